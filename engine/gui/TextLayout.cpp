@@ -1,0 +1,161 @@
+// Line breaking (none, truncate, word wrap) and line placement of the labels.
+#include "engine/gui/TextLayout.h"
+
+#include <algorithm>
+
+namespace {
+
+// The next line's running bottom, computed as the labels always have: in
+// floating point and truncated.
+int32_t NextLineBottom(int32_t y, int32_t charHeight) {
+  return static_cast<int32_t>(static_cast<float>(y) + static_cast<float>(charHeight));
+}
+
+// The non-empty pieces of text between occurrences of delimiter.
+std::vector<std::string> Words(const std::string& text, const std::string& delimiter) {
+  std::vector<std::string> words;
+  if (delimiter.empty()) {
+    if (!text.empty()) words.push_back(text);
+    return words;
+  }
+  std::string::size_type pos = 0;
+  while (pos < text.size()) {
+    const std::string::size_type next = text.find(delimiter, pos);
+    const std::string::size_type end = next == std::string::npos ? text.size() : next;
+    if (end > pos) words.push_back(text.substr(pos, end - pos));
+    if (next == std::string::npos) break;
+    pos = next + delimiter.size();
+  }
+  return words;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitParagraphs(const std::string& text, char lineBreak) {
+  std::vector<std::string> paragraphs;
+  std::string::size_type pos = 0;
+  for (;;) {
+    const std::string::size_type next = text.find(lineBreak, pos);
+    if (next == std::string::npos) {
+      paragraphs.push_back(text.substr(pos));
+      return paragraphs;
+    }
+    paragraphs.push_back(text.substr(pos, next - pos));
+    pos = next + 1;
+  }
+}
+
+void SplitLines(const std::string& text, char lineBreak, std::vector<std::string>& lines) {
+  lines = SplitParagraphs(text, lineBreak);
+}
+
+void TruncateLines(const TextMeasure& measure, const std::string& text, char lineBreak,
+                   const std::string& ellipsis, int32_t width, int32_t height,
+                   std::vector<std::string>& lines) {
+  lines.clear();
+  const int32_t ellipsisWidth = measure.TextWidth(ellipsis);
+  const int32_t charHeight = measure.CharHeight();
+  int32_t y = 0;
+  for (const std::string& paragraph : SplitParagraphs(text, lineBreak)) {
+    std::string line = paragraph;
+    if (measure.TextWidth(paragraph) > width) {
+      // The smallest prefix that, with the ellipsis, reaches the width; the
+      // line keeps one character less. The whole paragraph always qualifies.
+      std::string::size_type k = 0;
+      while (k < paragraph.size() &&
+             measure.TextWidth(paragraph.substr(0, k)) + ellipsisWidth < width) {
+        ++k;
+      }
+      line = (k == 0 ? std::string() : paragraph.substr(0, k - 1)) + ellipsis;
+    }
+    y = NextLineBottom(y, charHeight);
+    if (y > height) return;
+    lines.push_back(line);
+  }
+}
+
+void WordWrapLines(const TextMeasure& measure, const std::string& text, char lineBreak,
+                   const std::string& delimiter, int32_t width, int32_t height,
+                   std::vector<std::string>& lines) {
+  lines.clear();
+  const int32_t charHeight = measure.CharHeight();
+  const int32_t delimiterWidth = measure.TextWidth(delimiter);
+  int32_t y = 0;
+
+  // Breaks an over-long line into pieces that fit; false when not even one
+  // character fits, which ends the whole wrap.
+  auto splitLongLine = [&](std::string& cur) {
+    while (measure.TextWidth(cur) >= width) {
+      std::string::size_type k = 0;
+      while (k < cur.size() && measure.TextWidth(cur.substr(0, k)) < width) ++k;
+      if (k <= 1) return false;
+      lines.push_back(cur.substr(0, k - 1));
+      cur.erase(0, k - 1);
+    }
+    return true;
+  };
+
+  for (const std::string& paragraph : SplitParagraphs(text, lineBreak)) {
+    if (paragraph.empty()) {
+      lines.emplace_back();
+      continue;
+    }
+    std::string cur;
+    for (const std::string& word : Words(paragraph, delimiter)) {
+      if (cur.empty()) {
+        cur = word;
+      } else if (measure.TextWidth(cur) + delimiterWidth + measure.TextWidth(word) < width) {
+        cur += delimiter;
+        cur += word;
+        continue;
+      } else {
+        y = NextLineBottom(y, charHeight);
+        if (y > height) return;
+        lines.push_back(cur);
+        cur = word;
+      }
+      if (!splitLongLine(cur)) return;
+    }
+    if (!cur.empty()) {
+      y = NextLineBottom(y, charHeight);
+      if (y > height) return;
+      lines.push_back(cur);
+    }
+  }
+}
+
+void PositionLines(const TextMeasure& measure, const std::vector<std::string>& lines,
+                   int32_t alignV, int32_t alignH, float lineHeightModifier, int32_t width,
+                   int32_t height, std::vector<Point>& origins, Rect& bounds) {
+  origins.clear();
+  bounds = Rect(0, 0, 0, 0);
+  if (lines.empty()) return;
+
+  const int32_t charHeight = measure.CharHeight();
+  const float lineHeight = static_cast<float>(charHeight) * lineHeightModifier;
+  const float count = static_cast<float>(lines.size());
+  const float block = static_cast<float>(charHeight) + (count - 1.0f) * lineHeight;
+  float top = 0.0f;
+  if (alignV == ALIGNV_CENTER) {
+    top = static_cast<float>(static_cast<int32_t>((static_cast<float>(height) - block) * 0.5f));
+  } else if (alignV == ALIGNV_BOTTOM) {
+    top = static_cast<float>(static_cast<int32_t>(static_cast<float>(height) - block));
+  }
+
+  int32_t minX = 0;
+  int32_t maxWidth = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int32_t lineWidth = measure.TextWidth(lines[i]);
+    int32_t x = 0;
+    if (alignH == ALIGNH_CENTER) {
+      x = (width - lineWidth) / 2;
+    } else if (alignH == ALIGNH_RIGHT) {
+      x = width - lineWidth;
+    }
+    const auto y = static_cast<int32_t>(static_cast<float>(i) * lineHeight + top);
+    origins.emplace_back(x, y);
+    minX = i == 0 ? x : std::min(minX, x);
+    maxWidth = std::max(maxWidth, lineWidth);
+  }
+  bounds = Rect(minX, origins[0].y, maxWidth, static_cast<int32_t>(count * lineHeight));
+}

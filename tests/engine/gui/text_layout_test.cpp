@@ -1,0 +1,140 @@
+// Line breaking and placement with a font whose every character advances 10
+// pixels and whose lines are 10 pixels high.
+#include "engine/gui/TextLayout.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TenPixelMeasure : public TextMeasure {
+ public:
+  int32_t TextWidth(const std::string& text) const override {
+    return static_cast<int32_t>(text.size()) * 10;
+  }
+  int32_t CharHeight() const override { return 10; }
+};
+
+using Lines = std::vector<std::string>;
+
+Lines Wrap(const std::string& text, int32_t width, int32_t height = 1000) {
+  Lines lines;
+  WordWrapLines(TenPixelMeasure(), text, '\n', " ", width, height, lines);
+  return lines;
+}
+
+Lines Truncate(const std::string& text, int32_t width, int32_t height = 1000) {
+  Lines lines;
+  TruncateLines(TenPixelMeasure(), text, '\n', "...", width, height, lines);
+  return lines;
+}
+
+TEST(TextLayoutTest, SplitKeepsEmptyParagraphs) {
+  EXPECT_EQ(SplitParagraphs("a\n", '\n'), (Lines{"a", ""}));
+  EXPECT_EQ(SplitParagraphs("", '\n'), (Lines{""}));
+  EXPECT_EQ(SplitParagraphs("a\n\nb", '\n'), (Lines{"a", "", "b"}));
+  Lines lines{"old"};
+  SplitLines("x\ny", '\n', lines);
+  EXPECT_EQ(lines, (Lines{"x", "y"}));
+}
+
+TEST(TextLayoutTest, WordWrapNeedsStrictlyLessThanTheWidth) {
+  EXPECT_EQ(Wrap("aa bb cc", 45), (Lines{"aa", "bb", "cc"}));
+  EXPECT_EQ(Wrap("aa bb cc", 51), (Lines{"aa bb", "cc"}));
+  // Exactly the width does not fit either.
+  EXPECT_EQ(Wrap("aa bb cc", 50), (Lines{"aa", "bb", "cc"}));
+}
+
+TEST(TextLayoutTest, WordWrapBreaksAWordLongerThanTheLine) {
+  EXPECT_EQ(Wrap("abcdef", 35), (Lines{"abc", "def"}));
+  EXPECT_EQ(Wrap("x abcdefgh", 35), (Lines{"x", "abc", "def", "gh"}));
+  // Not even one character fits: the wrap ends there.
+  EXPECT_EQ(Wrap("aa\nbbb", 10), (Lines{}));
+  EXPECT_EQ(Wrap("abc", 0), (Lines{}));
+}
+
+TEST(TextLayoutTest, WordWrapCollapsesDelimitersAndKeepsEmptyParagraphs) {
+  EXPECT_EQ(Wrap("  aa   bb ", 100), (Lines{"aa bb"}));
+  EXPECT_EQ(Wrap("aa\n\nbb", 100, 20), (Lines{"aa", "", "bb"}));
+  EXPECT_EQ(Wrap("   ", 100), (Lines{}));
+  EXPECT_EQ(Wrap("", 100), (Lines{""}));
+}
+
+TEST(TextLayoutTest, WordWrapWithAnEmptyDelimiterKeepsParagraphsWhole) {
+  Lines lines;
+  WordWrapLines(TenPixelMeasure(), "ab cd", '\n', "", 100, 100, lines);
+  EXPECT_EQ(lines, (Lines{"ab cd"}));
+}
+
+TEST(TextLayoutTest, TruncateEndsInTheEllipsis) {
+  EXPECT_EQ(Truncate("abcdef", 45), (Lines{"a..."}));
+  EXPECT_EQ(Truncate("abcde", 45), (Lines{"a..."}));
+  // A paragraph exactly as wide as the label is kept whole.
+  EXPECT_EQ(Truncate("abcd", 40), (Lines{"abcd"}));
+  // Even the ellipsis alone does not fit.
+  EXPECT_EQ(Truncate("abcdef", 20), (Lines{"..."}));
+  EXPECT_EQ(Truncate("a\n\nbcdefgh", 45), (Lines{"a", "", "b..."}));
+}
+
+TEST(TextLayoutTest, HeightLimitKeepsTheLinesThatFit) {
+  EXPECT_EQ(Truncate("a\nb\nc\nd", 100, 25), (Lines{"a", "b"}));
+  EXPECT_EQ(Wrap("aa bb cc dd", 25, 25), (Lines{"aa", "bb"}));
+  EXPECT_EQ(Truncate("a\nb", 100, 20), (Lines{"a", "b"}));
+  EXPECT_EQ(Truncate("a", 100, 9), (Lines{}));
+}
+
+struct AlignCase {
+  int32_t alignH;
+  int32_t expectedX;
+};
+
+TEST(TextLayoutTest, HorizontalAlignment) {
+  // A 31-pixel line needs a measure of its own.
+  class OddMeasure : public TextMeasure {
+   public:
+    int32_t TextWidth(const std::string&) const override { return 31; }
+    int32_t CharHeight() const override { return 10; }
+  };
+  for (const AlignCase& c : {AlignCase{ALIGNH_LEFT, 0}, AlignCase{ALIGNH_CENTER, 34},
+                             AlignCase{ALIGNH_RIGHT, 69}, AlignCase{7, 0}}) {
+    std::vector<Point> origins;
+    Rect bounds;
+    PositionLines(OddMeasure(), Lines{"x"}, ALIGNV_TOP, c.alignH, 1.0f, 100, 100, origins, bounds);
+    ASSERT_EQ(origins.size(), 1u);
+    EXPECT_EQ(origins[0].x, c.expectedX) << "alignH " << c.alignH;
+    EXPECT_EQ(bounds.x, c.expectedX);
+    EXPECT_EQ(bounds.width, 31);
+  }
+}
+
+TEST(TextLayoutTest, LineHeightModifierAndVerticalCentre) {
+  std::vector<Point> origins;
+  Rect bounds;
+  PositionLines(TenPixelMeasure(), Lines{"a", "bb", "c"}, ALIGNV_CENTER, ALIGNH_LEFT, 1.5f, 100,
+                100, origins, bounds);
+  ASSERT_EQ(origins.size(), 3u);
+  EXPECT_EQ(origins[0].y, 30);
+  EXPECT_EQ(origins[1].y, 45);
+  EXPECT_EQ(origins[2].y, 60);
+  EXPECT_EQ(bounds.y, 30);
+  EXPECT_EQ(bounds.width, 20);
+  EXPECT_EQ(bounds.height, 45);
+
+  PositionLines(TenPixelMeasure(), Lines{"a", "b"}, ALIGNV_BOTTOM, ALIGNH_LEFT, 1.0f, 100, 100,
+                origins, bounds);
+  EXPECT_EQ(origins[0].y, 80);
+  EXPECT_EQ(origins[1].y, 90);
+}
+
+TEST(TextLayoutTest, NoLinesGiveEmptyBounds) {
+  std::vector<Point> origins{Point(1, 1)};
+  Rect bounds(1, 2, 3, 4);
+  PositionLines(TenPixelMeasure(), Lines{}, ALIGNV_CENTER, ALIGNH_CENTER, 1.0f, 100, 100, origins,
+                bounds);
+  EXPECT_TRUE(origins.empty());
+  EXPECT_EQ(bounds.x, 0);
+  EXPECT_EQ(bounds.y, 0);
+  EXPECT_EQ(bounds.width, 0);
+  EXPECT_EQ(bounds.height, 0);
+}
+
+}  // namespace
