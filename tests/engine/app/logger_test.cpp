@@ -1,0 +1,123 @@
+// The logger: memory text, the once-per-run emptying of the log file, and
+// FileExists.
+#include "engine/app/FileExists.h"
+#include "engine/app/Logger.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+class LoggerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tilvaran-logger-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    path_ = dir_ + "/game.log";
+  }
+  void TearDown() override {
+    std::remove(path_.c_str());
+    std::remove((dir_ + "/file").c_str());
+    rmdir((dir_ + "/sub").c_str());
+    rmdir(dir_.c_str());
+  }
+  std::string ReadLog() const {
+    std::ifstream in(path_, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // Configured the way the entry does it for a run.
+  void ConfigureForRun(Logger& logger) const {
+    logger.SetFileName(path_);
+    logger.SetDebugOutput(false);
+    logger.SetFileOutput(true);
+    logger.SetOutput(true);
+    logger.SetEmptyFileAtNextOpen(true);
+  }
+  std::string dir_;
+  std::string path_;
+};
+
+}  // namespace
+
+TEST_F(LoggerTest, TextsBeforeConfigurationStayInMemory) {
+  Logger logger;
+  logger.SetFileName(path_);
+  logger.SetDebugOutput(false);
+  logger.Log("early\n");
+  EXPECT_EQ(logger.GetText(), "early\n");
+  EXPECT_EQ(FileExists(path_), 0);
+  ConfigureForRun(logger);
+  logger.Log("late\n");
+  EXPECT_EQ(ReadLog(), "late\n");
+  EXPECT_EQ(logger.GetText(), "early\nlate\n");
+}
+
+TEST_F(LoggerTest, EachRunEmptiesTheFileOnceThenAppends) {
+  {
+    std::ofstream old(path_);
+    old << "older run\n";
+  }
+  {
+    Logger run1;
+    ConfigureForRun(run1);
+    run1.Log("one ");
+    run1.Log("two\n");
+    EXPECT_EQ(ReadLog(), "one two\n");  // a text without line end runs on
+  }
+  {
+    Logger run2;
+    ConfigureForRun(run2);
+    run2.Log(std::string("second\n"));
+    run2.Log("more\n");
+    EXPECT_EQ(ReadLog(), "second\nmore\n");
+  }
+}
+
+TEST_F(LoggerTest, OutputOffAndCloseKeepTextsInMemoryOnly) {
+  Logger logger;
+  ConfigureForRun(logger);
+  logger.Log("a\n");
+  logger.SetOutput(false);
+  logger.Log("b\n");
+  logger.SetOutput(true);
+  logger.Log("c\n");
+  logger.Close();
+  EXPECT_TRUE(logger.IsClosed());
+  logger.Log("d\n");
+  EXPECT_EQ(ReadLog(), "a\nc\n");
+  EXPECT_EQ(logger.GetText(), "a\nb\nc\nd\n");
+}
+
+TEST_F(LoggerTest, AnUnwritableFileIsSkippedSilently) {
+  Logger logger;
+  ConfigureForRun(logger);
+  logger.SetFileName(dir_ + "/missing/folder/game.log");
+  logger.Log("kept\n");
+  EXPECT_EQ(logger.GetText(), "kept\n");
+}
+
+TEST_F(LoggerTest, GlobalLoggerIsOneObject) {
+  EXPECT_EQ(GetLogger(), GetLogger());
+  EXPECT_EQ(GetLogger()->GetFileName(), "game.log");
+  EXPECT_FALSE(GetLogger()->GetFileOutput());
+}
+
+TEST_F(LoggerTest, FileExistsOnlyForRegularFiles) {
+  std::string file = dir_ + "/file";
+  { std::ofstream(file) << "x"; }
+  ASSERT_EQ(mkdir((dir_ + "/sub").c_str(), 0700), 0);
+  EXPECT_EQ(FileExists(file), 1);
+  EXPECT_EQ(FileExists(dir_ + "/sub"), 0);
+  EXPECT_EQ(FileExists(dir_ + "/absent"), 0);
+  EXPECT_EQ(FileExists(""), 0);
+  EXPECT_EQ(FileExists(static_cast<const char*>(nullptr)), 0);
+}
