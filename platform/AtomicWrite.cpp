@@ -1,0 +1,99 @@
+// Temp-file-and-rename writing, and mkdir -p.
+#include "platform/AtomicWrite.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+bool Fail(std::string* error, const std::string& what) {
+  if (error) *error = what + ": " + std::strerror(errno);
+  return false;
+}
+
+std::string ParentOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, mode_t mode,
+                     std::string* error) {
+  // A fixed-pattern name made unique by mkstemp; it starts with a dot so a
+  // crash between create and rename leaves an obviously stray file.
+  const std::string dir = ParentOf(path);
+  const auto slash = path.find_last_of('/');
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string tmp = dir + "/." + base + ".tmp-XXXXXX";
+  const int fd = mkstemp(tmp.data());
+  if (fd < 0) return Fail(error, "cannot create a temporary file for " + path);
+  // mkstemp creates with 0600; widen or keep as asked.
+  if (fchmod(fd, mode) != 0) {
+    const int saved = errno;
+    close(fd);
+    unlink(tmp.c_str());
+    errno = saved;
+    return Fail(error, "cannot set the mode of " + tmp);
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int saved = errno;
+      close(fd);
+      unlink(tmp.c_str());
+      errno = saved;
+      return Fail(error, "cannot write " + tmp);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (fsync(fd) != 0) {
+    const int saved = errno;
+    close(fd);
+    unlink(tmp.c_str());
+    errno = saved;
+    return Fail(error, "cannot flush " + tmp);
+  }
+  if (close(fd) != 0) {
+    const int saved = errno;
+    unlink(tmp.c_str());
+    errno = saved;
+    return Fail(error, "cannot close " + tmp);
+  }
+  if (rename(tmp.c_str(), path.c_str()) != 0) {
+    const int saved = errno;
+    unlink(tmp.c_str());
+    errno = saved;
+    return Fail(error, "cannot rename " + tmp + " to " + path);
+  }
+  // Make the rename itself durable; a failure here does not undo the write.
+  const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+  return true;
+}
+
+bool MakeDirectories(const std::string& path, mode_t mode) {
+  if (path.empty()) return false;
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  const std::string parent = ParentOf(path);
+  if (parent != path && parent != "." && parent != "/") {
+    if (!MakeDirectories(parent, mode)) return false;
+  }
+  if (mkdir(path.c_str(), mode) == 0) return true;
+  return errno == EEXIST && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace platform

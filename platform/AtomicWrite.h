@@ -1,0 +1,22 @@
+// Whole-file replacement that never leaves a half-written file behind: the
+// bytes go to a temporary file beside the target, are flushed to disk, and
+// the temporary is renamed over the target.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace platform {
+
+// Writes `bytes` to `path` atomically with permission bits `mode` (the temp
+// file is created with that mode, so the data is never readable by others
+// even for a moment). Returns false and fills *error (when given) on any
+// failure; the previous file, if any, is then left untouched.
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, mode_t mode,
+                     std::string* error = nullptr);
+
+// Creates `path` and its missing parents with `mode` (like mkdir -p).
+// Returns true when the folder exists afterwards.
+bool MakeDirectories(const std::string& path, mode_t mode);
+
+}  // namespace platform
