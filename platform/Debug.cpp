@@ -16,8 +16,7 @@
 namespace platform {
 
 bool DebugOutputEnabled() {
-  static const bool enabled = std::getenv("TILVARAN_DEBUG_OUTPUT") != nullptr;
-  return enabled;
+  return std::getenv("TILVARAN_DEBUG_OUTPUT") != nullptr;
 }
 
 void OutputDebugStringA(const char* text) {
@@ -27,6 +26,9 @@ void OutputDebugStringA(const char* text) {
 }
 
 namespace {
+
+uint32_t beepCount = 0;
+uint32_t messageBeepCount = 0;
 
 // A generated square-ish sine tone in the device's own sample format. Chunks
 // are kept for the whole run: the mixer may still be playing one.
@@ -85,7 +87,11 @@ bool PutSample(std::vector<uint8_t>& out, Uint16 format, float value) {
 
 }  // namespace
 
+uint32_t GetBeepCount() { return beepCount; }
+uint32_t GetMessageBeepCount() { return messageBeepCount; }
+
 bool Beep(uint32_t frequency, uint32_t duration) {
+  ++beepCount;
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0) return false;
   DeviceSpec spec;
   if (Mix_QuerySpec(&spec.rate, &spec.format, &spec.channels) == 0) return false;
@@ -118,6 +124,10 @@ bool Beep(uint32_t frequency, uint32_t duration) {
   return Mix_PlayChannel(-1, &found->second->chunk, 0) >= 0;
 }
 
-bool MessageBeep(uint32_t /*type*/) { return Beep(880, 100); }
+bool MessageBeep(uint32_t /*type*/) {
+  ++messageBeepCount;
+  --beepCount;  // counted as a message beep only
+  return Beep(880, 100);
+}
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 // Debugger output and the short audible signals of the platform layer.
 //
 // OutputDebugStringA writes the text unchanged to standard error when the
-// environment variable TILVARAN_DEBUG_OUTPUT is set (read once), and nowhere
+// environment variable TILVARAN_DEBUG_OUTPUT is set, and nowhere
 // otherwise. Beep and MessageBeep play a short tone through the sound device
 // when the program has one open, and do nothing while none is open; they never
 // block and never fail loudly.
@@ -29,5 +29,10 @@ bool Beep(uint32_t frequency, uint32_t duration);
 
 // The short signal for a refused input (about 100 ms).
 bool MessageBeep(uint32_t type);
+
+// How many times Beep and MessageBeep were called in this run (with or without
+// a sound device), so tests can see the signals.
+uint32_t GetBeepCount();
+uint32_t GetMessageBeepCount();
 
 }  // namespace platform
