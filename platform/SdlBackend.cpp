@@ -1,0 +1,418 @@
+// The SDL2 backend. Video starts with the first window (or the first question
+// about the desktop). Each window has a renderer and one streaming texture of
+// the presented picture's size; the picture is drawn scaled by the largest
+// whole factor that fits the window, centred on black, or, when even factor 1
+// does not fit, scaled down with its aspect kept. Mouse positions are mapped
+// back through the same rectangle into client coordinates.
+#include "platform/SdlBackend.h"
+
+#include <SDL.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+namespace platform {
+namespace {
+
+UINT VirtualKey(SDL_Keycode sym) {
+  if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<UINT>('A' + (sym - SDLK_a));
+  if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<UINT>('0' + (sym - SDLK_0));
+  if (sym >= SDLK_F1 && sym <= SDLK_F12) return VK_F1 + static_cast<UINT>(sym - SDLK_F1);
+  if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return VK_NUMPAD0 + 1 + static_cast<UINT>(sym - SDLK_KP_1);
+  switch (sym) {
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
+    case SDLK_PAUSE: return VK_PAUSE;
+    case SDLK_CAPSLOCK: return VK_CAPITAL;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_END: return VK_END;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_PRINTSCREEN: return VK_SNAPSHOT;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_KP_0: return VK_NUMPAD0;
+    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
+    case SDLK_KP_PLUS: return VK_ADD;
+    case SDLK_KP_MINUS: return VK_SUBTRACT;
+    case SDLK_KP_PERIOD: return VK_DECIMAL;
+    case SDLK_KP_DIVIDE: return VK_DIVIDE;
+    case SDLK_NUMLOCKCLEAR: return VK_NUMLOCK;
+    case SDLK_SCROLLLOCK: return VK_SCROLL;
+    case SDLK_SEMICOLON: return VK_OEM_1;
+    case SDLK_EQUALS: return VK_OEM_PLUS;
+    case SDLK_COMMA: return VK_OEM_COMMA;
+    case SDLK_MINUS: return VK_OEM_MINUS;
+    case SDLK_PERIOD: return VK_OEM_PERIOD;
+    case SDLK_SLASH: return VK_OEM_2;
+    case SDLK_BACKQUOTE: return VK_OEM_3;
+    case SDLK_LEFTBRACKET: return VK_OEM_4;
+    case SDLK_BACKSLASH: return VK_OEM_5;
+    case SDLK_RIGHTBRACKET: return VK_OEM_6;
+    case SDLK_QUOTE: return VK_OEM_7;
+    default: return 0;
+  }
+}
+
+// UTF-8 to one byte per character; characters above 0xFF are dropped.
+std::string ToLatin1(const char* utf8) {
+  std::string out;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
+  while (*p) {
+    uint32_t c = *p;
+    int extra = 0;
+    if (c >= 0xF0) { c &= 0x07; extra = 3; }
+    else if (c >= 0xE0) { c &= 0x0F; extra = 2; }
+    else if (c >= 0xC0) { c &= 0x1F; extra = 1; }
+    else if (c >= 0x80) { ++p; continue; }
+    ++p;
+    for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p) c = (c << 6) | (*p & 0x3F);
+    if (c <= 0xFF) out += static_cast<char>(c);
+  }
+  return out;
+}
+
+struct SdlWindow {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int textureWidth = 0;
+  int textureHeight = 0;
+  SDL_Rect dest{0, 0, 0, 0};  // where the picture was drawn, window coordinates
+  int clientWidth = 0;
+  int clientHeight = 0;
+};
+
+class SdlBackend : public Backend {
+ public:
+  ~SdlBackend() override {
+    for (auto& [id, w] : windows_) Release(w);
+    for (auto& [kind, cursor] : cursors_) SDL_FreeCursor(cursor);
+    if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  const char* Name() const override { return "sdl"; }
+
+  uint32_t NowMs() override {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u +
+                                 static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
+  }
+
+  void SleepMs(uint32_t ms) override {
+    timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0) {
+    }
+  }
+
+  int DesktopWidth() override { return Desktop().w; }
+  int DesktopHeight() override { return Desktop().h; }
+  int DesktopDepth() override {
+    const SDL_DisplayMode mode = Desktop();
+    const int bytes = mode.format ? SDL_BYTESPERPIXEL(mode.format) : 4;
+    return bytes * 8;
+  }
+
+  int CreateNativeWindow(const NativeWindowSpec& spec) override {
+    if (!VideoUp()) return 0;
+    SdlWindow w;
+    w.window = SDL_CreateWindow(spec.title.c_str(), PositionOf(spec.x), PositionOf(spec.y),
+                                spec.width, spec.height, FlagsOf(spec) | SDL_WINDOW_HIDDEN);
+    if (!w.window) {
+      std::fprintf(stderr, "tilvaran: cannot create a window: %s\n", SDL_GetError());
+      return 0;
+    }
+    w.renderer = SDL_CreateRenderer(w.window, -1, 0);
+    if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!w.renderer) {
+      std::fprintf(stderr, "tilvaran: cannot draw into the window: %s\n", SDL_GetError());
+      SDL_DestroyWindow(w.window);
+      return 0;
+    }
+    w.clientWidth = spec.width;
+    w.clientHeight = spec.height;
+    const int id = static_cast<int>(SDL_GetWindowID(w.window));
+    windows_[id] = w;
+    return id;
+  }
+
+  void DestroyNativeWindow(int id) override {
+    auto it = windows_.find(id);
+    if (it == windows_.end()) return;
+    Release(it->second);
+    windows_.erase(it);
+  }
+
+  void ShowNativeWindow(int id, bool visible) override {
+    if (SdlWindow* w = Get(id)) visible ? SDL_ShowWindow(w->window) : SDL_HideWindow(w->window);
+  }
+  void MinimizeNativeWindow(int id) override {
+    if (SdlWindow* w = Get(id)) SDL_MinimizeWindow(w->window);
+  }
+  void RestoreNativeWindow(int id) override {
+    if (SdlWindow* w = Get(id)) SDL_RestoreWindow(w->window);
+  }
+  void RaiseNativeWindow(int id) override {
+    if (SdlWindow* w = Get(id)) SDL_RaiseWindow(w->window);
+  }
+  void SetNativeTitle(int id, const std::string& title) override {
+    if (SdlWindow* w = Get(id)) SDL_SetWindowTitle(w->window, title.c_str());
+  }
+
+  void ReshapeNativeWindow(int id, const NativeWindowSpec& spec) override {
+    SdlWindow* w = Get(id);
+    if (!w) return;
+    w->clientWidth = spec.width;
+    w->clientHeight = spec.height;
+    const bool isFull = (SDL_GetWindowFlags(w->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (spec.fullscreen != isFull)
+      SDL_SetWindowFullscreen(w->window, spec.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!spec.fullscreen) {
+      SDL_SetWindowBordered(w->window, spec.popup ? SDL_FALSE : SDL_TRUE);
+      SDL_SetWindowResizable(w->window, spec.resizable ? SDL_TRUE : SDL_FALSE);
+      SDL_SetWindowSize(w->window, spec.width, spec.height);
+      SDL_SetWindowPosition(w->window, spec.x, spec.y);
+    }
+  }
+
+  void PollEvents(std::vector<NativeEvent>& out) override {
+    if (!videoUp_) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Convert(e, out);
+  }
+
+  bool PresentPicture(int id, const uint32_t* pixels, int width, int height, int pitch) override {
+    SdlWindow* w = Get(id);
+    if (!w) return false;
+    if (!w->texture || w->textureWidth != width || w->textureHeight != height) {
+      if (w->texture) SDL_DestroyTexture(w->texture);
+      w->texture = SDL_CreateTexture(w->renderer, SDL_PIXELFORMAT_RGB888,
+                                     SDL_TEXTUREACCESS_STREAMING, width, height);
+      if (!w->texture) return false;
+      w->textureWidth = width;
+      w->textureHeight = height;
+    }
+    if (SDL_UpdateTexture(w->texture, nullptr, pixels, pitch * 4) != 0) return false;
+    int outW = 0, outH = 0;
+    SDL_GetWindowSize(w->window, &outW, &outH);
+    int drawW = 0, drawH = 0;
+    if (SDL_GetRendererOutputSize(w->renderer, &drawW, &drawH) != 0 || outW <= 0 || outH <= 0)
+      return false;
+    const SDL_Rect target = Fit(width, height, drawW, drawH);
+    // Mouse events come in window coordinates; keep the rectangle in those.
+    w->dest = SDL_Rect{target.x * outW / drawW, target.y * outH / drawH, target.w * outW / drawW,
+                       target.h * outH / drawH};
+    SDL_SetRenderDrawColor(w->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(w->renderer);
+    SDL_RenderCopy(w->renderer, w->texture, nullptr, &target);
+    SDL_RenderPresent(w->renderer);
+    return true;
+  }
+
+  int ShowMessageBox(const std::string& caption, const std::string& text, UINT type,
+                     int defaultAnswer) override {
+    const char* driver = videoUp_ ? SDL_GetCurrentVideoDriver() : nullptr;
+    const bool headless = !driver || std::strcmp(driver, "dummy") == 0 ||
+                          std::strcmp(driver, "offscreen") == 0;
+    if (!headless) {
+      SDL_MessageBoxButtonData buttons[2];
+      int count = 0;
+      if ((type & MB_TYPEMASK) == MB_YESNO) {
+        buttons[0] = {defaultAnswer == IDYES ? Uint32{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT} : 0u, IDYES,
+                      "Yes"};
+        buttons[1] = {defaultAnswer == IDNO ? Uint32{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT} : 0u, IDNO,
+                      "No"};
+        count = 2;
+      } else {
+        buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                      IDOK, "OK"};
+        count = 1;
+      }
+      Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
+      if ((type & 0xF0) == MB_ICONERROR) flags = SDL_MESSAGEBOX_ERROR;
+      if ((type & 0xF0) == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
+      SDL_MessageBoxData data{flags, nullptr, caption.c_str(), text.c_str(), count, buttons, nullptr};
+      int answer = 0;
+      if (SDL_ShowMessageBox(&data, &answer) == 0 && answer > 0) return answer;
+    }
+    std::fprintf(stderr, "tilvaran: message box \"%s\" (not shown, answer %s):\n%s\n",
+                 caption.c_str(), defaultAnswer == IDYES ? "yes" : defaultAnswer == IDNO ? "no" : "ok",
+                 text.c_str());
+    return defaultAnswer;
+  }
+
+  void SetCursor(CursorKind kind) override {
+    if (!videoUp_) return;
+    SDL_Cursor*& cursor = cursors_[kind];
+    if (!cursor) cursor = SDL_CreateSystemCursor(SystemCursor(kind));
+    if (cursor) SDL_SetCursor(cursor);
+  }
+
+ private:
+  static SDL_SystemCursor SystemCursor(CursorKind kind) {
+    switch (kind) {
+      case CursorKind::IBeam: return SDL_SYSTEM_CURSOR_IBEAM;
+      case CursorKind::Wait: return SDL_SYSTEM_CURSOR_WAIT;
+      case CursorKind::Hand: return SDL_SYSTEM_CURSOR_HAND;
+      case CursorKind::AppStarting: return SDL_SYSTEM_CURSOR_WAITARROW;
+      default: return SDL_SYSTEM_CURSOR_ARROW;
+    }
+  }
+
+  static SDL_Rect Fit(int width, int height, int outW, int outH) {
+    const int factor = std::min(outW / width, outH / height);
+    int w = width, h = height;
+    if (factor >= 1) {
+      w = width * factor;
+      h = height * factor;
+    } else if (outW * height < outH * width) {
+      w = outW;
+      h = std::max(1, outW * height / width);
+    } else {
+      h = outH;
+      w = std::max(1, outH * width / height);
+    }
+    return SDL_Rect{(outW - w) / 2, (outH - h) / 2, w, h};
+  }
+
+  static int PositionOf(int v) { return v == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : v; }
+
+  static Uint32 FlagsOf(const NativeWindowSpec& spec) {
+    Uint32 flags = 0;
+    if (spec.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    else if (spec.popup) flags |= SDL_WINDOW_BORDERLESS;
+    if (spec.resizable && !spec.fullscreen) flags |= SDL_WINDOW_RESIZABLE;
+    return flags;
+  }
+
+  bool VideoUp() {
+    if (videoUp_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      std::fprintf(stderr, "tilvaran: no video: %s\n", SDL_GetError());
+      return false;
+    }
+    videoUp_ = true;
+    SDL_StartTextInput();
+    return true;
+  }
+
+  SDL_DisplayMode Desktop() {
+    SDL_DisplayMode mode{};
+    if (VideoUp() && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0) return mode;
+    mode.w = 1024;
+    mode.h = 768;
+    mode.format = SDL_PIXELFORMAT_RGB888;
+    return mode;
+  }
+
+  static void Release(SdlWindow& w) {
+    if (w.texture) SDL_DestroyTexture(w.texture);
+    if (w.renderer) SDL_DestroyRenderer(w.renderer);
+    if (w.window) SDL_DestroyWindow(w.window);
+    w = SdlWindow();
+  }
+
+  SdlWindow* Get(int id) {
+    auto it = windows_.find(id);
+    return it == windows_.end() ? nullptr : &it->second;
+  }
+
+  // Window coordinates to client coordinates through the picture's rectangle.
+  void MapMouse(int id, int x, int y, NativeEvent& out) {
+    SdlWindow* w = Get(id);
+    if (!w) return;
+    if (w->dest.w > 0 && w->dest.h > 0) {
+      out.x = static_cast<int>(static_cast<int64_t>(x - w->dest.x) * w->clientWidth / w->dest.w);
+      out.y = static_cast<int>(static_cast<int64_t>(y - w->dest.y) * w->clientHeight / w->dest.h);
+    } else {
+      out.x = x;
+      out.y = y;
+    }
+  }
+
+  void Convert(const SDL_Event& e, std::vector<NativeEvent>& out) {
+    NativeEvent n;
+    switch (e.type) {
+      case SDL_WINDOWEVENT:
+        n.nativeId = static_cast<int>(e.window.windowID);
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: n.type = NativeEvent::CloseRequest; break;
+          case SDL_WINDOWEVENT_MINIMIZED: n.type = NativeEvent::Minimized; break;
+          case SDL_WINDOWEVENT_RESTORED: n.type = NativeEvent::Restored; break;
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            // Maximising means "full screen, please"; the window keeps its size.
+            n.type = NativeEvent::Maximized;
+            if (SdlWindow* w = Get(n.nativeId)) SDL_RestoreWindow(w->window);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: n.type = NativeEvent::FocusLost; break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: n.type = NativeEvent::FocusGained; break;
+          case SDL_WINDOWEVENT_EXPOSED: n.type = NativeEvent::Exposed; break;
+          case SDL_WINDOWEVENT_MOVED:
+            n.type = NativeEvent::Moved;
+            n.x = e.window.data1;
+            n.y = e.window.data2;
+            break;
+          default: return;
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        n.nativeId = static_cast<int>(e.key.windowID);
+        n.type = e.type == SDL_KEYDOWN ? NativeEvent::KeyDown : NativeEvent::KeyUp;
+        n.key = VirtualKey(e.key.keysym.sym);
+        n.repeat = e.key.repeat != 0;
+        if (!n.key) return;
+        break;
+      case SDL_TEXTINPUT:
+        n.nativeId = static_cast<int>(e.text.windowID);
+        n.type = NativeEvent::Text;
+        n.text = ToLatin1(e.text.text);
+        if (n.text.empty()) return;
+        break;
+      case SDL_MOUSEMOTION:
+        n.nativeId = static_cast<int>(e.motion.windowID);
+        n.type = NativeEvent::MouseMove;
+        MapMouse(n.nativeId, e.motion.x, e.motion.y, n);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        n.nativeId = static_cast<int>(e.button.windowID);
+        n.type = e.type == SDL_MOUSEBUTTONDOWN ? NativeEvent::ButtonDown : NativeEvent::ButtonUp;
+        n.button = e.button.button == SDL_BUTTON_LEFT     ? 1
+                   : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                   : e.button.button == SDL_BUTTON_RIGHT  ? 3
+                                                          : 0;
+        n.clicks = e.button.clicks;
+        if (!n.button) return;
+        MapMouse(n.nativeId, e.button.x, e.button.y, n);
+        break;
+      default:
+        return;
+    }
+    out.push_back(n);
+  }
+
+  bool videoUp_ = false;
+  std::map<int, SdlWindow> windows_;
+  std::map<CursorKind, SDL_Cursor*> cursors_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateSdlBackend() { return std::make_unique<SdlBackend>(); }
+
+}  // namespace platform

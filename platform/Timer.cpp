@@ -1,0 +1,38 @@
+// The millisecond clock and sleeping, over the backend's clock.
+#include "platform/Timer.h"
+
+#include "platform/Backend.h"
+
+namespace platform {
+namespace {
+bool g_fixedStep = false;
+DWORD g_fixedClock = 0;
+}  // namespace
+
+DWORD timeGetTime() { return g_fixedStep ? g_fixedClock : GetBackend().NowMs(); }
+
+UINT timeBeginPeriod(UINT period) {
+  GetBackend().BeginPeriod(period);
+  return 0;
+}
+
+UINT timeEndPeriod(UINT period) {
+  GetBackend().EndPeriod(period);
+  return 0;
+}
+
+void Sleep(DWORD milliseconds) {
+  if (g_fixedStep) return;
+  GetBackend().SleepMs(milliseconds);
+}
+
+void SetFixedStep(bool on) {
+  if (on && !g_fixedStep) g_fixedClock = GetBackend().NowMs();
+  g_fixedStep = on;
+}
+
+bool IsFixedStep() { return g_fixedStep; }
+
+void AdvanceFixedClock(DWORD milliseconds) { g_fixedClock += milliseconds; }
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+// The millisecond clock, sleeping and the timer-resolution calls.
+//
+// timeGetTime is a 32-bit millisecond clock that wraps; all arithmetic on it
+// is unsigned. The clock comes from the backend (monotonic time on SDL, a
+// settable clock on the fake). In fixed-step mode (the test driver's
+// TILVARAN_FIXED_STEP) the clock moves only by AdvanceFixedClock and Sleep
+// returns at once, so runs are fast and repeatable.
+#pragma once
+
+#include "platform/WinTypes.h"
+
+namespace platform {
+
+DWORD timeGetTime();
+UINT timeBeginPeriod(UINT period);
+UINT timeEndPeriod(UINT period);
+void Sleep(DWORD milliseconds);
+
+void SetFixedStep(bool on);
+bool IsFixedStep();
+void AdvanceFixedClock(DWORD milliseconds);
+
+}  // namespace platform
