@@ -1,0 +1,170 @@
+// The registry-file importer. It understands a small subset of the export
+// syntax: key sections, string values and 32-bit number values; everything
+// else in the file is skipped without a word.
+//
+// Safety: at most 1 MiB is read, only regular files are opened, keys are
+// accepted only under the seven predefined roots, and a key is only ever an
+// entry in the registry store, never a file-system path.
+#include "services/facade/ImportRegFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/Paths.h"
+#include "platform/RegistryStore.h"
+#include "services/corelib/DataInputStream.h"
+#include "services/corelib/Exception.h"
+#include "services/corelib/String.h"
+
+namespace {
+
+constexpr size_t kMaxFileSize = 1u << 20;
+
+using corelib::String;
+using platform::RegistryRoot;
+
+struct RootName {
+  const char* name;
+  RegistryRoot root;
+};
+
+// Tested in this order; the first prefix that matches wins.
+constexpr RootName kRoots[] = {
+    {"HKEY_CLASSES_ROOT", RegistryRoot::ClassesRoot},
+    {"HKEY_CURRENT_CONFIG", RegistryRoot::CurrentConfig},
+    {"HKEY_CURRENT_USER", RegistryRoot::CurrentUser},
+    {"HKEY_LOCAL_MACHINE", RegistryRoot::LocalMachine},
+    {"HKEY_USERS", RegistryRoot::Users},
+    {"HKEY_PERFORMANCE_DATA", RegistryRoot::PerformanceData},
+    {"HKEY_DYN_DATA", RegistryRoot::DynData},
+};
+
+// Reads a regular file of at most kMaxFileSize bytes; false otherwise.
+bool ReadSmallFile(const std::string& path, std::string* out) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<unsigned long long>(st.st_size) > kMaxFileSize) {
+    close(fd);
+    return false;
+  }
+  out->clear();
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (out->size() + static_cast<size_t>(n) > kMaxFileSize) break;  // grew while reading
+    out->append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  return true;
+}
+
+// A UTF-16LE file (FF FE) is narrowed to the low byte of every unit.
+std::string Decode(const std::string& bytes) {
+  if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
+      static_cast<unsigned char>(bytes[1]) != 0xFE) {
+    return bytes;
+  }
+  std::string narrow;
+  narrow.reserve(bytes.size() / 2);
+  for (size_t i = 2; i < bytes.size(); i += 2) narrow.push_back(bytes[i]);
+  return narrow;
+}
+
+class Importer {
+ public:
+  Importer(uint8_t overwrite, platform::RegistryStore& store) : overwrite_(overwrite), store_(store) {}
+
+  void Line(const String& line) {
+    if (line.StartsWith(String("[HKEY_")) && line.EndsWith(String("]"))) {
+      Section(line);
+    } else if (open_ && line.Length() > 0 && line.CharAt(0) == '"') {
+      Value(line);
+    }
+    // Anything else changes nothing, and does not close the current key.
+  }
+
+ private:
+  void Section(const String& line) {
+    open_ = false;
+    const String path = line.Substring(1, line.Length() - 1);
+    bool known = false;
+    for (const auto& r : kRoots) {
+      if (path.StartsWith(String(r.name))) {
+        root_ = r.root;
+        known = true;
+        break;
+      }
+    }
+    if (!known) return;  // an unknown root: the section's values are skipped
+    const int32_t slash = path.IndexOf(String("\\"), 0);
+    subkey_ = (slash <= 0) ? std::string() : path.Substring(static_cast<uint32_t>(slash) + 1).ToString();
+    open_ = store_.CreateKey(root_, subkey_);
+  }
+
+  void Value(const String& line) {
+    const int32_t equals = line.IndexOf(String("\"="), 0);
+    if (equals <= 0) return;
+    const std::string name = line.Substring(1, static_cast<uint32_t>(equals)).ToString();
+    const String data = line.Substring(static_cast<uint32_t>(equals) + 2);
+    platform::RegistryValue value;
+    if (data.StartsWith(String("\""))) {
+      // The quotes are dropped; no escape is processed, so a doubled
+      // backslash stays doubled. The last character is taken to be the
+      // closing quote.
+      value.type = platform::REG_SZ;
+      value.data = data.Length() >= 2 ? data.Substring(1, data.Length() - 1).ToString() : std::string();
+    } else if (data.StartsWith(String("dword:"))) {
+      const uint32_t number = static_cast<uint32_t>(corelib::ParseInt(data.Substring(6), 16));
+      value.type = platform::REG_DWORD;
+      value.data = {static_cast<char>(number & 0xFF), static_cast<char>((number >> 8) & 0xFF),
+                    static_cast<char>((number >> 16) & 0xFF), static_cast<char>((number >> 24) & 0xFF)};
+    } else {
+      return;  // binary, expandable and multi-strings, deletions
+    }
+    if (!overwrite_ && store_.ValueExists(root_, subkey_, name)) return;
+    store_.SetValue(root_, subkey_, name, value);  // a failed write is not reported
+  }
+
+  uint8_t overwrite_;
+  platform::RegistryStore& store_;
+  bool open_ = false;
+  RegistryRoot root_ = RegistryRoot::CurrentUser;
+  std::string subkey_;
+};
+
+}  // namespace
+
+void ImportRegData(const std::string& bytes, uint8_t overwrite, platform::RegistryStore& store) {
+  const std::string text = Decode(bytes);
+  auto* in = new corelib::DataInputStream(static_cast<int32_t>(text.size()), text.data());
+  Importer importer(overwrite, store);
+  try {
+    for (;;) importer.Line(in->ReadLine());
+  } catch (const corelib::EOFException&) {
+    // The normal end of the data.
+  } catch (...) {
+    corelib::ReleaseObject(in);
+    throw;
+  }
+  corelib::ReleaseObject(in);
+}
+
+void ImportRegFileFrom(const std::string& folder, const char* fileName, uint8_t overwrite,
+                       platform::RegistryStore& store) {
+  if (!fileName || !*fileName || folder.empty()) return;
+  if (std::string(fileName).find('/') != std::string::npos) return;  // a bare name only
+  std::string bytes;
+  if (!ReadSmallFile(folder + "/" + fileName, &bytes)) return;
+  ImportRegData(bytes, overwrite, store);
+}
+
+void ImportRegFile(const char* fileName, uint8_t overwrite) {
+  ImportRegFileFrom(platform::RunDir(), fileName, overwrite, platform::RegistryStore::Instance());
+}

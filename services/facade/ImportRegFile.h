@@ -1,0 +1,26 @@
+// The start-up import of a registry-editor export file ("setup.reg") from
+// the program's folder into the registry store, so that an installer or a
+// distributor can preset the game-service values by dropping one file
+// beside the program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+class RegistryStore;
+}
+
+// Imports `fileName` (a bare name) from the program's run folder
+// (platform::RunDir()) into the process-wide registry store. With
+// `overwrite` non-zero every value of the file is written; with 0 a value
+// that already exists keeps its data. A missing or unreadable file does
+// nothing; there is no result and no message.
+void ImportRegFile(const char* fileName, uint8_t overwrite);
+
+// The same with the folder and the store given (tests, tools).
+void ImportRegFileFrom(const std::string& folder, const char* fileName, uint8_t overwrite,
+                       platform::RegistryStore& store);
+
+// The import of bytes already read: the decoding and line rules only.
+void ImportRegData(const std::string& bytes, uint8_t overwrite, platform::RegistryStore& store);

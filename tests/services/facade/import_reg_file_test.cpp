@@ -1,0 +1,187 @@
+// The registry-file importer: the fixture in ANSI and UTF-16LE, line ends,
+// the skipped forms and the overwrite flag.
+#include "services/facade/ImportRegFile.h"
+
+#include "platform/RegistryStore.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <fstream>
+#include <sstream>
+
+using platform::RegistryRoot;
+using platform::RegistryStore;
+
+namespace {
+
+constexpr auto HKCU = RegistryRoot::CurrentUser;
+const std::string kKey = "Software\\Kolvane\\games\\42\\kolvanegs";
+
+std::string Fixture() {
+  const char* root = std::getenv("TILVARAN_SOURCE_DIR");
+  std::ifstream in(std::string(root ? root : ".") + "/tests/services/facade/data/setup.reg",
+                   std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string Utf16(const std::string& narrow) {
+  std::string wide = "\xFF\xFE";
+  for (char c : narrow) {
+    wide.push_back(c);
+    wide.push_back('\0');
+  }
+  return wide;
+}
+
+class ImportRegFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/import_reg_test.XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    store_ = std::make_unique<RegistryStore>(dir_ + "/registry");
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+  std::string Text(RegistryRoot root, const std::string& key, const std::string& name) {
+    std::string text;
+    return store_->GetString(root, key, name, &text) ? text : "<missing>";
+  }
+  int64_t Dword(RegistryRoot root, const std::string& key, const std::string& name) {
+    uint32_t v = 0;
+    return store_->GetDword(root, key, name, &v) ? static_cast<int64_t>(v) : -1;
+  }
+  // Everything in the store as one text, for comparing two imports.
+  std::string Dump() {
+    std::string out;
+    std::function<void(RegistryRoot, const std::string&)> walk = [&](RegistryRoot root,
+                                                                      const std::string& key) {
+      for (const auto& name : store_->ValueNames(root, key)) {
+        platform::RegistryValue v;
+        store_->GetValue(root, key, name, &v);
+        out += key + "|" + name + "|" + std::to_string(v.type) + "|" + v.data + "\n";
+      }
+      for (const auto& sub : store_->SubKeyNames(root, key)) walk(root, key.empty() ? sub : key + "\\" + sub);
+    };
+    walk(HKCU, "");
+    walk(RegistryRoot::LocalMachine, "");
+    return out;
+  }
+
+  std::string dir_;
+  std::unique_ptr<RegistryStore> store_;
+};
+
+TEST_F(ImportRegFileTest, FixtureValues) {
+  ImportRegData(Fixture(), 1, *store_);
+  EXPECT_EQ(Dword(HKCU, kKey, "adinterval"), 60);
+  EXPECT_EQ(Dword(HKCU, kKey, "big"), 0x7FFFFFFF);
+  EXPECT_EQ(Text(HKCU, kKey, "debugurl"), "http://127.0.0.1/debug");
+  EXPECT_EQ(Text(HKCU, kKey, "path"), "C:\\\\Games\\\\X");  // both backslashes kept
+  // Stored without a terminating NUL, as the byte count of the text.
+  platform::RegistryValue raw;
+  ASSERT_TRUE(store_->GetValue(HKCU, kKey, "debugurl", &raw));
+  EXPECT_EQ(raw.data.size(), std::string("http://127.0.0.1/debug").size());
+  // Skipped forms.
+  EXPECT_FALSE(store_->ValueExists(HKCU, kKey, ""));  // @= default value
+  EXPECT_FALSE(store_->ValueExists(HKCU, kKey, "blob"));
+  EXPECT_FALSE(store_->ValueExists(HKCU, kKey, "expand"));
+  EXPECT_FALSE(store_->ValueExists(HKCU, kKey, "indented"));
+  EXPECT_FALSE(store_->ValueExists(HKCU, "", "orphan"));
+  EXPECT_FALSE(store_->KeyExists(HKCU, "Software\\X"));
+  // A deletion section is an unrecognised line: the key stays open.
+  EXPECT_EQ(Text(HKCU, kKey, "stillopen"), "written to the open key");
+  EXPECT_FALSE(store_->KeyExists(HKCU, "Software\\Gone"));
+  EXPECT_EQ(Dword(RegistryRoot::LocalMachine, "Software\\Kolvane", "machine"), 1);
+  EXPECT_EQ(Text(HKCU, "", "atroot"), "yes");
+  // The last line has no line end and still counts.
+  EXPECT_EQ(Text(HKCU, kKey + "\\ads\\7", "gameids"), "42,43");
+}
+
+TEST_F(ImportRegFileTest, Utf16AndAnsiGiveTheSameValues) {
+  const std::string ansi = Fixture();
+  ImportRegData(ansi, 1, *store_);
+  const std::string fromAnsi = Dump();
+  ASSERT_FALSE(fromAnsi.empty());
+  store_ = std::make_unique<RegistryStore>(dir_ + "/registry16");
+  ImportRegData(Utf16(ansi), 1, *store_);
+  EXPECT_EQ(Dump(), fromAnsi);
+}
+
+TEST_F(ImportRegFileTest, LineEndsOfAllKinds) {
+  for (const char* end : {"\n", "\r", "\r\n"}) {
+    store_ = std::make_unique<RegistryStore>(dir_ + "/registry" + std::to_string(std::string(end).size()) +
+                                             (end[0] == '\r' ? "r" : "n"));
+    const std::string e = end;
+    ImportRegData("[HKEY_CURRENT_USER\\K]" + e + "\"a\"=\"1\"" + e + e + "\"b\"=dword:2" + e, 1, *store_);
+    EXPECT_EQ(Text(HKCU, "K", "a"), "1") << int(end[0]);
+    EXPECT_EQ(Dword(HKCU, "K", "b"), 2) << int(end[0]);
+  }
+}
+
+TEST_F(ImportRegFileTest, OverwriteZeroKeepsExistingValues) {
+  ASSERT_TRUE(store_->SetString(HKCU, kKey, "debugurl", "http://kept/"));
+  ImportRegData(Fixture(), 0, *store_);
+  EXPECT_EQ(Text(HKCU, kKey, "debugurl"), "http://kept/");
+  EXPECT_EQ(Dword(HKCU, kKey, "adinterval"), 60);  // missing before: written
+  ImportRegData(Fixture(), 1, *store_);
+  EXPECT_EQ(Text(HKCU, kKey, "debugurl"), "http://127.0.0.1/debug");
+}
+
+TEST_F(ImportRegFileTest, OddValueLines) {
+  ImportRegData(
+      "[HKEY_CURRENT_USER\\K]\n"
+      "\"=\"x\"\n"            // "= at position 0: skipped
+      "\"q\"=\"\n"            // a lone quote: the empty text
+      "\"n\"=dword: -10\n"    // strtol rules: blanks and a sign
+      "\"h\"=dword:12zz\n"    // stops at the first non-digit
+      "\"e\"=\"a\"=\"b\"\n"   // the first "= counts
+      "\"d\"=-\n",            // deletion form: skipped
+      1, *store_);
+  EXPECT_EQ(Text(HKCU, "K", "q"), "");
+  EXPECT_EQ(Dword(HKCU, "K", "n"), 0xFFFFFFF0u);
+  EXPECT_EQ(Dword(HKCU, "K", "h"), 0x12);
+  EXPECT_EQ(Text(HKCU, "K", "e"), "a\"=\"b");
+  EXPECT_FALSE(store_->ValueExists(HKCU, "K", "d"));
+  EXPECT_EQ(store_->ValueNames(HKCU, "K").size(), 4u);
+}
+
+TEST_F(ImportRegFileTest, FilesFromTheFolder) {
+  std::ofstream(dir_ + "/setup.reg", std::ios::binary) << Fixture();
+  ImportRegFileFrom(dir_, "setup.reg", 1, *store_);
+  EXPECT_EQ(Dword(HKCU, kKey, "adinterval"), 60);
+  // Missing files, folders and names with a path do nothing.
+  RegistryStore other(dir_ + "/other");
+  ImportRegFileFrom(dir_, "absent.reg", 1, other);
+  ImportRegFileFrom(dir_ + "/..", "setup.reg", 1, other);
+  ImportRegFileFrom("/", std::string(dir_.substr(1) + "/setup.reg").c_str(), 1, other);
+  std::system(("mkdir '" + dir_ + "/folder.reg'").c_str());
+  ImportRegFileFrom(dir_, "folder.reg", 1, other);
+  EXPECT_TRUE(other.SubKeyNames(HKCU, "").empty());
+  // A file over 1 MiB is not read.
+  std::ofstream(dir_ + "/huge.reg", std::ios::binary)
+      << "[HKEY_CURRENT_USER\\Huge]\r\n\"a\"=\"b\"\r\n" << std::string((1 << 20), ';');
+  ImportRegFileFrom(dir_, "huge.reg", 1, other);
+  EXPECT_FALSE(other.KeyExists(HKCU, "Huge"));
+}
+
+TEST_F(ImportRegFileTest, ProgramFolderIsTheRunFolder) {
+  std::ofstream(dir_ + "/setup.reg", std::ios::binary) << "[HKEY_CURRENT_USER\\RunDirTest]\n\"v\"=dword:5\n";
+  RegistryStore& global = RegistryStore::Instance();
+  const std::string oldPath = global.Path();
+  global.Open(dir_ + "/global-registry");
+  setenv("TILVARAN_DATA", dir_.c_str(), 1);
+  ImportRegFile("setup.reg", 1);
+  unsetenv("TILVARAN_DATA");
+  uint32_t v = 0;
+  EXPECT_TRUE(global.GetDword(HKCU, "RunDirTest", "v", &v));
+  EXPECT_EQ(v, 5u);
+  global.Open(oldPath);
+}
+
+}  // namespace
