@@ -1,0 +1,24 @@
+// Internal to the data streams: opening input files and the error texts.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "engine/io/DataReader.h"  // DataFilePath
+
+namespace data_stream {
+
+extern const char kFileNotClosed[];
+extern const char kCannotRead[];
+extern const char kCannotWrite[];
+extern const char kCannotClose[];
+extern const char kNotIdentifier[];
+extern const char kUnexpectedEnd[];
+
+// Opens a regular file for binary reading (folders do not open); null on
+// failure. size receives the file's length.
+std::FILE* OpenInput(const std::string& name, long long* size);
+
+[[noreturn]] void Fail(const char* text);
+
+}  // namespace data_stream
