@@ -1,0 +1,228 @@
+// Archive: the minizip-backed resource archive and the file loader.
+#include "engine/resources/Archive.h"
+
+#include <minizip/unzip.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "engine/app/GameException.h"
+#include "platform/DiskPath.h"
+
+namespace {
+// minizip's mode 2: names compared without regard to letter case.
+const int kCaseInsensitive = 2;
+}  // namespace
+
+ArchiveBuffer::~ArchiveBuffer() { Free(); }
+
+void ArchiveBuffer::Allocate(uint32_t n) {
+  Free();
+  data_ = new uint8_t[n == 0 ? 1 : n]();
+  size_ = n;
+}
+
+void ArchiveBuffer::Free() {
+  delete[] data_;
+  data_ = nullptr;
+  size_ = 0;
+}
+
+std::string NormalizeArchivePath(const std::string& name) {
+  std::string normalized = name;
+  for (char& c : normalized) {
+    if (c == '\\') c = '/';
+  }
+  return normalized;
+}
+
+Archive::Archive(const std::string& path) { SetPath(path); }
+
+Archive::~Archive() {
+  try {
+    Close();
+  } catch (const GameTextException&) {
+    // A destructor must not throw; the handle is cleared either way.
+  }
+}
+
+void Archive::SetPath(const std::string& path) {
+  Close();
+  path_ = path;
+}
+
+void Archive::Open() {
+  if (open_) return;
+  zip_ = unzOpen(path_.c_str());
+  if (zip_ == nullptr) throw GameTextException(0, "Error opening archive: %s.\n", path_.c_str());
+  open_ = true;
+}
+
+void Archive::Close() {
+  if (!open_) {
+    zip_ = nullptr;
+    return;
+  }
+  int result = unzClose(static_cast<unzFile>(zip_));
+  open_ = false;
+  currentFileOpen_ = false;
+  zip_ = nullptr;
+  if (result != UNZ_OK) throw GameTextException(0, "Error closing archive: %s.\n", path_.c_str());
+}
+
+void Archive::Fail(const char* format) {
+  try {
+    Close();
+  } catch (const GameTextException&) {
+    // The error being reported is the one that matters.
+  }
+  throw GameTextException(0, format, path_.c_str());
+}
+
+bool Archive::GoToFirstFile() {
+  if (!open_) return false;
+  currentFileOpen_ = false;  // minizip closes an open entry when it moves
+  if (unzGoToFirstFile(static_cast<unzFile>(zip_)) != UNZ_OK) return false;
+  ReadCurrentFileInfo();
+  return true;
+}
+
+bool Archive::GoToNextFile() {
+  if (!open_) return false;
+  currentFileOpen_ = false;
+  if (unzGoToNextFile(static_cast<unzFile>(zip_)) != UNZ_OK) return false;
+  ReadCurrentFileInfo();
+  return true;
+}
+
+bool Archive::LocateFile(const std::string& name) {
+  std::string normalized = NormalizeArchivePath(name);
+  Open();
+  if (currentFileOpen_) {
+    // Moving to another entry closes the open one; keep the flag in step.
+    currentFileOpen_ = false;
+    unzCloseCurrentFile(static_cast<unzFile>(zip_));
+  }
+  if (unzLocateFile(static_cast<unzFile>(zip_), normalized.c_str(), kCaseInsensitive) != UNZ_OK)
+    return false;
+  ReadCurrentFileInfo();
+  return true;
+}
+
+void Archive::OpenFile(const std::string& name) {
+  std::string normalized = NormalizeArchivePath(name);
+  if (!LocateFile(normalized))
+    throw GameTextException(0, "Archive %s does not contain file %s.\n", path_.c_str(),
+                            normalized.c_str());
+  OpenCurrentFile();
+}
+
+void Archive::OpenCurrentFile() {
+  CloseCurrentFile();
+  if (!open_) Fail("Could not open current file inside archive %s.\n");
+  if (unzOpenCurrentFile(static_cast<unzFile>(zip_)) != UNZ_OK)
+    Fail("Could not open current file inside archive %s.\n");
+  currentFileOpen_ = true;
+}
+
+void Archive::ReadCurrentFileInfo() {
+  info_ = ArchiveEntryInfo();
+  if (!open_) return;
+  unz_file_info raw;
+  char name[256];
+  std::memset(name, 0, sizeof name);
+  if (unzGetCurrentFileInfo(static_cast<unzFile>(zip_), &raw, name, sizeof name - 1, nullptr, 0,
+                            nullptr, 0) != UNZ_OK)
+    return;
+  name[sizeof name - 1] = '\0';
+  info_.versionMadeBy = static_cast<uint32_t>(raw.version);
+  info_.versionNeeded = static_cast<uint32_t>(raw.version_needed);
+  info_.flags = static_cast<uint32_t>(raw.flag);
+  info_.compressionMethod = static_cast<uint32_t>(raw.compression_method);
+  info_.dosDate = static_cast<uint32_t>(raw.dosDate);
+  info_.crc = static_cast<uint32_t>(raw.crc);
+  info_.compressedSize = static_cast<uint32_t>(raw.compressed_size);
+  info_.uncompressedSize = static_cast<uint32_t>(raw.uncompressed_size);
+  info_.internalAttributes = static_cast<uint32_t>(raw.internal_fa);
+  info_.externalAttributes = static_cast<uint32_t>(raw.external_fa);
+  info_.name = name;
+}
+
+void Archive::CloseCurrentFile() {
+  if (!currentFileOpen_) return;
+  currentFileOpen_ = false;
+  if (unzCloseCurrentFile(static_cast<unzFile>(zip_)) != UNZ_OK)
+    Fail("Could not close current file inside archive %s.\n");
+}
+
+uint8_t Archive::ReadByte() {
+  uint8_t byte = 0;
+  Read(&byte, 1);
+  return byte;
+}
+
+int32_t Archive::Read(void* buffer, uint32_t size) {
+  if (!currentFileOpen_) Fail("Error uncompressing data from %s.\n");
+  int result = unzReadCurrentFile(static_cast<unzFile>(zip_), buffer, size);
+  if (result < 0) Fail("Error uncompressing data from %s.\n");
+  return result;
+}
+
+void Archive::ReadAll(ArchiveBuffer& buffer) {
+  if (!currentFileOpen_)
+    throw GameTextException(0, "Error uncompressing data from %s.\n", path_.c_str());
+  uint32_t size = info_.uncompressedSize;
+  if (size > kMaxEntrySize) Fail("Error uncompressing data from %s.\n");
+  try {
+    buffer.Allocate(size);
+  } catch (const std::bad_alloc&) {
+    Fail("Error uncompressing data from %s.\n");
+  }
+  uint32_t total = 0;
+  while (total < size) {
+    int32_t got = Read(buffer.GetData() + total, size - total);
+    if (got == 0) break;
+    total += static_cast<uint32_t>(got);
+  }
+  // The whole entry must arrive and match its CRC-32; the entry stays open
+  // (the next OpenCurrentFile closes it), so the check is made here.
+  uLong crc = crc32(0L, Z_NULL, 0);
+  if (size != 0) crc = crc32(crc, buffer.GetData(), size);
+  if (total != size || static_cast<uint32_t>(crc) != info_.crc) {
+    buffer.Free();
+    Fail("Error uncompressing data from %s.\n");
+  }
+}
+
+bool Archive::IsEndOfFile() {
+  if (!currentFileOpen_) return true;
+  return unzeof(static_cast<unzFile>(zip_)) == 1;
+}
+
+bool LoadFileData(const std::string& name, Archive* archive, ArchiveBuffer& buffer) {
+  std::string normalized = NormalizeArchivePath(name);
+  if (archive != nullptr && archive->LocateFile(normalized)) {
+    archive->OpenCurrentFile();
+    archive->ReadAll(buffer);
+    return true;
+  }
+  std::string path;
+  if (!platform::ResolveDiskPath(name, path)) return false;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  bool ok = false;
+  if (std::fseek(file, 0, SEEK_END) == 0) {
+    long size = std::ftell(file);
+    if (size > 0 && static_cast<unsigned long>(size) <= Archive::kMaxEntrySize &&
+        std::fseek(file, 0, SEEK_SET) == 0) {
+      buffer.Allocate(static_cast<uint32_t>(size));
+      ok = std::fread(buffer.GetData(), 1, static_cast<size_t>(size), file) ==
+           static_cast<size_t>(size);
+      if (!ok) buffer.Free();
+    }
+  }
+  std::fclose(file);
+  return ok;
+}

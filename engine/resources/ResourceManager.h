@@ -1,0 +1,154 @@
+// ResourceManager: the process-wide registry of loaded resources (images,
+// masks, bitmap fonts, script texts, sound sample slots), each found by name.
+// Property files fill its two pending lists with descriptors; the loading
+// scene then calls LoadStep once per frame, which loads one descriptor and
+// posts a progress event, and the step that completes the run loads the fonts
+// (they are built on images). After a display loss it restores every image,
+// mask and font. The game derives its own resource manager from this class.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "engine/base/DynamicArray.h"
+#include "engine/resources/Resource.h"
+#include "engine/resources/ScriptText.h"
+
+class Archive;
+class ArchiveBuffer;
+class BitmapFont;
+class Graphic;
+class Mask;
+
+// A name-to-object table that holds one reference on every object. Insert
+// takes a reference on the new object before releasing the one it replaces;
+// destroying the table releases them all. Names are ordered byte-wise.
+template <class T>
+class ResourceMap {
+ public:
+  ResourceMap() = default;
+  ResourceMap(const ResourceMap&) = delete;
+  ResourceMap& operator=(const ResourceMap&) = delete;
+  ~ResourceMap() { Clear(); }
+
+  void Insert(const std::string& name, T* object) {
+    if (object != nullptr) object->AddRef();
+    T*& slot = map_[name];
+    T* old = slot;
+    slot = object;
+    if (old != nullptr) old->Release();
+  }
+  T* Lookup(const std::string& name) const {
+    auto it = map_.find(name);
+    return it == map_.end() ? nullptr : it->second;
+  }
+  bool Contains(const std::string& name) const { return map_.count(name) != 0; }
+  size_t Size() const { return map_.size(); }
+  void Clear() {
+    while (!map_.empty()) {
+      T* object = map_.begin()->second;
+      map_.erase(map_.begin());
+      if (object != nullptr) object->Release();
+    }
+  }
+  const std::map<std::string, T*>& Entries() const { return map_; }
+
+ private:
+  std::map<std::string, T*> map_;
+};
+
+class ResourceManager {
+ public:
+  // Deletes an existing global instance first, then becomes the global one.
+  explicit ResourceManager(int32_t total = 0);
+  ResourceManager(const ResourceManager&) = delete;
+  ResourceManager& operator=(const ResourceManager&) = delete;
+
+  // Runs RestoreAll once per display restore (when the application's
+  // restore counter changed since the last check).
+  virtual void CheckRestore();
+  // Restores every image, mask and font in name order; a failure of one
+  // sounds the error signal and the next goes on.
+  virtual void RestoreAll();
+  virtual ~ResourceManager();
+
+  // Kept for subclasses; no effect.
+  virtual void Reserved1() {}
+  virtual void Reserved2() {}
+
+  // Loads the first pending descriptor with that id (resources, then fonts),
+  // also when it was loaded already. An id not pending does nothing.
+  virtual void LoadByName(const std::string& name);
+  // Loads the first pending descriptor that is not loaded yet.
+  virtual void LoadNextPending(int32_t step);
+  // Removes the loaded descriptors; the next run counts only the others.
+  virtual void DropLoaded();
+  // One step of a loading run (wait cursor, progress events, one load).
+  virtual void LoadStep();
+  // Empties the pending list, loads the pending fonts, empties their list.
+  virtual void FinishLoading();
+  virtual int32_t GetTotal() const { return total_; }
+  virtual bool IsLoadingDone() const { return done_; }
+  virtual float GetProgress() const { return progress_; }
+  virtual Archive* GetArchive() const { return archive_; }
+  virtual void SetArchive(Archive* archive);
+  // A later descriptor with the same id replaces the pending one, whatever
+  // the kinds; the total is the number of pending descriptors.
+  virtual void AddResource(Resource* resource);
+  // The same on the font list; fonts do not count in the total.
+  virtual void AddFontResource(FontResource* resource);
+  virtual Graphic* LookupImage(const std::string& name) const;
+  virtual Mask* LookupMask(const std::string& name) const;
+  virtual BitmapFont* LookupFont(const std::string& name) const;
+  virtual ScriptText* LookupScript(const std::string& name) const;
+  // -1 for a name that is not registered: playing it plays nothing.
+  virtual int32_t LookupSound(const std::string& name) const;
+
+  // The tables the descriptors register into.
+  ResourceMap<Graphic>& Images() { return images_; }
+  ResourceMap<Mask>& Masks() { return masks_; }
+  ResourceMap<BitmapFont>& Fonts() { return fonts_; }
+  ResourceMap<ScriptText>& Scripts() { return scripts_; }
+  std::map<std::string, int32_t>& Sounds() { return sounds_; }
+
+  int32_t GetLoadedCount() const { return loaded_; }
+  const CountedDynamicArray<Resource*>& GetPendingResources() const { return pending_; }
+  const CountedDynamicArray<FontResource*>& GetPendingFonts() const { return pendingFonts_; }
+
+ protected:
+  // Where progress goes: an APP_EVENT_LOADING_PROGRESS event to the
+  // application. Tests replace it.
+  virtual void PostProgress(int32_t loaded, int32_t total);
+  // Shows the wait cursor during a step.
+  virtual void ShowWaitCursor();
+
+ private:
+  template <class Descriptor>
+  static int32_t IndexOfId(const CountedDynamicArray<Descriptor*>& list, const std::string& id);
+  void LoadDescriptor(Resource* resource);
+
+  ResourceMap<Graphic> images_;
+  ResourceMap<Mask> masks_;
+  ResourceMap<BitmapFont> fonts_;
+  ResourceMap<ScriptText> scripts_;
+  std::map<std::string, int32_t> sounds_;
+  CountedDynamicArray<Resource*> pending_{10};
+  CountedDynamicArray<FontResource*> pendingFonts_{10};
+  float progress_ = 0.0f;
+  bool done_ = false;
+  int32_t loaded_ = 0;
+  int32_t total_;
+  Archive* archive_ = nullptr;
+  uint32_t restoreStamp_ = 0;
+};
+
+// The global instance (null when none exists).
+ResourceManager* GetResourceManager();
+
+// Lookups through the global instance; null (or -1) when there is none.
+Graphic* GetImage(const std::string& name);
+Mask* GetMask(const std::string& name);
+BitmapFont* GetFont(const std::string& name);
+ScriptText* GetScript(const std::string& name);
+int32_t GetSoundIndex(const std::string& name);
