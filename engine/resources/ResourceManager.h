@@ -21,6 +21,17 @@ class BitmapFont;
 class Graphic;
 class Mask;
 
+// Reference counting of the table objects, kept out of line so that this
+// header needs only their names.
+void ResourceAddRef(Graphic* object);
+void ResourceRelease(Graphic* object);
+void ResourceAddRef(Mask* object);
+void ResourceRelease(Mask* object);
+void ResourceAddRef(BitmapFont* object);
+void ResourceRelease(BitmapFont* object);
+inline void ResourceAddRef(ScriptText* object) { object->AddRef(); }
+inline void ResourceRelease(ScriptText* object) { object->Release(); }
+
 // A name-to-object table that holds one reference on every object. Insert
 // takes a reference on the new object before releasing the one it replaces;
 // destroying the table releases them all. Names are ordered byte-wise.
@@ -33,11 +44,11 @@ class ResourceMap {
   ~ResourceMap() { Clear(); }
 
   void Insert(const std::string& name, T* object) {
-    if (object != nullptr) object->AddRef();
+    if (object != nullptr) ResourceAddRef(object);
     T*& slot = map_[name];
     T* old = slot;
     slot = object;
-    if (old != nullptr) old->Release();
+    if (old != nullptr) ResourceRelease(old);
   }
   T* Lookup(const std::string& name) const {
     auto it = map_.find(name);
@@ -49,7 +60,7 @@ class ResourceMap {
     while (!map_.empty()) {
       T* object = map_.begin()->second;
       map_.erase(map_.begin());
-      if (object != nullptr) object->Release();
+      if (object != nullptr) ResourceRelease(object);
     }
   }
   const std::map<std::string, T*>& Entries() const { return map_; }
