@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "engine/app/GameException.h"
+#include "engine/base/StringUtils.h"
 #include "engine/resources/Resource.h"
 #include "engine/resources/ResourceManager.h"
 
@@ -19,35 +20,13 @@ namespace {
 bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 std::string Trim(const std::string& text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && IsSpace(text[begin])) ++begin;
-  while (end > begin && IsSpace(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
+  std::string copy = text;
+  TrimLeft(copy);
+  TrimRight(copy);
+  return copy;
 }
 
 bool IsSeparator(char c) { return c == '=' || c == ' ' || c == '"' || c == '\''; }
-
-// Hexadecimal digits of either case after the 0x prefix, up to the first
-// other character, kept modulo 2 to the 32nd.
-uint32_t HexPrefixed(const std::string& text) {
-  uint32_t value = 0;
-  for (size_t i = 2; i < text.size(); ++i) {
-    char c = text[i];
-    uint32_t digit;
-    if (c >= '0' && c <= '9') {
-      digit = static_cast<uint32_t>(c - '0');
-    } else if (c >= 'a' && c <= 'f') {
-      digit = static_cast<uint32_t>(c - 'a' + 10);
-    } else if (c >= 'A' && c <= 'F') {
-      digit = static_cast<uint32_t>(c - 'A' + 10);
-    } else {
-      break;
-    }
-    value = (value << 4) | digit;
-  }
-  return value;
-}
 
 [[noreturn]] void Throw(const char* format, const std::string& argument) {
   throw GameTextException(0, format, argument.c_str());
@@ -414,7 +393,7 @@ bool PropertyManager::ReadIntegerElement() {
   const std::string& content = tagText_;
   int32_t value;
   if (content.size() > 2 && content[0] == '0' && content[1] == 'x')
-    value = static_cast<int32_t>(HexPrefixed(content));
+    value = static_cast<int32_t>(HexToInt(content));
   else
     value = ParseDecimal(content);
   ExpectCloseTag("Integer");

@@ -1,0 +1,375 @@
+// ImageDecoder: BMP (our own reader), PNG (libpng) and JPEG (libjpeg) into
+// one 32-bit picture, with sizes checked before anything is allocated.
+#include "platform/ImageDecoder.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+// libjpeg's header needs the standard types declared first.
+#include <jpeglib.h>
+
+#include "platform/DiskPath.h"
+
+namespace platform {
+namespace {
+
+uint32_t Read16(const uint8_t* p) { return static_cast<uint32_t>(p[0] | (p[1] << 8)); }
+uint32_t Read32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+bool Allocate(DecodedImage& out, int32_t width, int32_t height, std::string& error) {
+  try {
+    out.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  } catch (const std::bad_alloc&) {
+    error = "Out of memory decoding the picture";
+    return false;
+  }
+  out.width = width;
+  out.height = height;
+  return true;
+}
+
+bool Reject(DecodedImage& out, std::string& error, const char* message) {
+  out = DecodedImage();
+  error = message;
+  return false;
+}
+
+// ---------------------------------------------------------------- BMP
+
+// One channel from a bit-field mask, scaled to 8 bits.
+struct Channel {
+  uint32_t mask = 0;
+  int shift = 0;
+  int bits = 0;
+  explicit Channel(uint32_t m = 0) : mask(m) {
+    if (m == 0) return;
+    while (((m >> shift) & 1u) == 0) ++shift;
+    while (shift + bits < 32 && ((m >> (shift + bits)) & 1u) != 0) ++bits;
+  }
+  uint32_t Extract(uint32_t value, uint32_t missing) const {
+    if (bits == 0) return missing;
+    uint32_t v = (value & mask) >> shift;
+    if (bits >= 8) return v >> (bits - 8);
+    // Replicate the high bits into the low ones: 5 bits 31 becomes 255.
+    uint32_t max = (1u << bits) - 1;
+    return (v * 255 + max / 2) / max;
+  }
+};
+
+}  // namespace
+
+bool ImageDecoder::CheckDimensions(int64_t width, int64_t height, std::string& error) {
+  if (width <= 0 || height <= 0) {
+    error = "The picture has no pixels";
+    return false;
+  }
+  if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels) {
+    error = "The picture is too large";
+    return false;
+  }
+  return true;
+}
+
+bool ImageDecoder::DecodeBmp(const uint8_t* data, size_t size, DecodedImage& out,
+                             std::string& error) {
+  out = DecodedImage();
+  if (size < 14 + 12 || data[0] != 'B' || data[1] != 'M')
+    return Reject(out, error, "Not a BMP file");
+  uint32_t pixelOffset = Read32(data + 10);
+  uint32_t headerSize = Read32(data + 14);
+  if (headerSize < 12 || headerSize > size - 14) return Reject(out, error, "Truncated BMP header");
+
+  int64_t width, height;
+  uint32_t bitCount, compression = 0, colorsUsed = 0;
+  uint32_t redMask = 0, greenMask = 0, blueMask = 0, alphaMask = 0;
+  size_t paletteEntrySize = 4;
+  const uint8_t* info = data + 14;
+  if (headerSize == 12) {  // the old core header
+    width = static_cast<int16_t>(Read16(info + 4));
+    height = static_cast<int16_t>(Read16(info + 6));
+    bitCount = Read16(info + 10);
+    paletteEntrySize = 3;
+  } else {
+    if (headerSize < 40) return Reject(out, error, "Unsupported BMP header");
+    width = static_cast<int32_t>(Read32(info + 4));
+    height = static_cast<int32_t>(Read32(info + 8));
+    bitCount = Read16(info + 14);
+    compression = Read32(info + 16);
+    colorsUsed = Read32(info + 32);
+    if (compression == 3 || compression == 6) {
+      // Bit fields follow the 40-byte header or are part of a longer one.
+      if (headerSize >= 52) {
+        redMask = Read32(info + 40);
+        greenMask = Read32(info + 44);
+        blueMask = Read32(info + 48);
+        if (headerSize >= 56) alphaMask = Read32(info + 52);
+      } else {
+        size_t need = 14 + 40 + (compression == 6 ? 16 : 12);
+        if (size < need) return Reject(out, error, "Truncated BMP bit fields");
+        redMask = Read32(info + 40);
+        greenMask = Read32(info + 44);
+        blueMask = Read32(info + 48);
+        if (compression == 6) alphaMask = Read32(info + 52);
+      }
+    } else if (compression != 0) {
+      return Reject(out, error, "Unsupported BMP compression");
+    }
+  }
+  bool topDown = height < 0;
+  if (topDown) height = -height;
+  if (!CheckDimensions(width, height, error)) return false;
+
+  bool paletted = bitCount == 1 || bitCount == 4 || bitCount == 8;
+  if (!paletted && bitCount != 16 && bitCount != 24 && bitCount != 32)
+    return Reject(out, error, "Unsupported BMP bit depth");
+  if ((compression == 3 || compression == 6) && bitCount != 16 && bitCount != 32)
+    return Reject(out, error, "Unsupported BMP bit fields");
+
+  uint32_t palette[256];
+  uint32_t paletteSize = 0;
+  if (paletted) {
+    paletteSize = colorsUsed != 0 ? colorsUsed : (1u << bitCount);
+    if (paletteSize > (1u << bitCount)) paletteSize = 1u << bitCount;
+    size_t paletteStart = 14 + static_cast<size_t>(headerSize);
+    if (paletteStart + paletteSize * paletteEntrySize > size)
+      return Reject(out, error, "Truncated BMP palette");
+    for (uint32_t i = 0; i < paletteSize; ++i) {
+      const uint8_t* entry = data + paletteStart + i * paletteEntrySize;
+      palette[i] = 0xFF000000u | (static_cast<uint32_t>(entry[2]) << 16) |
+                   (static_cast<uint32_t>(entry[1]) << 8) | entry[0];
+    }
+  }
+  if (compression == 0 && bitCount == 16) {
+    redMask = 0x7C00;
+    greenMask = 0x03E0;
+    blueMask = 0x001F;
+  }
+
+  uint64_t stride = ((static_cast<uint64_t>(width) * bitCount + 31) / 32) * 4;
+  uint64_t needed = stride * static_cast<uint64_t>(height);
+  if (pixelOffset > size || needed > size - pixelOffset)
+    return Reject(out, error, "Truncated BMP pixel data");
+  if (!Allocate(out, static_cast<int32_t>(width), static_cast<int32_t>(height), error))
+    return false;
+
+  Channel red(redMask), green(greenMask), blue(blueMask), alpha(alphaMask);
+  for (int64_t row = 0; row < height; ++row) {
+    const uint8_t* src = data + pixelOffset + stride * static_cast<uint64_t>(row);
+    int64_t y = topDown ? row : height - 1 - row;
+    uint32_t* dst = out.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+    for (int64_t x = 0; x < width; ++x) {
+      uint32_t pixel;
+      if (paletted) {
+        uint32_t index;
+        if (bitCount == 8) {
+          index = src[x];
+        } else if (bitCount == 4) {
+          index = (src[x / 2] >> ((x & 1) ? 0 : 4)) & 0x0F;
+        } else {
+          index = (src[x / 8] >> (7 - (x & 7))) & 0x01;
+        }
+        pixel = index < paletteSize ? palette[index] : 0xFF000000u;
+      } else if (bitCount == 24) {
+        const uint8_t* p = src + x * 3;
+        pixel = 0xFF000000u | (static_cast<uint32_t>(p[2]) << 16) |
+                (static_cast<uint32_t>(p[1]) << 8) | p[0];
+      } else if (bitCount == 32 && compression == 0) {
+        const uint8_t* p = src + x * 4;
+        pixel = 0xFF000000u | (static_cast<uint32_t>(p[2]) << 16) |
+                (static_cast<uint32_t>(p[1]) << 8) | p[0];
+      } else {
+        uint32_t value = bitCount == 16 ? Read16(src + x * 2) : Read32(src + x * 4);
+        pixel = (alpha.Extract(value, 0xFF) << 24) | (red.Extract(value, 0) << 16) |
+                (green.Extract(value, 0) << 8) | blue.Extract(value, 0);
+      }
+      dst[x] = pixel;
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- PNG
+
+bool ImageDecoder::DecodePng(const uint8_t* data, size_t size, DecodedImage& out,
+                             std::string& error) {
+  out = DecodedImage();
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, data, size)) {
+    error = std::string("PNG: ") + image.message;
+    png_image_free(&image);
+    return false;
+  }
+  if (!CheckDimensions(image.width, image.height, error)) {
+    png_image_free(&image);
+    return false;
+  }
+  image.format = PNG_FORMAT_BGRA;  // bytes B, G, R, A: 0xAARRGGBB little-endian
+  if (!Allocate(out, static_cast<int32_t>(image.width), static_cast<int32_t>(image.height),
+                error)) {
+    png_image_free(&image);
+    return false;
+  }
+  if (!png_image_finish_read(&image, nullptr, out.pixels.data(),
+                             static_cast<png_int_32>(image.width * 4), nullptr)) {
+    error = std::string("PNG: ") + image.message;
+    png_image_free(&image);
+    out = DecodedImage();
+    return false;
+  }
+  png_image_free(&image);
+  return true;
+}
+
+// ---------------------------------------------------------------- JPEG
+
+namespace {
+
+struct JpegError {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void JpegFail(j_common_ptr info) {
+  JpegError* err = reinterpret_cast<JpegError*>(info->err);
+  (*info->err->format_message)(info, err->message);
+  std::longjmp(err->jump, 1);
+}
+
+void JpegMessage(j_common_ptr info, int level) {
+  // Warnings about corrupt data (level -1) are counted; traces are dropped.
+  if (level < 0) info->err->num_warnings++;
+}
+
+}  // namespace
+
+bool ImageDecoder::DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& out,
+                              std::string& error) {
+  out = DecodedImage();
+  if (size == 0) return Reject(out, error, "JPEG: empty data");
+  jpeg_decompress_struct info;
+  JpegError err;
+  std::memset(&info, 0, sizeof info);
+  info.err = jpeg_std_error(&err.manager);
+  err.manager.error_exit = JpegFail;
+  err.manager.emit_message = JpegMessage;
+  err.message[0] = '\0';
+  // Everything that must survive the long jump lives outside this frame's
+  // registers: the result vector and a row buffer allocated before setjmp.
+  std::vector<uint8_t>* row = new std::vector<uint8_t>();
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&info);
+    delete row;
+    out = DecodedImage();
+    error = std::string("JPEG: ") + err.message;
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
+  jpeg_read_header(&info, TRUE);
+  if (!CheckDimensions(info.image_width, info.image_height, error)) {
+    jpeg_destroy_decompress(&info);
+    delete row;
+    return false;
+  }
+  info.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&info);
+  if (info.output_components != 3 ||
+      !Allocate(out, static_cast<int32_t>(info.output_width),
+                static_cast<int32_t>(info.output_height), error)) {
+    if (error.empty()) error = "JPEG: unexpected colour layout";
+    jpeg_destroy_decompress(&info);
+    delete row;
+    out = DecodedImage();
+    return false;
+  }
+  row->resize(static_cast<size_t>(info.output_width) * 3);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW rows[1] = {row->data()};
+    JDIMENSION y = info.output_scanline;
+    if (jpeg_read_scanlines(&info, rows, 1) != 1) break;
+    uint32_t* dst = out.pixels.data() + static_cast<size_t>(y) * info.output_width;
+    const uint8_t* src = row->data();
+    for (JDIMENSION x = 0; x < info.output_width; ++x, src += 3)
+      dst[x] = 0xFF000000u | (static_cast<uint32_t>(src[0]) << 16) |
+               (static_cast<uint32_t>(src[1]) << 8) | src[2];
+  }
+  bool complete = info.output_scanline == info.output_height;
+  if (complete) jpeg_finish_decompress(&info);
+  long warnings = err.manager.num_warnings;
+  jpeg_destroy_decompress(&info);
+  delete row;
+  if (!complete || warnings != 0) {
+    // A truncated or damaged file decodes to a partly grey picture: refused.
+    out = DecodedImage();
+    error = "JPEG: the data is truncated or corrupt";
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- any
+
+bool ImageDecoder::Decode(const uint8_t* data, size_t size, DecodedImage& out,
+                          std::string& error) {
+  out = DecodedImage();
+  if (data == nullptr || size < 4) return Reject(out, error, "Unknown file format");
+  static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (size >= 8 && std::memcmp(data, kPng, 8) == 0) return DecodePng(data, size, out, error);
+  if (data[0] == 0xFF && data[1] == 0xD8) return DecodeJpeg(data, size, out, error);
+  if (data[0] == 'B' && data[1] == 'M') return DecodeBmp(data, size, out, error);
+  return Reject(out, error, "Unknown file format");
+}
+
+bool ImageDecoder::DecodeFile(const std::string& name, DecodedImage& out, std::string& error) {
+  out = DecodedImage();
+  std::string path;
+  if (!ResolveDiskPath(name, path)) {
+    error = "Invalid file name: " + name;
+    return false;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error = "File not found: " + name;
+    return false;
+  }
+  std::vector<uint8_t> bytes;
+  uint8_t chunk[65536];
+  size_t got;
+  const size_t kMaxFile = size_t(256) << 20;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    bytes.insert(bytes.end(), chunk, chunk + got);
+    if (bytes.size() > kMaxFile) break;
+  }
+  std::fclose(file);
+  if (bytes.size() > kMaxFile) {
+    error = "File too large: " + name;
+    return false;
+  }
+  return Decode(bytes.data(), bytes.size(), out, error);
+}
+
+bool WritePng(const std::string& path, const DecodedImage& image, std::string& error) {
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_BGRA;
+  if (!png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), 0, nullptr)) {
+    error = png.message;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform

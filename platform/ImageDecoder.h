@@ -1,0 +1,51 @@
+// ImageDecoder: turns the bytes of a BMP, PNG or JPEG file into one 32-bit
+// picture, the any-format decoder the image loading is written against. PNG
+// goes through libpng, JPEG through libjpeg, BMP through our own reader (1, 4
+// and 8 bits with a palette, 16, 24 and 32 bits, plain or with bit fields,
+// bottom-up and top-down).
+//
+// Every decoder checks the dimensions before it allocates (at most
+// kMaxSide per side and kMaxPixels in all, products checked for overflow),
+// and a decode that yields no complete picture is a failure with a message,
+// never an empty success. Truncated and corrupt files are failures.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// A decoded picture: width x height pixels, top row first, each a packed
+// 0xAARRGGBB value. Formats without alpha give alpha 0xFF.
+struct DecodedImage {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint32_t> pixels;
+};
+
+class ImageDecoder {
+ public:
+  static const int32_t kMaxSide = 16384;
+  static const int64_t kMaxPixels = int64_t(1) << 25;
+
+  // Decodes bytes of any of the three formats, chosen by their signature.
+  // False with a one-line message (no line feed) when they do not decode.
+  static bool Decode(const uint8_t* data, size_t size, DecodedImage& out, std::string& error);
+  // The same for a file on disk (names as content writes them: '\\' or '/',
+  // any letter case).
+  static bool DecodeFile(const std::string& name, DecodedImage& out, std::string& error);
+
+  static bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string& error);
+  static bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& out, std::string& error);
+  static bool DecodeBmp(const uint8_t* data, size_t size, DecodedImage& out, std::string& error);
+
+  // Whether a picture of that size may be allocated.
+  static bool CheckDimensions(int64_t width, int64_t height, std::string& error);
+};
+
+// Writes a picture as PNG (used by tools and captures of test pictures).
+bool WritePng(const std::string& path, const DecodedImage& image, std::string& error);
+
+}  // namespace platform
