@@ -27,24 +27,36 @@ bool SameIgnoringCase(const char* a, const std::string& b) {
   return true;
 }
 
-// The entry of folder named like component; an exact name wins over others.
-bool FindInFolder(const std::string& folder, const std::string& component, std::string& found) {
+// The entries of folder named like component, the exact name first.
+std::vector<std::string> Candidates(const std::string& folder, const std::string& component) {
+  std::vector<std::string> found;
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return false;
-  bool any = false;
+  if (dir == nullptr) return found;
+  bool exact = false;
   while (struct dirent* entry = ::readdir(dir)) {
-    if (std::strcmp(entry->d_name, component.c_str()) == 0) {
-      found = entry->d_name;
-      any = true;
-      break;
-    }
-    if (!any && SameIgnoringCase(entry->d_name, component)) {
-      found = entry->d_name;
-      any = true;
-    }
+    if (std::strcmp(entry->d_name, component.c_str()) == 0)
+      exact = true;
+    else if (SameIgnoringCase(entry->d_name, component))
+      found.push_back(entry->d_name);
   }
   ::closedir(dir);
-  return any;
+  if (exact) found.insert(found.begin(), component);
+  return found;
+}
+
+// Depth first over the case-insensitive matches of each component (a folder
+// may hold "data" and "Data"); true with the first full path that exists.
+bool Search(const std::string& folder, const std::vector<std::string>& components, size_t index,
+            std::string& out) {
+  if (index == components.size()) {
+    out = folder;
+    return true;
+  }
+  for (const std::string& name : Candidates(folder, components[index])) {
+    std::string next = folder.empty() ? name : folder + "/" + name;
+    if (Search(next, components, index + 1, out)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -80,13 +92,7 @@ bool ResolveDiskPath(const std::string& name, std::string& out) {
   if (Exists(exact)) return true;
 
   std::string resolved;
-  for (const std::string& part : components) {
-    std::string found;
-    if (!FindInFolder(resolved, part, found)) return true;  // missing: exact form
-    if (!resolved.empty()) resolved += '/';
-    resolved += found;
-  }
-  out = resolved;
+  if (Search("", components, 0, resolved)) out = resolved;
   return true;
 }
 

@@ -12,7 +12,7 @@
 class DataDescrambler : public corelib::Object {
  public:
   // The seed from which the table is drawn. Every scrambled file depends on
-  // it: the tool that scrambles files (tools/scramble) uses the same one.
+  // it: whatever scrambles files for the game must use the same value.
   static const int64_t kSeed;
 
   DataDescrambler() = default;
