@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/io/DataReader.h"  // DataFilePath
+
 int FileExists(const char* name) {
   if (name == nullptr || *name == '\0') return 0;
-  int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+  // The game's own names use backslashes as folder separators.
+  int fd = ::open(DataFilePath(name).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return 0;
   struct stat info;
   bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);

@@ -116,6 +116,7 @@ TEST_F(LoggerTest, FileExistsOnlyForRegularFiles) {
   { std::ofstream(file) << "x"; }
   ASSERT_EQ(mkdir((dir_ + "/sub").c_str(), 0700), 0);
   EXPECT_EQ(FileExists(file), 1);
+  EXPECT_EQ(FileExists(dir_ + "\\file"), 1);
   EXPECT_EQ(FileExists(dir_ + "/sub"), 0);
   EXPECT_EQ(FileExists(dir_ + "/absent"), 0);
   EXPECT_EQ(FileExists(""), 0);
