@@ -26,6 +26,11 @@ class GameTextException : public GameException {
   // result is measured first, so any length is exact. A null argument is "".
   GameTextException(int32_t code, const char* format, const char* argument);
   GameTextException(int32_t code, const char* format, const char* first, const char* second);
+  GameTextException(int32_t code, const char* format, const std::string& argument)
+      : GameTextException(code, format, argument.c_str()) {}
+  GameTextException(int32_t code, const char* format, const std::string& first,
+                    const std::string& second)
+      : GameTextException(code, format, first.c_str(), second.c_str()) {}
 
   GameTextException(const GameTextException&) = default;
   GameTextException& operator=(const GameTextException&) = default;

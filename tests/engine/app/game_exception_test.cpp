@@ -23,6 +23,9 @@ TEST(GameTextException, FormatsOneAndTwoArguments) {
                    .GetMessage(),
                "Archive tilvaran.dat does not contain file images/a.png.\n");
   EXPECT_STREQ(GameTextException(0, "[%s]", nullptr).GetMessage(), "[]");
+  EXPECT_STREQ(GameTextException(0, "<%s>", std::string("s")).GetMessage(), "<s>");
+  EXPECT_STREQ(GameTextException(0, "%s/%s", std::string("a"), std::string("b")).GetMessage(),
+               "a/b");
   EXPECT_STREQ(GameTextException(0, "[%s|%s]", nullptr, "b").GetMessage(), "[|b]");
 }
 

@@ -320,13 +320,26 @@ TEST(DynamicArray, ShuffleIntoIsReproducibleAndLeavesTheSource) {
   EXPECT_EQ(Cells(first), expected);
   EXPECT_EQ(random.GetState(), replay.GetState());
   EXPECT_EQ(Cells(source), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
-  EXPECT_EQ(first.ElementAt(1), 0);  // seed 0 draws NextInt(10) = 0 first
+  // Golden permutation, checked against an independent model of the generator.
+  EXPECT_EQ(Cells(first), (std::vector<int32_t>{-1, 0, 8, 2, 4, 9, 6, 5, 1, 7, 3}));
 
   DynamicArray<int32_t> second;
   random.SetSeed(0);
   source.ShuffleInto(random, second);
   second.InsertElementAt(0, -1);
   EXPECT_TRUE(second.Equals(first));
+}
+
+TEST(DynamicArray, ShuffleOfAFullTileSetIsGolden) {
+  DynamicArray<int32_t> tiles;
+  for (int32_t i = 0; i < 144; ++i) tiles.AddElement(i);
+  DynamicArray<int32_t> dealt;
+  Random random(12345);
+  tiles.ShuffleInto(random, dealt);
+  ASSERT_EQ(dealt.Size(), 144u);
+  EXPECT_EQ(std::vector<int32_t>(dealt.begin(), dealt.begin() + 8),
+            (std::vector<int32_t>{139, 72, 49, 125, 138, 54, 106, 5}));
+  EXPECT_TRUE(dealt.ContainsAll(tiles));
 }
 
 TEST(CountedDynamicArray, ShuffleIntoACountedTargetTakesItsOwnReferences) {
