@@ -8,7 +8,7 @@ TILVARAN_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev liblua5.4-dev libace-dev libminizip-dev
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev
-  fonts-dejavu-core xfonts-base clang libclang-rt-14-dev
+  fonts-dejavu-core fonts-arphic-ukai libvorbis-dev xfonts-base clang libclang-rt-14-dev
 )
 
 tilvaran_install_deps() {

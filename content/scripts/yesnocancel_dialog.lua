@@ -1,0 +1,32 @@
+-- Leave the game: Yes saves and leaves, No leaves, Cancel goes on. 400 x 184.
+-- The dialog answers GetCustomString with its message.
+
+local function Label(name, font, text, x, y, w, h, r, g, b, align)
+  SetCursorPosition(x, y)
+  CreateSimpleLabel(name, font, text, w, h, POS_CURSOR)
+  SetFontBlitStyle(name, FONTBLITSTYLE_COLOR)
+  SetFontColor(name, r, g, b)
+  SetAlignH(name, align)
+  SetAlignV(name, ALIGNV_CENTER)
+end
+
+local function Button(name, image, x, y)
+  SetCursorPosition(x, y)
+  CreateButton(name, image, POS_CURSOR)
+  SetButtonSound(name, "SOUND_BUTTON_CLICK")
+end
+
+local function Toggle(name, image, x, y)
+  SetCursorPosition(x, y)
+  CreateToggleButton(name, image, POS_CURSOR)
+  SetToggleButtonSound(name, "SOUND_BUTTON_CLICK")
+end
+SetName("YESNOCANCEL_DIALOG")
+SetSize("YESNOCANCEL_DIALOG", 400, 184)
+SetPosition("YESNOCANCEL_DIALOG", 120, 148)
+
+Label("TITLE", "FONT_TILVARAN_16", GetString("STRING_DLG_QUESTION_TITLE"), 16, 14, 368, 24, 226, 184, 80, ALIGNH_CENTER)
+Label("MESSAGE_LABEL", "FONT_TILVARAN_14", GetCustomString("MESSAGE"), 24, 44, 352, 80, 244, 238, 220, ALIGNH_CENTER)
+Button("BUTTON_YES", "IMAGE_BUTTON_YES", 30, 136)
+Button("BUTTON_NO", "IMAGE_BUTTON_NO", 150, 136)
+Button("BUTTON_CANCEL", "IMAGE_BUTTON_CANCEL", 270, 136)
