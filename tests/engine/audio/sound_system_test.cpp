@@ -1,0 +1,168 @@
+// The sound system: a refused output, samples from the archive and the disk,
+// playing with volumes, the music stream and its fade.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "../resources/ResourceTestSupport.h"
+#include "engine/app/Logger.h"
+#include "engine/audio/SoundSystem.h"
+#include "engine/resources/Archive.h"
+#include "platform/Sound.h"
+
+using namespace resource_test;
+
+namespace {
+
+// A short 16-bit mono PCM WAV file.
+std::string Wav(int samples) {
+  auto put16 = [](std::string& s, uint32_t v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>((v >> 8) & 0xFF);
+  };
+  auto put32 = [&](std::string& s, uint32_t v) {
+    put16(s, v & 0xFFFF);
+    put16(s, v >> 16);
+  };
+  std::string data;
+  for (int i = 0; i < samples; ++i) put16(data, static_cast<uint32_t>((i % 50) * 400));
+  std::string s = "RIFF";
+  put32(s, static_cast<uint32_t>(36 + data.size()));
+  s += "WAVEfmt ";
+  put32(s, 16);
+  put16(s, 1);
+  put16(s, 1);
+  put32(s, 22050);
+  put32(s, 44100);
+  put16(s, 2);
+  put16(s, 16);
+  s += "data";
+  put32(s, static_cast<uint32_t>(data.size()));
+  return s + data;
+}
+
+size_t LogSize() { return GetLogger()->GetText().size(); }
+std::string LogSince(size_t mark) { return GetLogger()->GetText().substr(mark); }
+
+// Mixes into a file instead of a device, so sound really plays.
+class AudibleSound : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (dir_.Path() + "/mixed.raw").c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);
+  }
+  void TearDown() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+  TempDir dir_;
+};
+
+TEST(SoundSystemOff, DummyOutputTurnsSoundOffAndNothingFails) {
+  TempDir dir;
+  WriteFile("sounds/click.wav", Wav(100));
+  size_t mark = LogSize();
+  SoundSystem sound(0x700, 44100, 32);
+  EXPECT_FALSE(sound.IsAvailable());
+  EXPECT_EQ(LogSince(mark),
+            "Error initializing output device.\n"
+            "ERROR: Audio is not available.\n"
+            "Error initializing output device.\n");
+  EXPECT_EQ(GetSoundSystem(), &sound);
+  mark = LogSize();
+  EXPECT_NE(sound.LoadSample(nullptr, "sounds/click.wav", 0, platform::FSOUND_NORMAL), 0);
+  EXPECT_EQ(LogSince(mark),
+            "This command failed because FSOUND_Init was not called sounds/click.wav\n");
+  EXPECT_EQ(sound.PlaySample(0, 255), -1);
+  EXPECT_FALSE(sound.OpenMusicStream("sounds/click.wav", 0));
+  sound.SetSfxVolume(300);
+  EXPECT_EQ(sound.GetSfxVolume(), 255);
+  sound.SetMusicVolume(-4);
+  EXPECT_EQ(sound.GetMusicVolume(), 0);
+}
+
+TEST(SoundSystemOff, GlobalPointerFollowsTheInstance) {
+  {
+    SoundSystem sound(0, 44100, 32);
+    EXPECT_EQ(GetSoundSystem(), &sound);
+  }
+  EXPECT_EQ(GetSoundSystem(), nullptr);
+}
+
+TEST(SoundSystemOff, ErrorTexts) {
+  EXPECT_STREQ(SoundSystem::ErrorText(0), "No errors");
+  EXPECT_STREQ(SoundSystem::ErrorText(12), "Not enough memory ");
+  EXPECT_STREQ(SoundSystem::ErrorText(18), "Required Mediaplayer codec is not installed");
+  EXPECT_STREQ(SoundSystem::ErrorText(19), "Unknown error");
+  EXPECT_STREQ(SoundSystem::ErrorText(-1), "Unknown error");
+}
+
+TEST_F(AudibleSound, SamplesFromArchiveAndDiskPlayWithVolumes) {
+  WriteZip("game.dat", {{"sounds/a.wav", Wav(2000), true}, {"sounds/bad.wav", "RIFFjunk", true}});
+  WriteFile("sounds/b.wav", Wav(2000));
+  WriteFile("sounds/bad.wav", Wav(100));  // the archive entry does not decode
+  Archive archive("game.dat");
+  SoundSystem sound(0x601, 44100, 32);
+  ASSERT_TRUE(sound.IsAvailable());
+  EXPECT_EQ(platform::FSOUND_GetOutput(), platform::FSOUND_OUTPUT_WINMM);
+  EXPECT_EQ(sound.LoadSample(&archive, "SOUNDS\\A.WAV", 0, platform::FSOUND_NORMAL), 0);
+  EXPECT_EQ(sound.LoadSample(&archive, "sounds/b.wav", 1, platform::FSOUND_NORMAL), 0);
+  EXPECT_EQ(sound.LoadSample(&archive, "sounds/bad.wav", 2, platform::FSOUND_NORMAL), 0);
+  size_t mark = LogSize();
+  EXPECT_NE(sound.LoadSample(&archive, "sounds/none.wav", 3, platform::FSOUND_NORMAL), 0);
+  EXPECT_EQ(LogSince(mark), "File not found sounds/none.wav\n");
+
+  int full = sound.PlaySample(0, 255);
+  ASSERT_GE(full, 0);
+  EXPECT_EQ(platform::FSOUND_GetVolume(full), 255);
+  int half = sound.PlaySample(1, 128);
+  ASSERT_GE(half, 0);
+  EXPECT_NE(half, full);
+  EXPECT_EQ(platform::FSOUND_GetVolume(half), 128);
+  EXPECT_FALSE(platform::FSOUND_GetPaused(half));
+  int loud = sound.PlaySample(2, 300);  // clamped to 255
+  ASSERT_GE(loud, 0);
+  EXPECT_EQ(platform::FSOUND_GetVolume(loud), 255);
+
+  mark = LogSize();
+  EXPECT_EQ(sound.PlaySample(3, 255), -1);
+  EXPECT_EQ(sound.PlaySample(-1, 255), -1);
+  EXPECT_EQ(LogSince(mark), "ERROR: Sample not found! (3)\nERROR: Sample not found! (-1)\n");
+}
+
+TEST_F(AudibleSound, MusicStreamAndFade) {
+  WriteFile("music/theme.wav", Wav(50000));
+  SoundSystem sound(0, 44100, 32);
+  ASSERT_TRUE(sound.IsAvailable());
+  sound.SetMusicVolume(200);  // no stream: only stored
+  size_t mark = LogSize();
+  EXPECT_FALSE(sound.OpenMusicStream("music/none.ogg", 0));
+  EXPECT_EQ(LogSince(mark), "ERROR: Can't open stream!\n");
+  EXPECT_FALSE(sound.IsMusicOpen());
+
+  ASSERT_TRUE(sound.OpenMusicStream("MUSIC\\Theme.wav", platform::FSOUND_LOOP_NORMAL));
+  EXPECT_FALSE(sound.OpenMusicStream("music/theme.wav", 0));  // one at a time
+  int channel = sound.GetStreamChannel();
+  sound.SetMusicVolume(200);
+  EXPECT_NEAR(platform::FSOUND_GetVolume(channel), 200, 2);
+
+  sound.FadeMusicTo(0.0f, 2.0f);
+  for (int i = 0; i < 10; ++i) sound.UpdateFade(0.1f);
+  EXPECT_NEAR(sound.GetFadeFactor(), 0.5f, 1e-4);
+  EXPECT_NEAR(platform::FSOUND_GetVolume(channel), 100, 2);
+  for (int i = 0; i < 15; ++i) sound.UpdateFade(0.1f);
+  EXPECT_EQ(sound.GetFadeFactor(), 0.0f);
+  EXPECT_EQ(platform::FSOUND_GetVolume(channel), 0);
+
+  sound.FadeMusicTo(1.5f, 0.0f);  // clamped and applied at once
+  EXPECT_EQ(sound.GetFadeFactor(), 1.0f);
+  EXPECT_NEAR(platform::FSOUND_GetVolume(channel), 200, 2);
+  sound.FadeMusicTo(0.25f, -1.0f);
+  EXPECT_EQ(sound.GetFadeFactor(), 0.25f);
+
+  EXPECT_TRUE(sound.StopMusic());
+  EXPECT_FALSE(sound.IsMusicOpen());
+  EXPECT_FALSE(sound.StopMusic());
+  EXPECT_TRUE(sound.OpenMusicStream("music/theme.wav", 0));
+}
+
+}  // namespace
