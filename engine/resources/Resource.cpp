@@ -2,6 +2,7 @@
 // (sounds and scripts). Images, masks and fonts load in ImageResources.cpp.
 #include "engine/resources/Resource.h"
 
+#include "engine/app/Logger.h"
 #include "engine/audio/SoundSystem.h"
 #include "engine/resources/Archive.h"
 #include "engine/resources/ResourceManager.h"
@@ -66,10 +67,14 @@ ScriptResource::~ScriptResource() = default;
 bool ScriptResource::Load(Archive* archive) {
   ScriptText* text = new ScriptText();
   text->AddRef();
-  loaded_ = LoadFileData(fileName_, archive, *text);
-  if (loaded_) {
+  if (LoadFileData(fileName_, archive, *text)) {
     if (ResourceManager* manager = GetResourceManager()) manager->Scripts().Insert(id_, text);
+  } else {
+    // Counted as loaded, so that the run goes on with the next descriptor
+    // instead of trying this one until the count runs out.
+    GetLogger()->Log("ERROR - Could not load script: " + fileName_ + ".\n");
   }
   text->Release();
-  return loaded_;
+  loaded_ = true;
+  return true;
 }

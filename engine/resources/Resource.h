@@ -106,7 +106,8 @@ class SoundResource : public Resource {
 };
 
 // A script file's bytes: registers a ScriptText under the id. A file that
-// cannot be read makes Load return false and registers nothing.
+// cannot be read is logged and registers nothing, but counts as loaded, so
+// the loading run goes on with the next descriptor.
 class ScriptResource : public Resource {
  public:
   ScriptResource(const std::string& id, int32_t tag, const std::string& fileName);

@@ -1,13 +1,19 @@
 // ResourceHooks: the resource registry's links to the application and display.
 #include "engine/resources/ResourceHooks.h"
 
+#include "engine/app/Application.h"
+#include "engine/app/FrameInfo.h"
 #include "engine/resources/ResourceManager.h"
 
 namespace resource_hooks {
 
-void PostLoadingProgress(int32_t, int32_t) {}
+void PostLoadingProgress(int32_t loaded, int32_t total) {
+  if (Application* application = GetApplication())
+    application->PostEvent(new AppEvent(APP_EVENT_LOADING_PROGRESS, loaded, total));
+}
+
 void ShowWaitCursor() {}
-uint32_t RestoreCounter() { return 0; }
+
 void RestoreImage(Graphic*) {}
 void RestoreMask(Mask*) {}
 void RestoreFont(BitmapFont*) {}

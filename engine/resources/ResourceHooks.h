@@ -14,7 +14,6 @@ namespace resource_hooks {
 
 void PostLoadingProgress(int32_t loaded, int32_t total);
 void ShowWaitCursor();
-uint32_t RestoreCounter();
 void RestoreImage(Graphic* image);
 void RestoreMask(Mask* mask);
 void RestoreFont(BitmapFont* font);

@@ -16,7 +16,6 @@ ResourceManager* GetResourceManager() { return globalResourceManager; }
 ResourceManager::ResourceManager(int32_t total) : total_(total) {
   delete globalResourceManager;
   globalResourceManager = this;
-  restoreStamp_ = resource_hooks::RestoreCounter();
 }
 
 ResourceManager::~ResourceManager() {
@@ -29,13 +28,6 @@ ResourceManager::~ResourceManager() {
   fonts_.Clear();
   masks_.Clear();
   images_.Clear();
-}
-
-void ResourceManager::CheckRestore() {
-  uint32_t counter = resource_hooks::RestoreCounter();
-  if (counter == restoreStamp_) return;
-  restoreStamp_ = counter;
-  RestoreAll();
 }
 
 void ResourceManager::RestoreAll() {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/base/DynamicArray.h"
+#include "engine/display/Restorable.h"
 #include "engine/resources/Resource.h"
 #include "engine/resources/ScriptText.h"
 
@@ -69,20 +70,20 @@ class ResourceMap {
   std::map<std::string, T*> map_;
 };
 
-class ResourceManager {
+class ResourceManager : public Restorable {
  public:
   // Deletes an existing global instance first, then becomes the global one.
   explicit ResourceManager(int32_t total = 0);
   ResourceManager(const ResourceManager&) = delete;
   ResourceManager& operator=(const ResourceManager&) = delete;
 
-  // Runs RestoreAll once per display restore (when the application's
-  // restore counter changed since the last check).
-  virtual void CheckRestore();
+  // The Restorable check (inherited) runs Restore, which is RestoreAll, at
+  // most once per frame.
+  void Restore() override { RestoreAll(); }
   // Restores every image, mask and font in name order; a failure of one
   // sounds the error signal and the next goes on.
   virtual void RestoreAll();
-  virtual ~ResourceManager();
+  ~ResourceManager() override;
 
   // Kept for subclasses; no effect.
   virtual void Reserved1() {}
@@ -151,7 +152,6 @@ class ResourceManager {
   int32_t loaded_ = 0;
   int32_t total_;
   Archive* archive_ = nullptr;
-  uint32_t restoreStamp_ = 0;
 };
 
 // The global instance (null when none exists).
