@@ -1,0 +1,154 @@
+// Zip unpacking of advertisement archives with minizip.
+#include "services/ads/AdArchive.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include <unzip.h>
+
+namespace {
+
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+// Creates each missing folder of `relative` below `base`, refusing to pass
+// through anything that is not a real folder.
+bool MakeFolders(const std::string& base, const std::string& relative) {
+  std::string path = base;
+  size_t start = 0;
+  while (start < relative.size()) {
+    size_t end = relative.find('/', start);
+    if (end == std::string::npos) end = relative.size();
+    path += "/" + relative.substr(start, end - start);
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) return false;
+    } else if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
+      return false;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+bool WriteAll(int fd, const char* data, size_t n) {
+  while (n > 0) {
+    const ssize_t w = write(fd, data, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    data += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string SafeEntryPath(const std::string& name) {
+  if (name.empty() || name.size() > 255) return std::string();
+  std::string path = name;
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+    if (IsControl(static_cast<unsigned char>(c))) return std::string();
+  }
+  if (path[0] == '/') return std::string();
+  if (path.size() >= 2 && path[1] == ':') return std::string();  // a drive letter
+  // Components: no "..", and "." or empty ones dropped.
+  std::string clean;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(start, end - start);
+    if (part == "..") return std::string();
+    if (!part.empty() && part != ".") {
+      if (!clean.empty()) clean += "/";
+      clean += part;
+    }
+    start = end + 1;
+  }
+  if (clean.empty()) return std::string();
+  if (path.back() == '/') clean += "/";  // a folder entry keeps its mark
+  return clean;
+}
+
+bool UnpackAdArchive(const std::string& archive, const std::string& folder,
+                     const AdArchiveLimits& limits) {
+  unzFile zip = unzOpen(archive.c_str());
+  if (!zip) return false;
+  bool ok = true;
+  unz_global_info global;
+  if (unzGetGlobalInfo(zip, &global) != UNZ_OK || global.number_entry > limits.maxEntries) {
+    unzClose(zip);
+    return false;
+  }
+  uint64_t total = 0;
+  std::vector<char> buffer(65536);
+  for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK && ok; rc = unzGoToNextFile(zip)) {
+    unz_file_info info;
+    char rawName[256];
+    if (unzGetCurrentFileInfo(zip, &info, rawName, sizeof rawName, nullptr, 0, nullptr, 0) != UNZ_OK) {
+      ok = false;
+      break;
+    }
+    if (info.size_filename >= sizeof rawName) continue;  // a name over 255 bytes: refused
+    const std::string name(rawName, info.size_filename);
+    const std::string relative = SafeEntryPath(name);
+    if (relative.empty()) continue;  // refused: nothing is written for it
+    if (relative.back() == '/') {
+      if (!MakeFolders(folder, relative.substr(0, relative.size() - 1))) ok = false;
+      continue;
+    }
+    if (info.uncompressed_size > limits.maxEntrySize ||
+        total + info.uncompressed_size > limits.maxTotalSize) {
+      ok = false;
+      break;
+    }
+    const size_t slash = relative.rfind('/');
+    if (slash != std::string::npos && !MakeFolders(folder, relative.substr(0, slash))) {
+      ok = false;
+      break;
+    }
+    if (unzOpenCurrentFile(zip) != UNZ_OK) {
+      ok = false;
+      break;
+    }
+    const std::string target = folder + "/" + relative;
+    const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      unzCloseCurrentFile(zip);
+      ok = false;
+      break;
+    }
+    uint64_t written = 0;
+    for (;;) {
+      const int n = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
+      if (n < 0) {
+        ok = false;
+        break;
+      }
+      if (n == 0) break;
+      written += static_cast<uint64_t>(n);
+      // The header may lie about the size: count what really comes out.
+      if (written > info.uncompressed_size || written > limits.maxEntrySize ||
+          total + written > limits.maxTotalSize) {
+        ok = false;
+        break;
+      }
+      if (!WriteAll(fd, buffer.data(), static_cast<size_t>(n))) {
+        ok = false;
+        break;
+      }
+    }
+    if (close(fd) != 0) ok = false;
+    // Reports a CRC mismatch once the entry was read to its end.
+    if (unzCloseCurrentFile(zip) != UNZ_OK) ok = false;
+    if (ok && written != info.uncompressed_size) ok = false;
+    total += written;
+  }
+  unzClose(zip);
+  return ok;
+}
