@@ -3,8 +3,15 @@
 
 #include "engine/app/Application.h"
 
+namespace {
+uint32_t g_fallbackFrame = 0;
+}  // namespace
+
+uint32_t GetFallbackFrameNumber() { return g_fallbackFrame; }
+void AdvanceFallbackFrame() { ++g_fallbackFrame; }
+
 void Restorable::CheckRestore() {
-  const uint32_t frame = GetApplication() ? GetApplication()->GetFrameCounter() : 0;
+  const uint32_t frame = GetApplication() ? GetApplication()->GetFrameCounter() : g_fallbackFrame;
   if (frame == restoreFrame_) return;
   restoreFrame_ = frame;
   Restore();

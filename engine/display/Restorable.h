@@ -23,3 +23,8 @@ class Restorable {
   // A new object has never been restored: the first check always runs.
   uint32_t restoreFrame_ = 0xFFFFFFFFu;
 };
+
+// The frame number read without an application (0 until advanced): lets the
+// display tests run frames without building an application.
+uint32_t GetFallbackFrameNumber();
+void AdvanceFallbackFrame();

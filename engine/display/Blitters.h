@@ -1,0 +1,67 @@
+// The software blitters: constant alpha, keyed constant alpha, per-pixel mask
+// alpha and mask alpha scaled by a constant, on 16-bit (RGB555, RGB565, other)
+// and 32-bit surfaces. Their per-pixel arithmetic is fixed exactly:
+//
+//   exact blend  E(s, d, a) = d + floor((s - d) * a / 256)
+//   paired blend P(s, d, a) = d + floor(((s - d) * a + 64 * (a mod 4)) / 256)
+//   split blend  S(s, d, a) = clamp(d + floor(s * a / 256) - floor(d * a / 256))
+//
+// applied per colour channel at the channel's own width. The plain variants
+// blend 32-bit pixels with E and RGB565/RGB555 pixels in pairs with P (the odd
+// last pixel of a row with E); the vector variants (chosen by mmxAvailable)
+// blend 32-bit pairs with S and every 16-bit pixel with E. Mask blits skip a
+// mask byte 0 and copy a byte 255, with the pair and group rules described at
+// each function. Rows restart their pairs and groups at the row's first pixel.
+//
+// Every blitter clips the destination rectangle (and the source rectangle to
+// the source surface), refuses sources and destinations of different pixel
+// kinds with DDERR_INVALIDPIXELFORMAT before locking, locks both rectangles,
+// returns -1 for 24-bit and other kinds (after locking and unlocking), and
+// returns a lock's failure code. None records errors or restores surfaces.
+// A Bitmap without a surface gives E_FAIL; a mask that does not cover the
+// source rectangle is refused with E_FAIL.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/display/Surface.h"
+
+HRESULT BlitConstantAlpha(Bitmap& source, int32_t sx, int32_t sy, int32_t width, int32_t height,
+                          Bitmap& dest, int32_t dx, int32_t dy, uint8_t alpha);
+HRESULT BlitConstantAlphaKeyed(Bitmap& source, int32_t sx, int32_t sy, int32_t width,
+                               int32_t height, Bitmap& dest, int32_t dx, int32_t dy,
+                               uint8_t alpha);
+HRESULT BlitMaskAlpha(Bitmap& source, int32_t sx, int32_t sy, int32_t width, int32_t height,
+                      Bitmap& dest, int32_t dx, int32_t dy, const Mask& mask);
+HRESULT BlitMaskConstantAlpha(Bitmap& source, int32_t sx, int32_t sy, int32_t width,
+                              int32_t height, Bitmap& dest, int32_t dx, int32_t dy,
+                              const Mask& mask, uint8_t alpha);
+
+// The vector variants (no vector variant of the scaled mask blit exists).
+HRESULT BlitConstantAlphaVector(Bitmap& source, int32_t sx, int32_t sy, int32_t width,
+                                int32_t height, Bitmap& dest, int32_t dx, int32_t dy,
+                                uint8_t alpha);
+HRESULT BlitConstantAlphaKeyedVector(Bitmap& source, int32_t sx, int32_t sy, int32_t width,
+                                     int32_t height, Bitmap& dest, int32_t dx, int32_t dy,
+                                     uint8_t alpha);
+HRESULT BlitMaskAlphaVector(Bitmap& source, int32_t sx, int32_t sy, int32_t width,
+                            int32_t height, Bitmap& dest, int32_t dx, int32_t dy,
+                            const Mask& mask);
+
+// The vector variants run on SSE2 where the processor has it; setting this
+// makes them use their scalar form (the reference the tests hold them to).
+void SetVectorBlittersUseScalar(bool scalar);
+bool GetVectorBlittersUseScalar();
+
+// The three blends on one channel value (exposed for tests and the fills).
+inline uint32_t BlendExact(uint32_t s, uint32_t d, uint32_t a) {
+  return (d * (256 - a) + s * a) >> 8;
+}
+inline uint32_t BlendPaired(uint32_t s, uint32_t d, uint32_t a) {
+  return (d * (256 - a) + s * a + 64 * (a & 3)) >> 8;
+}
+inline uint32_t BlendSplit(uint32_t s, uint32_t d, uint32_t a) {
+  int32_t v = static_cast<int32_t>(d) + static_cast<int32_t>((s * a) >> 8) -
+              static_cast<int32_t>((d * a) >> 8);
+  return static_cast<uint32_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}

@@ -1,0 +1,520 @@
+// Fills, lines, inversion, converting copies, mask combination and tints.
+#include "engine/display/Fills.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "engine/display/BlitDispatch.h"
+#include "engine/display/Blitters.h"
+
+using namespace platform;
+
+namespace {
+
+// A locked surface's rows.
+struct Pixels {
+  uint8_t* bits = nullptr;
+  int32_t pitch = 0;
+  int32_t bits_per_pixel = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+
+  uint8_t* Row(int32_t y) const { return bits + static_cast<std::ptrdiff_t>(y) * pitch; }
+  uint32_t Get(int32_t x, int32_t y) const {
+    const uint8_t* p = Row(y);
+    if (bits_per_pixel == 32) {
+      uint32_t v;
+      std::memcpy(&v, p + x * 4, 4);
+      return v;
+    }
+    if (bits_per_pixel == 16) {
+      uint16_t v;
+      std::memcpy(&v, p + x * 2, 2);
+      return v;
+    }
+    return p[x];
+  }
+  void Set(int32_t x, int32_t y, uint32_t v) const {
+    uint8_t* p = Row(y);
+    if (bits_per_pixel == 32) {
+      std::memcpy(p + x * 4, &v, 4);
+    } else if (bits_per_pixel == 16) {
+      uint16_t w = static_cast<uint16_t>(v);
+      std::memcpy(p + x * 2, &w, 2);
+    } else {
+      p[x] = static_cast<uint8_t>(v);
+    }
+  }
+};
+
+// Locks the whole surface; a failure is recorded and false returned.
+bool LockSurface(Surface& surface, Pixels& out) {
+  HRESULT hr = surface.Lock();
+  if (hr < 0) {
+    RecordDirectDrawError(hr);
+    return false;
+  }
+  void* bits = surface.GetBits();
+  if (bits == nullptr) {
+    surface.Unlock();
+    return false;
+  }
+  const SurfaceDescription& d = surface.GetDescription();
+  out.bits = static_cast<uint8_t*>(bits);
+  out.pitch = d.pitch;
+  out.bits_per_pixel = d.pixelFormat.bitsPerPixel;
+  out.width = static_cast<int32_t>(d.width);
+  out.height = static_cast<int32_t>(d.height);
+  return true;
+}
+
+// Clips (x, y, width, height) to the surface: false when nothing is left.
+bool ClipToSurface(int32_t& x, int32_t& y, int32_t& width, int32_t& height, int32_t surfaceWidth,
+                   int32_t surfaceHeight) {
+  int32_t sx = 0, sy = 0;
+  if (width <= 0 || height <= 0) return false;
+  return !ClipBlit(x, y, width, height, sx, sy, surfaceWidth, surfaceHeight);
+}
+
+int32_t FloorDiv256(int32_t v) { return v >= 0 ? v / 256 : -((-v + 255) / 256); }
+
+// The blend of FillColorThroughMask on one 16-bit pixel.
+template <uint32_t (*F)(uint32_t, uint32_t, uint32_t)>
+uint16_t BlendColor16(uint32_t color, uint32_t d, uint32_t a, const PixelFormat& f) {
+  const uint32_t masks[3] = {f.redMask, f.greenMask, f.blueMask};
+  const int32_t shifts[3] = {f.redShift, f.greenShift, f.blueShift};
+  uint32_t out = 0;
+  for (int i = 0; i < 3; ++i) {
+    uint32_t s = (color & masks[i]) >> shifts[i];
+    uint32_t dv = (d & masks[i]) >> shifts[i];
+    out |= (F(s, dv, a) << shifts[i]) & masks[i];
+  }
+  return static_cast<uint16_t>(out);
+}
+
+}  // namespace
+
+HRESULT FillColorThroughMask(Bitmap& dest, const Mask& mask, int32_t mx, int32_t my,
+                             int32_t width, int32_t height, int32_t dx, int32_t dy,
+                             uint32_t color, uint8_t alpha) {
+  IDirectDrawSurface7* surface = dest.GetDirectDrawSurface();
+  if (surface == nullptr) return E_FAIL;
+  if (width <= 0 || height <= 0) return 0;
+  const SurfaceDescription& dd = dest.GetDescription();
+  if (ClipBlit(dx, dy, width, height, mx, my, static_cast<int32_t>(dd.width),
+               static_cast<int32_t>(dd.height)))
+    return 0;
+  const SurfaceDescription& md = mask.GetDescription();
+  if (ClipBlitSource(mx, my, width, height, dx, dy, static_cast<int32_t>(md.width),
+                     static_cast<int32_t>(md.height)))
+    return 0;
+  if (mask.GetBytes() == nullptr) return E_FAIL;
+  RECT r{dx, dy, dx + width, dy + height};
+  DDSURFACEDESC2 lock;
+  lock.dwSize = kDdSurfaceDescSize;
+  HRESULT hr = surface->Lock(&r, &lock, DDLOCK_WAIT, nullptr);
+  if (hr != DD_OK) return hr;
+  PixelFormat f;
+  f.SetFromDirectDraw(lock.ddpfPixelFormat);
+  PixelKind kind = f.kind;
+  HRESULT result = 0;
+  auto* base = static_cast<uint8_t*>(lock.lpSurface);
+  const uint8_t* bytes = mask.GetBytes();
+  const int32_t maskWidth = static_cast<int32_t>(md.width);
+  auto alphaAt = [&](int32_t row, int32_t col) -> uint32_t {
+    return (static_cast<uint32_t>(bytes[(my + row) * maskWidth + mx + col]) * alpha) >> 8;
+  };
+  if (kind == Bits32) {
+    for (int32_t row = 0; row < height; ++row) {
+      uint8_t* line = base + static_cast<std::ptrdiff_t>(row) * lock.lPitch;
+      for (int32_t col = 0; col < width; ++col) {
+        uint32_t a = alphaAt(row, col);
+        if (a == 0) continue;
+        uint32_t d;
+        std::memcpy(&d, line + col * 4, 4);
+        uint32_t out = color;
+        if (a != 255) {
+          out = 0;
+          for (int shift = 0; shift < 32; shift += 8)
+            out |= BlendExact((color >> shift) & 0xFF, (d >> shift) & 0xFF, a) << shift;
+        }
+        std::memcpy(line + col * 4, &out, 4);
+      }
+    }
+  } else if (kind == Rgb565 || kind == Rgb555 || kind == Other16) {
+    bool paired = kind != Other16;
+    for (int32_t row = 0; row < height; ++row) {
+      auto* line = reinterpret_cast<uint8_t*>(base + static_cast<std::ptrdiff_t>(row) * lock.lPitch);
+      auto get = [&](int32_t col) {
+        uint16_t v;
+        std::memcpy(&v, line + col * 2, 2);
+        return static_cast<uint32_t>(v);
+      };
+      auto put = [&](int32_t col, uint16_t v) { std::memcpy(line + col * 2, &v, 2); };
+      int32_t col = 0;
+      if (paired) {
+        for (; col + 1 < width; col += 2) {
+          uint32_t a0 = alphaAt(row, col), a1 = alphaAt(row, col + 1);
+          if (a0 == a1) {
+            if (a0 == 0) continue;
+            if (a0 == 255) {
+              put(col, static_cast<uint16_t>(color));
+              put(col + 1, static_cast<uint16_t>(color));
+              continue;
+            }
+            put(col, BlendColor16<BlendPaired>(color, get(col), a0, f));
+            put(col + 1, BlendColor16<BlendPaired>(color, get(col + 1), a0, f));
+          } else {
+            put(col, BlendColor16<BlendExact>(color, get(col), a0, f));
+            put(col + 1, BlendColor16<BlendExact>(color, get(col + 1), a1, f));
+          }
+        }
+        if (col < width) put(col, BlendColor16<BlendExact>(color, get(col), alphaAt(row, col), f));
+      } else {
+        for (; col < width; ++col) {
+          uint32_t a = alphaAt(row, col);
+          if (a == 0) continue;
+          put(col, a == 255 ? static_cast<uint16_t>(color)
+                            : BlendColor16<BlendExact>(color, get(col), a, f));
+        }
+      }
+    }
+  } else {
+    result = -1;
+  }
+  surface->Unlock(&r);
+  return result;
+}
+
+HRESULT FillRect(Surface& surface, int32_t x, int32_t y, int32_t width, int32_t height,
+                 uint32_t color) {
+  const SurfaceDescription& d = surface.GetDescription();
+  if (!ClipToSurface(x, y, width, height, static_cast<int32_t>(d.width),
+                     static_cast<int32_t>(d.height)))
+    return 0;
+  int32_t bits = d.pixelFormat.bitsPerPixel;
+  if (bits != 8 && bits != 16 && bits != 32) return 0;
+  uint32_t pixel = ColorToPixel(color, d.pixelFormat);
+  Pixels p;
+  if (!LockSurface(surface, p)) return 0;
+  for (int32_t row = y; row < y + height; ++row) {
+    uint8_t* line = p.Row(row);
+    if (bits == 8) {
+      std::memset(line + x, static_cast<int>(pixel & 0xFF), static_cast<size_t>(width));
+    } else if (bits == 16) {
+      auto* w = reinterpret_cast<uint16_t*>(line) + x;
+      std::fill(w, w + width, static_cast<uint16_t>(pixel));
+    } else {
+      auto* w = reinterpret_cast<uint32_t*>(line) + x;
+      std::fill(w, w + width, pixel);
+    }
+  }
+  surface.Unlock();
+  return 0;
+}
+
+HRESULT FillRectAlpha(Surface& surface, int32_t x, int32_t y, int32_t width, int32_t height,
+                      uint32_t color, uint8_t alpha) {
+  const SurfaceDescription& d = surface.GetDescription();
+  if (!ClipToSurface(x, y, width, height, static_cast<int32_t>(d.width),
+                     static_cast<int32_t>(d.height)))
+    return 0;
+  int32_t bits = d.pixelFormat.bitsPerPixel;
+  if (bits != 16 && bits != 32) return 0;
+  Pixels p;
+  if (!LockSurface(surface, p)) return 0;
+  const PixelFormat& f = surface.GetDescription().pixelFormat;
+  uint32_t tr = (color >> 16) & 0xFF, tg = (color >> 8) & 0xFF, tb = color & 0xFF;
+  for (int32_t row = y; row < y + height; ++row) {
+    for (int32_t col = x; col < x + width; ++col) {
+      uint32_t v = p.Get(col, row);
+      if (bits == 32) {
+        uint32_t r = BlendExact(tr, (v >> 16) & 0xFF, alpha);
+        uint32_t g = BlendExact(tg, (v >> 8) & 0xFF, alpha);
+        uint32_t b = BlendExact(tb, v & 0xFF, alpha);
+        p.Set(col, row, (v & 0xFF000000u) | (r << 16) | (g << 8) | b);
+      } else {
+        uint32_t c = PixelToColor(f, v);
+        uint32_t r = BlendExact(tr, (c >> 16) & 0xFF, alpha);
+        uint32_t g = BlendExact(tg, (c >> 8) & 0xFF, alpha);
+        uint32_t b = BlendExact(tb, c & 0xFF, alpha);
+        p.Set(col, row, ColorToPixel((c & 0xFF000000u) | (r << 16) | (g << 8) | b, f));
+      }
+    }
+  }
+  surface.Unlock();
+  return 0;
+}
+
+HRESULT DrawRectOutline(Surface& surface, int32_t x, int32_t y, int32_t width, int32_t height,
+                        uint32_t color) {
+  int32_t x2 = x + width - 1;
+  int32_t y2 = y + height - 1;
+  DrawHorizontalLine(surface, x, y, x2, color);
+  DrawHorizontalLine(surface, x, y2, x2, color);
+  DrawVerticalLine(surface, x, y, y2, color);
+  DrawVerticalLine(surface, x2, y, y2, color);
+  return 0;
+}
+
+HRESULT DrawHorizontalLine(Surface& surface, int32_t x1, int32_t y, int32_t x2, uint32_t color) {
+  const SurfaceDescription& d = surface.GetDescription();
+  int32_t w = static_cast<int32_t>(d.width), h = static_cast<int32_t>(d.height);
+  if (y < 0 || y >= h || x1 >= w || x2 < 0) return 0;
+  x1 = std::max(x1, 0);
+  x2 = std::min(x2, w - 1);
+  Pixels p;
+  if (!LockSurface(surface, p)) return 0;
+  if (p.bits_per_pixel == 16 || p.bits_per_pixel == 32) {
+    uint32_t pixel = ColorToPixel(color, surface.GetDescription().pixelFormat);
+    for (int32_t x = x1; x <= x2; ++x) p.Set(x, y, pixel);
+  }
+  surface.Unlock();
+  return 0;
+}
+
+HRESULT DrawVerticalLine(Surface& surface, int32_t x, int32_t y1, int32_t y2, uint32_t color) {
+  const SurfaceDescription& d = surface.GetDescription();
+  int32_t w = static_cast<int32_t>(d.width), h = static_cast<int32_t>(d.height);
+  if (x < 0 || x >= w || y1 >= h || y2 < 0) return 0;
+  y1 = std::max(y1, 0);
+  y2 = std::min(y2, h - 1);
+  Pixels p;
+  if (!LockSurface(surface, p)) return 0;
+  if (p.bits_per_pixel == 16 || p.bits_per_pixel == 32) {
+    uint32_t pixel = ColorToPixel(color, surface.GetDescription().pixelFormat);
+    for (int32_t y = y1; y <= y2; ++y) p.Set(x, y, pixel);
+  }
+  surface.Unlock();
+  return 0;
+}
+
+HRESULT InvertRect(Surface& surface, int32_t x, int32_t y, int32_t width, int32_t height) {
+  const SurfaceDescription& d = surface.GetDescription();
+  if (!ClipToSurface(x, y, width, height, static_cast<int32_t>(d.width),
+                     static_cast<int32_t>(d.height)))
+    return 0;
+  Pixels p;
+  if (!LockSurface(surface, p)) return 0;
+  if (p.bits_per_pixel == 16 || p.bits_per_pixel == 32) {
+    uint32_t all = p.bits_per_pixel == 16 ? 0xFFFFu : 0xFFFFFFFFu;
+    for (int32_t row = y; row < y + height; ++row)
+      for (int32_t col = x; col < x + width; ++col) p.Set(col, row, p.Get(col, row) ^ all);
+  }
+  surface.Unlock();
+  return 0;
+}
+
+HRESULT ConvertCopy(Surface& source, int32_t sx, int32_t sy, int32_t width, int32_t height,
+                    Surface& dest, int32_t dx, int32_t dy) {
+  const SurfaceDescription& sd = source.GetDescription();
+  const SurfaceDescription& dd = dest.GetDescription();
+  auto depthOk = [](int32_t bits) { return bits == 16 || bits == 32; };
+  if (!depthOk(sd.pixelFormat.bitsPerPixel) || !depthOk(dd.pixelFormat.bitsPerPixel)) return 0;
+  if (width <= 0 || height <= 0) return 0;
+  if (ClipBlit(dx, dy, width, height, sx, sy, static_cast<int32_t>(dd.width),
+               static_cast<int32_t>(dd.height)))
+    return 0;
+  if (ClipBlitSource(sx, sy, width, height, dx, dy, static_cast<int32_t>(sd.width),
+                     static_cast<int32_t>(sd.height)))
+    return 0;
+  Pixels sp, dp;
+  if (!LockSurface(source, sp)) return 0;
+  if (!LockSurface(dest, dp)) {
+    source.Unlock();
+    return 0;
+  }
+  const PixelFormat sf = source.GetDescription().pixelFormat;
+  const PixelFormat df = dest.GetDescription().pixelFormat;
+  bool sameFormat = sf.bitsPerPixel == df.bitsPerPixel && sf.redMask == df.redMask &&
+                    sf.greenMask == df.greenMask && sf.blueMask == df.blueMask &&
+                    sf.alphaMask == df.alphaMask;
+  for (int32_t row = 0; row < height; ++row) {
+    if (sameFormat) {
+      int32_t bytes = sf.bitsPerPixel / 8;
+      std::memmove(dp.Row(dy + row) + dx * bytes, sp.Row(sy + row) + sx * bytes,
+                   static_cast<size_t>(width) * bytes);
+      continue;
+    }
+    for (int32_t col = 0; col < width; ++col) {
+      uint32_t a, r, g, b;
+      UnpackPixel(sf, sp.Get(sx + col, sy + row), a, r, g, b);
+      dp.Set(dx + col, dy + row, PackPixel(df, a, r, g, b));
+    }
+  }
+  dest.Unlock();
+  source.Unlock();
+  return 0;
+}
+
+HRESULT ConvertCopyWholeSurface(Surface& source, Surface& dest, int32_t x, int32_t y) {
+  return ConvertCopy(source, 0, 0, static_cast<int32_t>(source.GetWidth()),
+                     static_cast<int32_t>(source.GetHeight()), dest, x, y);
+}
+
+namespace {
+
+// One byte of a mask operation with the (possibly scaled) source value v.
+inline uint8_t CombineByte(int32_t operation, uint32_t d, int64_t v) {
+  switch (operation) {
+    case kMaskOpCopy: return static_cast<uint8_t>(v & 0xFF);
+    case kMaskOpMax: return static_cast<uint8_t>(std::max<int64_t>(d, v) & 0xFF);
+    case kMaskOpMin: return static_cast<uint8_t>(std::min<int64_t>(d, v) & 0xFF);
+    case kMaskOpMultiply: {
+      int64_t product = static_cast<int64_t>(d) * v;
+      int64_t q = product >= 0 ? product / 256 : -((-product + 255) / 256);
+      return static_cast<uint8_t>(q & 0xFF);
+    }
+    case kMaskOpSubtract: return v > static_cast<int64_t>(d) ? 0 : static_cast<uint8_t>(d - v);
+    case kMaskOpSubtractInverse: {
+      if (v > 255) return 0;
+      int64_t inverse = 255 - v;
+      return inverse > static_cast<int64_t>(d) ? 0 : static_cast<uint8_t>(d - inverse);
+    }
+    case kMaskOpAdd: return static_cast<uint8_t>((d + v) & 0xFF);
+    default: return static_cast<uint8_t>(d);
+  }
+}
+
+bool KnownOperation(int32_t op) {
+  return op == kMaskOpCopy || op == kMaskOpMax || op == kMaskOpMin || op == kMaskOpMultiply ||
+         op == kMaskOpSubtract || op == kMaskOpSubtractInverse || op == kMaskOpAdd;
+}
+
+HRESULT CombineMaskImpl(int32_t operation, Mask& source, int32_t sx, int32_t sy, int32_t width,
+                        int32_t height, Mask& dest, int32_t dx, int32_t dy, bool scaled,
+                        float factor) {
+  if (!KnownOperation(operation) || width <= 0 || height <= 0) return 0;
+  const SurfaceDescription& dd = dest.GetDescription();
+  const SurfaceDescription& sd = source.GetDescription();
+  if (ClipBlit(dx, dy, width, height, sx, sy, static_cast<int32_t>(dd.width),
+               static_cast<int32_t>(dd.height)))
+    return 0;
+  if (ClipBlitSource(sx, sy, width, height, dx, dy, static_cast<int32_t>(sd.width),
+                     static_cast<int32_t>(sd.height)))
+    return 0;
+  Pixels sp, dp;
+  if (!LockSurface(source, sp)) return 0;
+  if (!LockSurface(dest, dp)) {
+    source.Unlock();
+    return 0;
+  }
+  for (int32_t row = 0; row < height; ++row) {
+    const uint8_t* s = sp.Row(sy + row) + sx;
+    uint8_t* d = dp.Row(dy + row) + dx;
+    for (int32_t col = 0; col < width; ++col) {
+      int64_t v = s[col];
+      if (scaled) v = static_cast<int64_t>(std::trunc(static_cast<double>(s[col]) * factor));
+      d[col] = CombineByte(operation, d[col], v);
+    }
+  }
+  dest.Unlock();
+  source.Unlock();
+  return 0;
+}
+
+}  // namespace
+
+HRESULT CombineMask(int32_t operation, Mask& source, int32_t sx, int32_t sy, int32_t width,
+                    int32_t height, Mask& dest, int32_t dx, int32_t dy) {
+  return CombineMaskImpl(operation, source, sx, sy, width, height, dest, dx, dy, false, 1.0f);
+}
+
+HRESULT CombineMaskWhole(int32_t operation, Mask& source, Mask& dest, int32_t x, int32_t y) {
+  return CombineMask(operation, source, 0, 0, static_cast<int32_t>(source.GetWidth()),
+                     static_cast<int32_t>(source.GetHeight()), dest, x, y);
+}
+
+HRESULT CombineMaskScaled(int32_t operation, Mask& source, const Rect& r, Mask& dest, int32_t dx,
+                          int32_t dy, float factor) {
+  return CombineMaskImpl(operation, source, r.x, r.y, r.width, r.height, dest, dx, dy, true,
+                         factor);
+}
+
+HRESULT FillMaskRect(Mask& mask, int32_t x, int32_t y, int32_t width, int32_t height,
+                     uint8_t value) {
+  const SurfaceDescription& d = mask.GetDescription();
+  if (mask.GetBytes() == nullptr ||
+      !ClipToSurface(x, y, width, height, static_cast<int32_t>(d.width),
+                     static_cast<int32_t>(d.height)))
+    return 0;
+  for (int32_t row = y; row < y + height; ++row)
+    std::memset(mask.GetBytes() + static_cast<std::ptrdiff_t>(row) * d.width + x, value,
+                static_cast<size_t>(width));
+  return 0;
+}
+
+HRESULT InvertMaskRect(Mask& mask, int32_t x, int32_t y, int32_t width, int32_t height) {
+  const SurfaceDescription& d = mask.GetDescription();
+  if (mask.GetBytes() == nullptr ||
+      !ClipToSurface(x, y, width, height, static_cast<int32_t>(d.width),
+                     static_cast<int32_t>(d.height)))
+    return 0;
+  for (int32_t row = y; row < y + height; ++row) {
+    uint8_t* line = mask.GetBytes() + static_cast<std::ptrdiff_t>(row) * d.width + x;
+    for (int32_t col = 0; col < width; ++col) line[col] = static_cast<uint8_t>(255 - line[col]);
+  }
+  return 0;
+}
+
+namespace {
+
+// Runs fn(r, g, b) -> packed 0x00RRGGBB on every pixel of a 16-bit or
+// 32-bit surface.
+template <class Fn>
+HRESULT Recolor(Surface& surface, Fn fn) {
+  PixelKind kind = surface.GetDescription().pixelFormat.kind;
+  if (kind != Rgb555 && kind != Rgb565 && kind != Other16 && kind != Bits32) return 0;
+  Pixels p;
+  if (!LockSurface(surface, p)) return 0;
+  const PixelFormat f = surface.GetDescription().pixelFormat;
+  for (int32_t y = 0; y < p.height; ++y) {
+    for (int32_t x = 0; x < p.width; ++x) {
+      uint32_t v = p.Get(x, y);
+      uint32_t c = kind == Bits32 ? v : PixelToColor(f, v);
+      uint32_t out = fn((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+      p.Set(x, y, kind == Bits32 ? out : ColorToPixel(out, f));
+    }
+  }
+  surface.Unlock();
+  return 0;
+}
+
+}  // namespace
+
+HRESULT TintSurface(Surface& surface, uint32_t tint, float factor) {
+  const int32_t t[3] = {static_cast<int32_t>((tint >> 16) & 0xFF),
+                        static_cast<int32_t>((tint >> 8) & 0xFF), static_cast<int32_t>(tint & 0xFF)};
+  return Recolor(surface, [&](uint32_t r, uint32_t g, uint32_t b) {
+    int32_t c[3];
+    const uint32_t in[3] = {r, g, b};
+    for (int i = 0; i < 3; ++i) {
+      double product = std::trunc(static_cast<double>(in[i]) * factor);
+      c[i] = (product > 255.0 || product < 0.0) ? 255 : static_cast<int32_t>(product);
+    }
+    int32_t lum = (c[0] + c[1] + c[2]) / 3;
+    for (int i = 0; i < 3; ++i) c[i] = c[i] + FloorDiv256((t[i] - c[i]) * lum);
+    return (static_cast<uint32_t>(c[0]) << 16) | (static_cast<uint32_t>(c[1]) << 8) |
+           static_cast<uint32_t>(c[2]);
+  });
+}
+
+HRESULT ColorizeSurface(Surface& surface, uint32_t color, uint8_t strength) {
+  const int32_t t[3] = {static_cast<int32_t>((color >> 16) & 0xFF),
+                        static_cast<int32_t>((color >> 8) & 0xFF),
+                        static_cast<int32_t>(color & 0xFF)};
+  uint32_t inverseBits = 0x3B808081u;  // 1/255 in single precision
+  float inverse;
+  std::memcpy(&inverse, &inverseBits, sizeof inverse);
+  const float q = static_cast<float>(strength) * inverse;
+  return Recolor(surface, [&](uint32_t r, uint32_t g, uint32_t b) {
+    int32_t c[3] = {static_cast<int32_t>(r), static_cast<int32_t>(g), static_cast<int32_t>(b)};
+    int32_t lum = (c[0] + c[1] + c[2]) / 3;
+    auto k = static_cast<int32_t>(static_cast<float>(lum) * q);
+    for (int i = 0; i < 3; ++i) c[i] = c[i] + FloorDiv256((t[i] - c[i]) * k);
+    return (static_cast<uint32_t>(c[0]) << 16) | (static_cast<uint32_t>(c[1]) << 8) |
+           static_cast<uint32_t>(c[2]);
+  });
+}

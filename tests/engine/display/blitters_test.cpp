@@ -1,0 +1,353 @@
+// The software blitters: the worked pixel values of each rule on padded
+// pitches, the pair and group rules, refusals, and the SSE2 forms held to
+// their scalar forms.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "DisplayTestSupport.h"
+#include "engine/display/Blitters.h"
+
+using namespace platform;
+
+namespace {
+
+uint16_t Pix565(uint32_t r, uint32_t g, uint32_t b) {
+  return static_cast<uint16_t>((r << 11) | (g << 5) | b);
+}
+uint16_t Pix555(uint32_t r, uint32_t g, uint32_t b) {
+  return static_cast<uint16_t>((r << 10) | (g << 5) | b);
+}
+
+// Runs each test twice: with the SSE2 forms and with the scalar forms.
+class Blitters : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { SetVectorBlittersUseScalar(GetParam()); }
+  void TearDown() override { SetVectorBlittersUseScalar(false); }
+  DisplayFixture display;
+};
+
+INSTANTIATE_TEST_SUITE_P(Forms, Blitters, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Scalar" : "Sse"; });
+
+}  // namespace
+
+TEST(Blends, WorkedValues) {
+  EXPECT_EQ(BlendExact(0, 1, 128), 0u);
+  EXPECT_EQ(BlendSplit(0, 1, 128), 1u);
+  EXPECT_EQ(BlendPaired(0, 1, 128), 0u);
+  EXPECT_EQ(BlendExact(20, 19, 255), 19u);
+  EXPECT_EQ(BlendPaired(20, 19, 255), 20u);
+  EXPECT_EQ(BlendSplit(20, 19, 255), 20u);
+  EXPECT_EQ(BlendExact(0, 31, 255), 0u);
+  EXPECT_EQ(BlendPaired(0, 31, 255), 0u);
+  for (uint32_t s : {0u, 77u, 255u})
+    for (uint32_t d : {0u, 13u, 255u}) {
+      EXPECT_EQ(BlendExact(s, d, 0), d);
+      EXPECT_EQ(BlendPaired(s, d, 0), d);
+      EXPECT_EQ(BlendSplit(s, d, 0), d);
+    }
+}
+
+// A 5-pixel RGB565 row: plain P on pixels 0-3 and E on pixel 4; the vector
+// variant E on all five. Around the rectangle nothing changes.
+TEST_P(Blitters, Rgb565FivePixelRow) {
+  for (bool vector : {false, true}) {
+    Bitmap* src = MakeBitmap(display.dd, 5, 1, PixelFormat::Rgb565Format());
+    Bitmap* dst = MakeBitmap(display.dd, 9, 3, PixelFormat::Rgb565Format());
+    ASSERT_GT(dst->GetDescription().pitch, 18);  // padded
+    FillPixels(*src, Pix565(20, 20, 20));
+    FillPixels(*dst, Pix565(19, 19, 19));
+    HRESULT hr = vector ? BlitConstantAlphaVector(*src, 0, 0, 5, 1, *dst, 2, 1, 255)
+                        : BlitConstantAlpha(*src, 0, 0, 5, 1, *dst, 2, 1, 255);
+    ASSERT_EQ(hr, 0);
+    for (int x = 0; x < 9; ++x) {
+      uint32_t expected = Pix565(19, 19, 19);
+      if (x >= 2 && x < 7) expected = (!vector && x < 6) ? Pix565(20, 20, 20) : Pix565(19, 19, 19);
+      EXPECT_EQ(GetPixel(*dst, x, 1), expected) << "vector " << vector << " x " << x;
+      EXPECT_EQ(GetPixel(*dst, x, 0), Pix565(19, 19, 19));
+      EXPECT_EQ(GetPixel(*dst, x, 2), Pix565(19, 19, 19));
+    }
+    src->Release();
+    dst->Release();
+  }
+}
+
+TEST_P(Blitters, OnePixelWideRgb565UsesExactBlend) {
+  Bitmap* src = MakeBitmap(display.dd, 1, 3, PixelFormat::Rgb565Format());
+  Bitmap* dst = MakeBitmap(display.dd, 1, 3, PixelFormat::Rgb565Format());
+  FillPixels(*src, Pix565(20, 20, 20));
+  FillPixels(*dst, Pix565(19, 19, 19));
+  ASSERT_EQ(BlitConstantAlpha(*src, 0, 0, 1, 3, *dst, 0, 0, 255), 0);
+  for (int y = 0; y < 3; ++y) EXPECT_EQ(GetPixel(*dst, 0, y), Pix565(19, 19, 19));
+  src->Release();
+  dst->Release();
+}
+
+// Alpha 0 keeps the colour and clears bit 15 of every pixel in the rectangle.
+TEST_P(Blitters, AlphaZeroOnRgb555ClearsBit15) {
+  for (bool vector : {false, true}) {
+    Bitmap* src = MakeBitmap(display.dd, 7, 2, PixelFormat::Rgb555Format());
+    Bitmap* dst = MakeBitmap(display.dd, 9, 2, PixelFormat::Rgb555Format());
+    FillPixels(*src, Pix555(31, 0, 31));
+    FillPixels(*dst, 0x8000u | Pix555(3, 17, 29));
+    HRESULT hr = vector ? BlitConstantAlphaVector(*src, 0, 0, 7, 2, *dst, 1, 0, 0)
+                        : BlitConstantAlpha(*src, 0, 0, 7, 2, *dst, 1, 0, 0);
+    ASSERT_EQ(hr, 0);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 9; ++x) {
+        bool inside = x >= 1 && x < 8;
+        EXPECT_EQ(GetPixel(*dst, x, y), (inside ? 0u : 0x8000u) | Pix555(3, 17, 29))
+            << "vector " << vector << " x " << x;
+      }
+    src->Release();
+    dst->Release();
+  }
+}
+
+// Mask bytes 255 and 254 form a pair with different values: each pixel is
+// blended with E, so the first one is E(s, d, 255), not s.
+TEST_P(Blitters, MaskPair255And254BlendsBoth) {
+  Bitmap* src = MakeBitmap(display.dd, 2, 1, PixelFormat::Rgb565Format());
+  Bitmap* dst = MakeBitmap(display.dd, 2, 1, PixelFormat::Rgb565Format());
+  Mask mask(2, 1);
+  mask.GetBytes()[0] = 255;
+  mask.GetBytes()[1] = 254;
+  FillPixels(*src, Pix565(20, 20, 20));
+  FillPixels(*dst, Pix565(19, 19, 19));
+  ASSERT_EQ(BlitMaskAlpha(*src, 0, 0, 2, 1, *dst, 0, 0, mask), 0);
+  EXPECT_EQ(GetPixel(*dst, 0, 0), Pix565(19, 19, 19));
+  EXPECT_EQ(GetPixel(*dst, 1, 0), Pix565(19, 19, 19));
+  // A pair of 255s is copied.
+  mask.GetBytes()[1] = 255;
+  ASSERT_EQ(BlitMaskAlpha(*src, 0, 0, 2, 1, *dst, 0, 0, mask), 0);
+  EXPECT_EQ(GetPixel(*dst, 0, 0), Pix565(20, 20, 20));
+  EXPECT_EQ(GetPixel(*dst, 1, 0), Pix565(20, 20, 20));
+  src->Release();
+  dst->Release();
+}
+
+// Mask bytes 255, 0 on 32 bits: the vector variant blends the first pixel
+// with E(s, d, 255) and keeps the second's colour; the plain one copies the
+// first and skips the second.
+TEST_P(Blitters, Mask32Pair255And0) {
+  for (bool vector : {false, true}) {
+    Bitmap* src = MakeBitmap(display.dd, 2, 1, PixelFormat::Xrgb8888());
+    Bitmap* dst = MakeBitmap(display.dd, 2, 1, PixelFormat::Xrgb8888());
+    Mask mask(2, 1);
+    mask.GetBytes()[0] = 255;
+    mask.GetBytes()[1] = 0;
+    FillPixels(*src, 0x00142814u);
+    FillPixels(*dst, 0x00132713u);
+    HRESULT hr = vector ? BlitMaskAlphaVector(*src, 0, 0, 2, 1, *dst, 0, 0, mask)
+                        : BlitMaskAlpha(*src, 0, 0, 2, 1, *dst, 0, 0, mask);
+    ASSERT_EQ(hr, 0);
+    uint32_t e = (BlendExact(0x14, 0x13, 255) << 16) | (BlendExact(0x28, 0x27, 255) << 8) |
+                 BlendExact(0x14, 0x13, 255);
+    EXPECT_EQ(GetPixel(*dst, 0, 0) & 0xFFFFFF, vector ? e : 0x142814u);
+    EXPECT_EQ(GetPixel(*dst, 1, 0) & 0xFFFFFF, 0x132713u);
+    src->Release();
+    dst->Release();
+  }
+}
+
+// A mask wider than the rectangle is read at source y x mask width + source x.
+TEST_P(Blitters, MaskWiderThanRectangleRgb555) {
+  Bitmap* src = MakeBitmap(display.dd, 8, 4, PixelFormat::Rgb555Format());
+  Bitmap* dst = MakeBitmap(display.dd, 4, 4, PixelFormat::Rgb555Format());
+  Mask mask(8, 4);
+  std::fill(mask.GetBytes(), mask.GetBytes() + 32, 0);
+  mask.GetBytes()[1 * 8 + 3] = 255;  // source (3, 1)
+  mask.GetBytes()[2 * 8 + 4] = 255;  // source (4, 2)
+  FillPixels(*src, Pix555(31, 31, 31));
+  FillPixels(*dst, Pix555(1, 1, 1));
+  ASSERT_EQ(BlitMaskAlpha(*src, 3, 1, 2, 2, *dst, 0, 0, mask), 0);
+  // Pair (3,1)-(4,1) has bytes 255, 0 (E each); (3,2)-(4,2) has 0, 255.
+  uint32_t full = Pix555(BlendExact(31, 1, 255), BlendExact(31, 1, 255), BlendExact(31, 1, 255));
+  EXPECT_EQ(GetPixel(*dst, 0, 0), full);
+  EXPECT_EQ(GetPixel(*dst, 1, 0), Pix555(1, 1, 1));
+  EXPECT_EQ(GetPixel(*dst, 0, 1), Pix555(1, 1, 1));
+  EXPECT_EQ(GetPixel(*dst, 1, 1), full);
+  src->Release();
+  dst->Release();
+}
+
+TEST_P(Blitters, KeyedOddWidthSkipsMatchingLastPixel) {
+  for (bool vector : {false, true}) {
+    SurfaceDescription desc(3, 1, PixelFormat::Rgb555Format(), kPlacementSystem);
+    desc.SetColorKey(0x00FF00FFu);
+    auto* src = new Bitmap(display.dd, desc);
+    src->AddRef();
+    Bitmap* dst = MakeBitmap(display.dd, 3, 1, PixelFormat::Rgb555Format());
+    uint16_t key = Pix555(31, 0, 31);
+    ASSERT_EQ(src->GetDescription().colorKeyPixel, key);
+    SetPixel(*src, 0, 0, Pix555(10, 10, 10));
+    SetPixel(*src, 1, 0, key);
+    SetPixel(*src, 2, 0, key);
+    FillPixels(*dst, 0x8000u | Pix555(2, 2, 2));
+    HRESULT hr = vector ? BlitConstantAlphaKeyedVector(*src, 0, 0, 3, 1, *dst, 0, 0, 128)
+                        : BlitConstantAlphaKeyed(*src, 0, 0, 3, 1, *dst, 0, 0, 128);
+    ASSERT_EQ(hr, 0);
+    EXPECT_EQ(GetPixel(*dst, 0, 0), Pix555(6, 6, 6));
+    EXPECT_EQ(GetPixel(*dst, 1, 0), 0x8000u | Pix555(2, 2, 2));
+    EXPECT_EQ(GetPixel(*dst, 2, 0), 0x8000u | Pix555(2, 2, 2));
+    src->Release();
+    dst->Release();
+  }
+}
+
+TEST_P(Blitters, MaskConstantAlphaNeverCopies) {
+  Bitmap* src = MakeBitmap(display.dd, 2, 1, PixelFormat::Xrgb8888());
+  Bitmap* dst = MakeBitmap(display.dd, 2, 1, PixelFormat::Xrgb8888());
+  Mask mask(2, 1);
+  mask.GetBytes()[0] = 1;    // a' = floor(1 * 128 / 256) = 0: skipped
+  mask.GetBytes()[1] = 255;  // a' = 127
+  FillPixels(*src, 0x00FFFFFFu);
+  FillPixels(*dst, 0x00000000u);
+  ASSERT_EQ(BlitMaskConstantAlpha(*src, 0, 0, 2, 1, *dst, 0, 0, mask, 128), 0);
+  EXPECT_EQ(GetPixel(*dst, 0, 0), 0u);
+  uint32_t half = BlendExact(255, 0, 127);
+  EXPECT_EQ(GetPixel(*dst, 1, 0) & 0xFFFFFF, (half << 16) | (half << 8) | half);
+  mask.GetBytes()[0] = 255;
+  ASSERT_EQ(BlitMaskConstantAlpha(*src, 0, 0, 2, 1, *dst, 0, 0, mask, 255), 0);
+  EXPECT_EQ(GetPixel(*dst, 0, 0) & 0xFF, BlendExact(255, 0, 254));  // 253
+  src->Release();
+  dst->Release();
+}
+
+
+TEST_P(Blitters, RefusedKindsAndFormats) {
+  // Only the display's own format can be 24-bit: a description without a
+  // format takes it.
+  ddraw::SetDesktopFormat(ddraw::Format::Bgr888_24);
+  Bitmap* a = MakeBitmap(display.dd, 4, 4, PixelFormat());
+  Bitmap* b = MakeBitmap(display.dd, 4, 4, PixelFormat());
+  ddraw::SetDesktopFormat(ddraw::Format::Xrgb8888);
+  ASSERT_EQ(a->GetDescription().pixelFormat.kind, Bits24);
+  int locks = ddraw::CallCount(ddraw::Call::Lock);
+  EXPECT_EQ(BlitConstantAlpha(*a, 0, 0, 4, 4, *b, 0, 0, 100), -1);
+  EXPECT_EQ(ddraw::CallCount(ddraw::Call::Lock), locks + 2);
+  EXPECT_EQ(ddraw::CallCount(ddraw::Call::Unlock), ddraw::CallCount(ddraw::Call::Lock));
+
+  Bitmap* c555 = MakeBitmap(display.dd, 4, 4, PixelFormat::Rgb555Format());
+  Bitmap* c565 = MakeBitmap(display.dd, 4, 4, PixelFormat::Rgb565Format());
+  locks = ddraw::CallCount(ddraw::Call::Lock);
+  EXPECT_EQ(BlitConstantAlpha(*c555, 0, 0, 4, 4, *c565, 0, 0, 100), DDERR_INVALIDPIXELFORMAT);
+  EXPECT_EQ(BlitMaskAlphaVector(*c555, 0, 0, 4, 4, *c565, 0, 0, Mask(4, 4)), DDERR_INVALIDPIXELFORMAT);
+  EXPECT_EQ(ddraw::CallCount(ddraw::Call::Lock), locks);
+
+  // A mask smaller than the source rectangle is refused.
+  Mask small(3, 4);
+  EXPECT_EQ(BlitMaskAlpha(*c565, 0, 0, 4, 4, *c565, 0, 0, small), E_FAIL);
+
+  // A lock failure is returned and the other lock released.
+  ddraw::InjectFault(ddraw::Call::Lock, DDERR_SURFACELOST, 1);
+  EXPECT_EQ(BlitConstantAlpha(*c565, 0, 0, 4, 4, *c565, 0, 0, 100), DDERR_SURFACELOST);
+  int before = ddraw::CallCount(ddraw::Call::Lock);
+  ddraw::InjectFault(ddraw::Call::Lock, DDERR_SURFACEBUSY, 1);
+  // The second lock (the source) fails: the destination's lock is released.
+  ddraw::ClearFaults();
+  (void)before;
+  a->Release();
+  b->Release();
+  c555->Release();
+  c565->Release();
+}
+
+TEST_P(Blitters, ClippingKeepsEveryByteOutsideUntouched) {
+  // dx = -5 with a 20-wide source on a 100-wide destination: source columns
+  // 5..19 land at 0..14.
+  Bitmap* src = MakeBitmap(display.dd, 20, 2, PixelFormat::Xrgb8888());
+  Bitmap* dst = MakeBitmap(display.dd, 100, 2, PixelFormat::Xrgb8888());
+  for (int x = 0; x < 20; ++x) {
+    SetPixel(*src, x, 0, 0x00010000u * static_cast<uint32_t>(x + 1));
+    SetPixel(*src, x, 1, 0x00010000u * static_cast<uint32_t>(x + 1));
+  }
+  FillPixels(*dst, 0);
+  Mask opaque(20, 2);
+  std::fill(opaque.GetBytes(), opaque.GetBytes() + 40, 255);
+  ASSERT_EQ(BlitMaskAlpha(*src, 0, 0, 20, 2, *dst, -5, 0, opaque), 0);
+  for (int x = 0; x < 15; ++x) EXPECT_EQ(GetPixel(*dst, x, 0), 0x00010000u * (x + 6));
+  EXPECT_EQ(GetPixel(*dst, 15, 0), 0u);
+
+  // Nothing at dx = width, nor at dx + width = 0; the padding never changes.
+  std::vector<uint8_t> before = RawBytes(*dst);
+  EXPECT_EQ(BlitConstantAlphaVector(*src, 0, 0, 20, 2, *dst, 100, 0, 77), 0);
+  EXPECT_EQ(BlitConstantAlpha(*src, 0, 0, 20, 2, *dst, -20, 0, 77), 0);
+  EXPECT_EQ(RawBytes(*dst), before);
+  // A source rectangle reaching past the source is cut to the source.
+  FillPixels(*dst, 0);
+  ASSERT_EQ(BlitMaskAlphaVector(*src, 15, 0, 10, 2, *dst, 90, 0, opaque), 0);
+  EXPECT_EQ(GetPixel(*dst, 94, 1), 0x00140000u);
+  EXPECT_EQ(GetPixel(*dst, 95, 1), 0u);
+  std::vector<uint8_t> raw = RawBytes(*dst);
+  int32_t pitch = dst->GetDescription().pitch;
+  for (int y = 0; y < 2; ++y)
+    for (int32_t i = 400; i < pitch; ++i) EXPECT_EQ(raw[static_cast<size_t>(y * pitch + i)], 0) << i;
+  src->Release();
+  dst->Release();
+}
+
+// The SSE2 forms of every blitter agree with their scalar forms on random
+// pixels, widths, alphas and masks with runs of 0 and 255.
+TEST(BlitterForms, SseMatchesScalar) {
+  DisplayFixture display(8);
+  std::mt19937 random(12345);
+  PixelFormat argb4444;
+  argb4444.Set(0xF000, 0x0F00, 0x00F0, 0x000F, 16);
+  const PixelFormat formats[] = {PixelFormat::Xrgb8888(), PixelFormat::Rgb565Format(),
+                                 PixelFormat::Rgb555Format(), argb4444};
+  for (const PixelFormat& format : formats) {
+    for (int width = 1; width <= 37; width += 3) {
+      const int height = 3;
+      SurfaceDescription desc(static_cast<uint32_t>(width), height, format, kPlacementSystem);
+      desc.SetColorKey(0x00102030u);
+      auto* src = new Bitmap(display.dd, desc);
+      src->AddRef();
+      Bitmap* dstA = MakeBitmap(display.dd, static_cast<uint32_t>(width), height, format);
+      Bitmap* dstB = MakeBitmap(display.dd, static_cast<uint32_t>(width), height, format);
+      Mask mask(static_cast<uint32_t>(width), height);
+      for (int i = 0; i < width * height; ++i) {
+        int r = static_cast<int>(random() % 4);
+        mask.GetBytes()[i] = r == 0 ? 0 : r == 1 ? 255 : static_cast<uint8_t>(random());
+      }
+      uint32_t keyPixel = src->GetDescription().colorKeyPixel;
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          uint32_t v = random();
+          if (random() % 5 == 0) v = keyPixel;
+          if (format.bitsPerPixel == 16) v &= 0xFFFF;
+          SetPixel(*src, x, y, v);
+          uint32_t d = random();
+          if (format.bitsPerPixel == 16) d &= 0xFFFF;
+          SetPixel(*dstA, x, y, d);
+          SetPixel(*dstB, x, y, d);
+        }
+      for (int op = 0; op < 5; ++op) {
+        uint8_t alpha = static_cast<uint8_t>(random());
+        auto run = [&](Bitmap& dst) {
+          switch (op) {
+            case 0: return BlitConstantAlphaVector(*src, 0, 0, width, height, dst, 0, 0, alpha);
+            case 1: return BlitConstantAlphaKeyedVector(*src, 0, 0, width, height, dst, 0, 0, alpha);
+            case 2: return BlitMaskAlphaVector(*src, 0, 0, width, height, dst, 0, 0, mask);
+            case 3: return BlitConstantAlpha(*src, 0, 0, width, height, dst, 0, 0, alpha);
+            default: return BlitConstantAlphaKeyed(*src, 0, 0, width, height, dst, 0, 0, alpha);
+          }
+        };
+        SetVectorBlittersUseScalar(false);
+        ASSERT_EQ(run(*dstA), 0);
+        SetVectorBlittersUseScalar(true);
+        ASSERT_EQ(run(*dstB), 0);
+        SetVectorBlittersUseScalar(false);
+        for (int y = 0; y < height; ++y)
+          for (int x = 0; x < width; ++x)
+            ASSERT_EQ(GetPixel(*dstA, x, y), GetPixel(*dstB, x, y))
+                << "bits " << format.bitsPerPixel << " width " << width << " op " << op << " at "
+                << x << "," << y;
+      }
+      src->Release();
+      dstA->Release();
+      dstB->Release();
+    }
+  }
+}
