@@ -1,0 +1,342 @@
+// SimpleLabel: setters, layout, the label buffer, rendering and drawing.
+#include "engine/gui/SimpleLabel.h"
+
+#include "engine/display/BitmapFont.h"
+#include "engine/display/Blit.h"
+#include "engine/display/Fill.h"
+#include "engine/display/Graphic.h"
+#include "engine/gui/GuiDisplay.h"
+
+namespace {
+
+class FontMeasure : public TextMeasure {
+ public:
+  explicit FontMeasure(BitmapFont* font) : font_(font) {}
+  int32_t TextWidth(const std::string& text) const override { return font_->GetTextWidth(text); }
+  int32_t CharHeight() const override { return font_->GetCharHeight(); }
+
+ private:
+  BitmapFont* font_;
+};
+
+}  // namespace
+
+SimpleLabel::SimpleLabel(BitmapFont* font, int32_t wrapStyle, const LabelBufferOptions* options)
+    : Widget(0.0f, 0.0f, 0, 0), wrapStyle_(wrapStyle) {
+  SetType(COMPONENT_TYPE_SIMPLELABEL);
+  SetFont(font);
+  if (options != nullptr) {
+    bufferOptions_.buffered = options->buffered;
+    bufferOptions_.grabDestination = options->grabDestination;
+    bufferOptions_.memoryPlacement = options->memoryPlacement;
+  }
+  SetChanged(1);
+}
+
+SimpleLabel::~SimpleLabel() {
+  if (font_ != nullptr) font_->Release();
+  if (buffer_ != nullptr) buffer_->Release();
+}
+
+void SimpleLabel::SetAlignV(int32_t align) {
+  alignV_ = align;
+  SetChanged(1);
+}
+
+void SimpleLabel::SetAlignH(int32_t align) {
+  alignH_ = align;
+  SetChanged(1);
+}
+
+void SimpleLabel::SetLineHeightModifier(float modifier) {
+  lineHeightModifier_ = modifier;
+  SetChanged(1);
+}
+
+void SimpleLabel::SetText(const std::string& text) {
+  if (text != text_) {
+    text_ = text;
+    SetDirty(1);
+    SetChanged(1);
+  }
+  if (autoFit_) FitToText();
+}
+
+void SimpleLabel::SetFont(BitmapFont* font) {
+  if (font != nullptr) font->AddRef();
+  if (font_ != nullptr) font_->Release();
+  font_ = font;
+  SetDirty(1);
+  SetChanged(1);
+}
+
+void SimpleLabel::UpdateLabel() {
+  BreakLines();
+  PositionLines();
+  if (sizeChanged_) {
+    CreateLabelBuffer();
+    sizeChanged_ = 0;
+  }
+}
+
+void SimpleLabel::SetBufferTextImage(int32_t buffered) {
+  bufferOptions_.buffered = buffered;
+  SetChanged(1);
+}
+
+void SimpleLabel::SetWrapStyle(int32_t style) {
+  wrapStyle_ = style;
+  SetChanged(1);
+}
+
+void SimpleLabel::SetEllipsis(const std::string& ellipsis) {
+  ellipsis_ = ellipsis;
+  SetChanged(1);
+}
+
+void SimpleLabel::SetWordDelimiters(const std::string& delimiters) {
+  if (delimiters.empty()) return;
+  wordDelimiters_ = delimiters;
+  SetChanged(1);
+}
+
+void SimpleLabel::SetGrabDestination(int32_t grab) {
+  bufferOptions_.grabDestination = grab;
+  SetChanged(1);
+}
+
+void SimpleLabel::SetFontColor(uint32_t color) {
+  fontColor_ = color & 0xFFFFFFu;
+  if (bufferOptions_.buffered) SetChanged(1);
+  SetDirty(1);
+}
+
+void SimpleLabel::SetFontBlitStyle(int32_t style) {
+  fontBlitStyle_ = style;
+  SetChanged(1);
+}
+
+void SimpleLabel::SetAlpha(uint8_t alpha) {
+  if (alpha != alpha_) {
+    if (bufferOptions_.buffered) SetChanged(1);
+    SetDirty(1);
+  }
+  alpha_ = alpha;
+}
+
+void SimpleLabel::SetShadowActive(int32_t active) {
+  shadowActive_ = active;
+  SetDirty(1);
+}
+
+void SimpleLabel::FitToText() {
+  if (font_ == nullptr) {
+    SetSize(0, 0);
+    return;
+  }
+  if (wrapStyle_ != WRAPSTYLE_NONE) {
+    SetSize(font_->GetTextWidth(text_) + 1, font_->GetTextHeight(text_));
+  }
+  if (IsChanged()) UpdateLabel();
+  SetSize(textBounds_.width + 1, textBounds_.height);
+}
+
+void SimpleLabel::FitWidthToText() {
+  if (font_ == nullptr) {
+    SetSize(0, GetHeight());
+    return;
+  }
+  if (wrapStyle_ != WRAPSTYLE_NONE) SetWidth(font_->GetTextWidth(text_) + 1);
+  if (IsChanged()) UpdateLabel();
+  SetSize(textBounds_.width + 1, GetHeight());
+}
+
+void SimpleLabel::FitHeightToText() {
+  if (IsChanged()) UpdateLabel();
+  SetSize(GetWidth(), textBounds_.height);
+}
+
+void SimpleLabel::SetAutoFit(int32_t autoFit) {
+  autoFit_ = autoFit;
+  if (autoFit) FitToText();
+}
+
+void SimpleLabel::BreakLines() {
+  lines_.clear();
+  if (font_ == nullptr) return;
+  switch (wrapStyle_) {
+    case WRAPSTYLE_NONE:
+      SplitLines();
+      break;
+    case WRAPSTYLE_TRUNCATE:
+      TruncateLines();
+      break;
+    case WRAPSTYLE_WORDWRAP:
+      WordWrapLines();
+      break;
+    default:
+      break;
+  }
+}
+
+void SimpleLabel::PositionLines() {
+  if (font_ == nullptr) {
+    lineOrigins_.clear();
+    textBounds_ = Rect(0, 0, 0, 0);
+    return;
+  }
+  ::PositionLines(FontMeasure(font_), lines_, alignV_, alignH_, lineHeightModifier_, GetWidth(),
+                  GetHeight(), lineOrigins_, textBounds_);
+}
+
+void SimpleLabel::SplitLines() { ::SplitLines(text_, lineBreak_, lines_); }
+
+void SimpleLabel::SplitLinesAtLineBreaks() { ::SplitLines(text_, lineBreak_, lines_); }
+
+void SimpleLabel::TruncateLines() {
+  if (font_ == nullptr) {
+    lines_.clear();
+    return;
+  }
+  ::TruncateLines(FontMeasure(font_), text_, lineBreak_, ellipsis_, GetWidth(), GetHeight(),
+                  lines_);
+}
+
+void SimpleLabel::WordWrapLines() {
+  if (font_ == nullptr) {
+    lines_.clear();
+    return;
+  }
+  ::WordWrapLines(FontMeasure(font_), text_, lineBreak_, wordDelimiters_, GetWidth(), GetHeight(),
+                  lines_);
+}
+
+void SimpleLabel::SetWidth(int32_t width) {
+  Widget::SetWidth(width);
+  sizeChanged_ = 1;
+  SetDirty(1);
+  SetChanged(1);
+}
+
+void SimpleLabel::SetHeight(int32_t height) {
+  Widget::SetHeight(height);
+  sizeChanged_ = 1;
+  SetDirty(1);
+  SetChanged(1);
+}
+
+void SimpleLabel::SetSize(int32_t width, int32_t height) {
+  Widget::SetSize(width, height);
+  sizeChanged_ = 1;
+  SetDirty(1);
+  SetChanged(1);
+}
+
+void SimpleLabel::RestoreSelf() {
+  if (font_ != nullptr) font_->CheckRestore();
+  if (buffer_ != nullptr) buffer_->CheckRestore();
+  SetChanged(1);
+}
+
+void SimpleLabel::CreateLabelBuffer() {
+  if (buffer_ != nullptr) {
+    buffer_->Release();
+    buffer_ = nullptr;
+  }
+  int32_t w = GetWidth();
+  int32_t h = GetHeight();
+  if (shadowActive_) {
+    w += shadow_.offset.x;
+    h += shadow_.offset.y;
+  }
+  buffer_ = gui_display::CreateBuffer(w, h, bufferOptions_.memoryPlacement,
+                                        bufferOptions_.grabDestination == 0, font_);
+  if (buffer_ != nullptr) buffer_->AddRef();
+}
+
+void SimpleLabel::RenderBuffer(Graphic* target, const FrameInfo& /*frameInfo*/) {
+  const bool existed = buffer_ != nullptr;
+  if (!existed) CreateLabelBuffer();
+  if (buffer_ == nullptr || font_ == nullptr) {
+    SetChanged(gui_display::DisplayErrorRecorded() ? 1 : 0);
+    return;
+  }
+  const int32_t sx = GetScreenX();
+  const int32_t sy = GetScreenY();
+  const bool grab = bufferOptions_.grabDestination != 0;
+  if (grab) {
+    gui_display::GrabInto(buffer_, target, sx, sy);
+  } else if (existed) {
+    gui_display::ClearBuffer(buffer_);
+  }
+  if (grab && shadowActive_) {
+    const auto shadowAlpha = static_cast<uint8_t>((shadow_.alpha * alpha_) >> 8);
+    for (std::size_t i = 0; i < lines_.size() && i < lineOrigins_.size(); ++i) {
+      gui_display::DrawTextColor(font_, buffer_, target,
+                                   lineOrigins_[i].x + shadow_.offset.x,
+                                   lineOrigins_[i].y + shadow_.offset.y, lines_[i], shadow_.color,
+                                   shadowAlpha);
+    }
+  }
+  for (std::size_t i = 0; i < lines_.size() && i < lineOrigins_.size(); ++i) {
+    const Point& o = lineOrigins_[i];
+    if (grab) {
+      if (fontBlitStyle_ == FONTBLITSTYLE_BITMAP) {
+        gui_display::DrawText(font_, buffer_, o.x, o.y, lines_[i], alpha_);
+      } else if (fontBlitStyle_ == FONTBLITSTYLE_COLOR) {
+        gui_display::DrawTextColor(font_, buffer_, buffer_, o.x, o.y, lines_[i], fontColor_,
+                                     alpha_);
+      }
+    } else {
+      if (fontBlitStyle_ == FONTBLITSTYLE_BITMAP) {
+        gui_display::DrawTextOpaque(font_, buffer_, o.x, o.y, lines_[i]);
+      } else if (fontBlitStyle_ == FONTBLITSTYLE_COLOR) {
+        gui_display::FillBuffer(buffer_, fontColor_);
+      }
+      gui_display::DrawTextToMask(font_, buffer_, o.x, o.y, lines_[i]);
+    }
+  }
+  SetChanged(gui_display::DisplayErrorRecorded() ? 1 : 0);
+}
+
+void SimpleLabel::DrawShadowOnto(Graphic* target, int32_t sx, int32_t sy) {
+  const auto shadowAlpha = static_cast<uint8_t>((shadow_.alpha * alpha_) >> 8);
+  for (std::size_t i = 0; i < lines_.size() && i < lineOrigins_.size(); ++i) {
+    gui_display::DrawTextColor(font_, target, target, sx + lineOrigins_[i].x + shadow_.offset.x,
+                                 sy + lineOrigins_[i].y + shadow_.offset.y, lines_[i],
+                                 shadow_.color, shadowAlpha);
+  }
+}
+
+void SimpleLabel::DrawSelf(Graphic* target, const FrameInfo& frameInfo) {
+  if (font_ == nullptr || target == nullptr) return;
+  const int32_t sx = GetScreenX();
+  const int32_t sy = GetScreenY();
+  if (IsChanged()) {
+    UpdateLabel();
+    RenderBuffer(target, frameInfo);
+  }
+  const bool grab = bufferOptions_.grabDestination != 0;
+  if (bufferOptions_.buffered) {
+    if (shadowActive_ && !grab) DrawShadowOnto(target, sx, sy);
+    if (buffer_ != nullptr) {
+      if (!grab && alpha_ != 255) {
+        gui_display::BlendBuffer(buffer_, target, sx, sy, alpha_);
+      } else {
+        gui_display::BlitBuffer(buffer_, target, sx, sy);
+      }
+    }
+  } else {
+    if (shadowActive_) DrawShadowOnto(target, sx, sy);
+    for (std::size_t i = 0; i < lines_.size() && i < lineOrigins_.size(); ++i) {
+      const int32_t x = sx + lineOrigins_[i].x;
+      const int32_t y = sy + lineOrigins_[i].y;
+      if (fontBlitStyle_ == FONTBLITSTYLE_BITMAP) {
+        gui_display::DrawText(font_, target, x, y, lines_[i], alpha_);
+      } else if (fontBlitStyle_ == FONTBLITSTYLE_COLOR) {
+        gui_display::DrawTextColor(font_, target, target, x, y, lines_[i], fontColor_, alpha_);
+      }
+    }
+  }
+  if (g_debugFrames) DrawDebugFrame(target);
+}

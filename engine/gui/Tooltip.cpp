@@ -1,0 +1,233 @@
+// Tooltip and TooltipManager.
+#include "engine/gui/Tooltip.h"
+
+#include <algorithm>
+
+#include "engine/gui/GuiDisplay.h"
+#include "engine/gui/SimpleLabel.h"
+#include "engine/gui/WidgetHost.h"
+
+namespace {
+
+// Every live manager, so that a destroyed region can be dropped from all of
+// them.
+std::vector<TooltipManager*>& Managers() {
+  static std::vector<TooltipManager*> managers;
+  return managers;
+}
+
+void DropDestroyedContainer(Container* container) {
+  TooltipManager::RemoveRegionEverywhere(container);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ Tooltip
+
+Tooltip::Tooltip(BitmapFont* font) {
+  label_ = new SimpleLabel(nullptr, WRAPSTYLE_WORDWRAP, nullptr);
+  label_->AddRef();
+  label_->SetBufferTextImage(0);
+  label_->SetFont(font);
+  label_->SetWrapStyle(WRAPSTYLE_NONE);
+  label_->SetAnchor(ALIGNH_LEFT, ALIGNV_TOP);
+  label_->SetAlignH(ALIGNH_LEFT);
+  label_->SetAlignV(ALIGNV_TOP);
+  label_->SetFontColor(0);
+  label_->SetFontBlitStyle(FONTBLITSTYLE_COLOR);
+  label_->SetEnabled(0);
+  AddChild(label_);
+}
+
+Tooltip::~Tooltip() {
+  gui_display::DeleteBox(background_);
+  label_->Release();
+}
+
+void Tooltip::SetSource(TooltipSource* source) {
+  if (source != source_) SetChanged(1);
+  source_ = source;
+}
+
+void Tooltip::SetMousePosition(int32_t x, int32_t y) {
+  mouseX_ = x;
+  mouseY_ = y;
+}
+
+void Tooltip::SetBoxPosition(int32_t x, int32_t y) {
+  boxX_ = x;
+  boxY_ = y;
+}
+
+void Tooltip::SetBoxSize(int32_t width, int32_t height) {
+  boxWidth_ = width;
+  boxHeight_ = height;
+}
+
+void Tooltip::SetMouseOffset(int32_t x, int32_t y) {
+  mouseOffsetX_ = x;
+  mouseOffsetY_ = y;
+}
+
+void Tooltip::SetFont(BitmapFont* font) { label_->SetFont(font); }
+
+BitmapFont* Tooltip::GetFont() const { return label_->GetFont(); }
+
+void Tooltip::SetFontColor(uint32_t color) { label_->SetFontColor(color); }
+
+uint32_t Tooltip::GetFontColor() const { return label_->GetFontColor(); }
+
+void Tooltip::SetMaxWidth(int32_t width) {
+  maxWidth_ = width;
+  SetChanged(1);
+}
+
+bool Tooltip::IsShowing() const { return source_ != nullptr && label_->IsEnabled(); }
+
+void Tooltip::Layout() {
+  boxX_ = mouseX_ + mouseOffsetX_;
+  boxY_ = mouseY_ + mouseOffsetY_;
+  const int32_t screenWidth = widget_host::ScreenWidth();
+  const int32_t screenHeight = widget_host::ScreenHeight();
+  const int32_t m = screenMargin_;
+  if (boxX_ < m) {
+    boxX_ = m;
+  } else if (boxX_ + boxWidth_ > screenWidth - m) {
+    boxX_ = screenWidth - m - boxWidth_;
+  }
+  if (boxY_ < m) {
+    boxY_ = m;
+  } else if (boxY_ + boxHeight_ > screenHeight - m) {
+    boxY_ = mouseY_ - boxHeight_;
+    if (boxY_ > screenHeight - m) boxY_ = screenHeight - m;
+  }
+}
+
+void Tooltip::DrawSelf(Graphic* target, const FrameInfo& /*frameInfo*/) {
+  if (source_ == nullptr) {
+    label_->SetEnabled(0);
+    return;
+  }
+  if (IsChanged() || source_->IsTooltipChanged()) {
+    const std::string text = source_->GetTooltipText();
+    if (text.empty()) {
+      label_->SetEnabled(0);
+    } else {
+      label_->SetEnabled(1);
+      label_->SetWrapStyle(WRAPSTYLE_NONE);
+      label_->SetText(text);
+      label_->FitToText();
+      boxWidth_ = label_->GetWidth() + 2 * innerMarginX_;
+      boxHeight_ = label_->GetHeight() + 2 * innerMarginY_;
+      Layout();
+      label_->SetPosition(static_cast<float>(boxX_ + innerMarginX_),
+                          static_cast<float>(boxY_ + innerMarginY_));
+      if (background_ == nullptr || gui_display::BoxWidth(background_) != boxWidth_ ||
+          gui_display::BoxHeight(background_) != boxHeight_) {
+        gui_display::DeleteBox(background_);
+        background_ = gui_display::CreateBox(boxWidth_, boxHeight_, backgroundColor_,
+                                               borderColor_, true);
+      }
+    }
+    SetChanged(0);
+  }
+  if (background_ != nullptr && label_->IsEnabled()) {
+    gui_display::BlendBox(background_, target, boxX_, boxY_, alpha_);
+  }
+}
+
+void Tooltip::RestoreSelf() {
+  gui_display::DeleteBox(background_);
+  background_ = nullptr;
+  SetChanged(1);
+}
+
+// ----------------------------------------------------------- TooltipManager
+
+TooltipManager::TooltipManager(TooltipBase* tooltip) {
+  Managers().push_back(this);
+  SetContainerDestroyHook(&DropDestroyedContainer);
+  SetTooltip(tooltip);
+}
+
+TooltipManager::~TooltipManager() {
+  auto& managers = Managers();
+  managers.erase(std::remove(managers.begin(), managers.end(), this), managers.end());
+  if (tooltip_ != nullptr) tooltip_->Release();
+}
+
+void TooltipManager::AddRegion(TooltipSource* source) {
+  if (source == nullptr) return;
+  if (std::find(regions_.begin(), regions_.end(), source) == regions_.end()) {
+    regions_.push_back(source);
+  }
+}
+
+void TooltipManager::RemoveRegion(TooltipSource* source) {
+  auto it = std::find(regions_.begin(), regions_.end(), source);
+  if (it != regions_.end()) regions_.erase(it);
+  if (shown_ == source || candidate_ == source) {
+    if (shown_ == source) shown_ = nullptr;
+    if (candidate_ == source) candidate_ = nullptr;
+    if (tooltip_ != nullptr) tooltip_->SetSource(shown_);
+  }
+}
+
+void TooltipManager::RemoveAllRegions() {
+  regions_.clear();
+  shown_ = nullptr;
+  candidate_ = nullptr;
+  if (tooltip_ != nullptr) tooltip_->SetSource(nullptr);
+}
+
+void TooltipManager::RemoveRegionEverywhere(TooltipSource* source) {
+  for (TooltipManager* manager : Managers()) manager->RemoveRegion(source);
+}
+
+void TooltipManager::SetTooltip(TooltipBase* tooltip) {
+  if (tooltip == tooltip_) return;
+  if (tooltip_ != nullptr) {
+    TooltipBase* old = tooltip_;
+    tooltip_ = nullptr;
+    RemoveChild(old);
+    old->Release();
+  }
+  tooltip_ = tooltip;
+  if (tooltip_ != nullptr) {
+    tooltip_->AddRef();
+    AddChild(tooltip_);
+  }
+}
+
+void TooltipManager::DrawSelf(Graphic* /*target*/, const FrameInfo& frameInfo) {
+  const int32_t mx = widget_host::MouseX();
+  const int32_t my = widget_host::MouseY();
+  TooltipSource* candidate = nullptr;
+  if (!widget_host::IsLeftButtonDown() && !widget_host::IsRightButtonDown()) {
+    for (TooltipSource* region : regions_) {
+      if (!region->IsTooltipActive()) continue;
+      Rect rect;
+      region->GetScreenRect(rect);
+      if (rect.Contains(mx, my)) {
+        candidate = region;
+        break;
+      }
+    }
+  }
+  if (candidate != candidate_) {
+    ResetDelay();
+    candidate_ = candidate;
+    if (candidate != nullptr && candidate == shown_) return;
+    shown_ = nullptr;
+  } else {
+    if (candidate == shown_) return;
+    countdown_ -= static_cast<int32_t>(frameInfo.elapsedMilliseconds);
+    if (countdown_ > 0) return;
+    countdown_ = 0;
+    shown_ = candidate;
+  }
+  if (tooltip_ != nullptr) {
+    tooltip_->SetSource(shown_);
+    tooltip_->SetMousePosition(mx, my);
+  }
+}
