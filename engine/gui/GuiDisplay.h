@@ -58,8 +58,6 @@ Graphic* CreateScreenImage(int32_t width, int32_t height);
 void CopyWhole(Graphic* source, Graphic* target);
 // The whole source's display image blended onto the target's at (0, 0).
 void BlendWhole(Graphic* source, Graphic* target, int32_t alpha);
-int32_t ScreenWidth();
-int32_t ScreenHeight();
 // Whether a display error was recorded in this frame.
 bool DisplayErrorRecorded();
 

@@ -4,6 +4,7 @@
 #include "engine/display/Blit.h"
 #include "engine/display/Graphic.h"
 #include "engine/gui/GuiDisplay.h"
+#include "engine/gui/WidgetHost.h"
 
 // --------------------------------------------------------------- Transition
 
@@ -77,7 +78,7 @@ void TransitionScene::StartTransition(Transition* transition) {
   active_ = 1;
   capturePending_ = 1;
   transition_ = transition;
-  transition_->CreateImages(gui_display::ScreenWidth(), gui_display::ScreenHeight());
+  transition_->CreateImages(widget_host::ScreenWidth(), widget_host::ScreenHeight());
 }
 
 void TransitionScene::StopTransition() {
