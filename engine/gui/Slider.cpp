@@ -2,6 +2,7 @@
 #include "engine/gui/Slider.h"
 
 #include "engine/gui/Button.h"
+#include "engine/gui/TextLayout.h"
 #include "engine/gui/WidgetHost.h"
 
 Slider::Slider(Button* knob, float x, float y, int32_t width, int32_t height, int32_t direction)
