@@ -65,6 +65,8 @@ class ListBox : public Widget {
   void SetItemOffsetX(int32_t x);
   void SetItemOffsetY(int32_t y);
   int32_t GetItemHeight() const { return itemHeight_; }
+  int32_t GetItemOffsetX() const { return itemOffsetX_; }
+  int32_t GetItemOffsetY() const { return itemOffsetY_; }
   ListBoxItem* GetItem(uint32_t index) const { return items_->ElementAt(index); }
   ListBoxItem* GetHoverItem() const { return hoverItem_; }
   ListBoxItem* GetLastSelected() const { return lastSelected_; }
