@@ -8,11 +8,40 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/base/Geometry.h"
+
 class Bitmap;
 class BitmapFont;
 class Graphic;
 
 namespace gui_display {
+
+// References and restoring of the display objects the widgets hold. All
+// accept null.
+void Hold(Graphic* graphic);
+void Drop(Graphic* graphic);
+void CheckRestore(Graphic* graphic);
+void Hold(BitmapFont* font);
+void Drop(BitmapFont* font);
+void CheckRestore(BitmapFont* font);
+// The width and height of the Graphic's display image; 0 without one.
+int32_t Width(const Graphic* graphic);
+int32_t Height(const Graphic* graphic);
+
+// Font metrics; every one is 0 without a font.
+int32_t TextWidth(BitmapFont* font, const std::string& text);
+int32_t SubstringWidth(BitmapFont* font, const std::string& text, int32_t from, int32_t to);
+int32_t TextHeight(BitmapFont* font, const std::string& text);
+int32_t CharHeight(BitmapFont* font);
+
+// A frame of source, (sx, sy, width, height), onto the target at (x, y) by
+// the source's own blit flags; with a clip rectangle (screen coordinates)
+// when clip is not null.
+void DrawFrame(Graphic* source, int32_t sx, int32_t sy, int32_t width, int32_t height,
+               Graphic* target, int32_t x, int32_t y, const Rect* clip);
+// A one-pixel outline on the target's display image.
+void DrawOutline(Graphic* target, int32_t x, int32_t y, int32_t width, int32_t height,
+                 uint32_t color);
 
 // A label buffer of width x height: with a text mask (per-pixel alpha from a
 // cleared Mask) unless the label grabs its destination. Named after the

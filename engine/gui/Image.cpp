@@ -1,8 +1,7 @@
 // Image: frame selection, animation stepping and drawing.
 #include "engine/gui/Image.h"
 
-#include "engine/display/Blit.h"
-#include "engine/display/Graphic.h"
+#include "engine/gui/GuiDisplay.h"
 
 Image::Image(Graphic* graphic, int32_t stripX, int32_t stripY, int32_t frameWidth,
              int32_t frameHeight, int32_t frames, int32_t stripDirection)
@@ -45,7 +44,7 @@ void Image::SetCurrentFrame(int32_t frame) {
       currentFrameOffset_ = Point(stripOrigin_.x + w * f, stripOrigin_.y);
       break;
     case IMAGESTRIP_DIRECTION_CONTINUOUS: {
-      const int32_t stripWidth = image_ != nullptr ? image_->GetWidth() : 0;
+      const int32_t stripWidth = gui_display::Width(image_);
       int32_t perRow = w > 0 ? stripWidth / w : 0;
       if (perRow < 1) perRow = 1;
       currentFrameOffset_ = Point(stripOrigin_.x + w * (f % perRow), stripOrigin_.y + h * (f / perRow));
@@ -78,7 +77,7 @@ void Image::SetAnimationStyle(int32_t style) {
 
 void Image::SetImage(Graphic* graphic, int32_t stripX, int32_t stripY, int32_t frameWidth,
                      int32_t frameHeight, int32_t frames, int32_t stripDirection) {
-  if (graphic != nullptr) graphic->AddRef();
+  gui_display::Hold(graphic);
   ReleaseImage();
   image_ = graphic;
   stripDirection_ = stripDirection;
@@ -86,7 +85,7 @@ void Image::SetImage(Graphic* graphic, int32_t stripX, int32_t stripY, int32_t f
   frameCount_ = frames < 1 ? 1 : frames;
   if (frameCount_ == 1) animationDirection_ = ANIMATIONDIRECTION_STATIC;
   if (frameWidth == 0 && frameHeight == 0) {
-    SetSize(image_ != nullptr ? image_->GetWidth() : 0, image_ != nullptr ? image_->GetHeight() : 0);
+    SetSize(gui_display::Width(image_), gui_display::Height(image_));
   } else {
     SetSize(frameWidth, frameHeight);
   }
@@ -97,7 +96,7 @@ void Image::ReleaseImage() {
   if (image_ != nullptr) {
     Graphic* old = image_;
     image_ = nullptr;
-    old->Release();
+    gui_display::Drop(old);
   }
 }
 
@@ -139,13 +138,8 @@ void DrawImageFrameAt(Image* image, Graphic* target, int32_t x, int32_t y) {
   Graphic* graphic = image->GetImage();
   if (graphic == nullptr) return;
   const Point& offset = image->GetCurrentFrameOffset();
-  if (image->IsClipRectActive()) {
-    BlitImageClipped(graphic, offset.x, offset.y, target, x, y, image->GetWidth(),
-                     image->GetHeight(), image->GetClipRect(), nullptr);
-  } else {
-    BlitImage(graphic, offset.x, offset.y, image->GetWidth(), image->GetHeight(),
-              target->GetSurface(), x, y, nullptr);
-  }
+  gui_display::DrawFrame(graphic, offset.x, offset.y, image->GetWidth(), image->GetHeight(), target,
+                         x, y, image->IsClipRectActive() ? &image->GetClipRect() : nullptr);
 }
 
 void Image::DrawSelf(Graphic* target, const FrameInfo& /*frameInfo*/) {
@@ -154,5 +148,5 @@ void Image::DrawSelf(Graphic* target, const FrameInfo& /*frameInfo*/) {
 }
 
 void Image::RestoreSelf() {
-  if (image_ != nullptr) image_->CheckRestore();
+  gui_display::CheckRestore(image_);
 }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "engine/display/BitmapFont.h"
 #include "engine/gui/GuiDisplay.h"
 #include "engine/gui/WidgetHost.h"
 
@@ -31,7 +30,7 @@ TextCursor::TextCursor() : Container(0.0f, 0.0f, 0, 0), blink_(0.0f, 1.0f, 1.0f)
 void TextCursor::SetFont(BitmapFont* font) {
   if (font == nullptr) return;
   SetSize(static_cast<int32_t>(width_),
-          static_cast<int32_t>(static_cast<float>(font->GetCharHeight()) * heightFactor_));
+          static_cast<int32_t>(static_cast<float>(gui_display::CharHeight(font)) * heightFactor_));
   SetAnchor(ALIGNH_LEFT, ALIGNV_BOTTOM);
   ResetBlink();
 }
@@ -105,7 +104,7 @@ void InputLabel::Post(uint32_t code) {
 
 int32_t InputLabel::SubstringWidth(int32_t from, int32_t to) const {
   if (font_ == nullptr) return 0;
-  return font_->GetSubstringWidth(text_, from, to);
+  return gui_display::SubstringWidth(font_, text_, from, to);
 }
 
 void InputLabel::SetCursor(TextCursor* cursor) {
@@ -135,7 +134,7 @@ void InputLabel::SetCaretPosition(int32_t position) {
   const int32_t x = SubstringWidth(0, caret_);
   if (cursor_ != nullptr) {
     cursor_->SetPosition(static_cast<float>(x),
-                         static_cast<float>(font_ != nullptr ? font_->GetCharHeight() : 0));
+                         static_cast<float>(gui_display::CharHeight(font_)));
     cursor_->ResetBlink();
   }
   if (extending_) SetSelectionEnd(caret_);
@@ -204,7 +203,7 @@ int32_t InputLabel::CaretIndexAt(int32_t x) const {
   if (font_ == nullptr || text_.empty()) return 0;
   const int32_t d = x - GetScreenX();
   const auto length = static_cast<int32_t>(text_.size());
-  if (d >= font_->GetTextWidth(text_)) return length;
+  if (d >= gui_display::TextWidth(font_, text_)) return length;
   for (int32_t i = 0; i < length; ++i) {
     if (d < SubstringWidth(0, i + 1)) return i;
   }
@@ -221,7 +220,7 @@ void InputLabel::DrawSelf(Graphic* target, const FrameInfo& frameInfo) {
     const int32_t from = SubstringWidth(0, std::min(selectionStart_, selectionEnd_));
     const int32_t to = SubstringWidth(0, std::max(selectionStart_, selectionEnd_));
     gui_display::InvertRect(target, GetScreenX() + from, GetScreenY(), to - from,
-                              font_->GetCharHeight());
+                              gui_display::CharHeight(font_));
   }
   if (cursor_ != nullptr) cursor_->DrawSelf(target, frameInfo);
 }

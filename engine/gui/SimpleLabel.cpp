@@ -1,10 +1,6 @@
 // SimpleLabel: setters, layout, the label buffer, rendering and drawing.
 #include "engine/gui/SimpleLabel.h"
 
-#include "engine/display/BitmapFont.h"
-#include "engine/display/Blit.h"
-#include "engine/display/Fill.h"
-#include "engine/display/Graphic.h"
 #include "engine/gui/GuiDisplay.h"
 
 namespace {
@@ -12,8 +8,8 @@ namespace {
 class FontMeasure : public TextMeasure {
  public:
   explicit FontMeasure(BitmapFont* font) : font_(font) {}
-  int32_t TextWidth(const std::string& text) const override { return font_->GetTextWidth(text); }
-  int32_t CharHeight() const override { return font_->GetCharHeight(); }
+  int32_t TextWidth(const std::string& text) const override { return gui_display::TextWidth(font_, text); }
+  int32_t CharHeight() const override { return gui_display::CharHeight(font_); }
 
  private:
   BitmapFont* font_;
@@ -34,8 +30,8 @@ SimpleLabel::SimpleLabel(BitmapFont* font, int32_t wrapStyle, const LabelBufferO
 }
 
 SimpleLabel::~SimpleLabel() {
-  if (font_ != nullptr) font_->Release();
-  if (buffer_ != nullptr) buffer_->Release();
+  gui_display::Drop(font_);
+  gui_display::Drop(buffer_);
 }
 
 void SimpleLabel::SetAlignV(int32_t align) {
@@ -63,8 +59,8 @@ void SimpleLabel::SetText(const std::string& text) {
 }
 
 void SimpleLabel::SetFont(BitmapFont* font) {
-  if (font != nullptr) font->AddRef();
-  if (font_ != nullptr) font_->Release();
+  gui_display::Hold(font);
+  gui_display::Drop(font_);
   font_ = font;
   SetDirty(1);
   SetChanged(1);
@@ -135,7 +131,7 @@ void SimpleLabel::FitToText() {
     return;
   }
   if (wrapStyle_ != WRAPSTYLE_NONE) {
-    SetSize(font_->GetTextWidth(text_) + 1, font_->GetTextHeight(text_));
+    SetSize(gui_display::TextWidth(font_, text_) + 1, gui_display::TextHeight(font_, text_));
   }
   if (IsChanged()) UpdateLabel();
   SetSize(textBounds_.width + 1, textBounds_.height);
@@ -146,7 +142,7 @@ void SimpleLabel::FitWidthToText() {
     SetSize(0, GetHeight());
     return;
   }
-  if (wrapStyle_ != WRAPSTYLE_NONE) SetWidth(font_->GetTextWidth(text_) + 1);
+  if (wrapStyle_ != WRAPSTYLE_NONE) SetWidth(gui_display::TextWidth(font_, text_) + 1);
   if (IsChanged()) UpdateLabel();
   SetSize(textBounds_.width + 1, GetHeight());
 }
@@ -233,16 +229,14 @@ void SimpleLabel::SetSize(int32_t width, int32_t height) {
 }
 
 void SimpleLabel::RestoreSelf() {
-  if (font_ != nullptr) font_->CheckRestore();
-  if (buffer_ != nullptr) buffer_->CheckRestore();
+  gui_display::CheckRestore(font_);
+  gui_display::CheckRestore(buffer_);
   SetChanged(1);
 }
 
 void SimpleLabel::CreateLabelBuffer() {
-  if (buffer_ != nullptr) {
-    buffer_->Release();
-    buffer_ = nullptr;
-  }
+  gui_display::Drop(buffer_);
+  buffer_ = nullptr;
   int32_t w = GetWidth();
   int32_t h = GetHeight();
   if (shadowActive_) {
@@ -251,7 +245,7 @@ void SimpleLabel::CreateLabelBuffer() {
   }
   buffer_ = gui_display::CreateBuffer(w, h, bufferOptions_.memoryPlacement,
                                         bufferOptions_.grabDestination == 0, font_);
-  if (buffer_ != nullptr) buffer_->AddRef();
+  gui_display::Hold(buffer_);
 }
 
 void SimpleLabel::RenderBuffer(Graphic* target, const FrameInfo& /*frameInfo*/) {

@@ -1,8 +1,6 @@
 // Transition, FadeTransition and TransitionScene.
 #include "engine/gui/Transition.h"
 
-#include "engine/display/Blit.h"
-#include "engine/display/Graphic.h"
 #include "engine/gui/GuiDisplay.h"
 #include "engine/gui/WidgetHost.h"
 
@@ -11,17 +9,17 @@
 Transition::Transition(TransitionListener* listener) : listener_(listener) {}
 
 Transition::~Transition() {
-  if (oldImage_ != nullptr) oldImage_->Release();
-  if (newImage_ != nullptr) newImage_->Release();
+  gui_display::Drop(oldImage_);
+  gui_display::Drop(newImage_);
 }
 
 void Transition::CreateImages(int32_t width, int32_t height) {
-  if (oldImage_ != nullptr) oldImage_->Release();
-  if (newImage_ != nullptr) newImage_->Release();
+  gui_display::Drop(oldImage_);
+  gui_display::Drop(newImage_);
   oldImage_ = gui_display::CreateScreenImage(width, height);
   newImage_ = gui_display::CreateScreenImage(width, height);
-  if (oldImage_ != nullptr) oldImage_->AddRef();
-  if (newImage_ != nullptr) newImage_->AddRef();
+  gui_display::Hold(oldImage_);
+  gui_display::Hold(newImage_);
 }
 
 void Transition::Finish() {
@@ -29,8 +27,8 @@ void Transition::Finish() {
 }
 
 void Transition::RestoreSelf() {
-  if (oldImage_ != nullptr) oldImage_->CheckRestore();
-  if (newImage_ != nullptr) newImage_->CheckRestore();
+  gui_display::CheckRestore(oldImage_);
+  gui_display::CheckRestore(newImage_);
 }
 
 // ----------------------------------------------------------- FadeTransition

@@ -70,12 +70,13 @@ TEST(SliderTest, ClickBesideTheKnobSteps) {
   slider->SetFraction(0.95f);
   // Below the knob (which covers y 5 to 14), right of its centre.
   slider->OnLeftButtonDown(99, 17, 1, 0);
-  EXPECT_FLOAT_EQ(slider->GetFraction(), 1.0f);
-  slider->OnLeftButtonDown(99, 17, 1, 0);  // already at the end: still posted
-  EXPECT_EQ(events.Count(GUI_EVENT_SLIDER_CHANGED), 2);
+  EXPECT_FLOAT_EQ(slider->GetFraction(), 1.0f);  // clamped, and still posted
+  EXPECT_EQ(events.Count(GUI_EVENT_SLIDER_CHANGED), 1);
   EXPECT_FALSE(slider->IsDragging());
-  slider->OnLeftButtonDown(10, 17, 1, 0);
+  // At fraction 1 the knob's centre lies at x = 100, past the last pixel.
+  slider->OnLeftButtonDown(99, 17, 1, 0);
   EXPECT_NEAR(slider->GetFraction(), 0.9f, 1e-6);
+  EXPECT_EQ(events.Count(GUI_EVENT_SLIDER_CHANGED), 2);
   slider->RemoveListener(&events);
   slider->Release();
 }

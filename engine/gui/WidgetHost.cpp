@@ -1,0 +1,75 @@
+// WidgetHost: the application services of the widgets, null-safe.
+#include "engine/gui/WidgetHost.h"
+
+#include "engine/app/Application.h"
+#include "engine/input/InputManager.h"
+#include "platform/Debug.h"
+
+namespace widget_host {
+
+namespace {
+
+InputManager* Input() {
+  Application* app = GetApplication();
+  return app != nullptr ? app->GetInput() : nullptr;
+}
+
+// The picture's size when no application says otherwise.
+constexpr int32_t kDefaultScreenWidth = 640;
+constexpr int32_t kDefaultScreenHeight = 480;
+
+}  // namespace
+
+void SetCursorType(int32_t type) {
+  // Switched through the application once its cursor support is in.
+  (void)type;
+}
+
+int32_t MouseX() {
+  InputManager* input = Input();
+  return input != nullptr ? input->GetMouseX() : 0;
+}
+
+int32_t MouseY() {
+  InputManager* input = Input();
+  return input != nullptr ? input->GetMouseY() : 0;
+}
+
+int32_t IsLeftButtonDown() {
+  InputManager* input = Input();
+  return input != nullptr ? input->IsLeftButtonDown() : 0;
+}
+
+int32_t IsRightButtonDown() {
+  InputManager* input = Input();
+  return input != nullptr ? input->IsRightButtonDown() : 0;
+}
+
+void SetCaptureListener(InputListener* listener) {
+  if (InputManager* input = Input()) input->SetCaptureListener(listener);
+}
+
+void ReleaseCapture(InputListener* listener) {
+  if (InputManager* input = Input()) input->ReleaseCapture(listener);
+}
+
+int32_t PlaySound(const std::string& name, int32_t volume) {
+  if (GetApplication() == nullptr) return -1;
+  (void)name;
+  (void)volume;
+  return -1;
+}
+
+void RefusalBeep() { platform::MessageBeep(platform::MB_ICONEXCLAMATION); }
+
+int32_t ScreenWidth() {
+  Application* app = GetApplication();
+  return app != nullptr ? app->GetWidth() : kDefaultScreenWidth;
+}
+
+int32_t ScreenHeight() {
+  Application* app = GetApplication();
+  return app != nullptr ? app->GetHeight() : kDefaultScreenHeight;
+}
+
+}  // namespace widget_host
