@@ -9,9 +9,12 @@ namespace widget_host {
 
 namespace {
 
+InputManager* g_fallbackInput = nullptr;
+
 InputManager* Input() {
   Application* app = GetApplication();
-  return app != nullptr ? app->GetInput() : nullptr;
+  if (app != nullptr && app->GetInput() != nullptr) return app->GetInput();
+  return g_fallbackInput;
 }
 
 // The picture's size when no application says otherwise.
@@ -19,6 +22,8 @@ constexpr int32_t kDefaultScreenWidth = 640;
 constexpr int32_t kDefaultScreenHeight = 480;
 
 }  // namespace
+
+void UseInputManager(InputManager* input) { g_fallbackInput = input; }
 
 void SetCursorType(int32_t type) {
   // Switched through the application once its cursor support is in.

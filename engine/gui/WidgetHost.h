@@ -9,8 +9,13 @@
 #include <string>
 
 class InputListener;
+class InputManager;
 
 namespace widget_host {
+
+// The input manager the widgets read when no application provides one (tests
+// that build widgets alone). Null to forget it.
+void UseInputManager(InputManager* input);
 
 // The application's cursor types the widgets switch between.
 constexpr int32_t kCursorArrow = 2;
