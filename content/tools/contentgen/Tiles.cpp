@@ -1,6 +1,8 @@
 // The three tile designs (Classic, Euro, Fancy): 45 faces, tile body, masks,
 // cursors, shadows, and the Classic and Arcade play-screen backgrounds.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -546,15 +548,16 @@ void Panel(Canvas& c, float x, float y, float w, float h, Design d) {
   c.RoundRectOutline(x, y, w, h, 6, 1.2f, Accent(d));
 }
 
-void ClassicScreen(Design d, const std::string& base) {
+Canvas ClassicScreen(Design d, const std::string& base) {
   Canvas c = Backdrop(d, 11 + d);
   ClockDial(c, d);
   Panel(c, 576, 96, 60, 70, d);  // caption and counter of possible pairs
   BottomBand(c, d);
   c.SavePng(Out(base + ".png"));
+  return c;
 }
 
-void ArcadeScreen(Design d, const std::string& base) {
+Canvas ArcadeScreen(Design d, const std::string& base) {
   Canvas c = Backdrop(d, 21 + d);
   // label strip
   c.Rect(0, 0, 640, 34, Hex(0x000000, 0.3f));
@@ -564,6 +567,7 @@ void ArcadeScreen(Design d, const std::string& base) {
   c.RoundRectOutline(kTimeBarX - 4, kTimeBarY - 4, kTimeBarW + 8, kTimeBarH + 8, 5, 1.2f, Accent(d));
   BottomBand(c, d);
   c.SavePng(Out(base + ".png"));
+  return c;
 }
 
 void PreviewBackground(Design d, const std::string& base) {
@@ -572,6 +576,125 @@ void PreviewBackground(Design d, const std::string& base) {
   c = full.Crop(230, 175, 180, 130);
   c.RoundRectOutline(0, 0, 180, 130, 3, 1.2f, Accent(d));
   c.SavePng(Out(base + ".png"));
+}
+
+// ---------------------------------------------------------------- previews
+
+struct LayoutTile {
+  int x, y, z;
+};
+
+std::vector<LayoutTile> ReadLayout(const std::string& path) {
+  std::vector<LayoutTile> tiles;
+  FILE* f = std::fopen(path.c_str(), "r");
+  if (!f) return tiles;
+  char line[512];
+  int layer = -1, row = 0;
+  while (std::fgets(line, sizeof line, f)) {
+    std::string l(line);
+    while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
+    if (l.rfind("layer ", 0) == 0) {
+      layer = std::atoi(l.c_str() + 6);
+      row = 0;
+    } else if (l.empty() || l[0] == '#' || l.rfind("layout", 0) == 0 || l.rfind("title", 0) == 0) {
+      if (l.empty()) layer = -1;
+    } else if (layer >= 0) {
+      for (size_t i = 0; i < l.size(); ++i)
+        if (l[i] == 'X') tiles.push_back({int(i), row, layer});
+      ++row;
+    }
+  }
+  std::fclose(f);
+  return tiles;
+}
+
+// Draws a board roughly as the game's board view does: tiles layer by layer,
+// rows top to bottom, shadows before the tiles of their layer.
+void DrawBoard(Canvas& screen, Design d, const std::vector<LayoutTile>& tiles, int rx, int ry, int rw, int rh,
+               const Canvas& back, const Canvas& faces) {
+  const float lo = -4, so = 4;
+  int cw = 0, chh = 0, depth = 0;
+  for (const auto& t : tiles) {
+    cw = std::max(cw, t.x + 2);
+    chh = std::max(chh, t.y + 2);
+    depth = std::max(depth, t.z + 1);
+  }
+  // origin: room for stacks leaning left and up
+  float ox = 0, oy = 0;
+  for (const auto& t : tiles) {
+    ox = std::min(ox, t.x * kFaceW * 0.5f + lo * t.z);
+    oy = std::min(oy, t.y * kFaceH * 0.5f + lo * t.z);
+  }
+  float originX = std::fabs(so) + std::fabs(ox), originY = std::fabs(oy);
+  int bw = int(cw * kFaceW * 0.5f + originX + (back.W() - kFaceW));
+  int bh = int(chh * kFaceH * 0.5f + originY + (back.H() - kFaceH) + so);
+  int bx = rx + (rw - bw) / 2, by = ry + std::max(2, (rh - bh) / 2);
+  Canvas shadow = Footprint(kFaceW, kFaceH, kEdge);
+  shadow.BlurAlpha(2);
+  Rng rng(77);
+  std::vector<int> faceOf(tiles.size());
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    int f;
+    do f = int(rng.Next() % 43); while (f == 35);
+    faceOf[i] = f;
+  }
+  Look l = LookOf(d);
+  (void)l;
+  for (int z = 0; z < depth; ++z) {
+    for (size_t i = 0; i < tiles.size(); ++i) {
+      const auto& t = tiles[i];
+      if (t.z != z) continue;
+      int px = bx + int(kFaceW * 0.5f * t.x + z * lo + originX), py = by + int(kFaceH * 0.5f * t.y + z * lo + originY);
+      for (int y = 0; y < shadow.H(); ++y)
+        for (int x = 0; x < shadow.W(); ++x)
+          screen.Blend(px + int(so) + x, py + int(so) + y, Hex(0x000000), shadow.At(x, y).a * 0.43f);
+    }
+    for (size_t i = 0; i < tiles.size(); ++i) {
+      const auto& t = tiles[i];
+      if (t.z != z) continue;
+      int px = bx + int(kFaceW * 0.5f * t.x + z * lo + originX), py = by + int(kFaceH * 0.5f * t.y + z * lo + originY);
+      Canvas tinted = back;
+      Rgba mix = d == kClassic ? Hex(0xFFF6DC) : d == kEuro ? Hex(0xE8F0FF) : Hex(0xFFE8F6);
+      for (int y = 0; y < tinted.H(); ++y)
+        for (int x = 0; x < tinted.W(); ++x) {
+          Rgba& p = tinted.At(x, y);
+          float a = p.a;
+          p = Mix(p, mix, z * 16 / 255.0f);
+          p.a = a;
+        }
+      screen.Paste(tinted, px, py);
+      int f = faceOf[i];
+      screen.Paste(faces.Crop((f % 9) * kFaceW, (f / 9) * kFaceH, kFaceW, kFaceH), px, py);
+    }
+  }
+}
+
+void BarButtons(Canvas& screen, bool classic) {
+  const char* names[] = {"main_menu", "main_hint", "main_shuffle", "main_undo"};
+  (void)names;
+  int n = classic ? 4 : 3;
+  for (int i = 0; i < n; ++i) {
+    screen.RoundRect(8.0f + i * 52, 440, 43, 38, 6, Hex(0x3A5A9A));
+    screen.RoundRectOutline(8.0f + i * 52, 440, 43, 38, 6, 1.4f, Hex(0xE2B850));
+  }
+}
+
+void Previews(Design d, const Canvas& clbg, const Canvas& arbg, const Canvas& back, const Canvas& faces) {
+  auto tiles = ReadLayout("content/layouts/TRADITIONAL.layout");
+  if (tiles.empty()) return;
+  Canvas c = clbg;
+  DrawBoard(c, d, tiles, 0, 16, 574, 418, back, faces);
+  BarButtons(c, true);
+  c.SavePng(g_previewDir + "/classic_" + kDesignName[d] + ".png");
+  Canvas a = arbg;
+  auto other = ReadLayout(d == kClassic ? "content/layouts/FORTRESS.layout"
+                          : d == kEuro  ? "content/layouts/BUTTERFLY.layout"
+                                        : "content/layouts/CASTLE.layout");
+  DrawBoard(a, d, other, 0, 38, 592, 398, back, faces);
+  for (int y = 0; y < kTimeBarH * 2 / 3; ++y)
+    for (int x = 0; x < kTimeBarW; ++x) a.Blend(kTimeBarX + x, kTimeBarY + kTimeBarH / 3 + y, Hex(0x60C060), 1.0f);
+  BarButtons(a, false);
+  a.SavePng(g_previewDir + "/arcade_" + kDesignName[d] + ".png");
 }
 
 }  // namespace
@@ -590,8 +713,9 @@ void MakeTileSets() {
     Cursor(d, false, n + "_cursor_invalid");
     Shadow(kFaceW, kFaceH, kEdge, n + "_shadow", 4);
     Footprint(kFaceW, kFaceH, kEdge).SaveMaskPng(Out(n + "_shadow_cutout.png"));
-    ClassicScreen(d, n + "_classic_bg");
-    ArcadeScreen(d, n + "_arcade_bg");
+    Canvas clbg = ClassicScreen(d, n + "_classic_bg");
+    Canvas arbg = ArcadeScreen(d, n + "_arcade_bg");
+    if (!g_previewDir.empty()) Previews(d, clbg, arbg, back, faces);
     // small
     Canvas sback = TileBack(d, kSmallFaceW, kSmallFaceH, kSmallEdge);
     sback.SavePng(Out(n + "_small_back.png"));
