@@ -3,25 +3,24 @@
 #include "game/board/Dealer.h"
 
 #include <cfloat>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
+
+#include "platform/Timer.h"
+#include "platform/Window.h"
 
 namespace {
 
 const char kUnsolvableText[] = "The level generated is not solvable.\nPlease inform high command!";
 const char kUnsolvableCaption[] = "Red alert";
 
-void ShowUnsolvableBox() { std::fprintf(stderr, "%s: %s\n", kUnsolvableCaption, kUnsolvableText); }
+void ShowUnsolvableBox() {
+  platform::MessageBoxA(nullptr, kUnsolvableText, kUnsolvableCaption, platform::MB_ICONERROR);
+}
 
 UnsolvableDealHandler g_unsolvableHandler = ShowUnsolvableBox;
 
 // The millisecond clock that seeds every deal and shuffle.
-int64_t MillisecondClock() {
-  using namespace std::chrono;
-  return static_cast<uint32_t>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
+int64_t MillisecondClock() { return static_cast<int64_t>(platform::timeGetTime()); }
 
 int32_t PackPair(int32_t first, int32_t second) { return (first << 8) | second; }
 int32_t FirstOf(int32_t pair) { return pair >> 8; }
