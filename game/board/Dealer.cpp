@@ -109,7 +109,8 @@ void DealLayout(Layout* layout, const SetupParameters* parameters) {
   DealLayout(layout, parameters, random);
 }
 
-void DealLayout(Layout* layout, const SetupParameters* parameters, Random& random) {
+void DealLayout(Layout* layout, const SetupParameters* parameters, Random& random,
+                DynamicArray<Tile*>* orderOut) {
   if (layout == nullptr) return;
   if (layout->GetWidth() == 0 || layout->GetHeight() == 0 || layout->GetDepth() == 0) return;
   int32_t tileCount = layout->GetTileCount();
@@ -139,6 +140,10 @@ void DealLayout(Layout* layout, const SetupParameters* parameters, Random& rando
     PlaceRandom(layout, order, random);
   }
   HandOut(order, pairs);
+  if (orderOut != nullptr) {
+    orderOut->RemoveAllElements();
+    for (Tile* t : order) orderOut->AddElement(t);
+  }
 }
 
 bool PlaceSolvable(Layout* layout, DynamicArray<Tile*>& order, Random& random,
@@ -245,7 +250,8 @@ bool Reshuffle(Layout* layout, const SetupParameters* parameters) {
   return Reshuffle(layout, parameters, random);
 }
 
-bool Reshuffle(Layout* layout, const SetupParameters* parameters, Random& random) {
+bool Reshuffle(Layout* layout, const SetupParameters* parameters, Random& random,
+               DynamicArray<Tile*>* orderOut) {
   if (layout == nullptr) return false;
   DynamicArray<int32_t> regular(kMaxDealtTiles);
   DynamicArray<int32_t> groupA(kGroupFaceCount);
@@ -279,6 +285,10 @@ bool Reshuffle(Layout* layout, const SetupParameters* parameters, Random& random
     PlaceRandom(layout, order, random);
   }
   HandOut(order, pairs);
+  if (orderOut != nullptr) {
+    orderOut->RemoveAllElements();
+    for (Tile* t : order) orderOut->AddElement(t);
+  }
   return solved;
 }
 

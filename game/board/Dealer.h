@@ -44,8 +44,11 @@ Layout* CreateLevel(const Layout& source, const SetupParameters* parameters);
 // millisecond clock. Nothing happens for an empty grid; a tile count that is
 // not a multiple of 4 (or above 144) leaves the layout undealt.
 void DealLayout(Layout* layout, const SetupParameters* parameters);
-// The same with a given random source (tests and benchmarks).
-void DealLayout(Layout* layout, const SetupParameters* parameters, Random& random);
+// The same with a given random source (tests and benchmarks). When order is
+// given it receives the simulation's removal order: (order[0], order[1]) is
+// the first pair, and so on.
+void DealLayout(Layout* layout, const SetupParameters* parameters, Random& random,
+                DynamicArray<Tile*>* order = nullptr);
 
 // One simulation: true when it emptied the board, false when it got stuck (the
 // rest is then placed at random). Fills order with every tile; leaves every
@@ -59,7 +62,8 @@ bool PlaceRandom(Layout* layout, DynamicArray<Tile*>& order, Random& random);
 // Returns whether a simulation emptied the board (false when dealing at
 // random). Shows nothing when it fails.
 bool Reshuffle(Layout* layout, const SetupParameters* parameters);
-bool Reshuffle(Layout* layout, const SetupParameters* parameters, Random& random);
+bool Reshuffle(Layout* layout, const SetupParameters* parameters, Random& random,
+               DynamicArray<Tile*>* order = nullptr);
 
 // Empties the layout into out in an order in which each tile is free when it
 // is taken and lies near the one taken before (process-wide Random).

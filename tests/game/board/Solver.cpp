@@ -34,7 +34,8 @@ struct SolverTile {
 
 class Search {
  public:
-  Search(std::vector<SolverTile> tiles, int64_t limit) : tiles_(std::move(tiles)), limit_(limit) {}
+  Search(std::vector<SolverTile> tiles, int64_t limit, std::vector<std::pair<int, int>> guess)
+      : tiles_(std::move(tiles)), limit_(limit), guess_(std::move(guess)) {}
 
   SolveResult Run() {
     State start{0, 0, 0};
@@ -104,6 +105,14 @@ class Search {
     }
 
     std::vector<std::pair<int, int>> moves;
+    // The guess's first move still possible here goes first.
+    std::pair<int, int> guessed{-1, -1};
+    for (const auto& g : guess_) {
+      if (Has(s, g.first) && Has(s, g.second)) {
+        guessed = g;
+        break;
+      }
+    }
     for (size_t a = 0; a < free.size(); ++a) {
       for (size_t b = a + 1; b < free.size(); ++b) {
         int i = free[a], j = free[b];
@@ -112,11 +121,13 @@ class Search {
         }
       }
     }
-    std::sort(moves.begin(), moves.end(), [this](const auto& p, const auto& q) {
-      int sp = tiles_[p.first].dependents + tiles_[p.second].dependents;
-      int sq = tiles_[q.first].dependents + tiles_[q.second].dependents;
-      return sp > sq;
-    });
+    auto score = [&](const std::pair<int, int>& m) {
+      bool isGuess = (m.first == guessed.first && m.second == guessed.second) ||
+                     (m.first == guessed.second && m.second == guessed.first);
+      return (isGuess ? 100000 : 0) + tiles_[m.first].dependents + tiles_[m.second].dependents;
+    };
+    std::stable_sort(moves.begin(), moves.end(),
+                     [&](const auto& p, const auto& q) { return score(p) > score(q); });
     for (const auto& move : moves) {
       State next = s;
       Drop(next, move.first);
@@ -137,6 +148,7 @@ class Search {
   bool gaveUp_ = false;
   std::unordered_set<State, StateHash> dead_;
   std::vector<std::pair<int, int>> path_;
+  std::vector<std::pair<int, int>> guess_;
 };
 
 // Faces 27..30 and 36..39 form two groups that match within themselves; 35
@@ -158,11 +170,14 @@ bool CoversColumn(const SolverTile& t, int column, int row) {
 
 }  // namespace
 
-SolveResult SolveBoard(const Layout& layout, int64_t nodeLimit) {
+SolveResult SolveBoard(const Layout& layout, int64_t nodeLimit,
+                       const std::vector<std::pair<const Tile*, const Tile*>>& guess) {
   std::vector<SolverTile> tiles;
+  std::vector<const Tile*> byIndex;
   TileIterator it(layout);
   while (it.HasNext()) {
     const Tile* tile = it.Next();
+    byIndex.push_back(tile);
     SolverTile t;
     t.x = tile->GetX();
     t.y = tile->GetY();
@@ -188,5 +203,16 @@ SolveResult SolveBoard(const Layout& layout, int64_t nodeLimit) {
     for (int j : t.right) tiles[j].dependents++;
     for (int j : t.above) tiles[j].dependents++;
   }
-  return Search(std::move(tiles), nodeLimit).Run();
+  auto indexOf = [&](const Tile* t) {
+    for (size_t i = 0; i < byIndex.size(); ++i) {
+      if (byIndex[i] == t) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  std::vector<std::pair<int, int>> guessed;
+  for (const auto& g : guess) {
+    int a = indexOf(g.first), b = indexOf(g.second);
+    if (a >= 0 && b >= 0) guessed.push_back({a, b});
+  }
+  return Search(std::move(tiles), nodeLimit, std::move(guessed)).Run();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class Layout;
+class Tile;
 
 struct SolveResult {
   bool solved = false;
@@ -19,5 +20,8 @@ struct SolveResult {
 };
 
 // Looks for a complete clearing of the board. Tiles of kind KIND_REMOVED or
-// KIND_UNDEALT make a board unsolvable (they never match).
-SolveResult SolveBoard(const Layout& layout, int64_t nodeLimit = 5000000);
+// KIND_UNDEALT make a board unsolvable (they never match). A guess (pairs of
+// tiles, for example the dealer's removal order) is only tried first: every
+// move of it is checked like any other, so it proves nothing by itself.
+SolveResult SolveBoard(const Layout& layout, int64_t nodeLimit = 2000000,
+                       const std::vector<std::pair<const Tile*, const Tile*>>& guess = {});
