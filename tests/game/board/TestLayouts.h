@@ -65,8 +65,18 @@ inline TestLayout TwinTowers() {
   return t;
 }
 
+// Eight tiles scattered over four layers: about three first simulations in
+// ten get stuck on it.
+inline TestLayout Scattered() {
+  return TestLayout{"SCATTERED",
+                    12,
+                    6,
+                    4,
+                    {{10, 0, 2}, {7, 2, 0}, {4, 2, 2}, {6, 1, 2}, {3, 3, 0}, {6, 0, 0}, {6, 4, 2}, {5, 1, 1}}};
+}
+
 inline std::vector<TestLayout> AllTestLayouts() {
-  return {Pyramid144(), TallTower(), LongRow(), OffsetRows(), TwinTowers()};
+  return {Pyramid144(), TallTower(), LongRow(), OffsetRows(), TwinTowers(), Scattered()};
 }
 
 inline Layout* BuildTestLayout(const TestLayout& t) {

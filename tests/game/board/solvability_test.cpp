@@ -4,18 +4,32 @@
 // this folder (which shares no code with the dealer).
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "game/board/Dealer.h"
+#include "game/board/LayoutList.h"
 #include "tests/game/board/Solver.h"
 #include "tests/game/board/TestLayouts.h"
 
 namespace {
 
-int g_unsolvable = 0;
+std::atomic<int> g_unsolvable{0};
 void CountUnsolvable() { ++g_unsolvable; }
+
+// The sanitizer build runs a fifth of the deals; the release build all.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kDealDivisor = 5;
+#else
+constexpr int kDealDivisor = 1;
+#endif
 
 struct NamedParameters {
   const char* name;
@@ -61,7 +75,7 @@ void ProveLayout(const Layout& source) {
   g_unsolvable = 0;
   int seed = 1;
   for (const NamedParameters& set : kParameterSets) {
-    for (int deal = 0; deal < set.deals; ++deal, ++seed) {
+    for (int deal = 0; deal < std::max(1, set.deals / kDealDivisor); ++deal, ++seed) {
       Held<Layout> layout(new Layout(source));
       Random random(seed * 7919);
       DynamicArray<Tile*> order;
@@ -109,3 +123,79 @@ INSTANTIATE_TEST_SUITE_P(Shapes, TestLayoutSolvability, ::testing::ValuesIn(AllT
                          [](const ::testing::TestParamInfo<TestLayout>& info) {
                            return info.param.name;
                          });
+
+namespace {
+
+constexpr int kShards = 8;
+
+std::string SourceDir() {
+  const char* dir = std::getenv("TILVARAN_SOURCE_DIR");
+  return dir != nullptr ? dir : ".";
+}
+
+// The game's layouts: the text layouts of the content folder compiled with
+// the layout compiler, and the layout list of the run folder when it has been
+// built; each name once.
+void LoadGameLayouts(CountedDynamicArray<Layout*>& layouts, std::string& problem) {
+  std::string folder = SourceDir() + "/content/layouts";
+  std::vector<std::string> files;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name.size() > 7 && name.compare(name.size() - 7, 7, ".layout") == 0) {
+        files.push_back(folder + "/" + name);
+      }
+    }
+    closedir(dir);
+  }
+  std::sort(files.begin(), files.end());
+  if (!files.empty()) {
+    char pattern[] = "/tmp/gamelayouts_XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+      problem = "no temporary folder";
+      return;
+    }
+    std::string out = std::string(pattern) + "/layouts.dat";
+    std::string command = "../tools/tilvaran_layoutc -o '" + out + "'";
+    for (const std::string& f : files) command += " '" + f + "'";
+    if (std::system(command.c_str()) != 0) {
+      problem = "the game's text layouts do not compile";
+      return;
+    }
+    ReadLayoutList(out, layouts);
+    std::system(("rm -rf '" + std::string(pattern) + "'").c_str());
+  }
+  std::string built = "../run/layouts.dat";
+  if (FILE* f = std::fopen(built.c_str(), "rb")) {
+    std::fclose(f);
+    CountedDynamicArray<Layout*> more;
+    ReadLayoutList(built, more);
+    std::set<std::string> names;
+    for (Layout* l : layouts) names.insert(l->GetName());
+    for (Layout* l : more) {
+      if (names.insert(l->GetName()).second) layouts.AddElement(l);
+    }
+  }
+}
+
+class GameLayoutSolvability : public ::testing::TestWithParam<int> {};
+
+}  // namespace
+
+// The game's layouts in eight shards, so that they are proven in parallel.
+TEST_P(GameLayoutSolvability, EveryDealAndShuffleIsSolvable) {
+  CountedDynamicArray<Layout*> layouts;
+  std::string problem;
+  LoadGameLayouts(layouts, problem);
+  ASSERT_TRUE(problem.empty()) << problem;
+  if (layouts.Size() == 0) GTEST_SKIP() << "the game has no layouts yet";
+  for (uint32_t i = static_cast<uint32_t>(GetParam()); i < layouts.Size(); i += kShards) {
+    Layout* layout = layouts.ElementAt(i);
+    SCOPED_TRACE(layout->GetName());
+    EXPECT_EQ(layout->GetTileCount() % 4, 0);
+    EXPECT_LE(layout->GetTileCount(), kMaxDealtTiles);
+    ProveLayout(*layout);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, GameLayoutSolvability, ::testing::Range(0, kShards));
