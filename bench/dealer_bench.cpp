@@ -27,9 +27,9 @@ struct Difficulty {
 
 // The Classic values of the property files; Arcade's are alike.
 const Difficulty kDifficulties[] = {
-    {"EASY", {0.0f, 4.0f, 0.0f, 3.0f, 1}},
-    {"NORMAL", {0.0f, 8.0f, 0.0f, 6.0f, 0}},
-    {"HARD", {3.0f, 40.0f, 4.0f, 40.0f, 0}},
+    {"EASY", {0.0f, 3.0f, 0.0f, 2.5f, 1}},
+    {"NORMAL", {0.0f, 6.0f, 1.0f, 6.0f, 0}},
+    {"HARD", {3.0f, 20.0f, 4.0f, 20.0f, 0}},
 };
 
 void IgnoreUnsolvable() {}

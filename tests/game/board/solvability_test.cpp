@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -32,25 +35,14 @@ constexpr int kDealDivisor = 1;
 #endif
 
 struct NamedParameters {
-  const char* name;
+  std::string name;
   SetupParameters parameters;
   int deals;
 };
 
-// The values of the game's property files, per mode and difficulty, and
-// extremes around them.
-const NamedParameters kParameterSets[] = {
-    {"CLASSIC_EASY", {0.0f, 4.0f, 0.0f, 3.0f, 1}, 200},
-    {"CLASSIC_NORMAL", {0.0f, 8.0f, 0.0f, 6.0f, 0}, 200},
-    {"CLASSIC_HARD", {3.0f, 40.0f, 4.0f, 40.0f, 0}, 200},
-    {"ARCADE_EASY", {0.0f, 4.0f, 0.0f, 3.0f, 1}, 200},
-    {"ARCADE_NORMAL", {0.0f, 6.0f, 0.0f, 5.0f, 0}, 200},
-    {"ARCADE_HARD", {2.0f, 40.0f, 3.0f, 40.0f, 0}, 200},
-    {"NEAREST_EMPTY_WINDOWS", {0.0f, 0.0f, 0.0f, 0.0f, 1}, 40},
-    {"FAR_WINDOWS", {100.0f, 200.0f, 100.0f, 200.0f, 0}, 40},
-    {"EVERYTHING", {0.0f, 1000.0f, 0.0f, 1000.0f, 0}, 40},
-    {"NEAREST_FAR", {20.0f, 1000.0f, 20.0f, 1000.0f, 1}, 40},
-};
+// Per mode and difficulty the values of the game's property files (read from
+// the content folder, these as the fallback), and extremes around them.
+std::vector<NamedParameters> ParameterSets();
 
 std::vector<std::pair<const Tile*, const Tile*>> Pairs(const DynamicArray<Tile*>& order) {
   std::vector<std::pair<const Tile*, const Tile*>> pairs;
@@ -74,7 +66,7 @@ void ProveLayout(const Layout& source) {
   UnsolvableDealHandler previous = SetUnsolvableDealHandler(CountUnsolvable);
   g_unsolvable = 0;
   int seed = 1;
-  for (const NamedParameters& set : kParameterSets) {
+  for (const NamedParameters& set : ParameterSets()) {
     for (int deal = 0; deal < std::max(1, set.deals / kDealDivisor); ++deal, ++seed) {
       Held<Layout> layout(new Layout(source));
       Random random(seed * 7919);
@@ -199,3 +191,71 @@ TEST_P(GameLayoutSolvability, EveryDealAndShuffleIsSolvable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Game, GameLayoutSolvability, ::testing::Range(0, kShards));
+
+namespace {
+
+std::string ReadGameProperties() {
+  std::string folder = SourceDir() + "/content/properties";
+  std::string text;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name.size() < 6 || name.compare(name.size() - 6, 6, ".uprop") != 0) continue;
+      std::ifstream in(folder + "/" + name);
+      std::ostringstream all;
+      all << in.rdbuf();
+      text += all.str();
+    }
+    closedir(dir);
+  }
+  return text;
+}
+
+// The number of the property, or the fallback when the file does not hold it.
+double Property(const std::string& text, const std::string& id, double fallback) {
+  std::smatch match;
+  std::regex pattern("id=\"" + id + "\">\\s*([-0-9.]+)\\s*<");
+  if (std::regex_search(text, match, pattern)) return std::stod(match[1].str());
+  return fallback;
+}
+
+std::vector<NamedParameters> ParameterSets() {
+  static const std::vector<NamedParameters> sets = [] {
+    std::string text = ReadGameProperties();
+    const SetupParameters fallback[3] = {{0.0f, 3.0f, 0.0f, 2.5f, 1},
+                                         {0.0f, 6.0f, 1.0f, 6.0f, 0},
+                                         {3.0f, 20.0f, 4.0f, 20.0f, 0}};
+    const char* modes[] = {"CLASSIC", "ARCADE"};
+    const char* difficulties[] = {"EASY", "NORMAL", "HARD"};
+    std::vector<NamedParameters> all;
+    for (const char* mode : modes) {
+      for (int d = 0; d < 3; ++d) {
+        std::string suffix = std::string("_") + difficulties[d];
+        std::string radius = std::string("DOUBLE_") + mode + "_SETUPRADIUS_";
+        SetupParameters p;
+        p.radius1 = static_cast<float>(Property(text, radius + "1" + suffix, fallback[d].radius1));
+        p.radius2 = static_cast<float>(Property(text, radius + "2" + suffix, fallback[d].radius2));
+        p.radius3 = static_cast<float>(Property(text, radius + "3" + suffix, fallback[d].radius3));
+        p.radius4 = static_cast<float>(Property(text, radius + "4" + suffix, fallback[d].radius4));
+        p.strategy = static_cast<int>(Property(
+            text, std::string("INT_") + mode + "_SETUPSTRATEGY" + suffix, fallback[d].strategy));
+        all.push_back({std::string(mode) + suffix, p, 200});
+      }
+    }
+    all.push_back({"NEAREST_EMPTY_WINDOWS", {0.0f, 0.0f, 0.0f, 0.0f, 1}, 40});
+    all.push_back({"FAR_WINDOWS", {100.0f, 200.0f, 100.0f, 200.0f, 0}, 40});
+    all.push_back({"EVERYTHING", {0.0f, 1000.0f, 0.0f, 1000.0f, 0}, 40});
+    all.push_back({"NEAREST_FAR", {20.0f, 1000.0f, 20.0f, 1000.0f, 1}, 40});
+    return all;
+  }();
+  return sets;
+}
+
+}  // namespace
+
+TEST(GameParameters, AreReadFromTheGameProperties) {
+  std::vector<NamedParameters> sets = ParameterSets();
+  ASSERT_GE(sets.size(), 6u);
+  EXPECT_EQ(sets[0].name, "CLASSIC_EASY");
+  EXPECT_EQ(sets[5].name, "ARCADE_HARD");
+}
