@@ -6,7 +6,6 @@
 
 #include <dirent.h>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <stdlib.h>
 
@@ -213,10 +212,13 @@ std::string ReadGameProperties() {
 
 // The number of the property, or the fallback when the file does not hold it.
 double Property(const std::string& text, const std::string& id, double fallback) {
-  std::smatch match;
-  std::regex pattern("id=\"" + id + "\">\\s*([-0-9.]+)\\s*<");
-  if (std::regex_search(text, match, pattern)) return std::stod(match[1].str());
-  return fallback;
+  std::string key = "id=\"" + id + "\">";
+  size_t at = text.find(key);
+  if (at == std::string::npos) return fallback;
+  const char* start = text.c_str() + at + key.size();
+  char* end = nullptr;
+  double value = std::strtod(start, &end);
+  return end == start ? fallback : value;
 }
 
 std::vector<NamedParameters> ParameterSets() {
