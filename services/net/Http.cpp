@@ -233,8 +233,8 @@ bool HttpPost(const std::string& data, const std::string& url) {
       // The server closed early: the result stands as far as it was settled.
     }
   } catch (const corelib::Exception&) {
-    // Failures to connect or exchange end the operation; the status line,
-    // when it said 200 OK, still counts.
+    // A failure to connect or to exchange (a time-out, a line without end).
+    return false;
   } catch (const std::exception&) {
     return false;
   }
