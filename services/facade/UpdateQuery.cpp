@@ -77,8 +77,9 @@ void GameServices::QueryUpdateServer(uint8_t syncAds, std::string url, int32_t g
           if (n > 0) {
             message.clear();
             for (int32_t i = 0; i < n; ++i) {
+              const std::string text = line(bodyLine);
               if (i > 0) message += "\n";
-              message += line(bodyLine);
+              message += text;
             }
           }
         }
