@@ -1,45 +1,204 @@
-// GuiDisplay: the widgets' drawing seam. Until the display's Graphic and the
-// bitmap font are available, the widgets run headless: nothing is drawn and
-// fonts measure 0.
+// GuiDisplay: the widgets' drawing seam over the display's Graphics, blits
+// and fills and the bitmap font.
 #include "engine/gui/GuiDisplay.h"
+
+#include "engine/display/BlitDispatch.h"
+#include "engine/display/Fills.h"
+#include "engine/display/Graphic.h"
+#include "engine/display/PixelFormat.h"
+#include "engine/display/Surface.h"
 
 namespace gui_display {
 
-void Hold(Graphic*) {}
-void Drop(Graphic*) {}
-void CheckRestore(Graphic*) {}
+namespace {
+
+// The glyph masks are combined into a label's text mask by maximum.
+[[maybe_unused]] constexpr int32_t kMaskMaximum = 3;
+
+Bitmap* ImageOf(Graphic* graphic) { return graphic != nullptr ? graphic->GetSurface() : nullptr; }
+
+[[maybe_unused]] uint32_t PixelIn(Graphic* formatOf, uint32_t color) {
+  Bitmap* image = ImageOf(formatOf);
+  if (image == nullptr) return 0;
+  return ColorToPixel(color, image->GetDescription().pixelFormat);
+}
+
+}  // namespace
+
+void Hold(Graphic* graphic) {
+  if (graphic != nullptr) graphic->AddRef();
+}
+void Drop(Graphic* graphic) {
+  if (graphic != nullptr) graphic->Release();
+}
+void CheckRestore(Graphic* graphic) {
+  if (graphic != nullptr) graphic->CheckRestore();
+}
+// The bitmap font is wired in when it lands; until then fonts measure 0.
 void Hold(BitmapFont*) {}
 void Drop(BitmapFont*) {}
 void CheckRestore(BitmapFont*) {}
-int32_t Width(const Graphic*) { return 0; }
-int32_t Height(const Graphic*) { return 0; }
+int32_t Width(const Graphic* graphic) { return graphic != nullptr ? graphic->GetWidth() : 0; }
+int32_t Height(const Graphic* graphic) { return graphic != nullptr ? graphic->GetHeight() : 0; }
+
 int32_t TextWidth(BitmapFont*, const std::string&) { return 0; }
 int32_t SubstringWidth(BitmapFont*, const std::string&, int32_t, int32_t) { return 0; }
 int32_t TextHeight(BitmapFont*, const std::string&) { return 0; }
 int32_t CharHeight(BitmapFont*) { return 0; }
-void DrawFrame(Graphic*, int32_t, int32_t, int32_t, int32_t, Graphic*, int32_t, int32_t,
-               const Rect*) {}
-void DrawOutline(Graphic*, int32_t, int32_t, int32_t, int32_t, uint32_t) {}
-Graphic* CreateBuffer(int32_t, int32_t, int32_t, bool, BitmapFont*) { return nullptr; }
-void GrabInto(Graphic*, Graphic*, int32_t, int32_t) {}
-void ClearBuffer(Graphic*) {}
-void FillBuffer(Graphic*, uint32_t) {}
+
+void DrawFrame(Graphic* source, int32_t sx, int32_t sy, int32_t width, int32_t height,
+               Graphic* target, int32_t x, int32_t y, const Rect* clip) {
+  if (source == nullptr || target == nullptr || source->GetSurface() == nullptr) return;
+  if (clip != nullptr) {
+    BlitImageClipped(*source, sx, sy, *target, x, y, width, height, *clip);
+  } else if (Bitmap* image = ImageOf(target)) {
+    BlitImage(*source, sx, sy, width, height, *image, x, y);
+  }
+}
+
+void DrawOutline(Graphic* target, int32_t x, int32_t y, int32_t width, int32_t height,
+                 uint32_t color) {
+  if (Bitmap* image = ImageOf(target)) DrawRectOutline(*image, x, y, width, height, color);
+}
+
+Graphic* CreateBuffer(int32_t width, int32_t height, int32_t memoryPlacement, bool withMask,
+                      BitmapFont* font) {
+  if (width <= 0 || height <= 0) return nullptr;
+  auto* buffer = new Graphic();
+  SurfaceDescription description(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                                 PixelFormat(), memoryPlacement);
+  buffer->CreateSurface(GetActiveDirectDraw(), description);
+  if (buffer->GetSurface() == nullptr) {
+    delete buffer;
+    return nullptr;
+  }
+  std::string imageName = "???";
+  (void)font;
+  Graphic* fontImage = nullptr;
+  if (fontImage != nullptr && fontImage->GetSurface() != nullptr) {
+    imageName = fontImage->GetSurface()->GetName();
+  } else if (fontImage != nullptr && fontImage->GetMask() != nullptr) {
+    imageName = fontImage->GetMask()->GetName();
+  }
+  buffer->GetSurface()->SetName("LabelBuffer[" + imageName + "]");
+  if (withMask) {
+    buffer->GetBlitOptions()->flags = kBlitMaskAlpha;
+    buffer->CreateCheckerMask();
+    if (Mask* mask = buffer->GetMask()) mask->Fill(0);
+  }
+  return buffer;
+}
+
+void GrabInto(Graphic* buffer, Graphic* target, int32_t x, int32_t y) {
+  Bitmap* image = ImageOf(buffer);
+  if (image == nullptr || target == nullptr || target->GetSurface() == nullptr) return;
+  BlitImage(*target, x, y, static_cast<int32_t>(image->GetWidth()),
+            static_cast<int32_t>(image->GetHeight()), *image, 0, 0);
+}
+
+void ClearBuffer(Graphic* buffer) {
+  if (Bitmap* image = ImageOf(buffer)) {
+    FillRect(*image, 0, 0, static_cast<int32_t>(image->GetWidth()),
+             static_cast<int32_t>(image->GetHeight()), 0);
+  }
+  if (buffer != nullptr && buffer->GetMask() != nullptr) buffer->GetMask()->Fill(0);
+}
+
+void FillBuffer(Graphic* buffer, uint32_t color) {
+  if (Bitmap* image = ImageOf(buffer)) {
+    FillRect(*image, 0, 0, static_cast<int32_t>(image->GetWidth()),
+             static_cast<int32_t>(image->GetHeight()), color);
+  }
+}
+
 void DrawText(BitmapFont*, Graphic*, int32_t, int32_t, const std::string&, uint8_t) {}
+
 void DrawTextColor(BitmapFont*, Graphic*, Graphic*, int32_t, int32_t, const std::string&,
                    uint32_t, uint8_t) {}
+
 void DrawTextOpaque(BitmapFont*, Graphic*, int32_t, int32_t, const std::string&) {}
+
 void DrawTextToMask(BitmapFont*, Graphic*, int32_t, int32_t, const std::string&) {}
-void BlitBuffer(Graphic*, Graphic*, int32_t, int32_t) {}
-void BlendBuffer(Graphic*, Graphic*, int32_t, int32_t, uint8_t) {}
-void InvertRect(Graphic*, int32_t, int32_t, int32_t, int32_t) {}
-Bitmap* CreateBox(int32_t, int32_t, uint32_t, uint32_t, bool) { return nullptr; }
-void DeleteBox(Bitmap*) {}
-int32_t BoxWidth(const Bitmap*) { return 0; }
-int32_t BoxHeight(const Bitmap*) { return 0; }
-void BlendBox(Bitmap*, Graphic*, int32_t, int32_t, uint8_t) {}
-Graphic* CreateScreenImage(int32_t, int32_t) { return nullptr; }
-void CopyWhole(Graphic*, Graphic*) {}
-void BlendWhole(Graphic*, Graphic*, int32_t) {}
-bool DisplayErrorRecorded() { return false; }
+
+void BlitBuffer(Graphic* buffer, Graphic* target, int32_t x, int32_t y) {
+  Bitmap* image = ImageOf(target);
+  if (buffer != nullptr && buffer->GetSurface() != nullptr && image != nullptr) {
+    BlitImageAt(*buffer, *image, x, y);
+  }
+}
+
+void BlendBuffer(Graphic* buffer, Graphic* target, int32_t x, int32_t y, uint8_t alpha) {
+  Bitmap* source = ImageOf(buffer);
+  Bitmap* image = ImageOf(target);
+  if (source == nullptr || image == nullptr) return;
+  const Rect whole(0, 0, static_cast<int32_t>(source->GetWidth()),
+                   static_cast<int32_t>(source->GetHeight()));
+  BlitSurfaceAlpha(*source, whole, *image, x, y, alpha, buffer->GetMask(), buffer);
+}
+
+void InvertRect(Graphic* target, int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (Bitmap* image = ImageOf(target)) ::InvertRect(*image, x, y, width, height);
+}
+
+Bitmap* CreateBox(int32_t width, int32_t height, uint32_t color, uint32_t borderColor,
+                  bool outlined) {
+  if (width <= 0 || height <= 0) return nullptr;
+  Bitmap* box = CreateBitmap(GetActiveDirectDraw(), static_cast<uint32_t>(width),
+                             static_cast<uint32_t>(height));
+  if (box == nullptr) return nullptr;
+  box->AddRef();
+  if (!box->HasSurface()) {
+    box->Release();
+    return nullptr;
+  }
+  FillRect(*box, 0, 0, width, height, color);
+  if (outlined) DrawRectOutline(*box, 0, 0, width, height, borderColor);
+  return box;
+}
+
+void DeleteBox(Bitmap* box) {
+  if (box != nullptr) box->Release();
+}
+
+int32_t BoxWidth(const Bitmap* box) {
+  return box != nullptr ? static_cast<int32_t>(box->GetWidth()) : 0;
+}
+
+int32_t BoxHeight(const Bitmap* box) {
+  return box != nullptr ? static_cast<int32_t>(box->GetHeight()) : 0;
+}
+
+void BlendBox(Bitmap* box, Graphic* target, int32_t x, int32_t y, uint8_t alpha) {
+  Bitmap* image = ImageOf(target);
+  if (box != nullptr && image != nullptr) AlphaBlitWhole(*box, *image, x, y, alpha);
+}
+
+Graphic* CreateScreenImage(int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  auto* image = new Graphic();
+  image->CreateSurface(GetActiveDirectDraw(),
+                       SurfaceDescription(static_cast<uint32_t>(width),
+                                          static_cast<uint32_t>(height)));
+  return image;
+}
+
+void CopyWhole(Graphic* source, Graphic* target) {
+  Bitmap* image = ImageOf(target);
+  if (source != nullptr && source->GetSurface() != nullptr && image != nullptr) {
+    BlitImageAt(*source, *image, 0, 0);
+  }
+}
+
+void BlendWhole(Graphic* source, Graphic* target, int32_t alpha) {
+  Bitmap* from = ImageOf(source);
+  Bitmap* image = ImageOf(target);
+  if (from == nullptr || image == nullptr) return;
+  const Rect whole(0, 0, static_cast<int32_t>(from->GetWidth()),
+                   static_cast<int32_t>(from->GetHeight()));
+  BlitSurfaceConstantAlpha(*from, whole, *image, 0, 0,
+                           static_cast<uint8_t>(alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha)));
+}
+
+bool DisplayErrorRecorded() { return GetDirectDrawError(); }
 
 }  // namespace gui_display
