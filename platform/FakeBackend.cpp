@@ -86,6 +86,7 @@ int FakeBackend::ShowMessageBox(const std::string& caption, const std::string& t
     boxAnswers.pop_front();
   }
   boxes.push_back(box);
+  windowLog.push_back("box " + caption);
   return box.answer;
 }
 

@@ -84,7 +84,7 @@ class FakeBackend : public Backend {
   std::vector<Box> boxes;
   std::vector<CursorKind> cursors;
   std::map<int, Window> windows;          // live native windows by id
-  std::vector<std::string> windowLog;     // "create 1", "destroy 1", "minimize 1", ...
+  std::vector<std::string> windowLog;     // "create 1", "destroy 1", "box CAPTION", ...
   int nextId = 1;
 
  private:

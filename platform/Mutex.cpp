@@ -26,6 +26,7 @@ namespace {
 
 DWORD g_lastError = 0;
 std::set<std::string> g_heldElsewhere;
+std::string g_lastHeldElsewhere;
 std::vector<int> g_listeners;     // listening sockets of the locks we hold
 std::map<std::string, int> g_locks;  // lock name -> lock file descriptor
 
@@ -115,6 +116,7 @@ HANDLE CreateMutexA(void*, BOOL, const char* name) {
     if (errno == EWOULDBLOCK) {
       g_lastError = ERROR_ALREADY_EXISTS;
       g_heldElsewhere.insert(key);
+      g_lastHeldElsewhere = key;
     }
     return handle;
   }
@@ -127,6 +129,8 @@ DWORD GetLastError() { return g_lastError; }
 void SetLastError(DWORD error) { g_lastError = error; }
 
 bool IsHeldElsewhere(const std::string& name) { return g_heldElsewhere.count(name) != 0; }
+
+std::string LastLockHeldElsewhere() { return g_lastHeldElsewhere; }
 
 bool SendRaiseRequest(const std::string& name) {
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -28,6 +28,8 @@ bool SendRaiseRequest(const std::string& name);
 // Whether another process holds the lock `name` (an earlier CreateMutexA of
 // this process reported ERROR_ALREADY_EXISTS for it).
 bool IsHeldElsewhere(const std::string& name);
+// The name of the lock most recently found held elsewhere ("" when none).
+std::string LastLockHeldElsewhere();
 // Handles raise requests that are waiting (called by the message queue).
 void PollRaiseRequests();
 

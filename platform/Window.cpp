@@ -418,12 +418,13 @@ HWND FindWindowA(const char* className, const char* title) {
     if (className && Lower(className) != Lower(w.className.c_str())) continue;
     return reinterpret_cast<HWND>(handle);
   }
-  // Another instance holds the lock named after this title: stand in for its window.
-  if (title && IsHeldElsewhere(title)) {
+  // Another instance holds our single-instance lock: stand in for its window.
+  const std::string lock = LastLockHeldElsewhere();
+  if (title && !lock.empty()) {
     WindowRec rec;
     rec.remote = true;
     rec.title = title;
-    rec.lockName = title;
+    rec.lockName = lock;
     const uintptr_t handle = g_nextHandle++;
     S().windows[handle] = rec;
     return reinterpret_cast<HWND>(handle);

@@ -37,10 +37,11 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 // Finds a top-level window of this process by title (and class when given).
-// When none exists here and another instance of the program holds the
-// single-instance lock (platform/Mutex.h), returns a handle that stands for
-// that instance's window: ShowWindow(SW_RESTORE) and SetForegroundWindow on it
-// send the other instance the raise request.
+// When none exists here and another instance of the program holds a
+// single-instance lock that this process asked for (platform/Mutex.h),
+// returns a handle that stands for that instance's window:
+// ShowWindow(SW_RESTORE) and SetForegroundWindow on it send the other
+// instance the raise request.
 HWND FindWindowA(const char* className, const char* title);
 
 BOOL ShowWindow(HWND window, int command);

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "engine/display/Fills.h"
+#include "engine/display/Graphic.h"
+
 int32_t g_debugFrames = 0;
 
 namespace {
@@ -129,7 +132,9 @@ int32_t Container::FocusNext() {
 }
 
 void Container::DrawDebugFrame(Graphic* target) {
-  (void)target;
+  if (!target || !target->GetSurface()) return;
+  DrawRectOutline(*target->GetSurface(), GetScreenX(), GetScreenY(), size_.width, size_.height,
+                  0xFF0000);
 }
 
 void Container::GetScreenRect(Rect& rect) {

@@ -101,6 +101,14 @@ class RegistrySettings {
   virtual void SetSfxVolume(uint32_t volume);
 
   void SetAbnormalEnd() { abnormalEnd_ = 1; }
+  // Back to the state of a new object, without saving (tests).
+  void Reset() {
+    keyPath_.clear();
+    loaded_ = disabled_ = fullscreen_ = abnormalEnd_ = 0;
+    musicVolume_ = 128;
+    sfxVolume_ = 255;
+    fullscreenWarning_ = 1;
+  }
   int32_t IsAbnormalEnd() const { return abnormalEnd_; }
   int32_t IsLoaded() const { return loaded_; }
   int32_t IsDisabled() const { return disabled_; }
