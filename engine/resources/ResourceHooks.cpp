@@ -3,6 +3,9 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/FrameInfo.h"
+#include "engine/display/BitmapFont.h"
+#include "engine/display/Graphic.h"
+#include "engine/display/Surface.h"
 #include "engine/resources/ResourceManager.h"
 
 namespace resource_hooks {
@@ -14,16 +17,15 @@ void PostLoadingProgress(int32_t loaded, int32_t total) {
 
 void ShowWaitCursor() {}
 
-void RestoreImage(Graphic*) {}
-void RestoreMask(Mask*) {}
-void RestoreFont(BitmapFont*) {}
+void RestoreImage(Graphic* image) { image->CheckRestore(); }
+void RestoreMask(Mask* mask) { mask->CheckRestore(); }
+void RestoreFont(BitmapFont* font) { font->CheckRestore(); }
 
 }  // namespace resource_hooks
 
-// No Graphic or Mask can exist before the display objects do.
-void ResourceAddRef(Graphic*) {}
-void ResourceRelease(Graphic*) {}
-void ResourceAddRef(Mask*) {}
-void ResourceRelease(Mask*) {}
-void ResourceAddRef(BitmapFont*) {}
-void ResourceRelease(BitmapFont*) {}
+void ResourceAddRef(Graphic* object) { object->AddRef(); }
+void ResourceRelease(Graphic* object) { object->Release(); }
+void ResourceAddRef(Mask* object) { object->AddRef(); }
+void ResourceRelease(Mask* object) { object->Release(); }
+void ResourceAddRef(BitmapFont* object) { object->AddRef(); }
+void ResourceRelease(BitmapFont* object) { object->Release(); }

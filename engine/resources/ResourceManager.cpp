@@ -5,6 +5,7 @@
 #include "engine/app/GameException.h"
 #include "engine/base/SignalError.h"
 #include "engine/resources/Archive.h"
+#include "engine/resources/ImageLoader.h"
 #include "engine/resources/ResourceHooks.h"
 
 namespace {
@@ -14,6 +15,7 @@ ResourceManager* globalResourceManager = nullptr;
 ResourceManager* GetResourceManager() { return globalResourceManager; }
 
 ResourceManager::ResourceManager(int32_t total) : total_(total) {
+  InstallImageLoader();
   delete globalResourceManager;
   globalResourceManager = this;
 }
