@@ -1,0 +1,223 @@
+// Pictures, masks and fonts as resources: Surface, Mask and Font descriptors
+// loading real files through the image loader, with their errors.
+#include <gtest/gtest.h>
+
+#include "ResourceTestSupport.h"
+#include "engine/app/GameException.h"
+#include "engine/app/Logger.h"
+#include "engine/display/BitmapFont.h"
+#include "engine/display/Graphic.h"
+#include "engine/display/Surface.h"
+#include "engine/resources/ImageLoader.h"
+#include "engine/resources/PropertyManager.h"
+#include "engine/resources/ResourceManager.h"
+#include "platform/Debug.h"
+#include "platform/DirectDrawDevice.h"
+
+using namespace resource_test;
+
+namespace {
+
+platform::IDirectDraw7* g_dd = nullptr;
+
+class ImageResources : public testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ddraw::ResetDevice();
+    platform::ddraw::SetDesktopFormat(platform::ddraw::Format::Xrgb8888);
+    ASSERT_EQ(CreateDirectDraw7(&g_dd), 0);
+    SetActiveDirectDrawSource([] { return g_dd; });
+  }
+  void TearDown() override {
+    SetActiveDirectDrawSource(nullptr);
+    g_dd->Release();
+    g_dd = nullptr;
+    platform::ddraw::ResetDevice();
+  }
+
+  // A PNG of width x height whose pixel (x, y) is colour(x, y).
+  static void Picture(const std::string& name, int width, int height,
+                      uint32_t (*colour)(int, int)) {
+    platform::DecodedImage image;
+    image.width = width;
+    image.height = height;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) image.pixels.push_back(colour(x, y));
+    std::filesystem::path path(name);
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+    std::string error;
+    ASSERT_TRUE(platform::WritePng(name, image, error)) << error;
+  }
+
+  static std::string Error(Resource& resource) {
+    try {
+      resource.Load(nullptr);
+    } catch (const GameTextException& e) {
+      return e.GetMessage();
+    }
+    return "";
+  }
+
+  class Manager : public ResourceManager {
+   protected:
+    void PostProgress(int32_t, int32_t) override {}
+    void ShowWaitCursor() override {}
+  };
+
+  TempDir dir_;
+};
+
+uint32_t Gradient(int x, int y) { return 0xFF000000u | (x * 40) << 16 | (y * 60) << 8 | 7; }
+uint32_t Opaque(int, int) { return 0xFFFFFFFFu; }
+
+TEST_F(ImageResources, SurfaceWithMaskRegistersBoth) {
+  Picture("images/tile.png", 4, 3, Gradient);
+  Picture("images/tile_mask.png", 4, 3, Opaque);
+  Manager manager;
+  SurfaceResource named("IMAGE_TILE", 0, "TILE_IMG", "IMAGES\\Tile.png", "", "MASK_TILE",
+                        "images/tile_mask.png");
+  ASSERT_TRUE(named.Load(nullptr));
+  Graphic* image = GetImage("IMAGE_TILE");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->GetWidth(), 4);
+  EXPECT_EQ(image->GetHeight(), 3);
+  EXPECT_EQ(image->GetSurface()->GetName(), "TILE_IMG");
+  EXPECT_EQ(image->GetSurface()->GetDescription().pixelFormat.bitsPerPixel, 32);
+  EXPECT_EQ(image->GetBlitOptions()->flags, 0x4u);
+  ASSERT_EQ(GetMask("MASK_TILE"), image->GetMask());
+  EXPECT_EQ(image->GetMask()->GetName(), "MASK_TILE");
+  EXPECT_EQ(image->GetMask()->GetBytes()[5], 0xFF);
+  // The picture arrives in the display's format (no alpha byte).
+  Bitmap* surface = image->GetSurface();
+  ASSERT_EQ(surface->Lock(), 0);
+  const uint8_t* row = static_cast<const uint8_t*>(surface->GetBits()) +
+                       2 * surface->GetDescription().pitch;
+  EXPECT_EQ(reinterpret_cast<const uint32_t*>(row)[3] & 0x00FFFFFFu, Gradient(3, 2) & 0x00FFFFFFu);
+  surface->Unlock();
+
+  // Without ids: the default names, and the mask under the empty name.
+  SurfaceResource plain("S", 0, "", "images/tile.png", "system", "", "images/tile_mask.png");
+  ASSERT_TRUE(plain.Load(nullptr));
+  EXPECT_EQ(GetImage("S")->GetSurface()->GetName(), "S_IMAGE");
+  ASSERT_NE(GetMask(""), nullptr);
+  EXPECT_EQ(GetMask("")->GetName(), "S_MASK");
+
+  // Without a Mask child only the image is registered.
+  SurfaceResource bare("BARE", 0, "", "images/tile.png", "video", "", "");
+  ASSERT_TRUE(bare.Load(nullptr));
+  EXPECT_EQ(GetImage("BARE")->GetMask(), nullptr);
+  EXPECT_EQ(GetImage("BARE")->GetBlitOptions()->flags, 0u);
+}
+
+TEST_F(ImageResources, SurfaceErrors) {
+  Picture("a.png", 4, 3, Gradient);
+  Picture("small_mask.png", 2, 2, Opaque);
+  WriteFile("broken.png", "\x89PNG\r\n\x1a\n garbage");
+  Manager manager;
+  SurfaceResource capitals("A", 0, "", "a.png", "VIDEO", "", "");
+  EXPECT_EQ(Error(capitals), "ERROR: Invalid memory type\n");
+  SurfaceResource missing("B", 0, "", "none.png", "", "", "");
+  size_t mark = GetLogger()->GetText().size();
+  EXPECT_EQ(Error(missing), "ERROR - Could not load image: none.png.\n");
+  EXPECT_EQ(GetLogger()->GetText().substr(mark), "File not found: none.png");
+  SurfaceResource broken("C", 0, "", "broken.png", "", "", "");
+  EXPECT_EQ(Error(broken), "ERROR - Could not load image: broken.png.\n");
+  SurfaceResource wrongMask("D", 0, "", "a.png", "", "M", "small_mask.png");
+  EXPECT_EQ(Error(wrongMask), "ERROR - Could not load image: small_mask.png.\n");
+  SurfaceResource noMask("E", 0, "", "a.png", "", "M", "none_mask.png");
+  EXPECT_EQ(Error(noMask), "ERROR - Could not load image: none_mask.png.\n");
+  for (const char* id : {"A", "B", "C", "D", "E"}) EXPECT_EQ(GetImage(id), nullptr) << id;
+  EXPECT_EQ(GetMask("M"), nullptr);
+}
+
+TEST_F(ImageResources, MaskBytesAreTheBlueChannel) {
+  Picture("mask.png", 2, 2, [](int x, int y) -> uint32_t {
+    static const uint32_t blue[4] = {0, 128, 255, 7};
+    return 0xFF204000u | blue[y * 2 + x];
+  });
+  WriteZip("game.dat", {{"mask.png", "not a picture", true}});
+  Manager manager;
+  MaskResource mask("MASK_M", 0, "mask.png");
+  ASSERT_TRUE(mask.Load(nullptr));
+  Mask* m = GetMask("MASK_M");
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->GetBytes()[0], 0);
+  EXPECT_EQ(m->GetBytes()[1], 128);
+  EXPECT_EQ(m->GetBytes()[2], 255);
+  EXPECT_EQ(m->GetBytes()[3], 7);
+  // The archive's entry hides the disk file, even when it does not decode.
+  Archive archive("game.dat");
+  EXPECT_EQ(LoadMask(&archive, g_dd, "MASK.PNG"), nullptr);
+}
+
+TEST_F(ImageResources, FontsLoadLastAndFindTheirSurface) {
+  // A bottom-row font image: glyphs of width 3 and 2.
+  Picture("font.png", 5, 4, [](int x, int y) -> uint32_t {
+    return (y == 3 && (x == 2 || x == 4)) ? 0xFFFFFFFFu : 0xFF000000u;
+  });
+  Manager manager;
+  PropertyManager store(&manager);
+  ASSERT_TRUE(store.ParseProperties(
+      "<?xml ?><Properties xsi:noNamespaceSchemaLocation=\"http://www.tilvaran.example/xml/"
+      "clientproperties.xsd\" version=\"1.0\" language=\"en\" country=\"US\" lookandfeel=\"N\">"
+      "<Font id=\"FONT_EARLY\" linespace=\"9\"><Surface>IMAGE_FONT</Surface>"
+      "<Characters>ab</Characters></Font>"
+      "<Surface id=\"IMAGE_FONT\"><Image>font.png</Image></Surface></Properties>"));
+  EXPECT_EQ(manager.GetTotal(), 1);
+  manager.LoadStep();  // loads the image, then the fonts
+  EXPECT_TRUE(manager.IsLoadingDone());
+  BitmapFont* font = GetFont("FONT_EARLY");
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->GetGlyphs().size(), 2u);
+  EXPECT_EQ(font->GetCharWidth('a'), 3);
+  EXPECT_EQ(font->GetCharWidth('b'), 2);
+  EXPECT_EQ(font->GetLineSpace(), 9);    // given
+  EXPECT_EQ(font->GetSpaceWidth(), 2);   // measured: 5 / 2
+  EXPECT_EQ(font->GetCharSpace(), 0);    // always set, 0 when missing
+  EXPECT_EQ(font->GetGraphic(), GetImage("IMAGE_FONT"));
+}
+
+TEST_F(ImageResources, FontWithoutSurfaceFails) {
+  Manager manager;
+  FontSettings orphan;
+  orphan.surfaceId = "IMAGE_NONE";
+  FontResource lost("FONT_LOST", orphan);
+  EXPECT_EQ(Error(lost), "NO SURFACE AVAILABLE\n");
+  // A font naming a font (here itself) as its surface does not recurse.
+  FontSettings self;
+  self.surfaceId = "FONT_SELF";
+  FontResource* selfFont = new FontResource("FONT_SELF", self);
+  manager.AddFontResource(selfFont);
+  try {
+    manager.LoadByName("FONT_SELF");
+    FAIL();
+  } catch (const GameTextException& e) {
+    EXPECT_STREQ(e.GetMessage(), "NO SURFACE AVAILABLE\n");
+  }
+}
+
+class ThrowingGraphic : public Graphic {
+ public:
+  void Restore() override { throw GameTextException(0, "lost for good\n"); }
+};
+class CountingGraphic : public Graphic {
+ public:
+  int restores = 0;
+  void Restore() override { ++restores; }
+};
+
+TEST_F(ImageResources, RestoreAllBeepsAndGoesOnAfterAFailure) {
+  Manager manager;
+  ThrowingGraphic* bad = new ThrowingGraphic();
+  CountingGraphic* good = new CountingGraphic();
+  manager.Images().Insert("A_BAD", bad);
+  manager.Images().Insert("B_GOOD", good);
+  uint32_t beeps = platform::GetBeepCount();
+  manager.RestoreAll();
+  EXPECT_EQ(platform::GetBeepCount(), beeps + 1);
+  EXPECT_EQ(good->restores, 1);
+  manager.RestoreAll();  // once per frame
+  EXPECT_EQ(good->restores, 1);
+}
+
+}  // namespace
