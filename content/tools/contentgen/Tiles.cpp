@@ -611,8 +611,10 @@ std::vector<LayoutTile> ReadLayout(const std::string& path) {
 // Draws a board roughly as the game's board view does: tiles layer by layer,
 // rows top to bottom, shadows before the tiles of their layer.
 void DrawBoard(Canvas& screen, Design d, const std::vector<LayoutTile>& tiles, int rx, int ry, int rw, int rh,
-               const Canvas& back, const Canvas& faces) {
-  const float lo = -4, so = 4;
+               const Canvas& back, const Canvas& faces, bool small = false) {
+  const float lo = small ? -1 : -4, so = small ? 1 : 4;
+  const int kFaceW = small ? gen::kSmallFaceW : gen::kFaceW, kFaceH = small ? gen::kSmallFaceH : gen::kFaceH;
+  const int kEdge = small ? gen::kSmallEdge : gen::kEdge;
   int cw = 0, chh = 0, depth = 0;
   for (const auto& t : tiles) {
     cw = std::max(cw, t.x + 2);
@@ -630,7 +632,7 @@ void DrawBoard(Canvas& screen, Design d, const std::vector<LayoutTile>& tiles, i
   int bh = int(chh * kFaceH * 0.5f + originY + (back.H() - kFaceH) + so);
   int bx = rx + (rw - bw) / 2, by = ry + std::max(2, (rh - bh) / 2);
   Canvas shadow = Footprint(kFaceW, kFaceH, kEdge);
-  shadow.BlurAlpha(2);
+  shadow.BlurAlpha(small ? 1 : 2);
   Rng rng(77);
   std::vector<int> faceOf(tiles.size());
   for (size_t i = 0; i < tiles.size(); ++i) {
@@ -677,6 +679,30 @@ void BarButtons(Canvas& screen, bool classic) {
     screen.RoundRect(8.0f + i * 52, 440, 43, 38, 6, Hex(0x3A5A9A));
     screen.RoundRectOutline(8.0f + i * 52, 440, 43, 38, 6, 1.4f, Hex(0xE2B850));
   }
+}
+
+// Every layout of the list with the small tiles, as the start dialog shows it.
+void LayoutSheet(Design d, const Canvas& back, const Canvas& faces) {
+  std::vector<std::string> names;
+  FILE* f = std::fopen("content/layouts/ORDER", "r");
+  if (!f) return;
+  char line[256];
+  while (std::fgets(line, sizeof line, f)) {
+    std::string n(line);
+    while (!n.empty() && (n.back() == '\n' || n.back() == '\r')) n.pop_back();
+    if (!n.empty() && n[0] != '#') names.push_back(n);
+  }
+  std::fclose(f);
+  int cols = 6, rows = (int(names.size()) + cols - 1) / cols;
+  Canvas sheet(cols * 190, rows * 150, Hex(0x202838));
+  Canvas bg = Backdrop(d, 31 + d).Crop(230, 175, 180, 130);
+  for (size_t i = 0; i < names.size(); ++i) {
+    int x = int(i % cols) * 190 + 5, y = int(i / cols) * 150 + 5;
+    sheet.Paste(bg, x, y);
+    DrawBoard(sheet, d, ReadLayout("content/layouts/" + names[i] + ".layout"), x, y, 180, 130, back, faces, true);
+    sheet.TextCentered(Sans(), 10, U32(names[i]), x + 90.0f, y + 138.0f, Hex(0xF4EEDC));
+  }
+  sheet.SavePng(g_previewDir + "/layouts_" + kDesignName[d] + ".png");
 }
 
 void Previews(Design d, const Canvas& clbg, const Canvas& arbg, const Canvas& back, const Canvas& faces) {
@@ -726,6 +752,7 @@ void MakeTileSets() {
     Shadow(kSmallFaceW, kSmallFaceH, kSmallEdge, n + "_small_shadow", 2);
     Footprint(kSmallFaceW, kSmallFaceH, kSmallEdge).SaveMaskPng(Out(n + "_small_shadow_cutout.png"));
     PreviewBackground(d, n + "_small_bg");
+    if (!g_previewDir.empty()) LayoutSheet(d, sback, sfaces);
   }
 }
 
