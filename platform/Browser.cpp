@@ -69,7 +69,8 @@ bool FindOnPath(const std::string& program, std::string* fullPath) {
   return false;
 }
 
-std::vector<std::string> BrowserCommand(const std::string& url, int width, int height) {
+std::vector<std::string> BrowserCommand(const std::string& url, int width, int height,
+                                        bool appWindow) {
   if (!SafeArgument(url)) return {};
   const char* chosen = std::getenv("TILVARAN_BROWSER");
   std::string chromium;
@@ -79,7 +80,7 @@ std::vector<std::string> BrowserCommand(const std::string& url, int width, int h
     chromium = "chromium";
   }
   if (!chromium.empty()) {
-    std::vector<std::string> argv = {chromium, "--app=" + url};
+    std::vector<std::string> argv = {chromium, appWindow ? "--app=" + url : url};
     if (width > 0 && height > 0) {
       argv.push_back("--window-size=" + std::to_string(width) + "," + std::to_string(height));
     }

@@ -10,10 +10,12 @@
 namespace platform {
 
 // The argument vector that opens `url`: $TILVARAN_BROWSER or chromium
-// (when on PATH) with --app=URL and, for a size above 0, --window-size=W,H;
-// else xdg-open URL. Empty when the URL starts with '-' or holds control
-// bytes.
-std::vector<std::string> BrowserCommand(const std::string& url, int width, int height);
+// (when on PATH) with --app=URL (a window without bars) when `appWindow`,
+// else with the URL as a page, and for a size above 0 --window-size=W,H;
+// without either, xdg-open URL. Empty when the URL starts with '-' or holds
+// control bytes.
+std::vector<std::string> BrowserCommand(const std::string& url, int width, int height,
+                                        bool appWindow = true);
 
 // Starts the program (looked up on PATH) detached. False when it could not
 // be started. A program named by $TILVARAN_BROWSER is always started; any

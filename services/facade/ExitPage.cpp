@@ -104,7 +104,7 @@ bool GameServices::ShowExitPage(uint8_t /*first*/, uint8_t second) {
 }
 
 void GameServices::OpenUrl(const std::string& url, int32_t width, int32_t height,
-                           uint8_t /*hideBars*/, uint8_t /*wait*/) {
+                           uint8_t hideBars, uint8_t /*wait*/) {
   // Only pages of our own ads folder and web pages are opened; anything
   // else (another scheme, an option-like text) is refused.
   if (url.empty() || url[0] == '-') return;
@@ -122,7 +122,7 @@ void GameServices::OpenUrl(const std::string& url, int32_t width, int32_t height
   }
   // A hidden-bars page becomes an app window of the ad's size; the publisher
   // pages (0 x 0) open as ordinary browser pages.
-  const std::vector<std::string> argv = platform::BrowserCommand(url, width, height);
+  const std::vector<std::string> argv = platform::BrowserCommand(url, width, height, hideBars != 0);
   if (argv.empty()) return;
   if (browserLauncher_) {
     browserLauncher_(argv);
