@@ -8,6 +8,7 @@
 #include <lua.hpp>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -22,6 +23,8 @@
 #include "engine/resources/PropertyManager.h"
 #include "engine/resources/Resource.h"
 #include "engine/resources/ResourceManager.h"
+#include "game/board/Layout.h"
+#include "game/board/LayoutList.h"
 #include "platform/ImageDecoder.h"
 
 namespace {
@@ -693,17 +696,63 @@ TEST_F(ScriptTest, MessageDialogsHaveTheirClosingButtons) {
   }
 }
 
-TEST_F(ContentTest, LayoutListIsInTheRunFolder) {
-  std::ifstream f(props_->GetString("STRING_LEVELDATA"), std::ios::binary);
-  if (!f) GTEST_SKIP() << "layout compiler not built yet";
-  std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  ASSERT_GE(bytes.size(), 4u);
-  uint32_t count = (uint8_t(bytes[0]) << 24) | (uint8_t(bytes[1]) << 16) | (uint8_t(bytes[2]) << 8) | uint8_t(bytes[3]);
-  EXPECT_GE(count, 16u);
-  for (uint32_t i = 0; i < count; ++i) {
-    // every layout has a title in the property file
-    (void)i;
+// The board size the board view computes for a layout and a tile set.
+void BoardSize(const Layout& l, float tw, float th, float imgW, float imgH, float lox, float loy, float sox,
+               float soy, float shadowW, float shadowH, int& w, int& h) {
+  int ox = 0, oy = 0;
+  for (int y = 0; y < l.GetHeight(); ++y)
+    for (int x = 0; x < l.GetWidth(); ++x) {
+      int hgt = l.GetStackHeight(x, y);
+      if (hgt <= 0) continue;
+      float cx = x * tw * 0.5f - std::abs(lox) * (hgt - 1);
+      if (ox >= cx) ox = static_cast<int>(cx);
+      float cy = y * th * 0.5f - std::abs(loy) * (hgt - 1);
+      if (oy >= cy) oy = static_cast<int>(cy);
+    }
+  float originX = static_cast<float>(static_cast<int>(std::abs(sox) + std::abs(ox))), originY = std::abs(oy);
+  w = static_cast<int>(l.GetWidth() * tw * 0.5f + originX + (imgW - tw) + (shadowW - imgW));
+  h = static_cast<int>(l.GetHeight() * th * 0.5f + originY + (imgH - th) + (shadowH - imgH) + soy);
+}
+
+TEST_F(ContentTest, LayoutListHoldsTheGamesLayoutsAndEveryBoardFits) {
+  CountedDynamicArray<Layout*> layouts;
+  ASSERT_NO_THROW(ReadLayoutList(props_->GetString("STRING_LEVELDATA"), layouts));
+  ASSERT_GE(layouts.Size(), 16u);
+  std::set<std::string> names;
+  bool traditional = false;
+  for (uint32_t i = 0; i < layouts.Size(); ++i) {
+    const Layout& l = *layouts.ElementAt(i);
+    SCOPED_TRACE(l.GetName());
+    EXPECT_TRUE(names.insert(l.GetName()).second) << "name used twice";
+    EXPECT_NE(l.GetName(), "RANDOM");
+    EXPECT_TRUE(props_->HasString("NAME_" + l.GetName())) << "no title";
+    EXPECT_EQ(l.GetTileCount() % 4, 0);
+    EXPECT_LE(l.GetTileCount(), 144);
+    if (l.GetName() == "TRADITIONAL") traditional = l.GetTileCount() == 144;
+    for (const char* x : {"CLASSIC", "EURO", "FANCY"}) {
+      for (const std::string sfx : {"", "_SMALL"}) {
+        std::string X = std::string(x) + sfx;
+        auto back = Image("IMAGE_TILEBACK_" + X);
+        platform::DecodedImage shadow;
+        ASSERT_TRUE(Decode(resources_->declared.at("MASK_TILESHADOW_" + X).file, shadow));
+        int w = 0, h = 0;
+        BoardSize(l, Int("INT_TILE_WIDTH_" + X), Int("INT_TILE_HEIGHT_" + X), back.width, back.height,
+                  Int("INT_LAYER_OFFSET_X_" + X), Int("INT_LAYER_OFFSET_Y_" + X), Int("INT_SHADOW_OFFSET_X_" + X),
+                  Int("INT_SHADOW_OFFSET_Y_" + X), shadow.width, shadow.height, w, h);
+        if (sfx.empty()) {
+          for (const char* r : {"RECT_CLASSIC_LAYOUT", "RECT_ARCADE_LAYOUT"}) {
+            Rect rect = props_->GetRectangle(r);
+            EXPECT_LE(w, rect.width) << X << " " << r;
+            EXPECT_LE(h + 2, rect.height) << X << " " << r;
+          }
+        } else {
+          EXPECT_LE(w, 180) << X;
+          EXPECT_LE(h + 2, 130) << X;
+        }
+      }
+    }
   }
+  EXPECT_TRUE(traditional) << "TRADITIONAL with 144 tiles";
 }
 
 }  // namespace
