@@ -5,9 +5,9 @@
 
 #include "engine/app/FileExists.h"
 #include "engine/app/GameException.h"
+#include "engine/io/RegistrySettings.h"
 #include "engine/resources/Archive.h"
 #include "engine/resources/PropertyManager.h"
-#include "engine/resources/PropertyVariant.h"
 #include "platform/DiskPath.h"
 #include "services/facade/DataDescrambler.h"
 
@@ -59,15 +59,17 @@ bool PropertyManager::LoadProperties(Archive* archive, const std::string& folder
 
   // The holders write their values back on every way out from here on.
   std::string root = GetString("RES_REGISTRY_ROOT");  // a copy: later files may replace it
-  PropertyVariant registryLanguage(root + "language");
-  PropertyVariant registryCountry(root + "country");
-  PropertyVariant registryLookAndFeel(root + "lookandfeel");
+  RegistryString registryLanguage(root + "language", "", 0);
+  RegistryString registryCountry(root + "country", "", 0);
+  RegistryString registryLookAndFeel(root + "lookandfeel", "", 0);
 
-  std::string effectiveLanguage =
-      registryLanguage.Get().empty() ? language : registryLanguage.Get();
-  std::string effectiveCountry = registryCountry.Get().empty() ? country : registryCountry.Get();
-  std::string effectiveLookAndFeel =
-      registryLookAndFeel.Get().empty() ? lookAndFeel : registryLookAndFeel.Get();
+  // A value that exists but is empty counts as not set.
+  std::string stored = registryLanguage.Get();
+  std::string effectiveLanguage = stored.empty() ? language : stored;
+  stored = registryCountry.Get();
+  std::string effectiveCountry = stored.empty() ? country : stored;
+  stored = registryLookAndFeel.Get();
+  std::string effectiveLookAndFeel = stored.empty() ? lookAndFeel : stored;
 
   if (effectiveLanguage == language_ && effectiveCountry == country_) return true;
 
