@@ -2,6 +2,7 @@
 // and fills and the bitmap font.
 #include "engine/gui/GuiDisplay.h"
 
+#include "engine/display/BitmapFont.h"
 #include "engine/display/BlitDispatch.h"
 #include "engine/display/Fills.h"
 #include "engine/display/Graphic.h"
@@ -13,11 +14,11 @@ namespace gui_display {
 namespace {
 
 // The glyph masks are combined into a label's text mask by maximum.
-[[maybe_unused]] constexpr int32_t kMaskMaximum = 3;
+constexpr int32_t kMaskMaximum = 3;
 
 Bitmap* ImageOf(Graphic* graphic) { return graphic != nullptr ? graphic->GetSurface() : nullptr; }
 
-[[maybe_unused]] uint32_t PixelIn(Graphic* formatOf, uint32_t color) {
+uint32_t PixelIn(Graphic* formatOf, uint32_t color) {
   Bitmap* image = ImageOf(formatOf);
   if (image == nullptr) return 0;
   return ColorToPixel(color, image->GetDescription().pixelFormat);
@@ -34,17 +35,28 @@ void Drop(Graphic* graphic) {
 void CheckRestore(Graphic* graphic) {
   if (graphic != nullptr) graphic->CheckRestore();
 }
-// The bitmap font is wired in when it lands; until then fonts measure 0.
-void Hold(BitmapFont*) {}
-void Drop(BitmapFont*) {}
-void CheckRestore(BitmapFont*) {}
+void Hold(BitmapFont* font) {
+  if (font != nullptr) font->AddRef();
+}
+void Drop(BitmapFont* font) {
+  if (font != nullptr) font->Release();
+}
+void CheckRestore(BitmapFont* font) {
+  if (font != nullptr) font->CheckRestore();
+}
 int32_t Width(const Graphic* graphic) { return graphic != nullptr ? graphic->GetWidth() : 0; }
 int32_t Height(const Graphic* graphic) { return graphic != nullptr ? graphic->GetHeight() : 0; }
 
-int32_t TextWidth(BitmapFont*, const std::string&) { return 0; }
-int32_t SubstringWidth(BitmapFont*, const std::string&, int32_t, int32_t) { return 0; }
-int32_t TextHeight(BitmapFont*, const std::string&) { return 0; }
-int32_t CharHeight(BitmapFont*) { return 0; }
+int32_t TextWidth(BitmapFont* font, const std::string& text) {
+  return font != nullptr ? font->GetTextWidth(text) : 0;
+}
+int32_t SubstringWidth(BitmapFont* font, const std::string& text, int32_t from, int32_t to) {
+  return font != nullptr ? font->GetSubstringWidth(text, from, to) : 0;
+}
+int32_t TextHeight(BitmapFont* font, const std::string& text) {
+  return font != nullptr ? font->GetTextHeight(text) : 0;
+}
+int32_t CharHeight(BitmapFont* font) { return font != nullptr ? font->GetCharHeight() : 0; }
 
 void DrawFrame(Graphic* source, int32_t sx, int32_t sy, int32_t width, int32_t height,
                Graphic* target, int32_t x, int32_t y, const Rect* clip) {
@@ -73,8 +85,7 @@ Graphic* CreateBuffer(int32_t width, int32_t height, int32_t memoryPlacement, bo
     return nullptr;
   }
   std::string imageName = "???";
-  (void)font;
-  Graphic* fontImage = nullptr;
+  Graphic* fontImage = font != nullptr ? font->GetGraphic() : nullptr;
   if (fontImage != nullptr && fontImage->GetSurface() != nullptr) {
     imageName = fontImage->GetSurface()->GetName();
   } else if (fontImage != nullptr && fontImage->GetMask() != nullptr) {
@@ -111,14 +122,29 @@ void FillBuffer(Graphic* buffer, uint32_t color) {
   }
 }
 
-void DrawText(BitmapFont*, Graphic*, int32_t, int32_t, const std::string&, uint8_t) {}
+void DrawText(BitmapFont* font, Graphic* dst, int32_t x, int32_t y, const std::string& text,
+              uint8_t alpha) {
+  Bitmap* image = ImageOf(dst);
+  if (font != nullptr && image != nullptr) font->DrawText(image, x, y, text, alpha);
+}
 
-void DrawTextColor(BitmapFont*, Graphic*, Graphic*, int32_t, int32_t, const std::string&,
-                   uint32_t, uint8_t) {}
+void DrawTextColor(BitmapFont* font, Graphic* dst, Graphic* formatOf, int32_t x, int32_t y,
+                   const std::string& text, uint32_t color, uint8_t alpha) {
+  Bitmap* image = ImageOf(dst);
+  if (font != nullptr && image != nullptr) {
+    font->DrawTextColor(image, x, y, text, PixelIn(formatOf, color), alpha);
+  }
+}
 
-void DrawTextOpaque(BitmapFont*, Graphic*, int32_t, int32_t, const std::string&) {}
+void DrawTextOpaque(BitmapFont* font, Graphic* dst, int32_t x, int32_t y, const std::string& text) {
+  Bitmap* image = ImageOf(dst);
+  if (font != nullptr && image != nullptr) font->DrawTextOpaque(image, x, y, text);
+}
 
-void DrawTextToMask(BitmapFont*, Graphic*, int32_t, int32_t, const std::string&) {}
+void DrawTextToMask(BitmapFont* font, Graphic* dst, int32_t x, int32_t y, const std::string& text) {
+  Mask* mask = dst != nullptr ? dst->GetMask() : nullptr;
+  if (font != nullptr && mask != nullptr) font->DrawTextToMask(mask, x, y, text, kMaskMaximum);
+}
 
 void BlitBuffer(Graphic* buffer, Graphic* target, int32_t x, int32_t y) {
   Bitmap* image = ImageOf(target);

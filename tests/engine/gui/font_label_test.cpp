@@ -1,0 +1,187 @@
+// Labels over a real bitmap font whose every character advances 10 pixels
+// (char space included) with lines 10 pixels high: layout, fitting, caret
+// positions, the box of a box label and the rendered picture.
+#include <gtest/gtest.h>
+
+#include "GuiDrawSupport.h"
+#include "GuiTestSupport.h"
+#include "engine/display/BitmapFont.h"
+#include "engine/display/Surface.h"
+#include "engine/gui/BoxLabel.h"
+#include "engine/gui/InputLabel.h"
+
+namespace {
+
+using gui_test::DrawFixture;
+using gui_test::Frame;
+using Lines = std::vector<std::string>;
+
+// Glyphs of 9 x 10 pixels side by side, each ending with a white pixel in the
+// bottom row; the ink (and the mask's coverage) is the glyph without its
+// outermost row and column on every side.
+BitmapFont* MakeTenPixelFont(DrawFixture& display, const std::string& characters) {
+  const auto count = static_cast<int32_t>(characters.size());
+  Graphic* image = display.MakeGraphic(9 * count, 11, 0x000000);
+  auto* mask = new Mask(static_cast<uint32_t>(9 * count), 11);
+  mask->Fill(0);
+  for (int32_t i = 0; i < count; ++i) {
+    gui_test::Fill(image, 9 * i + 1, 1, 7, 8, 0xFFFFFF);
+    gui_test::Fill(image, 9 * i + 8, 10, 1, 1, 0xFFFFFF);
+    for (int32_t y = 1; y < 9; ++y) {
+      for (int32_t x = 1; x < 8; ++x) mask->GetBytes()[y * 9 * count + 9 * i + x] = 255;
+    }
+  }
+  image->SetMask(mask);
+  image->GetBlitOptions()->flags = 0x4;
+  auto* font = new BitmapFont(image, characters);
+  font->AddRef();
+  font->SetSpaceWidth(9);
+  image->Release();
+  return font;
+}
+
+class FontLabelTest : public ::testing::Test {
+ protected:
+  void SetUp() override { font = MakeTenPixelFont(display, "abcdefx."); }
+  void TearDown() override { font->Release(); }
+
+  SimpleLabel* Label(int32_t wrapStyle, int32_t width, int32_t height, const std::string& text) {
+    auto* label = new SimpleLabel(font, wrapStyle, nullptr);
+    label->AddRef();
+    label->SetSize(width, height);
+    label->SetText(text);
+    label->UpdateLabel();
+    return label;
+  }
+
+  DrawFixture display;
+  BitmapFont* font = nullptr;
+};
+
+TEST_F(FontLabelTest, TheFontAdvancesTenPixels) {
+  EXPECT_EQ(font->GetTextWidth("ab"), 20);
+  EXPECT_EQ(font->GetTextWidth("a b"), 30);
+  EXPECT_EQ(font->GetCharHeight(), 10);
+}
+
+TEST_F(FontLabelTest, WordWrapAtTheLabelsWidth) {
+  SimpleLabel* narrow = Label(WRAPSTYLE_WORDWRAP, 45, 100, "aa bb cc");
+  EXPECT_EQ(narrow->GetLines(), (Lines{"aa", "bb", "cc"}));
+  SimpleLabel* wide = Label(WRAPSTYLE_WORDWRAP, 51, 100, "aa bb cc");
+  EXPECT_EQ(wide->GetLines(), (Lines{"aa bb", "cc"}));
+  SimpleLabel* piece = Label(WRAPSTYLE_WORDWRAP, 35, 100, "abcdef");
+  EXPECT_EQ(piece->GetLines(), (Lines{"abc", "def"}));
+  SimpleLabel* low = Label(WRAPSTYLE_WORDWRAP, 25, 25, "aa bb cc");
+  EXPECT_EQ(low->GetLines(), (Lines{"aa", "bb"}));
+  SimpleLabel* empty = Label(WRAPSTYLE_WORDWRAP, 100, 20, "aa\n\nbb");
+  EXPECT_EQ(empty->GetLines(), (Lines{"aa", "", "bb"}));
+  for (SimpleLabel* label : {narrow, wide, piece, low, empty}) label->Release();
+}
+
+TEST_F(FontLabelTest, TruncationAndAlignment) {
+  SimpleLabel* cut = Label(WRAPSTYLE_TRUNCATE, 45, 100, "abcdef\nabcd");
+  EXPECT_EQ(cut->GetLines(), (Lines{"a...", "abcd"}));
+  cut->Release();
+
+  SimpleLabel* centred = Label(WRAPSTYLE_NONE, 100, 100, "abc");
+  centred->SetAlignH(ALIGNH_CENTER);
+  centred->SetAlignV(ALIGNV_BOTTOM);
+  centred->UpdateLabel();
+  EXPECT_EQ(centred->GetLineOrigins()[0].x, 35);
+  EXPECT_EQ(centred->GetLineOrigins()[0].y, 90);
+  centred->SetAlignH(ALIGNH_RIGHT);
+  centred->SetLineHeightModifier(1.5f);
+  centred->SetText("a\nb\nc");
+  centred->SetAlignV(ALIGNV_CENTER);
+  centred->UpdateLabel();
+  EXPECT_EQ(centred->GetLineOrigins()[0].x, 90);
+  EXPECT_EQ(centred->GetLineOrigins()[1].y, 45);
+  EXPECT_EQ(centred->GetTextBounds().height, 45);
+  centred->Release();
+}
+
+TEST_F(FontLabelTest, FitToTextAndAutoFit) {
+  SimpleLabel* label = Label(WRAPSTYLE_WORDWRAP, 0, 0, "abc");
+  label->FitToText();
+  EXPECT_EQ(label->GetWidth(), 31);
+  EXPECT_EQ(label->GetHeight(), 10);
+  label->SetAutoFit(1);
+  label->SetText("abcdef x");
+  EXPECT_EQ(label->GetWidth(), 81);
+  label->Release();
+}
+
+TEST_F(FontLabelTest, CaretAndClicksFollowTheGlyphs) {
+  auto* field = new InputLabel(font, 0, nullptr);
+  field->AddRef();
+  field->SetBounds(20.0f, 5.0f, 100, 10);
+  field->SetFocus(1);
+  field->SetText("abc");
+  EXPECT_FLOAT_EQ(field->GetCursor()->GetX(), 30.0f);
+  EXPECT_EQ(field->GetCursor()->GetHeight(), 10);
+  EXPECT_EQ(field->GetCursor()->GetScreenY(), 5);
+  EXPECT_EQ(field->CaretIndexAt(24), 0);
+  EXPECT_EQ(field->CaretIndexAt(31), 1);
+  EXPECT_EQ(field->CaretIndexAt(49), 2);
+  EXPECT_EQ(field->CaretIndexAt(50), 3);
+  field->OnLeftButtonDown(33, 7, 1, 0);
+  field->OnMouseMove(45, 7, 1);
+  field->OnLeftButtonUp(45, 7, 0);
+  EXPECT_EQ(field->GetSelectionStart(), 1);
+  EXPECT_EQ(field->GetSelectionEnd(), 2);
+  field->Release();
+}
+
+TEST_F(FontLabelTest, BoxLabelBoxSizes) {
+  auto* label = new BoxLabel(font, WRAPSTYLE_NONE, nullptr);
+  label->AddRef();
+  label->SetBounds(50.0f, 40.0f, 100, 20);
+  label->SetText("ab");
+  Graphic* target = display.MakeGraphic(200, 100, 0);
+  label->Draw(target, Frame(16));
+  ASSERT_NE(label->GetBox(), nullptr);
+  EXPECT_EQ(label->GetBox()->GetWidth(), 108u);
+  EXPECT_EQ(label->GetBox()->GetHeight(), 28u);
+  EXPECT_EQ(label->GetBoxScreenX(), 46);
+  label->SetFitBoxToText(1);
+  label->SetAlignH(ALIGNH_CENTER);
+  label->Draw(target, Frame(16));
+  EXPECT_EQ(label->GetBox()->GetWidth(), 28u);
+  EXPECT_EQ(label->GetBox()->GetHeight(), 18u);
+  EXPECT_EQ(label->GetBoxScreenX(), 50 + 40 - 4);
+  target->Release();
+  label->Release();
+}
+
+TEST_F(FontLabelTest, ColouredLabelPicture) {
+  Graphic* target = display.MakeGraphic(24, 12, 0x000000);
+  auto* label = new SimpleLabel(font, WRAPSTYLE_NONE, nullptr);
+  label->AddRef();
+  label->SetBounds(2.0f, 1.0f, 20, 10);
+  label->SetText("ab");
+  label->SetFontBlitStyle(FONTBLITSTYLE_COLOR);
+  label->SetFontColor(0xFF0000);
+  label->Draw(target, Frame(16));
+  const std::vector<std::pair<uint32_t, char>> legend = {{0x000000, '.'}, {0xFF0000, 'r'}};
+  const Lines expected = {
+      "........................", "........................", "...rrrrrrr...rrrrrrr....",
+      "...rrrrrrr...rrrrrrr....", "...rrrrrrr...rrrrrrr....", "...rrrrrrr...rrrrrrr....",
+      "...rrrrrrr...rrrrrrr....", "...rrrrrrr...rrrrrrr....", "...rrrrrrr...rrrrrrr....",
+      "...rrrrrrr...rrrrrrr....", "........................", "........................"};
+  EXPECT_EQ(gui_test::Picture(target, 0, 0, 24, 12, legend), expected);
+  EXPECT_FALSE(label->IsChanged());
+  EXPECT_NE(label->GetBufferGraphic(), nullptr);
+
+  // Unbuffered and half transparent: the text is blended straight in.
+  gui_test::Fill(target, 0, 0, 24, 12, 0x000000);
+  label->SetBufferTextImage(0);
+  label->SetAlpha(128);
+  label->Draw(target, Frame(16));
+  const uint32_t blended = gui_test::PixelAt(target, 4, 4);
+  EXPECT_NEAR(static_cast<int>((blended >> 16) & 0xFF), 128, 2);
+  EXPECT_EQ(gui_test::PixelAt(target, 2, 2), 0u);
+  label->Release();
+  target->Release();
+}
+
+}  // namespace
