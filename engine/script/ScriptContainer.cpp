@@ -1,0 +1,266 @@
+// ScriptContainer: the page's Lua state, script runs, the host's global
+// functions and constants, and the toggle-group state.
+#include "engine/script/ScriptContainer.h"
+
+#include "engine/app/Application.h"
+#include "engine/app/GameException.h"
+#include "engine/resources/PropertyManager.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/script/ScriptNative.h"
+#include "platform/Debug.h"
+#include "platform/DiskPath.h"
+
+namespace {
+
+struct ScriptConstant {
+  const char* name;
+  int32_t value;
+};
+
+// Registered after the global functions, in this order.
+const ScriptConstant kConstants[] = {
+    {"POS_ABSOLUTE", 0},
+    {"POS_CURSOR", 1},
+    {"POS_RIGHT_TOP", 2},
+    {"POS_RIGHT_CENTER", 3},
+    {"POS_RIGHT_BOTTOM", 4},
+    {"POS_LEFT_TOP", 5},
+    {"POS_LEFT_CENTER", 6},
+    {"POS_LEFT_BOTTOM", 7},
+    {"POS_BELOW_LEFT", 8},
+    {"POS_BELOW_CENTER", 9},
+    {"POS_BELOW_RIGHT", 10},
+    {"POS_ABOVE_LEFT", 11},
+    {"POS_ABOVE_CENTER", 12},
+    {"POS_ABOVE_RIGHT", 13},
+    {"ALIGNV_TOP", 0},
+    {"ALIGNV_CENTER", 1},
+    {"ALIGNV_BOTTOM", 2},
+    {"ALIGNH_LEFT", 0},
+    {"ALIGNH_CENTER", 1},
+    {"ALIGNH_RIGHT", 2},
+    {"WRAPSTYLE_NONE", 0},
+    {"WRAPSTYLE_TRUNCATE", 1},
+    {"WRAPSTYLE_WORDWRAP", 2},
+    {"FONTBLITSTYLE_BITMAP", 0},
+    {"FONTBLITSTYLE_COLOR", 1},
+    {"IMAGESTRIP_DIRECTION_VERT", 0},
+    {"IMAGESTRIP_DIRECTION_HOR", 1},
+    {"IMAGESTRIP_DIRECTION_CONTINUOUS", 2},
+    {"ANIMATIONDIRECTION_STATIC", 0},
+    {"ANIMATIONDIRECTION_UP", 1},
+    {"ANIMATIONDIRECTION_DOWN", 2},
+    {"ANIMATIONSTYLE_LOOP", 0},
+    {"ANIMATIONSTYLE_SWITCH", 1},
+    {"SLIDER_DIRECTION_LEFT_RIGHT", 0},
+    {"SLIDER_DIRECTION_RIGHT_LEFT", 1},
+    {"SLIDER_DIRECTION_TOP_BOTTOM", 2},
+    {"SLIDER_DIRECTION_BOTTOM_TOP", 3},
+};
+
+void SetConstant(lua_State* state, const char* name, int32_t value) {
+  lua_pushinteger(state, value);
+  lua_setglobal(state, name);
+}
+
+// PrintStringList: does nothing.
+int PrintStringList(lua_State*) { return 0; }
+
+// GetString(id): the String property of that id; the id is the last
+// argument given.
+void GetStringImpl(ScriptCall& call) {
+  const std::string id = call.LastText();
+  PropertyManager* properties = call.Page()->GetScriptProperties();
+  if (properties == nullptr) throw GameTextException(0, "ID not found: %s\n", id);
+  call.PushText(properties->GetString(id));
+}
+int GetStringEntry(lua_State* state) {
+  return RunScriptNative(state, ScriptPageOf(state), 0, GetStringImpl);
+}
+
+// RunScript(name): the Script resource of that name, in this state. A
+// stored exception, or nesting past the limit, ends the calling script too.
+void RunScriptImpl(ScriptCall& call) {
+  ScriptContainer* page = call.Page();
+  if (page->GetRunDepth() >= ScriptContainer::kMaxRunDepth) {
+    call.Fail();
+    return;
+  }
+  page->RunScriptResource(call.LastText());
+  if (page->HasPendingException()) call.Fail();
+}
+int RunScriptEntry(lua_State* state) {
+  return RunScriptNative(state, ScriptPageOf(state), 0, RunScriptImpl);
+}
+
+// RunScriptFile(path): the file's source, in this state. Only a string
+// path runs anything (a missing path must never read standard input).
+void RunScriptFileImpl(ScriptCall& call) {
+  ScriptContainer* page = call.Page();
+  if (page->GetRunDepth() >= ScriptContainer::kMaxRunDepth) {
+    call.Fail();
+    return;
+  }
+  const int top = call.Count();
+  if (top < 1 || lua_type(call.State(), top) != LUA_TSTRING) return;
+  page->RunChunk(nullptr, 0, call.LastText(), true);
+  if (page->HasPendingException()) call.Fail();
+}
+int RunScriptFileEntry(lua_State* state) {
+  return RunScriptNative(state, ScriptPageOf(state), 0, RunScriptFileImpl);
+}
+
+// The whole interface, registered in protected mode (argument 1: the page).
+int RegisterAll(lua_State* state) {
+  ScriptContainer* page = static_cast<ScriptContainer*>(lua_touserdata(state, 1));
+  lua_settop(state, 0);
+  lua_pushcfunction(state, PrintStringList);
+  lua_setglobal(state, "PrintStringList");
+  SetConstant(state, "FALSE", 0);
+  SetConstant(state, "TRUE", 1);
+  lua_pushcfunction(state, GetStringEntry);
+  lua_setglobal(state, "GetString");
+  lua_pushcfunction(state, RunScriptEntry);
+  lua_setglobal(state, "RunScript");
+  lua_pushcfunction(state, RunScriptFileEntry);
+  lua_setglobal(state, "RunScriptFile");
+  for (const ScriptConstant& constant : kConstants) SetConstant(state, constant.name, constant.value);
+  RegisterScriptCreationFunctions(state, page);
+  RegisterScriptComponentFunctions(state, page);
+  return 0;
+}
+
+// What a protected run gets: Lua source in memory, or a file name.
+struct ChunkSource {
+  const char* data;
+  size_t size;
+  const char* name;
+  bool isFile;
+};
+
+// Loads (as text only) and runs one chunk; errors propagate to the
+// protected call around it.
+int RunProtected(lua_State* state) {
+  const ChunkSource* source = static_cast<const ChunkSource*>(lua_touserdata(state, 1));
+  lua_settop(state, 0);
+  const int status = source->isFile
+                         ? luaL_loadfilex(state, source->name, "t")
+                         : luaL_loadbufferx(state, source->data, source->size, source->name, "t");
+  if (status != LUA_OK) return lua_error(state);
+  lua_call(state, 0, 0);
+  return 0;
+}
+
+void ReportScriptError(lua_State* state) {
+  const char* message = lua_type(state, -1) == LUA_TSTRING ? lua_tostring(state, -1) : nullptr;
+  std::string text = "Script error: ";
+  text += message ? message : "(no message)";
+  text += "\n";
+  platform::OutputDebugStringA(text.c_str());
+}
+
+}  // namespace
+
+ScriptContainer::ScriptContainer() = default;
+
+ScriptContainer::~ScriptContainer() {
+  if (state_ != nullptr) lua_close(state_);
+  state_ = nullptr;
+  if (openGroup_ != nullptr) openGroup_->Release();
+  openGroup_ = nullptr;
+}
+
+void ScriptContainer::RegisterScriptApi(int32_t stackSize) {
+  if (state_ != nullptr) return;
+  lua_State* state = luaL_newstate();
+  if (state == nullptr) throw GameTextException(0, "ERROR: Could not create the script state.\n");
+  *static_cast<ScriptContainer**>(lua_getextraspace(state)) = this;
+  if (stackSize > 0) lua_checkstack(state, stackSize < 8000 ? stackSize : 8000);
+  lua_pushcfunction(state, RegisterAll);
+  lua_pushlightuserdata(state, this);
+  if (lua_pcall(state, 1, 0, 0) != LUA_OK) {
+    lua_close(state);
+    throw GameTextException(0, "ERROR: Could not create the script state.\n");
+  }
+  state_ = state;
+}
+
+void ScriptContainer::RunChunk(const char* data, size_t size, const std::string& name,
+                               bool isFile) {
+  if (state_ == nullptr) return;
+  std::string chunkName;
+  std::string fileName;
+  if (isFile) {
+    // Content names may use either separator and any letter case.
+    if (!platform::ResolveDiskPath(name, fileName)) fileName = name;
+  } else {
+    chunkName = "=" + name;
+  }
+  ChunkSource source{data, size, isFile ? fileName.c_str() : chunkName.c_str(), isFile};
+  ++runDepth_;
+  lua_pushcfunction(state_, RunProtected);
+  lua_pushlightuserdata(state_, &source);
+  const int status = lua_pcall(state_, 1, 0, 0);
+  --runDepth_;
+  if (status != LUA_OK) {
+    if (!pending_) ReportScriptError(state_);
+    lua_pop(state_, 1);
+  }
+}
+
+void ScriptContainer::RunScriptResource(const std::string& name) {
+  ScriptText* script = GetScript(name);
+  if (script == nullptr) return;
+  // Held for the run: the script may outlive a reload of the resources.
+  script->AddRef();
+  try {
+    RunChunk(reinterpret_cast<const char*>(script->GetData()), script->GetSize(), name, false);
+  } catch (...) {
+    script->Release();
+    throw;
+  }
+  script->Release();
+}
+
+void ScriptContainer::RethrowPending() {
+  if (!pending_) return;
+  std::exception_ptr error = pending_;
+  pending_ = nullptr;
+  std::rethrow_exception(error);
+}
+
+void ScriptContainer::ExecuteScriptFile(std::string path, int32_t, int32_t stackSize) {
+  RegisterScriptApi(stackSize);
+  RunChunk(nullptr, 0, path, true);
+  RethrowPending();
+}
+
+void ScriptContainer::ExecuteScript(std::string name, int32_t, int32_t stackSize) {
+  RegisterScriptApi(stackSize);
+  RunScriptResource(name);
+  RethrowPending();
+}
+
+Container* ScriptContainer::CreateCustomComponent(int32_t, int32_t) { return nullptr; }
+
+std::string ScriptContainer::GetCustomString(std::string) { return std::string(); }
+
+int32_t ScriptContainer::GetCustomInteger(std::string) { return 0; }
+
+PropertyManager* ScriptContainer::GetScriptProperties() {
+  Application* application = GetApplication();
+  return application != nullptr ? application->GetProperties() : nullptr;
+}
+
+void ScriptContainer::StartToggleButtonGroup() {
+  if (openGroup_ != nullptr) return;
+  openGroup_ = new DynamicArray<ToggleButton*>(10, 0);
+  openGroup_->AddRef();
+}
+
+void ScriptContainer::EndToggleButtonGroup() {
+  if (openGroup_ == nullptr) return;
+  DynamicArray<ToggleButton*>* group = openGroup_;
+  openGroup_ = nullptr;
+  group->Release();
+}

@@ -1,0 +1,97 @@
+// ScriptContainer: the page whose contents a Lua script builds. Each page owns
+// one Lua 5.4 state, created by its first script run and closed with the
+// page; the state holds the script interface (the global functions and
+// constants of the host, the creation functions and the component functions),
+// every function of which acts on the page that owns the state.
+//
+// Page scripts are Lua 5.4 source, loaded as text only (precompiled chunks
+// are refused), with no standard library opened: scripts have the core
+// language and the page's interface. A script that does not compile or stops
+// with a Lua error ends there without a message (the error text goes to the
+// debugger output); the components it created stay on the page. A C++
+// exception raised inside a script function (for example the property
+// store's "ID not found" from GetString) ends the script and is rethrown, as
+// it was raised, from the ExecuteScript or ExecuteScriptFile call that ran
+// it; the state stays usable.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "engine/base/DynamicArray.h"
+#include "engine/gui/InputContainer.h"
+
+struct lua_State;
+class PropertyManager;
+class ToggleButton;
+
+// One value a script function answers with (pushed once the native code is
+// done, so that no Lua error ever unwinds through C++ frames).
+struct ScriptValue {
+  enum Kind : int32_t { kNil, kNumber, kText } kind = kNil;
+  double number = 0.0;
+  std::string text;
+};
+
+class ScriptContainer : public InputContainer {
+ public:
+  // How deep RunScript may nest within one run; a deeper call raises a Lua
+  // error in the script that made it.
+  static const int32_t kMaxRunDepth = 16;
+
+  ScriptContainer();
+  // Closes the state (when there is one).
+  ~ScriptContainer() override;
+
+  // Runs a file's Lua source on this page (the second argument is not used;
+  // a stack size of 0 keeps Lua's default).
+  virtual void ExecuteScriptFile(std::string path, int32_t unused, int32_t stackSize);
+  // Runs the Script resource of that name on this page; a name that is not
+  // a Script resource runs nothing.
+  virtual void ExecuteScript(std::string name, int32_t unused, int32_t stackSize);
+  // The factory behind the script's CreateCustomComponent: the component of
+  // that kind (the script names and places it), or null. Default: null.
+  virtual Container* CreateCustomComponent(int32_t kind, int32_t placement);
+  // Answers the script's GetCustomString and GetCustomInteger. Defaults: ""
+  // and 0.
+  virtual std::string GetCustomString(std::string key);
+  virtual int32_t GetCustomInteger(std::string key);
+
+  // Where GetString looks texts up: the application's property store.
+  virtual PropertyManager* GetScriptProperties();
+
+  lua_State* GetLuaState() const { return state_; }
+  // The group that CreateToggleButton puts new toggle buttons into, or null.
+  DynamicArray<ToggleButton*>* GetOpenToggleGroup() const { return openGroup_; }
+  // StartToggleButtonGroup / EndToggleButtonGroup. While open, the page
+  // holds one reference on the group, so a group that no button joins is
+  // still freed.
+  void StartToggleButtonGroup();
+  void EndToggleButtonGroup();
+
+  // The native side of the script functions (engine/script only).
+  std::vector<ScriptValue>& ScriptResults() { return results_; }
+  void SetPendingException(std::exception_ptr error) { pending_ = error; }
+  bool HasPendingException() const { return static_cast<bool>(pending_); }
+  int32_t GetRunDepth() const { return runDepth_; }
+  // Runs Lua source (or, when isFile, the file of that name) in the state,
+  // in protected mode. A Lua error ends the run silently; a stored C++
+  // exception stays pending for the caller.
+  void RunChunk(const char* data, size_t size, const std::string& name, bool isFile);
+  // Runs the Script resource of that name, if there is one.
+  void RunScriptResource(const std::string& name);
+
+ private:
+  // Creates the state and registers the interface, once.
+  void RegisterScriptApi(int32_t stackSize);
+  // Throws the exception stored by a script function, if any.
+  void RethrowPending();
+
+  lua_State* state_ = nullptr;
+  DynamicArray<ToggleButton*>* openGroup_ = nullptr;
+  std::vector<ScriptValue> results_;
+  std::exception_ptr pending_;
+  int32_t runDepth_ = 0;
+};

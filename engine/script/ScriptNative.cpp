@@ -1,0 +1,170 @@
+// The native side of the script functions: argument conversion, results,
+// the exception-safe entry and closure registration.
+#include "engine/script/ScriptNative.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/gui/LayoutContainer.h"
+
+std::string ScriptToText(lua_State* state, int index) {
+  switch (lua_type(state, index)) {
+    case LUA_TSTRING: {
+      size_t length = 0;
+      const char* text = lua_tolstring(state, index, &length);
+      return std::string(text, length);
+    }
+    case LUA_TNUMBER: {
+      // Formatted here rather than by lua_tostring, which would write
+      // "12.0" for a float and may raise a Lua error while converting.
+      const double value = lua_isinteger(state, index)
+                               ? static_cast<double>(lua_tointeger(state, index))
+                               : lua_tonumber(state, index);
+      char buffer[40];
+      std::snprintf(buffer, sizeof buffer, "%.16g", value);
+      return buffer;
+    }
+    default:
+      return std::string();
+  }
+}
+
+double ScriptToNumber(lua_State* state, int index) {
+  int isNumber = 0;
+  const lua_Number value = lua_tonumberx(state, index, &isNumber);
+  return isNumber ? static_cast<double>(value) : 0.0;
+}
+
+int32_t ScriptToInt(lua_State* state, int index) {
+  return TruncateToInt(ScriptToNumber(state, index));
+}
+
+ScriptCall::ScriptCall(lua_State* state, ScriptContainer* page, int32_t index)
+    : state_(state), page_(page), index_(index), top_(lua_gettop(state)) {}
+
+std::string ScriptCall::NextText() {
+  if (next_ > top_) return std::string();
+  return ScriptToText(state_, next_++);
+}
+
+int32_t ScriptCall::NextInt() {
+  if (next_ > top_) return 0;
+  return ScriptToInt(state_, next_++);
+}
+
+float ScriptCall::NextFloat() {
+  if (next_ > top_) return 0.0f;
+  return static_cast<float>(ScriptToNumber(state_, next_++));
+}
+
+std::string ScriptCall::LastText() {
+  if (top_ < 1) return std::string();
+  return ScriptToText(state_, top_);
+}
+
+void ScriptCall::PushNumber(double value) {
+  ScriptValue v;
+  v.kind = ScriptValue::kNumber;
+  v.number = value;
+  page_->ScriptResults().push_back(std::move(v));
+}
+
+void ScriptCall::PushText(const std::string& text) {
+  ScriptValue v;
+  v.kind = ScriptValue::kText;
+  v.text = text;
+  page_->ScriptResults().push_back(std::move(v));
+}
+
+void ScriptCall::PushNil() { page_->ScriptResults().push_back(ScriptValue()); }
+
+void ScriptCall::PushYesNo(int32_t yes) {
+  if (yes) PushNumber(1.0);
+  else PushNil();
+}
+
+namespace {
+
+// Runs the implementation inside a C++ frame of its own; true when the call
+// failed (an exception was stored, or the implementation asked to fail).
+bool InvokeNative(lua_State* state, ScriptContainer* page, int32_t index,
+                  ScriptImplementation implementation) {
+  try {
+    ScriptCall call(state, page, index);
+    implementation(call);
+    return call.Failed();
+  } catch (...) {
+    page->SetPendingException(std::current_exception());
+    return true;
+  }
+}
+
+void PushValue(lua_State* state, const ScriptValue& value) {
+  switch (value.kind) {
+    case ScriptValue::kNumber: {
+      const double n = value.number;
+      if (std::floor(n) == n && n >= -9.2e18 && n <= 9.2e18) {
+        lua_pushinteger(state, static_cast<lua_Integer>(n));
+      } else {
+        lua_pushnumber(state, static_cast<lua_Number>(n));
+      }
+      break;
+    }
+    case ScriptValue::kText:
+      lua_pushlstring(state, value.text.data(), value.text.size());
+      break;
+    default:
+      lua_pushnil(state);
+      break;
+  }
+}
+
+}  // namespace
+
+// No object with a destructor lives in this frame while Lua may raise an
+// error (lua_error, or a failed allocation in a push): the results live on
+// the page.
+int RunScriptNative(lua_State* state, ScriptContainer* page, int32_t index,
+                    ScriptImplementation implementation) {
+  if (page == nullptr) return 0;
+  std::vector<ScriptValue>& results = page->ScriptResults();
+  const size_t base = results.size();
+  if (InvokeNative(state, page, index, implementation)) {
+    results.resize(base);
+    lua_pushliteral(state, "script function failed");
+    return lua_error(state);
+  }
+  const size_t count = results.size() - base;
+  if (!lua_checkstack(state, static_cast<int>(count))) {
+    results.resize(base);
+    return 0;
+  }
+  for (size_t i = base; i < results.size(); ++i) PushValue(state, results[i]);
+  results.resize(base);
+  return static_cast<int>(count);
+}
+
+ScriptContainer* ScriptPageOf(lua_State* state) {
+  return *static_cast<ScriptContainer**>(lua_getextraspace(state));
+}
+
+void RegisterScriptClosure(lua_State* state, const char* name, lua_CFunction native,
+                           ScriptContainer* page, int32_t family) {
+  if (family >= 0) {
+    lua_pushinteger(state, family);
+    lua_pushlightuserdata(state, page);
+    lua_pushcclosure(state, native, 2);
+  } else {
+    lua_pushlightuserdata(state, page);
+    lua_pushcclosure(state, native, 1);
+  }
+  lua_setglobal(state, name);
+}
+
+ScriptContainer* ScriptUpvaluePage(lua_State* state, bool hasIndex) {
+  return static_cast<ScriptContainer*>(lua_touserdata(state, lua_upvalueindex(hasIndex ? 2 : 1)));
+}
+
+int32_t ScriptUpvalueIndex(lua_State* state) {
+  return static_cast<int32_t>(lua_tointeger(state, lua_upvalueindex(1)));
+}

@@ -1,0 +1,270 @@
+// The script host: one state per page, globals kept between runs, the
+// conversion rules, GetString and its failure, silent Lua errors, nesting,
+// files, refused bytecode, toggle groups, and the page and geometry
+// families.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "ScriptTestSupport.h"
+#include "engine/app/GameException.h"
+#include "engine/app/Logger.h"
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+namespace {
+
+using script_test::ScriptFixture;
+using script_test::TestPage;
+
+class ScriptHostTest : public ScriptFixture {};
+
+TEST_F(ScriptHostTest, PagesDoNotShareGlobalsAndKeepTheirOwnBetweenRuns) {
+  TestPage first;
+  TestPage second;
+  Run(first, "x = 'one'");
+  Run(second, "x = 'two'");
+  lua_State* state = first.GetLuaState();
+  ASSERT_NE(state, nullptr);
+  Run(first, "SetName(x)");
+  Run(second, "SetName(x)");
+  EXPECT_EQ(first.GetName(), "one");
+  EXPECT_EQ(second.GetName(), "two");
+  EXPECT_EQ(first.GetLuaState(), state);  // the state is created once
+}
+
+TEST_F(ScriptHostTest, ASecondRunDoesNotRegisterTheInterfaceAgain) {
+  TestPage page;
+  page.SetName("page");
+  Run(page, "function GetName() return 'mine' end");
+  Run(page, "SetName(GetName())");
+  EXPECT_EQ(page.GetName(), "mine");
+}
+
+TEST_F(ScriptHostTest, GetStringReadsTheLastArgumentAsText) {
+  TestPage page(properties_.get());
+  Run(page, "SetName(GetString(12) .. '|' .. GetString(12.0) .. '|' .. GetString('a', 'b'))");
+  EXPECT_EQ(page.GetName(), "twelve|twelve|text b");
+  // No argument: the empty id, which no property has.
+  try {
+    Run(page, "SetName(GetString())");
+    ADD_FAILURE() << "no exception";
+  } catch (const GameTextException& e) {
+    EXPECT_STREQ(e.GetMessage(), "ID not found: \n");
+  }
+}
+
+TEST_F(ScriptHostTest, AMissingStringIdReachesTheCallerAndTheStateStaysUsable) {
+  TestPage page(properties_.get());
+  try {
+    Run(page, "SetName('before') local s = GetString('nope') SetName('after')");
+    FAIL() << "no exception";
+  } catch (const GameTextException& e) {
+    EXPECT_STREQ(e.GetMessage(), "ID not found: nope\n");
+  }
+  EXPECT_EQ(page.GetName(), "before");
+  Run(page, "SetName('again')");
+  EXPECT_EQ(page.GetName(), "again");
+
+  // Also through a nested RunScript: the outer script stops as well.
+  AddScript("SCRIPT_INNER", "GetString('missing')");
+  EXPECT_THROW(Run(page, "RunScript('SCRIPT_INNER') SetName('outer went on')"),
+               GameTextException);
+  EXPECT_EQ(page.GetName(), "again");
+  // And from a page's own hook.
+  EXPECT_THROW(Run(page, "GetCustomString('throw')"), std::runtime_error);
+}
+
+TEST_F(ScriptHostTest, LuaErrorsEndTheScriptSilentlyAndKeepWhatWasDone) {
+  TestPage page;
+  const std::string logBefore = GetLogger()->GetText();
+  Run(page, "SetName('never') (");  // a syntax error runs nothing
+  EXPECT_EQ(page.GetName(), "");
+  Run(page, "SetName('first') undefined_function() SetName('second')");
+  EXPECT_EQ(page.GetName(), "first");
+  EXPECT_EQ(GetLogger()->GetText(), logBefore);
+}
+
+TEST_F(ScriptHostTest, NoStandardLibraryIsOpened) {
+  TestPage page;
+  Run(page,
+      "SetName((print == nil and tostring == nil and pcall == nil and require == nil and "
+      "io == nil and os == nil and string == nil and load == nil and dofile == nil) "
+      "and 'bare' or 'libraries')");
+  EXPECT_EQ(page.GetName(), "bare");
+}
+
+TEST_F(ScriptHostTest, RunScriptSharesTheStateAndSkipsUnknownNames) {
+  TestPage page;
+  AddScript("SCRIPT_SHARED", "shared = 'from include'");
+  Run(page, "RunScript('NOT_A_SCRIPT') RunScript('SCRIPT_SHARED') SetName(shared)");
+  EXPECT_EQ(page.GetName(), "from include");
+  page.ExecuteScript("NOT_A_SCRIPT", 0, 0);  // nothing happens
+}
+
+TEST_F(ScriptHostTest, RunScriptNestingIsLimited) {
+  TestPage page;
+  AddScript("SCRIPT_SELF", "depth = (depth or 0) + 1 RunScript('SCRIPT_SELF')");
+  Run(page, "RunScript('SCRIPT_SELF') SetName(depth .. '')");
+  EXPECT_EQ(page.GetName(), std::to_string(ScriptContainer::kMaxRunDepth - 1));
+}
+
+class ScriptFileTest : public ScriptFixture {
+ protected:
+  void SetUp() override {
+    ScriptFixture::SetUp();
+    char pattern[] = "/tmp/tilvaran_script_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::remove((dir_ + "/page.lua").c_str());
+    std::remove((dir_ + "/chunk.bin").c_str());
+    std::remove(dir_.c_str());
+    ScriptFixture::TearDown();
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  std::string dir_;
+};
+
+TEST_F(ScriptFileTest, FilesRunInThePageStateAndOnlyStringPathsRun) {
+  TestPage page;
+  const std::string path = Write("page.lua", "SetName('from file ' .. (marker or 'none'))");
+  page.ExecuteScriptFile(path, 0, 0);
+  EXPECT_EQ(page.GetName(), "from file none");
+  Run(page, "marker = 'set' RunScriptFile('" + path + "')");
+  EXPECT_EQ(page.GetName(), "from file set");
+  // Without a string path nothing runs (standard input is never read).
+  Run(page, "SetName('a') RunScriptFile() RunScriptFile(nil) RunScriptFile({}) SetName('b')");
+  EXPECT_EQ(page.GetName(), "b");
+  Run(page, "RunScriptFile('" + dir_ + "/missing.lua') SetName('went on')");
+  EXPECT_EQ(page.GetName(), "went on");
+  page.ExecuteScriptFile(dir_, 0, 0);  // a folder: nothing
+}
+
+int WriteChunk(lua_State*, const void* data, size_t size, void* out) {
+  static_cast<std::string*>(out)->append(static_cast<const char*>(data), size);
+  return 0;
+}
+
+TEST_F(ScriptFileTest, PrecompiledChunksAreRefused) {
+  lua_State* scratch = luaL_newstate();
+  ASSERT_EQ(luaL_loadstring(scratch, "SetName('bytecode ran')"), LUA_OK);
+  std::string bytecode;
+  lua_dump(scratch, WriteChunk, &bytecode, 0);
+  lua_close(scratch);
+  ASSERT_FALSE(bytecode.empty());
+
+  TestPage page;
+  page.ExecuteScriptFile(Write("chunk.bin", bytecode), 0, 0);
+  Run(page, bytecode);
+  EXPECT_EQ(page.GetName(), "");
+}
+
+TEST_F(ScriptHostTest, WholeNumbersComeBackAsIntegers) {
+  TestPage page;
+  page.SetHorizontalSpace(12);
+  page.SetCursor(10.5f, 3.0f, 7.0f, 8.0f);
+  Run(page,
+      "local x, y, w, h = GetCursor() "
+      "SetName(GetHorizontalSpace() .. ' ' .. x .. ' ' .. y .. ' ' .. w .. ' ' .. h)");
+  EXPECT_EQ(page.GetName(), "12 10.5 3 7 8");
+}
+
+TEST_F(ScriptHostTest, ConstantsHaveTheirValues) {
+  TestPage page;
+  Run(page,
+      "SetName(TRUE .. FALSE .. POS_BELOW_LEFT .. POS_ABOVE_RIGHT .. ALIGNH_RIGHT .. "
+      "WRAPSTYLE_WORDWRAP .. FONTBLITSTYLE_COLOR .. IMAGESTRIP_DIRECTION_CONTINUOUS .. "
+      "ANIMATIONDIRECTION_DOWN .. ANIMATIONSTYLE_SWITCH .. SLIDER_DIRECTION_BOTTOM_TOP)");
+  EXPECT_EQ(page.GetName(), "108132212213");
+}
+
+TEST_F(ScriptHostTest, ToggleGroupsOpenOnceAndCloseAtEnd) {
+  TestPage page;
+  Run(page, "StartToggleButtonGroup()");
+  DynamicArray<ToggleButton*>* group = page.GetOpenToggleGroup();
+  ASSERT_NE(group, nullptr);
+  Run(page, "StartToggleButtonGroup()");
+  EXPECT_EQ(page.GetOpenToggleGroup(), group);
+  Run(page, "EndToggleButtonGroup() EndToggleButtonGroup()");
+  EXPECT_EQ(page.GetOpenToggleGroup(), nullptr);
+  Run(page, "StartToggleButtonGroup()");  // left open: freed with the page
+  EXPECT_NE(page.GetOpenToggleGroup(), nullptr);
+}
+
+TEST_F(ScriptHostTest, PageFamilyDrivesTheCursorAndCustomValues) {
+  TestPage page;
+  Container* anchor = new Container(40, 50, 60, 70);
+  anchor->SetName("anchor");
+  page.AddAt(anchor, POS_ABSOLUTE);
+  Run(page,
+      "SetCursor(1.5, 2.5, 30.9, '40') SetHorizontalSpace(4.8) SetVerticalSpace(-2.2) "
+      "SetCursorComponent('no such component')");
+  EXPECT_FLOAT_EQ(page.GetCursorX(), 1.5f);
+  EXPECT_FLOAT_EQ(page.GetCursorY(), 2.5f);
+  EXPECT_FLOAT_EQ(page.GetCursorWidth(), 30.0f);
+  EXPECT_FLOAT_EQ(page.GetCursorHeight(), 40.0f);
+  EXPECT_EQ(page.GetHorizontalSpace(), 4);
+  EXPECT_EQ(page.GetVerticalSpace(), -2);
+  Run(page, "SetCursorComponent('anchor') SetCursorPosition(5.25, 6) SetCursorDimension(120.9, 30.2)");
+  EXPECT_FLOAT_EQ(page.GetCursorX(), 5.25f);
+  EXPECT_FLOAT_EQ(page.GetCursorWidth(), 120.0f);
+  EXPECT_FLOAT_EQ(page.GetCursorHeight(), 30.0f);
+  Run(page, "SetName(GetCustomString('k') .. ' ' .. GetCustomInteger('four') .. ' ' .. GetVerticalSpace())");
+  EXPECT_EQ(page.GetName(), "custom:k 4 -2");
+  Run(page, "FitComponents()");
+  EXPECT_EQ(page.GetWidth(), 60);
+  EXPECT_FLOAT_EQ(anchor->GetX(), 0.0f);
+}
+
+TEST_F(ScriptHostTest, GeometryFamilyFindsPageAndNestedComponents) {
+  TestPage page;
+  page.SetName("dialog");
+  page.SetPosition(7.0f, 8.0f);
+  LayoutContainer* group = new LayoutContainer();
+  group->SetName("group");
+  page.AddAt(group, POS_ABSOLUTE);
+  Container* inner = new Container(3, 4, 10, 20);
+  inner->SetName("inner");
+  group->Add(inner);
+  Component* plain = new Component();
+  plain->SetName("plain");
+  page.AddChild(plain);
+
+  Run(page, "SetX('inner', 10.75) SetY('inner', -1.5) SetSize('inner', 30.9, 40.1)");
+  EXPECT_FLOAT_EQ(inner->GetX(), 10.75f);
+  EXPECT_FLOAT_EQ(inner->GetY(), -1.5f);
+  EXPECT_EQ(inner->GetWidth(), 30);
+  EXPECT_EQ(inner->GetHeight(), 40);
+  Run(page, "SetPosition('inner', 10.75, 3.5) SetWidth('inner', 11) SetHeight('inner', 12)");
+  EXPECT_FLOAT_EQ(inner->GetX(), 10.0f);
+  EXPECT_FLOAT_EQ(inner->GetY(), 3.0f);
+  EXPECT_EQ(inner->GetWidth(), 11);
+
+  Run(page,
+      "local x, y = GetPosition('dialog') local w, h = GetSize('inner') "
+      "SetName(x .. ',' .. y .. ' ' .. w .. 'x' .. h .. ' ' .. GetX('inner') .. ' ' .. "
+      "GetScreenX('inner') .. ',' .. GetScreenY('inner') .. ' ' .. GetWidth('inner') .. ' ' .. "
+      "GetHeight('inner') .. ' ' .. GetY('dialog'))");
+  EXPECT_EQ(page.GetName(), "7,8 11x12 10 17,11 11 12 8");
+
+  // A name of no component, and a component that is not a container: no
+  // effect and no results.
+  page.SetName("dialog");
+  Run(page, "SetX('plain', 5) SetName(tostring == nil and (GetX('plain') == nil and "
+            "GetX('nobody') == nil) and 'none' or 'some')");
+  EXPECT_EQ(page.GetName(), "none");
+}
+
+}  // namespace
