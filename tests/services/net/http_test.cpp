@@ -193,3 +193,18 @@ TEST_F(HttpTest, GetToFileDoesNotWriteThroughALink) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NetworkNamespaceTest, LoopbackWorksWhereverTheTestsRun) {
+  // Which namespace the program runs in (private when the machine allows
+  // it); the peer and the client must meet on loopback either way.
+  char own[64] = {};
+  readlink("/proc/self/ns/net", own, sizeof own - 1);
+  RecordProperty("network_namespace", own);
+  ScriptedPeer peer("ok", "/tmp/netns_probe_request");
+  EXPECT_TRUE(net::HttpPost("x", "http://127.0.0.1:" + std::to_string(peer.port()) + "/"));
+  std::remove("/tmp/netns_probe_request.0");
+}
+
+}  // namespace
