@@ -16,10 +16,11 @@ using platform::RegistryStore;
 
 namespace {
 
-// The ads folder: below the program's folder, or below the user's data
-// folder when the program's folder cannot be written.
+// The ads folder: below the program's run folder (the executable's folder,
+// or $TILVARAN_DATA), or below the user's data folder when the run folder
+// cannot be written.
 std::string AdsFolderFor(const std::string& programFolder) {
-  std::string base = programFolder.empty() ? platform::ExecutableDir() : programFolder;
+  std::string base = programFolder.empty() ? platform::RunDir() : programFolder;
   if (!programFolder.empty() || access(base.c_str(), W_OK) == 0) {
     if (base.size() > 1 && base.back() == '/') base.pop_back();
     return base + "/ads/";

@@ -254,3 +254,24 @@ TEST_F(GameServicesTest, PublisherPages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AdsFolderTest, BelowTheRunFolder) {
+  char tmpl[] = "/tmp/ads_folder_test.XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  const std::string oldRegistry = RegistryStore::Instance().Path();
+  RegistryStore::Instance().Open(dir + "/registry");
+  setenv("TILVARAN_DATA", dir.c_str(), 1);
+  {
+    GameServices services;
+    services.SetGameId(1);
+    EXPECT_EQ(services.GetSettings()->GetAdsFolder().ToString(), dir + "/ads/");
+  }
+  unsetenv("TILVARAN_DATA");
+  RegistryStore::Instance().Open(oldRegistry);
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+}  // namespace
