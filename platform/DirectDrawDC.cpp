@@ -36,6 +36,17 @@ void Put(HDC dc, int x, int y, uint32_t value) {
   }
 }
 
+// The fixed-width system font: 8 x 13 cells for the characters 32..126.
+constexpr int kCellWidth = 8;
+constexpr int kCellHeight = 13;
+const uint8_t kGlyphs[95][kCellHeight] = {
+#include "platform/DirectDrawFont.inc"
+};
+
+uint32_t FromColorRef(const DDPIXELFORMAT& f, COLORREF c) {
+  return Pack(f, 0, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
 }  // namespace
 
 COLORREF SetTextColor(HDC dc, COLORREF color) {
@@ -68,6 +79,30 @@ BOOL DrawArgbPicture(HDC dc, int x, int y, const uint32_t* pixels, int width, in
       uint32_t c = src[col];
       Put(dc, x + col, y + row, Pack(dc->format, c >> 24, (c >> 16) & 0xFF, (c >> 8) & 0xFF,
                                      c & 0xFF));
+    }
+  }
+  return 1;
+}
+
+BOOL ExtTextOutA(HDC dc, int x, int y, UINT, const RECT*, const char* text, UINT count,
+                 const int*) {
+  if (dc == nullptr || (text == nullptr && count > 0)) return 0;
+  uint32_t ink = FromColorRef(dc->format, dc->textColor);
+  uint32_t paper = FromColorRef(dc->format, dc->backColor);
+  for (UINT i = 0; i < count; ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    const uint8_t* glyph = (c >= 32 && c < 127) ? kGlyphs[c - 32] : kGlyphs['?' - 32];
+    int left = x + static_cast<int>(i) * kCellWidth;
+    for (int row = 0; row < kCellHeight; ++row) {
+      int py = y + row;
+      if (py < 0 || py >= dc->height) continue;
+      for (int col = 0; col < kCellWidth; ++col) {
+        int px = left + col;
+        if (px < 0 || px >= dc->width) continue;
+        bool set = (glyph[row] & (0x80 >> col)) != 0;
+        if (set) Put(dc, px, py, ink);
+        else if (dc->backMode == OPAQUE) Put(dc, px, py, paper);
+      }
     }
   }
   return 1;

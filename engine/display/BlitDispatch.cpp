@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "engine/app/Application.h"
 #include "engine/display/Blitters.h"
+#include "engine/display/DisplayWindow.h"
 #include "engine/display/Fills.h"
 #include "engine/display/Graphic.h"
 
@@ -40,7 +42,12 @@ void RecordDirectDrawError(HRESULT code) {
   if (code < 0) g_directDrawError = true;
 }
 
-bool IsDisplayFormatMismatch() { return g_mismatchTest != nullptr && g_mismatchTest(); }
+bool IsDisplayFormatMismatch() {
+  if (g_mismatchTest != nullptr) return g_mismatchTest();
+  Application* app = GetApplication();
+  DisplayWindow* display = app ? app->GetDisplay() : nullptr;
+  return display != nullptr && display->IsFormatMismatch();
+}
 void SetDisplayFormatMismatchTest(bool (*test)()) { g_mismatchTest = test; }
 
 bool ClipBlit(int32_t& dx, int32_t& dy, int32_t& width, int32_t& height, int32_t& sx,

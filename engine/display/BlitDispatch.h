@@ -79,7 +79,7 @@ HRESULT AlphaBlit(Bitmap& source, const Rect& sourceRect, Bitmap& dest, int32_t 
                   uint8_t alpha);
 HRESULT AlphaBlitWhole(Bitmap& source, Bitmap& dest, int32_t x, int32_t y, uint8_t alpha);
 
-// Whether the display mode's depth differs from the back buffer's; set by the
-// display window (engine/display/DisplayWindow.h). False without a display.
+// Whether the display mode's depth differs from the back buffer's in the
+// application's display window (false without one); tests may replace it.
 bool IsDisplayFormatMismatch();
 void SetDisplayFormatMismatchTest(bool (*test)());

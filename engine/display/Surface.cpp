@@ -5,7 +5,9 @@
 #include <cstring>
 #include <new>
 
+#include "engine/app/Application.h"
 #include "engine/app/GameException.h"
+#include "engine/display/DisplayWindow.h"
 #include "engine/display/Fills.h"
 
 using namespace platform;
@@ -337,5 +339,10 @@ namespace {
 IDirectDraw7* (*g_activeSource)() = nullptr;
 }
 
-IDirectDraw7* GetActiveDirectDraw() { return g_activeSource ? g_activeSource() : nullptr; }
+IDirectDraw7* GetActiveDirectDraw() {
+  if (g_activeSource != nullptr) return g_activeSource();
+  Application* app = GetApplication();
+  DisplayWindow* display = app ? app->GetDisplay() : nullptr;
+  return display != nullptr ? display->GetDirectDraw() : nullptr;
+}
 void SetActiveDirectDrawSource(IDirectDraw7* (*source)()) { g_activeSource = source; }

@@ -165,6 +165,6 @@ HRESULT GetDisplayPixelFormat(platform::IDirectDraw7* directDraw, PixelFormat& f
 std::string PixelFormatName(const PixelFormat& format);
 
 // The current display's DirectDraw object for the Bitmaps' depth check: the
-// display window registers itself (engine/display/DisplayWindow.h).
+// application's display window, unless a source is set (tests).
 platform::IDirectDraw7* GetActiveDirectDraw();
 void SetActiveDirectDrawSource(platform::IDirectDraw7* (*source)());

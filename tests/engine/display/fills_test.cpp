@@ -1,0 +1,192 @@
+// Fills, lines, inversion, converting copies, mask combination and tints.
+#include <gtest/gtest.h>
+
+#include "DisplayTestSupport.h"
+#include "engine/display/BlitDispatch.h"
+#include "engine/display/Blitters.h"
+#include "engine/display/Fills.h"
+
+using namespace platform;
+
+TEST(Fills, ColorThroughMask) {
+  DisplayFixture display;
+  Bitmap* b = MakeBitmap(display.dd, 4, 2, PixelFormat::Xrgb8888());
+  FillPixels(*b, 0);
+  Mask m(4, 2);
+  m.Fill(255);
+  // Alpha 255 and mask 255 blend with a' = 254: black under white is 0xFDFDFD.
+  ASSERT_EQ(FillColorThroughMask(*b, m, 0, 0, 4, 2, 0, 0, 0x00FFFFFFu, 255), 0);
+  EXPECT_EQ(GetPixel(*b, 3, 1) & 0xFFFFFF, 0xFDFDFDu);
+  FillPixels(*b, 0x00102030u);
+  ASSERT_EQ(FillColorThroughMask(*b, m, 0, 0, 4, 2, 0, 0, 0x00FFFFFFu, 0), 0);
+  EXPECT_EQ(GetPixel(*b, 0, 0), 0x00102030u);
+  // Clipped to the destination and to the mask.
+  std::vector<uint8_t> before = RawBytes(*b);
+  EXPECT_EQ(FillColorThroughMask(*b, m, 0, 0, 4, 2, 4, 0, 0x00FFFFFFu, 255), 0);
+  EXPECT_EQ(FillColorThroughMask(*b, m, 3, 0, 4, 2, 0, 0, 0x00FFFFFFu, 255), 0);
+  EXPECT_NE(GetPixel(*b, 0, 0), 0x00102030u);
+  EXPECT_EQ(GetPixel(*b, 1, 0), 0x00102030u);
+  (void)before;
+  // RGB565 pairs: equal a' blend with P.
+  Bitmap* w = MakeBitmap(display.dd, 3, 1, PixelFormat::Rgb565Format());
+  FillPixels(*w, (19u << 11) | (19u << 5) | 19u);
+  Mask full(3, 1);
+  full.Fill(255);
+  ASSERT_EQ(FillColorThroughMask(*w, full, 0, 0, 3, 1, 0, 0, (20u << 11) | (20u << 5) | 20u, 255), 0);
+  uint32_t paired = BlendPaired(20, 19, 254), exact = BlendExact(20, 19, 254);
+  EXPECT_EQ(GetPixel(*w, 0, 0), (paired << 11) | (paired << 5) | paired);
+  EXPECT_EQ(GetPixel(*w, 2, 0), (exact << 11) | (exact << 5) | exact);
+  ddraw::InjectFault(ddraw::Call::Lock, DDERR_SURFACELOST);
+  ClearDirectDrawError();
+  EXPECT_EQ(FillColorThroughMask(*w, full, 0, 0, 3, 1, 0, 0, 0, 255), DDERR_SURFACELOST);
+  EXPECT_FALSE(GetDirectDrawError());  // returned, not recorded
+  b->Release();
+  w->Release();
+}
+
+TEST(Fills, RectanglesAndLines) {
+  DisplayFixture display;
+  Bitmap* b = MakeBitmap(display.dd, 8, 8, PixelFormat::Xrgb8888());
+  FillPixels(*b, 0);
+  FillRect(*b, -3, 0, 5, 1, 0x00FFFFFFu);
+  EXPECT_EQ(GetPixel(*b, 0, 0), 0x00FFFFFFu);
+  EXPECT_EQ(GetPixel(*b, 1, 0), 0x00FFFFFFu);
+  EXPECT_EQ(GetPixel(*b, 2, 0), 0u);
+
+  FillPixels(*b, 0);
+  DrawRectOutline(*b, 0, 0, 1, 1, 0x1);
+  int set = 0;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) set += GetPixel(*b, x, y) != 0;
+  EXPECT_EQ(set, 1);
+
+  // (-2, -2, 5, 5): only the bottom and right edges, rows/columns 0..2.
+  FillPixels(*b, 0);
+  DrawRectOutline(*b, -2, -2, 5, 5, 0x1);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      bool edge = (y == 2 && x <= 2) || (x == 2 && y <= 2);
+      EXPECT_EQ(GetPixel(*b, x, y) != 0, edge) << x << "," << y;
+    }
+  // (1, 1, 0, 3): no horizontal edge, vertical edges at columns 1 and 0.
+  FillPixels(*b, 0);
+  DrawRectOutline(*b, 1, 1, 0, 3, 0x1);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      bool edge = (x == 1 || x == 0) && y >= 1 && y <= 3;
+      EXPECT_EQ(GetPixel(*b, x, y) != 0, edge) << x << "," << y;
+    }
+
+  // Alpha fill with the exact blend, the top byte kept.
+  FillPixels(*b, 0xAB000000u);
+  FillRectAlpha(*b, 0, 0, 8, 8, 0x00FF8000u, 128);
+  EXPECT_EQ(GetPixel(*b, 5, 5), 0xAB000000u | (BlendExact(255, 0, 128) << 16) | (BlendExact(0x80, 0, 128) << 8));
+
+  // Inversion, clipped.
+  FillPixels(*b, 0x00FF00FFu);
+  InvertRect(*b, 6, 6, 5, 5);
+  EXPECT_EQ(GetPixel(*b, 7, 7), 0xFF00FF00u);
+  EXPECT_EQ(GetPixel(*b, 5, 7), 0x00FF00FFu);
+
+  // A lock failure raises the frame's flag and draws nothing.
+  ClearDirectDrawError();
+  ddraw::InjectFault(ddraw::Call::Lock, DDERR_SURFACELOST);
+  EXPECT_EQ(FillRect(*b, 0, 0, 8, 8, 0), 0);
+  EXPECT_TRUE(GetDirectDrawError());
+  EXPECT_EQ(GetPixel(*b, 0, 0), 0x00FF00FFu);
+  ClearDirectDrawError();
+  b->Release();
+}
+
+TEST(Fills, ConvertCopy) {
+  DisplayFixture display;
+  Bitmap* s555 = MakeBitmap(display.dd, 2, 1, PixelFormat::Rgb555Format());
+  Bitmap* d565 = MakeBitmap(display.dd, 2, 1, PixelFormat::Rgb565Format());
+  SetPixel(*s555, 0, 0, 17u << 5);  // green 17 of 31
+  ConvertCopyWholeSurface(*s555, *d565, 0, 0);
+  EXPECT_EQ((GetPixel(*d565, 0, 0) >> 5) & 63, 34u);
+  Bitmap* s32 = MakeBitmap(display.dd, 2, 1, PixelFormat::Argb8888());
+  Bitmap* x32 = MakeBitmap(display.dd, 2, 1, PixelFormat::Xrgb8888());
+  SetPixel(*s32, 0, 0, 0xFFFFFFFFu);
+  ConvertCopyWholeSurface(*s32, *d565, 0, 0);
+  ConvertCopyWholeSurface(*d565, *x32, 0, 0);
+  EXPECT_EQ(GetPixel(*x32, 0, 0), 0x00F8FCF8u);
+  ConvertCopyWholeSurface(*s32, *x32, 1, 0);
+  EXPECT_EQ(GetPixel(*x32, 1, 0), 0x00FFFFFFu);  // no alpha channel in the display format
+  s555->Release();
+  d565->Release();
+  s32->Release();
+  x32->Release();
+}
+
+TEST(Fills, CombineMasks) {
+  struct Case {
+    int32_t op;
+    uint8_t d, s;
+    uint8_t expected;
+  };
+  const Case cases[] = {
+      {kMaskOpCopy, 10, 200, 200},           {kMaskOpMax, 10, 200, 200},
+      {kMaskOpMin, 10, 200, 10},             {kMaskOpMultiply, 128, 128, 64},
+      {kMaskOpSubtract, 10, 200, 0},         {kMaskOpSubtract, 200, 10, 190},
+      {kMaskOpSubtractInverse, 77, 255, 77}, {kMaskOpSubtractInverse, 77, 0, 0},
+      {kMaskOpAdd, 200, 100, 44},            {2, 10, 200, 10},
+      {4, 10, 200, 10},                      {0, 10, 200, 10},
+  };
+  for (const Case& c : cases) {
+    Mask s(1, 1), d(1, 1);
+    s.GetBytes()[0] = c.s;
+    d.GetBytes()[0] = c.d;
+    CombineMaskWhole(c.op, s, d, 0, 0);
+    EXPECT_EQ(d.GetBytes()[0], c.expected) << "op " << c.op;
+  }
+  Mask s(2, 1), d(2, 1);
+  s.GetBytes()[0] = 200;
+  s.GetBytes()[1] = 200;
+  d.Fill(0);
+  CombineMaskScaled(kMaskOpCopy, s, Rect(0, 0, 2, 1), d, 0, 0, 2.0f);
+  EXPECT_EQ(d.GetBytes()[0], 144);
+  d.Fill(100);
+  CombineMaskScaled(kMaskOpMax, s, Rect(0, 0, 2, 1), d, 0, 0, 0.8f);
+  EXPECT_EQ(d.GetBytes()[0], 160);
+  // Clipped on both masks: nothing outside either buffer.
+  Mask big(4, 4), small(2, 2);
+  big.Fill(1);
+  small.Fill(9);
+  CombineMask(kMaskOpCopy, small, 0, 0, 4, 4, big, 3, 3);
+  EXPECT_EQ(big.GetBytes()[15], 9);
+  EXPECT_EQ(big.GetBytes()[14], 1);
+  FillMaskRect(big, 2, 2, 9, 9, 7);
+  EXPECT_EQ(big.GetBytes()[10], 7);
+  EXPECT_EQ(big.GetBytes()[9], 1);
+  InvertMaskRect(big, -1, -1, 2, 2);
+  EXPECT_EQ(big.GetBytes()[0], 254);
+  EXPECT_EQ(big.GetBytes()[1], 1);
+}
+
+TEST(Fills, TintAndColorize) {
+  DisplayFixture display;
+  Bitmap* b = MakeBitmap(display.dd, 2, 1, PixelFormat::Xrgb8888());
+  SetPixel(*b, 0, 0, 0x00FFFFFFu);
+  SetPixel(*b, 1, 0, 0x00000000u);
+  TintSurface(*b, 0x000000u, 1.0f);
+  EXPECT_EQ(GetPixel(*b, 0, 0), 0u);
+  EXPECT_EQ(GetPixel(*b, 1, 0), 0u);
+  SetPixel(*b, 0, 0, 0x00804020u);
+  ColorizeSurface(*b, 0x00FF0000u, 0);
+  EXPECT_EQ(GetPixel(*b, 0, 0), 0x00804020u);
+  // Strength 255 uses the full luminance: k = lum = 0x48.
+  ColorizeSurface(*b, 0x00FFFFFFu, 255);
+  int32_t lum = (0x80 + 0x40 + 0x20) / 3;
+  auto expect = [&](int32_t c) { return c + ((255 - c) * lum) / 256; };
+  EXPECT_EQ(GetPixel(*b, 0, 0), (static_cast<uint32_t>(expect(0x80)) << 16) |
+                                    (static_cast<uint32_t>(expect(0x40)) << 8) |
+                                    static_cast<uint32_t>(expect(0x20)));
+  // 16 bits go through the format; factors above 1 clamp at 255.
+  Bitmap* w = MakeBitmap(display.dd, 1, 1, PixelFormat::Rgb565Format());
+  SetPixel(*w, 0, 0, 0xFFFF);
+  TintSurface(*w, 0x00FFFFFFu, 3.0f);
+  EXPECT_EQ(GetPixel(*w, 0, 0), 0xFFFFu);
+  b->Release();
+  w->Release();
+}
