@@ -122,7 +122,8 @@ void ClearFaults() { State().faults.clear(); }
 int CallCount(Call call) { return State().counts[static_cast<int>(call)]; }
 
 void LoseSurfaces() {
-  for (IDirectDrawSurface7::Impl* s : State().surfaces) s->lost = true;
+  for (IDirectDrawSurface7::Impl* s : State().surfaces)
+    if (s->primary || (s->caps & DDSCAPS_VIDEOMEMORY)) s->lost = true;
 }
 
 void SetDesktopFormat(Format format) { State().desktop = format; }

@@ -55,8 +55,9 @@ void ClearFaults();
 // How often each call was made since the last ResetDevice.
 int CallCount(Call call);
 
-// Marks every live surface lost (what a mode change or another program taking
-// the display does).
+// Marks every live primary and video-memory surface lost (what a mode change
+// or another program taking the display does); system memory keeps its
+// surfaces, as on display hardware.
 void LoseSurfaces();
 
 // The desktop's format (what the display mode returns outside full screen).

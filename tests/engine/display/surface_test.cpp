@@ -115,7 +115,8 @@ TEST(Bitmap, ColorKeyFollowsTheFormat) {
 
 TEST(Bitmap, LostSurfaceIsRecreatedByItsRestore) {
   DisplayFixture display;
-  Bitmap* b = MakeBitmap(display.dd, 4, 4, PixelFormat::Xrgb8888());
+  auto* b = new Bitmap(display.dd, SurfaceDescription(4, 4, PixelFormat::Xrgb8888(), kPlacementVideo));
+  b->AddRef();
   ddraw::LoseSurfaces();
   EXPECT_EQ(b->Lock(), DDERR_SURFACELOST);
   b->Restore();
