@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/app/Application.h"
+#include "engine/base/SystemInfo.h"
 #include "engine/display/Blitters.h"
 #include "engine/display/DisplayWindow.h"
 #include "engine/display/Fills.h"
@@ -12,7 +13,8 @@
 
 using namespace platform;
 
-bool mmxAvailable = false;
+// Bit 23 of the processor's feature word: the vector integer instructions.
+bool mmxAvailable = ((GetCpuFeatureFlags() >> 23) & 1) != 0;
 
 namespace {
 bool g_directDrawError = false;
