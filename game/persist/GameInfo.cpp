@@ -1,0 +1,341 @@
+// The saved-game records and their files.
+#include "game/persist/GameInfo.h"
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include "engine/app/FileExists.h"
+#include "engine/app/GameException.h"
+#include "engine/app/Logger.h"
+#include "engine/io/DataFileReader.h"
+#include "engine/io/DataFileWriter.h"
+#include "platform/AtomicWrite.h"
+#include "platform/Timer.h"
+
+namespace {
+
+const char kReadError[] = "ERROR: Could not read save game.\n";
+constexpr int32_t kMaxLevels = 1000;
+constexpr int64_t kMaxBoardCells = int64_t{1} << 20;
+
+[[noreturn]] void Reject() { throw GameTextException(0, kReadError); }
+
+void WriteTile(DataWriter& writer, const Tile* tile) {
+  writer.WriteByte(static_cast<uint8_t>(tile->GetX()));
+  writer.WriteByte(static_cast<uint8_t>(tile->GetY()));
+  writer.WriteByte(static_cast<uint8_t>(tile->GetLayer()));
+  writer.WriteByte(static_cast<uint8_t>(tile->GetFace()));
+}
+
+void WriteTileList(DataWriter& writer, const DynamicArray<Tile*>& tiles) {
+  writer.WriteInt(static_cast<int32_t>(tiles.Size()));
+  for (const Tile* tile : tiles) WriteTile(writer, tile);
+}
+
+// Reads one tile record into a new tile, checking its face and that it lies
+// inside a grid of the given size. The caller holds the tile.
+Tile* ReadTile(DataReader& reader, int32_t width, int32_t height, int32_t depth) {
+  int32_t x = reader.ReadByte();
+  int32_t y = reader.ReadByte();
+  int32_t layer = reader.ReadByte();
+  int32_t face = reader.ReadByte();
+  if (face > 42 || face == 35) Reject();
+  if (x > width - 2 || y > height - 2 || layer >= depth) Reject();
+  Tile* tile = new Tile();
+  tile->SetPosition(x, y, layer);
+  SetTileFace(tile, face);
+  return tile;
+}
+
+// Marks the four cells of the tile; false when one is taken already.
+bool Occupy(std::set<int32_t>& cells, const Tile* tile) {
+  for (int32_t dy = 0; dy < 2; ++dy) {
+    for (int32_t dx = 0; dx < 2; ++dx) {
+      int32_t key = ((tile->GetX() + dx) << 16) | ((tile->GetY() + dy) << 8) | tile->GetLayer();
+      if (!cells.insert(key).second) return false;
+    }
+  }
+  return true;
+}
+
+int32_t ReadCount(DataReader& reader, int32_t limit) {
+  int32_t count = reader.ReadInt();
+  if (count < 0 || count > limit) Reject();
+  return count;
+}
+
+void ReadTileList(DataReader& reader, CountedDynamicArray<Tile*>& list, const Layout& grid,
+                  std::set<int32_t>& cells, int32_t limit) {
+  list.RemoveAllElements();
+  int32_t count = ReadCount(reader, limit);
+  for (int32_t i = 0; i < count; ++i) {
+    Tile* tile = ReadTile(reader, grid.GetWidth(), grid.GetHeight(), grid.GetDepth());
+    list.AddElement(tile);
+    if (!Occupy(cells, tile)) Reject();
+  }
+}
+
+}  // namespace
+
+GameInfo::GameInfo() = default;
+
+GameInfo::~GameInfo() { SetBoard(nullptr); }
+
+void GameInfo::SetBoard(Layout* layout) {
+  if (layout != nullptr) layout->AddRef();
+  if (board != nullptr) board->Release();
+  board = layout;
+}
+
+void GameInfo::Write(DataWriter& writer) const {
+  writer.WriteUInt(kSaveGameMagic);
+  writer.WriteString(player);
+  writer.WriteInt(mode);
+  writer.WriteString(layoutName);
+  writer.WriteString(tileSetKey);
+  writer.WriteInt(difficulty);
+  writer.NewLine(0);
+  writer.WriteFloat(setup.radius1);
+  writer.WriteFloat(setup.radius2);
+  writer.WriteFloat(setup.radius3);
+  writer.WriteFloat(setup.radius4);
+  writer.WriteInt(setup.strategy);
+  writer.NewLine(0);
+  Layout empty;
+  const Layout& b = board != nullptr ? *board : empty;
+  writer.WriteString(b.GetName());
+  writer.WriteString(b.GetTitle());
+  writer.WriteByte(static_cast<uint8_t>(b.GetWidth()));
+  writer.WriteByte(static_cast<uint8_t>(b.GetHeight()));
+  writer.WriteByte(static_cast<uint8_t>(b.GetDepth()));
+  writer.WriteInt(b.GetTileCount());
+  TileIterator it(b);
+  while (it.HasNext()) WriteTile(writer, it.Next());
+  writer.NewLine(0);
+  WriteTileList(writer, undoList);
+  writer.NewLine(0);
+  writer.WriteInt(moves);
+  writer.WriteInt(shuffles);
+  writer.WriteInt(removedTiles);
+  writer.NewLine(0);
+}
+
+void GameInfo::Read(DataReader& reader) {
+  try {
+    if (reader.ReadUInt() != kSaveGameMagic) Reject();
+    player = reader.ReadString();
+    int32_t storedMode = reader.ReadInt();
+    if (storedMode != mode) Reject();
+    layoutName = reader.ReadString();
+    tileSetKey = reader.ReadString();
+    difficulty = reader.ReadInt();
+    if (difficulty < 0 || difficulty > 2) Reject();
+    setup.radius1 = reader.ReadFloat();
+    setup.radius2 = reader.ReadFloat();
+    setup.radius3 = reader.ReadFloat();
+    setup.radius4 = reader.ReadFloat();
+    setup.strategy = reader.ReadInt();
+    std::string boardName = reader.ReadString();
+    std::string boardTitle = reader.ReadString();
+    int32_t width = reader.ReadByte();
+    int32_t height = reader.ReadByte();
+    int32_t depth = reader.ReadByte();
+    if (int64_t{width} * height * depth > kMaxBoardCells) Reject();
+    Layout* layout = new Layout();
+    SetBoard(layout);
+    layout->SetName(boardName);
+    layout->SetTitle(boardTitle);
+    layout->Resize(width, height, depth);
+    std::set<int32_t> cells;
+    int32_t tileCount = ReadCount(reader, kMaxDealtTiles);
+    for (int32_t i = 0; i < tileCount; ++i) {
+      Tile* tile = ReadTile(reader, width, height, depth);
+      if (!Occupy(cells, tile) || !layout->AddTile(tile)) {
+        delete tile;
+        Reject();
+      }
+    }
+    ReadTileList(reader, undoList, *layout, cells, kMaxDealtTiles - tileCount);
+    if (undoList.Size() % 2 != 0) Reject();
+    moves = reader.ReadInt();
+    shuffles = reader.ReadInt();
+    removedTiles = reader.ReadInt();
+    if (moves < 0 || shuffles < 0 || removedTiles < 0 || removedTiles > kMaxDealtTiles) Reject();
+  } catch (const GameTextException&) {
+    Reject();
+  }
+}
+
+ClassicGameInfo::ClassicGameInfo() { mode = 0; }
+
+ClassicGameInfo::~ClassicGameInfo() = default;
+
+void ClassicGameInfo::Write(DataWriter& writer) const {
+  GameInfo::Write(writer);
+  writer.WriteUInt(playedSeconds);
+  writer.NewLine(0);
+  WriteTileList(writer, initialTiles);
+  writer.NewLine(0);
+}
+
+void ClassicGameInfo::Read(DataReader& reader) {
+  GameInfo::Read(reader);
+  try {
+    playedSeconds = reader.ReadUInt();
+    std::set<int32_t> cells;
+    ReadTileList(reader, initialTiles, *GetBoard(), cells, kMaxDealtTiles);
+  } catch (const GameTextException&) {
+    Reject();
+  }
+}
+
+ArcadeGameInfo::ArcadeGameInfo() { mode = 1; }
+
+ArcadeGameInfo::~ArcadeGameInfo() = default;
+
+void ArcadeGameInfo::AddLevel(uint32_t time, int32_t bonus) {
+  levels.AddElement(new ArcadeLevel(time, bonus));
+}
+
+ArcadeLevel* ArcadeGameInfo::CurrentLevel() const {
+  if (levels.Size() == 0) return nullptr;
+  uint32_t index = levelIndex < 0 ? 0 : static_cast<uint32_t>(levelIndex);
+  if (index >= levels.Size()) index = levels.Size() - 1;
+  return levels.ElementAt(index);
+}
+
+void ArcadeGameInfo::Write(DataWriter& writer) const {
+  GameInfo::Write(writer);
+  writer.WriteInt(randomLayout);
+  writer.WriteUInt(playedSeconds);
+  writer.WriteUInt(score);
+  writer.WriteInt(levelIndex);
+  writer.WriteInt(pointsPerTile);
+  writer.NewLine(0);
+  writer.WriteInt(static_cast<int32_t>(levels.Size()));
+  for (const ArcadeLevel* level : levels) {
+    writer.WriteUInt(level->time);
+    writer.WriteInt(level->bonus);
+  }
+  writer.NewLine(0);
+}
+
+void ArcadeGameInfo::Read(DataReader& reader) {
+  GameInfo::Read(reader);
+  try {
+    randomLayout = reader.ReadInt();
+    playedSeconds = reader.ReadUInt();
+    score = reader.ReadUInt();
+    levelIndex = reader.ReadInt();
+    pointsPerTile = reader.ReadInt();
+    if ((randomLayout != 0 && randomLayout != 1) || levelIndex < 0 || pointsPerTile < 0) Reject();
+    levels.RemoveAllElements();
+    int32_t count = reader.ReadInt();
+    if (count < 1 || count > kMaxLevels) Reject();
+    for (int32_t i = 0; i < count; ++i) {
+      uint32_t time = reader.ReadUInt();
+      int32_t bonus = reader.ReadInt();
+      AddLevel(time, bonus);
+    }
+  } catch (const GameTextException&) {
+    Reject();
+  }
+}
+
+std::string MakeSafeFileName(const std::string& name) {
+  std::string safe = name.substr(0, kMaxPlayerName);
+  for (char& c : safe) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) {
+      c = '_';
+      continue;
+    }
+    switch (c) {
+      case ' ': case '"': case '*': case '/': case ':': case '<': case '>': case '?': case '\\':
+      case '|':
+        c = '_';
+        break;
+      default:
+        break;
+    }
+  }
+  return safe;
+}
+
+std::string GetSaveGameFileName(const std::string& player, int32_t mode) {
+  if (mode == 0) return "savegames/" + MakeSafeFileName(player) + "_classic.sav";
+  if (mode == 1) return "savegames/" + MakeSafeFileName(player) + "_arcade.sav";
+  return std::string();
+}
+
+void DeleteSaveGame(const std::string& fileName) {
+  if (!FileExists(fileName)) return;
+  std::remove(fileName.c_str());
+  int32_t retries = 0;
+  while (FileExists(fileName)) {
+    if (retries == 10) {
+      throw GameTextException(0, "ERROR: Could not delete savegame: \"%s\"!\n", fileName.c_str());
+    }
+    ++retries;
+    platform::Sleep(10);
+    std::remove(fileName.c_str());
+  }
+}
+
+bool WriteSaveGame(const GameInfo& info, std::string* error) {
+  std::string fileName = GetSaveGameFileName(info.player, info.mode);
+  if (fileName.empty()) {
+    if (error != nullptr) *error = "no save file for this mode";
+    return false;
+  }
+  if (!FileExists("savegames")) platform::MakeDirectories("savegames", 0755);
+  try {
+    DataFileWriter writer(1);
+    writer.Open(fileName);
+    info.Write(writer);
+    writer.Close();
+    return true;
+  } catch (const GameTextException& e) {
+    if (error != nullptr) *error = e.GetMessage();
+  } catch (const std::exception& e) {
+    if (error != nullptr) *error = e.what();
+  }
+  GetLogger()->Log("ERROR: Could not write save game " + fileName + ".\n");
+  return false;
+}
+
+GameInfo* ReadSaveGame(const std::string& fileName, int32_t mode, SaveGameNameCheck check,
+                       std::string* error) {
+  GameInfo* info = nullptr;
+  if (mode == 0) info = new ClassicGameInfo();
+  if (mode == 1) info = new ArcadeGameInfo();
+  if (info == nullptr) return nullptr;
+  std::string why;
+  try {
+    DataFileReader reader(1);
+    reader.Open(fileName);
+    info->Read(reader);
+    reader.Close();
+    if (check != nullptr && !check(info->layoutName, info->tileSetKey)) {
+      why = "the save game names an unknown layout or tile set";
+    }
+  } catch (const GameTextException& e) {
+    why = e.GetMessage();
+  } catch (const DynamicArrayException& e) {
+    why = e.GetMessage();
+  } catch (const std::exception& e) {
+    why = e.what();
+  }
+  if (why.empty()) return info;
+  delete info;
+  if (FileExists(fileName)) {
+    std::string aside = fileName + ".bad";
+    std::remove(aside.c_str());
+    std::rename(fileName.c_str(), aside.c_str());
+  }
+  GetLogger()->Log("ERROR: Save game " + fileName + " set aside: " + why +
+                   (why.empty() || why.back() != '\n' ? "\n" : ""));
+  if (error != nullptr) *error = why;
+  return nullptr;
+}

@@ -1,0 +1,140 @@
+// GameSettings: what the game remembers between runs, in one binary file
+// ("tilvaran.cfg" in the run folder): the player profiles with their
+// preferences, the current profile, the high scores of both modes (at most 6
+// per layout, best first) and two id counters. One process-wide instance.
+//
+// The file is written to a temporary name and renamed into place, so a
+// failed write leaves the old file; the failure is logged and reported
+// through the error reporter and the game goes on. A corrupt or truncated
+// file is copied aside as "<file>.bad" and what could be read is kept.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/DynamicArray.h"
+#include "game/persist/GameSetup.h"
+
+constexpr uint32_t kSettingsMagic = 0x82087641;
+constexpr int32_t kHighScoresPerLayout = 6;
+
+struct UserProfile {
+  UserProfile(const std::string& name, int32_t westernSign, int32_t chineseSign,
+              int32_t chineseSignExtra);
+
+  std::string name;
+  int32_t westernSign;
+  int32_t chineseSign;
+  int32_t chineseSignExtra;
+  int32_t hints = 1;
+  int32_t spareFlag = 1;
+  int32_t effects = 1;
+  std::string classicLayout = "TRADITIONAL";
+  std::string classicTileSet = "TILESET_FANCY";
+  int32_t classicDifficulty = 1;
+  std::string arcadeLayout = "RANDOM";
+  std::string arcadeTileSet = "TILESET_FANCY";
+  int32_t arcadeDifficulty = 1;
+  int32_t lastMode = 0;
+};
+
+struct ClassicHighScore {
+  uint32_t id = 0;
+  std::string layout;
+  std::string player;
+  uint32_t time = 0;  // seconds; smaller is better
+  int32_t difficulty = 1;
+  std::string date;
+  std::string tileSet;  // display name
+};
+
+struct ArcadeHighScore {
+  uint32_t id = 0;
+  std::string player;
+  std::string layout;  // or "RANDOM"
+  int32_t difficulty = 1;
+  uint32_t score = 0;  // larger is better
+  int32_t level = 1;
+  std::string date;
+  std::string tileSet;
+};
+
+class GameSettings {
+ public:
+  // Deletes an existing global instance and becomes the global instance.
+  explicit GameSettings(const std::string& fileName);
+  GameSettings(const GameSettings&) = delete;
+  GameSettings& operator=(const GameSettings&) = delete;
+  virtual ~GameSettings();
+
+  // Every profile (no current profile), then ClearHighScores.
+  virtual void ClearAll();
+  // Reads the file; never throws. Returns false when the file was corrupt
+  // (then copied aside); a missing file is no fault.
+  virtual bool ReadSettings();
+  // Writes the file; never throws. On failure the old file stays, the
+  // failure is logged and reported, and false is returned.
+  virtual bool WriteSettings();
+  virtual void ClearHighScores();
+  // The default entries for the layouts (index 0 is "RANDOM"), the first
+  // tile set's display name and the six names (ARRAY_HIGHSCORE_NAMES).
+  virtual void ResetHighScores(const std::vector<std::string>& layoutNames,
+                               const std::string& tileSetName,
+                               const std::vector<std::string>& playerNames);
+  virtual uint32_t GetClassicIdCounter() const { return classicIdCounter_; }
+  virtual uint32_t GetArcadeIdCounter() const { return arcadeIdCounter_; }
+  virtual int32_t GetFlag() const { return flag_; }
+  virtual void SetFlag(int32_t flag) { flag_ = flag; }
+
+  // True when the entry is among the best 6 of its layout (the file is then
+  // written).
+  bool AddClassicHighScore(const std::string& layout, const std::string& player, uint32_t seconds,
+                           int32_t difficulty, const std::string& tileSet);
+  bool AddArcadeHighScore(const std::string& layout, int32_t level, const std::string& player,
+                          uint32_t score, int32_t difficulty, const std::string& tileSet);
+
+  // The first profile with exactly that name, or none.
+  void SelectProfile(const std::string& name);
+  UserProfile* GetCurrentProfile() const { return current_; }
+  UserProfile* FindProfile(const std::string& name) const;
+  // Appends a profile (owned from now on) and returns it.
+  UserProfile* AddProfile(UserProfile* profile);
+  // Why a new profile of that name may not be made: "" when it may; "blank"
+  // for an empty or blank name; "exists" when its trimmed form, or its save
+  // file name, equals an existing profile's.
+  std::string CheckNewProfileName(const std::string& name) const;
+
+  // Preferences of the current profile for the mode and whether its save
+  // file exists; false (setup untouched) without a current profile.
+  bool SavedGameSummary(int32_t mode, GameSetup& setup) const;
+
+  const OwningDynamicArray<UserProfile*>& GetProfiles() const { return profiles_; }
+  const OwningDynamicArray<ClassicHighScore*>& GetClassicHighScores() const { return classic_; }
+  const OwningDynamicArray<ArcadeHighScore*>& GetArcadeHighScores() const { return arcade_; }
+  const std::string& GetFileName() const { return fileName_; }
+
+ private:
+  OwningDynamicArray<UserProfile*> profiles_;
+  OwningDynamicArray<ArcadeHighScore*> arcade_;
+  OwningDynamicArray<ClassicHighScore*> classic_;
+  std::string fileName_;
+  UserProfile* current_ = nullptr;
+  uint32_t classicIdCounter_ = 0;
+  uint32_t arcadeIdCounter_ = 0;
+  int32_t flag_ = 1;
+};
+
+GameSettings* CreateGameSettings(const std::string& fileName);
+void DeleteGameSettings();
+// The global instance, or null.
+GameSettings* GetGameSettings();
+
+// How a failed settings or save-game write reaches the player (a dialog once
+// the dialogs exist); the default only logs. Returns the previous reporter.
+using WriteFailureReporter = void (*)(const std::string& message);
+WriteFailureReporter SetWriteFailureReporter(WriteFailureReporter reporter);
+void ReportWriteFailure(const std::string& message);
+
+// Today's local date in the short form of the user's locale ("%x").
+std::string CurrentDateString();

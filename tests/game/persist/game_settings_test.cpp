@@ -1,0 +1,251 @@
+// The settings file: a byte-for-byte round trip of a hand-made file, damaged
+// files kept aside, a failed write leaving the old file, the high-score
+// tables and the profile names.
+#include "game/persist/GameSettings.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "game/persist/GameInfo.h"
+#include "tests/game/persist/PersistFixtures.h"
+
+namespace {
+
+int g_reports = 0;
+void CountReport(const std::string&) { ++g_reports; }
+
+// A file made by hand from the format: two profiles (the second current), two
+// classic entries and one arcade entry.
+Bytes HandMadeSettings() {
+  Bytes b;
+  b.U32(0x82087641).U8(1).U8(0).Str("Mia");
+  b.I32(2);
+  b.Str("Bob").I32(3).I32(7).I32(-1).I32(1).I32(0).I32(1);
+  b.Str("TRADITIONAL").Str("TILESET_FANCY").I32(2).Str("RANDOM").Str("TILESET_PLAIN").I32(0).I32(1);
+  b.Str("Mia").I32(11).I32(2).I32(-1).I32(1).I32(1).I32(0);
+  b.Str("PYRAMID").Str("TILESET_FANCY").I32(1).Str("CASTLE").Str("TILESET_FANCY").I32(2).I32(0);
+  b.U32(4).U32(9).I32(1);
+  b.I32(2);
+  b.U32(3).Str("Bob").Str("TRADITIONAL").I32(2).U32(250).Str("12/01/26").Str("Fancy");
+  b.U32(4).Str("Mia").Str("TRADITIONAL").I32(1).U32(301).Str("12/02/26").Str("Fancy");
+  b.I32(1);
+  b.U32(9).Str("Mia").Str("RANDOM").I32(0).I32(4).U32(123456).Str("12/03/26").Str("Plain");
+  return b;
+}
+
+class GameSettingsTest : public TempRunFolder {
+ protected:
+  void SetUp() override {
+    TempRunFolder::SetUp();
+    g_reports = 0;
+    previousReporter_ = SetWriteFailureReporter(CountReport);
+  }
+  void TearDown() override {
+    SetWriteFailureReporter(previousReporter_);
+    DeleteGameSettings();
+    TempRunFolder::TearDown();
+  }
+  WriteFailureReporter previousReporter_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GameSettingsTest, HandMadeFileRoundTripsByteForByte) {
+  std::string bytes = HandMadeSettings().data;
+  WriteAll("tilvaran.cfg", bytes);
+  GameSettings* settings = CreateGameSettings("tilvaran.cfg");
+  EXPECT_EQ(GetGameSettings(), settings);
+  ASSERT_TRUE(settings->ReadSettings());
+  ASSERT_EQ(settings->GetProfiles().Size(), 2u);
+  UserProfile* bob = settings->GetProfiles().ElementAt(0);
+  EXPECT_EQ(bob->westernSign, 3);
+  EXPECT_EQ(bob->chineseSign, 7);
+  EXPECT_EQ(bob->chineseSignExtra, -1);
+  EXPECT_EQ(bob->spareFlag, 1);  // written before the hints flag
+  EXPECT_EQ(bob->hints, 0);
+  EXPECT_EQ(bob->effects, 1);
+  EXPECT_EQ(bob->classicDifficulty, 2);
+  EXPECT_EQ(bob->arcadeTileSet, "TILESET_PLAIN");
+  EXPECT_EQ(bob->lastMode, 1);
+  ASSERT_NE(settings->GetCurrentProfile(), nullptr);
+  EXPECT_EQ(settings->GetCurrentProfile()->name, "Mia");
+  EXPECT_EQ(settings->GetClassicIdCounter(), 4u);
+  EXPECT_EQ(settings->GetArcadeIdCounter(), 9u);
+  ASSERT_EQ(settings->GetClassicHighScores().Size(), 2u);
+  EXPECT_EQ(settings->GetClassicHighScores().ElementAt(1)->time, 301u);
+  ASSERT_EQ(settings->GetArcadeHighScores().Size(), 1u);
+  EXPECT_EQ(settings->GetArcadeHighScores().ElementAt(0)->level, 4);
+  EXPECT_EQ(settings->GetArcadeHighScores().ElementAt(0)->score, 123456u);
+  std::remove("tilvaran.cfg");
+  ASSERT_TRUE(settings->WriteSettings());
+  EXPECT_EQ(ReadAll("tilvaran.cfg"), bytes);
+  EXPECT_FALSE(Exists("tilvaran.cfg.bad"));
+}
+
+TEST_F(GameSettingsTest, DamagedFilesAreKeptAsideAndReadAsFarAsTheyGo) {
+  std::string good = HandMadeSettings().data;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    size_t profiles;  // read before the fault
+  };
+  Bytes hugeCount;
+  hugeCount.U32(0x82087641).U8(1).U8(0).Str("Mia").I32(0x7fffffff);
+  Bytes badDifficulty;
+  badDifficulty.U32(0x82087641).U8(1).U8(0).Str("X").I32(1).Str("X").I32(0).I32(0).I32(-1).I32(1).I32(1).I32(1);
+  badDifficulty.Str("T").Str("S").I32(3);
+  Bytes version2 = HandMadeSettings();
+  version2.data[4] = 2;
+  const Case cases[] = {
+      {"cut inside the second profile", good.substr(0, 140), 1},
+      {"cut inside the high scores", good.substr(0, good.size() - 10), 2},
+      {"profile count 0x7fffffff", hugeCount.data, 0},
+      {"difficulty 3", badDifficulty.data, 0},
+      {"version 2", version2.data, 0},
+      {"empty file", std::string(), 0},
+  };
+  for (const Case& c : cases) {
+    std::remove("tilvaran.cfg.bad");
+    WriteAll("tilvaran.cfg", c.bytes);
+    GameSettings* settings = CreateGameSettings("tilvaran.cfg");
+    EXPECT_FALSE(settings->ReadSettings()) << c.what;
+    EXPECT_EQ(ReadAll("tilvaran.cfg.bad"), c.bytes) << c.what;
+    EXPECT_EQ(ReadAll("tilvaran.cfg"), c.bytes) << c.what;  // nothing overwritten
+    EXPECT_EQ(settings->GetProfiles().Size(), c.profiles) << c.what;
+    UserProfile* current = settings->GetCurrentProfile();
+    if (c.profiles == 0) {
+      EXPECT_EQ(current, nullptr) << c.what;
+    } else {
+      ASSERT_NE(current, nullptr) << c.what;
+      EXPECT_EQ(settings->FindProfile(current->name), current);
+    }
+  }
+  DeleteGameSettings();
+  EXPECT_EQ(GetGameSettings(), nullptr);
+  std::remove("tilvaran.cfg.bad");
+  std::remove("tilvaran.cfg");
+  GameSettings* fresh = CreateGameSettings("tilvaran.cfg");
+  EXPECT_TRUE(fresh->ReadSettings());  // a missing file is no fault
+  EXPECT_FALSE(Exists("tilvaran.cfg.bad"));
+}
+
+TEST_F(GameSettingsTest, CurrentPlayerIsMatchedExactly) {
+  Bytes b = HandMadeSettings();
+  b.data.replace(10, 3, "mia");  // the current player's name, lower case
+  WriteAll("tilvaran.cfg", b.data);
+  GameSettings* settings = CreateGameSettings("tilvaran.cfg");
+  ASSERT_TRUE(settings->ReadSettings());
+  EXPECT_EQ(settings->GetCurrentProfile()->name, "Bob");  // the first profile
+}
+
+TEST_F(GameSettingsTest, FailedWriteLeavesTheOldFileAndIsReported) {
+  GameSettings* settings = CreateGameSettings("tilvaran.cfg");
+  settings->AddProfile(new UserProfile("Ann", 1, 2, -1));
+  ASSERT_TRUE(settings->WriteSettings());
+  std::string before = ReadAll("tilvaran.cfg");
+  settings->AddProfile(new UserProfile("Ben", 1, 2, -1));
+  if (geteuid() != 0) {
+    // A read-only folder (root would write anyway).
+    ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+    EXPECT_FALSE(settings->WriteSettings());
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    EXPECT_EQ(ReadAll("tilvaran.cfg"), before);
+  }
+  // A full disk: no file may grow beyond 16 bytes.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  sighandler_t previous = signal(SIGXFSZ, SIG_IGN);
+  rlimit tiny = saved;
+  tiny.rlim_cur = 16;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  bool written = settings->WriteSettings();
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  signal(SIGXFSZ, previous);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(ReadAll("tilvaran.cfg"), before);
+  EXPECT_EQ(g_reports, geteuid() != 0 ? 2 : 1);
+  EXPECT_TRUE(settings->WriteSettings());  // the game goes on
+}
+
+TEST_F(GameSettingsTest, ClassicRankingKeepsSixBestOlderFirst) {
+  GameSettings* settings = CreateGameSettings("tilvaran.cfg");
+  EXPECT_TRUE(settings->AddClassicHighScore("OTHER", "Zed", 100, 1, "Fancy"));
+  for (uint32_t t : {300u, 200u, 500u, 400u, 600u}) {
+    EXPECT_TRUE(settings->AddClassicHighScore("T", "P" + std::to_string(t), t, 1, "Fancy"));
+  }
+  EXPECT_TRUE(settings->AddClassicHighScore("T", "Tie", 400, 1, "Fancy"));  // sixth place
+  EXPECT_EQ(settings->GetClassicIdCounter(), 7u);
+  std::string written = ReadAll("tilvaran.cfg");
+  EXPECT_FALSE(settings->AddClassicHighScore("T", "Late", 600, 1, "Fancy"));  // equals the sixth
+  EXPECT_EQ(settings->GetClassicIdCounter(), 7u);
+  EXPECT_EQ(ReadAll("tilvaran.cfg"), written);  // not written again
+  const auto& list = settings->GetClassicHighScores();
+  ASSERT_EQ(list.Size(), 7u);
+  EXPECT_EQ(list.ElementAt(0)->layout, "OTHER");
+  const char* expected[] = {"P200", "P300", "P400", "Tie", "P500", "P600"};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(list.ElementAt(1 + i)->player, expected[i]);
+  EXPECT_TRUE(settings->AddClassicHighScore("T", "Fast", 50, 1, "Fancy"));
+  EXPECT_EQ(list.ElementAt(1)->player, "Fast");
+  EXPECT_EQ(list.ElementAt(6)->player, "P500");  // P600 dropped
+  EXPECT_TRUE(settings->AddClassicHighScore("OTHER", "Two", 90, 1, "Fancy"));
+  EXPECT_EQ(list.ElementAt(0)->layout, "T");  // the played layout moves to the end
+  EXPECT_EQ(list.ElementAt(list.Size() - 1)->player, "Zed");
+}
+
+TEST_F(GameSettingsTest, ArcadeRankingByScoreAndDefaults) {
+  GameSettings* settings = CreateGameSettings("tilvaran.cfg");
+  settings->ResetHighScores({"RANDOM", "A", "B"}, "Fancy", {"n0", "n1", "n2", "n3", "n4", "n5"});
+  EXPECT_EQ(settings->GetClassicHighScores().Size(), 12u);
+  EXPECT_EQ(settings->GetArcadeHighScores().Size(), 18u);
+  EXPECT_EQ(settings->GetClassicIdCounter(), 12u);
+  EXPECT_EQ(settings->GetArcadeIdCounter(), 18u);
+  EXPECT_EQ(settings->GetClassicHighScores().ElementAt(0)->layout, "A");
+  EXPECT_EQ(settings->GetClassicHighScores().ElementAt(5)->time, 480u);
+  EXPECT_EQ(settings->GetClassicHighScores().ElementAt(11)->id, 11u);
+  const ArcadeHighScore* first = settings->GetArcadeHighScores().ElementAt(0);
+  EXPECT_EQ(first->layout, "RANDOM");
+  EXPECT_EQ(first->score, 500000u);
+  EXPECT_EQ(first->level, 6);
+  EXPECT_EQ(settings->GetArcadeHighScores().ElementAt(5)->score, 125000u);
+  EXPECT_FALSE(settings->AddArcadeHighScore("RANDOM", 2, "Low", 125000, 1, "Fancy"));  // tie
+  EXPECT_TRUE(settings->AddArcadeHighScore("RANDOM", 9, "High", 600000, 1, "Fancy"));
+  const ArcadeHighScore* top = settings->GetArcadeHighScores().ElementAt(12);
+  EXPECT_EQ(top->player, "High");
+  EXPECT_EQ(top->id, 19u);
+  EXPECT_EQ(settings->GetArcadeIdCounter(), 19u);
+}
+
+TEST_F(GameSettingsTest, NewProfileNamesThatWouldCollideAreRefused) {
+  GameSettings* settings = CreateGameSettings("tilvaran.cfg");
+  settings->AddProfile(new UserProfile("Bob", 0, 0, -1));
+  settings->AddProfile(new UserProfile("a_b", 0, 0, -1));
+  EXPECT_EQ(settings->CheckNewProfileName(" Bob"), "exists");
+  EXPECT_EQ(settings->CheckNewProfileName("Bob"), "exists");
+  EXPECT_EQ(settings->CheckNewProfileName("a b"), "exists");
+  EXPECT_EQ(settings->CheckNewProfileName("a/b"), "exists");
+  EXPECT_EQ(settings->CheckNewProfileName(""), "blank");
+  EXPECT_EQ(settings->CheckNewProfileName(" \t "), "blank");
+  EXPECT_EQ(settings->CheckNewProfileName("bob"), "");
+  EXPECT_EQ(settings->CheckNewProfileName("Carla"), "");
+}
+
+TEST_F(GameSettingsTest, SavedGameSummaryGivesPreferencesAndTheSaveFile) {
+  GameSettings* settings = CreateGameSettings("tilvaran.cfg");
+  GameSetup setup;
+  EXPECT_FALSE(settings->SavedGameSummary(0, setup));
+  UserProfile* p = settings->AddProfile(new UserProfile("Ann Lee", 0, 0, -1));
+  p->arcadeDifficulty = 2;
+  settings->SelectProfile("Ann Lee");
+  setup.tileSetLabel = "kept";
+  ASSERT_TRUE(settings->SavedGameSummary(1, setup));
+  EXPECT_EQ(setup.mode, 1);
+  EXPECT_EQ(setup.difficulty, 2);
+  EXPECT_EQ(setup.layoutName, "RANDOM");
+  EXPECT_EQ(setup.continueSaved, 0);
+  EXPECT_EQ(setup.tileSetLabel, "kept");
+  mkdir("savegames", 0755);
+  WriteAll("savegames/Ann_Lee_arcade.sav", "x");
+  settings->SavedGameSummary(1, setup);
+  EXPECT_EQ(setup.continueSaved, 1);
+}
