@@ -1,0 +1,186 @@
+// Save games: records written and read back whole, every damaged or foreign
+// file set aside, and the save-file names.
+#include "game/persist/GameInfo.h"
+
+#include <sys/stat.h>
+
+#include "engine/io/DataFileWriter.h"
+#include "tests/game/persist/PersistFixtures.h"
+
+namespace {
+
+bool KnownNames(const std::string& layout, const std::string& tileSet) {
+  return layout == "TRADITIONAL" && tileSet == "TILESET_FANCY";
+}
+
+// A board of three pairs on two layers with one pair in the undo list.
+void FillCommon(GameInfo& info) {
+  info.player = "Ann Lee";
+  info.layoutName = "TRADITIONAL";
+  info.tileSetKey = "TILESET_FANCY";
+  info.tileSetLabel = "Fancy";
+  info.difficulty = 2;
+  info.setup = SetupParameters{0.5f, 3.25f, 1.0f, 6.0f, 1};
+  Layout* board = new Layout();
+  board->SetName("TRADITIONAL");
+  board->SetTitle("The Traditional");
+  board->Resize(10, 4, 2);
+  const int positions[][4] = {{0, 0, 0, 5}, {2, 0, 0, 5}, {4, 0, 0, 28}, {6, 2, 0, 30}, {1, 0, 1, 40}, {3, 0, 1, 40}};
+  for (const auto& p : positions) {
+    Tile* t = new Tile();
+    SetTileFace(t, p[3]);
+    board->AddTileAt(p[0], p[1], p[2], t);
+  }
+  info.SetBoard(board);
+  for (int x : {8, 8}) {
+    Tile* t = new Tile();
+    t->SetPosition(x, x == 8 && info.undoList.Size() == 0 ? 0 : 2, 0);
+    SetTileFace(t, 37);
+    info.undoList.AddElement(t);
+  }
+  info.moves = 1;
+  info.shuffles = 2;
+  info.removedTiles = 2;
+  info.playedSeconds = 75;
+}
+
+std::vector<std::string> Describe(const Layout& layout) {
+  std::vector<std::string> tiles;
+  TileIterator it(layout);
+  while (it.HasNext()) {
+    const Tile* t = it.Next();
+    tiles.push_back(std::to_string(t->GetKey()) + "/" + std::to_string(t->GetFace()) + "/" +
+                    std::to_string(t->GetKind()));
+  }
+  return tiles;
+}
+
+class SaveGameTest : public TempRunFolder {};
+
+}  // namespace
+
+TEST_F(SaveGameTest, ClassicRecordRoundTrips) {
+  ClassicGameInfo info;
+  FillCommon(info);
+  TileIterator it(*info.GetBoard());
+  while (it.HasNext()) info.initialTiles.AddElement(new Tile(*it.Next()));
+  ASSERT_TRUE(WriteSaveGame(info));
+  ASSERT_TRUE(Exists("savegames/Ann_Lee_classic.sav"));
+  std::string error;
+  GameInfo* read = ReadSaveGame("savegames/Ann_Lee_classic.sav", 0, KnownNames, &error);
+  ASSERT_NE(read, nullptr) << error;
+  auto* back = static_cast<ClassicGameInfo*>(read);
+  EXPECT_EQ(back->player, "Ann Lee");
+  EXPECT_EQ(back->mode, 0);
+  EXPECT_EQ(back->difficulty, 2);
+  EXPECT_EQ(back->setup.radius2, 3.25f);
+  EXPECT_EQ(back->setup.strategy, 1);
+  EXPECT_EQ(back->GetBoard()->GetTitle(), "The Traditional");
+  EXPECT_EQ(Describe(*back->GetBoard()), Describe(*info.GetBoard()));
+  ASSERT_EQ(back->undoList.Size(), 2u);
+  EXPECT_EQ(back->undoList.ElementAt(1)->GetKey(), info.undoList.ElementAt(1)->GetKey());
+  EXPECT_EQ(back->undoList.ElementAt(1)->GetKind(), KIND_GROUP_B);
+  EXPECT_EQ(back->moves, 1);
+  EXPECT_EQ(back->shuffles, 2);
+  EXPECT_EQ(back->removedTiles, 2);
+  EXPECT_EQ(back->playedSeconds, 75u);
+  EXPECT_EQ(back->initialTiles.Size(), 6u);
+  EXPECT_EQ(back->tileSetLabel, "");  // not saved
+  delete read;
+}
+
+TEST_F(SaveGameTest, ArcadeRecordRoundTripsAndRepeatsItsLastLevel) {
+  ArcadeGameInfo info;
+  FillCommon(info);
+  info.randomLayout = 1;
+  info.score = 4321;
+  info.levelIndex = 7;
+  info.pointsPerTile = 10;
+  for (uint32_t i = 1; i <= 5; ++i) info.AddLevel(100 * i, 500 * static_cast<int32_t>(i));
+  EXPECT_EQ(info.CurrentLevel()->time, 500u);  // index 7 of five levels: the fifth
+  ASSERT_TRUE(WriteSaveGame(info));
+  GameInfo* read = ReadSaveGame("savegames/Ann_Lee_arcade.sav", 1, KnownNames);
+  ASSERT_NE(read, nullptr);
+  auto* back = static_cast<ArcadeGameInfo*>(read);
+  EXPECT_EQ(back->randomLayout, 1);
+  EXPECT_EQ(back->score, 4321u);
+  EXPECT_EQ(back->levelIndex, 7);
+  EXPECT_EQ(back->pointsPerTile, 10);
+  ASSERT_EQ(back->levels.Size(), 5u);
+  EXPECT_EQ(back->levels.ElementAt(2)->bonus, 1500);
+  EXPECT_EQ(Describe(*back->GetBoard()), Describe(*info.GetBoard()));
+  delete read;
+}
+
+// Byte offsets of a Classic file of FillCommon's record, for damaging it.
+TEST_F(SaveGameTest, DamagedAndForeignFilesAreSetAside) {
+  ClassicGameInfo info;
+  FillCommon(info);
+  ASSERT_TRUE(WriteSaveGame(info));
+  const std::string file = "savegames/Ann_Lee_classic.sav";
+  const std::string good = ReadAll(file);
+  // The board's tile records start after: magic 4, player 4+7, mode 4, layout
+  // 4+11, tile set 4+13, difficulty 4, radii 16, strategy 4, board name 4+11,
+  // title 4+15, size 3, count 4.
+  const size_t tiles = 4 + 11 + 4 + 15 + 17 + 4 + 16 + 4 + 15 + 19 + 3 + 4;
+  const size_t undoCount = tiles + 6 * 4;
+  auto with = [&](size_t at, std::initializer_list<uint8_t> bytes) {
+    std::string s = good;
+    size_t i = at;
+    for (uint8_t b : bytes) s[i++] = static_cast<char>(b);
+    return s;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int mode;
+  };
+  const Case cases[] = {
+      {"wrong magic", with(0, {0x6d, 0xa1, 0xb4, 0x3d}), 0},
+      {"truncated", good.substr(0, good.size() - 3), 0},
+      {"empty", std::string(), 0},
+      {"tile outside the grid", with(tiles, {9}), 0},
+      {"tile above the top layer", with(tiles + 2, {2}), 0},
+      {"face 35", with(tiles + 3, {35}), 0},
+      {"face 43", with(tiles + 3, {43}), 0},
+      {"two tiles on one cell", with(tiles + 4, {1}), 0},
+      {"negative tile count", with(tiles - 4, {0xff, 0xff, 0xff, 0xff}), 0},
+      {"huge tile count", with(tiles - 4, {0x7f, 0xff, 0xff, 0xff}), 0},
+      {"odd undo list", with(undoCount, {0, 0, 0, 1}), 0},
+      {"undo tile on a board tile", with(undoCount + 4, {0}), 0},
+      {"difficulty 3", with(4 + 11 + 4 + 15 + 17, {0, 0, 0, 3}), 0},
+      {"an Arcade file read as Classic", with(4 + 11, {0, 0, 0, 1}), 0},
+      {"unknown layout", with(4 + 11 + 4 + 4, {'X'}), 0},
+  };
+  for (const Case& c : cases) {
+    std::remove((file + ".bad").c_str());
+    WriteAll(file, c.bytes);
+    std::string error;
+    GameInfo* read = ReadSaveGame(file, c.mode, KnownNames, &error);
+    EXPECT_EQ(read, nullptr) << c.what;
+    delete read;
+    EXPECT_FALSE(error.empty()) << c.what;
+    EXPECT_FALSE(Exists(file)) << c.what;
+    EXPECT_EQ(ReadAll(file + ".bad"), c.bytes) << c.what;
+  }
+  // An Arcade file without levels.
+  ArcadeGameInfo arcade;
+  FillCommon(arcade);
+  ASSERT_TRUE(WriteSaveGame(arcade));
+  EXPECT_EQ(ReadSaveGame("savegames/Ann_Lee_arcade.sav", 1, KnownNames), nullptr);
+  EXPECT_EQ(ReadSaveGame("savegames/nobody_arcade.sav", 1, KnownNames), nullptr);  // missing
+}
+
+TEST_F(SaveGameTest, FileNamesAndDeletion) {
+  EXPECT_EQ(GetSaveGameFileName("x/y z", 0), "savegames/x_y_z_classic.sav");
+  EXPECT_EQ(GetSaveGameFileName("a;b=c", 1), "savegames/a;b=c_arcade.sav");
+  EXPECT_EQ(GetSaveGameFileName("p", 2), "");
+  EXPECT_EQ(MakeSafeFileName("q\"*:<>?\\|\x01\x7f"), "q__________");
+  EXPECT_EQ(MakeSafeFileName("..").size(), 2u);
+  EXPECT_EQ(MakeSafeFileName(std::string(40, 'n')).size(), kMaxPlayerName);
+  DeleteSaveGame("savegames/none.sav");  // missing: nothing
+  mkdir("savegames", 0755);
+  WriteAll("savegames/p_classic.sav", "x");
+  DeleteSaveGame("savegames/p_classic.sav");
+  EXPECT_FALSE(Exists("savegames/p_classic.sav"));
+}
