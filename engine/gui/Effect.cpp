@@ -57,10 +57,10 @@ void MoveEffect::Prepare() {
   duration_ = distance_ == 0.0f || speed_ == 0.0f ? 0.0f : distance_ / speed_;
   if (!std::isfinite(duration_) || duration_ < 0.0f) duration_ = 0.0f;
   const float angle = VectorAngle(dx, dy);
-  deltaX_ = static_cast<int32_t>(start_.x) == static_cast<int32_t>(end_.x)
+  deltaX_ = std::trunc(start_.x) == std::trunc(end_.x)
                 ? 0.0f
                 : std::cos(angle) * distance_;
-  deltaY_ = static_cast<int32_t>(start_.y) == static_cast<int32_t>(end_.y)
+  deltaY_ = std::trunc(start_.y) == std::trunc(end_.y)
                 ? 0.0f
                 : std::sin(angle) * distance_;
 }

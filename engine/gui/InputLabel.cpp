@@ -9,6 +9,12 @@
 
 namespace {
 
+// Caret sizes come from floats that scripts and the game may set.
+int32_t PixelsOf(float value) {
+  if (!(value > 0.0f)) return 0;
+  return value >= 4096.0f ? 4096 : static_cast<int32_t>(value);
+}
+
 // Modifier state bits.
 constexpr int32_t kCtrlHeld = 1;
 constexpr int32_t kShiftHeld = 2;
@@ -29,14 +35,14 @@ TextCursor::TextCursor() : Container(0.0f, 0.0f, 0, 0), blink_(0.0f, 1.0f, 1.0f)
 
 void TextCursor::SetFont(BitmapFont* font) {
   if (font == nullptr) return;
-  SetSize(static_cast<int32_t>(width_),
-          static_cast<int32_t>(static_cast<float>(gui_display::CharHeight(font)) * heightFactor_));
+  SetSize(PixelsOf(width_),
+          PixelsOf(static_cast<float>(gui_display::CharHeight(font)) * heightFactor_));
   SetAnchor(ALIGNH_LEFT, ALIGNV_BOTTOM);
   ResetBlink();
 }
 
 void TextCursor::SetCursorWidth(float width) {
-  SetSize(static_cast<int32_t>(width), GetHeight());
+  SetSize(PixelsOf(width), GetHeight());
   SetAnchor(ALIGNH_LEFT, ALIGNV_BOTTOM);
   ResetBlink();
 }
@@ -217,8 +223,12 @@ void InputLabel::UpdateSelf(Graphic* target, const FrameInfo& frameInfo) {
 void InputLabel::DrawSelf(Graphic* target, const FrameInfo& frameInfo) {
   SimpleLabel::DrawSelf(target, frameInfo);
   if (font_ != nullptr && HasSelection() && HasFocus() && !locked_) {
-    const int32_t from = SubstringWidth(0, std::min(selectionStart_, selectionEnd_));
-    const int32_t to = SubstringWidth(0, std::max(selectionStart_, selectionEnd_));
+    // A selection set before a shorter text was given is shown up to its end.
+    const auto length = static_cast<int32_t>(text_.size());
+    const int32_t from =
+        SubstringWidth(0, std::clamp(std::min(selectionStart_, selectionEnd_), 0, length));
+    const int32_t to =
+        SubstringWidth(0, std::clamp(std::max(selectionStart_, selectionEnd_), 0, length));
     gui_display::InvertRect(target, GetScreenX() + from, GetScreenY(), to - from,
                               gui_display::CharHeight(font_));
   }

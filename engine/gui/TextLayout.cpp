@@ -5,10 +5,19 @@
 
 namespace {
 
+// Truncation toward zero that saturates: a script can set a line height
+// modifier that makes positions overflow, or one that is not a number.
+int32_t Truncate(float value) {
+  if (!(value == value)) return 0;
+  if (value >= 2147483520.0f) return 2147483520;
+  if (value <= -2147483520.0f) return -2147483520;
+  return static_cast<int32_t>(value);
+}
+
 // The next line's running bottom, computed as the labels always have: in
 // floating point and truncated.
 int32_t NextLineBottom(int32_t y, int32_t charHeight) {
-  return static_cast<int32_t>(static_cast<float>(y) + static_cast<float>(charHeight));
+  return Truncate(static_cast<float>(y) + static_cast<float>(charHeight));
 }
 
 // The non-empty pieces of text between occurrences of delimiter.
@@ -137,9 +146,9 @@ void PositionLines(const TextMeasure& measure, const std::vector<std::string>& l
   const float block = static_cast<float>(charHeight) + (count - 1.0f) * lineHeight;
   float top = 0.0f;
   if (alignV == ALIGNV_CENTER) {
-    top = static_cast<float>(static_cast<int32_t>((static_cast<float>(height) - block) * 0.5f));
+    top = static_cast<float>(Truncate((static_cast<float>(height) - block) * 0.5f));
   } else if (alignV == ALIGNV_BOTTOM) {
-    top = static_cast<float>(static_cast<int32_t>(static_cast<float>(height) - block));
+    top = static_cast<float>(Truncate(static_cast<float>(height) - block));
   }
 
   int32_t minX = 0;
@@ -152,10 +161,10 @@ void PositionLines(const TextMeasure& measure, const std::vector<std::string>& l
     } else if (alignH == ALIGNH_RIGHT) {
       x = width - lineWidth;
     }
-    const auto y = static_cast<int32_t>(static_cast<float>(i) * lineHeight + top);
+    const int32_t y = Truncate(static_cast<float>(i) * lineHeight + top);
     origins.emplace_back(x, y);
     minX = i == 0 ? x : std::min(minX, x);
     maxWidth = std::max(maxWidth, lineWidth);
   }
-  bounds = Rect(minX, origins[0].y, maxWidth, static_cast<int32_t>(count * lineHeight));
+  bounds = Rect(minX, origins[0].y, maxWidth, Truncate(count * lineHeight));
 }

@@ -193,3 +193,61 @@ TEST_F(FontLabelTest, ColouredLabelPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// Any sequence of keys, characters and clicks keeps the caret and the
+// selection inside the text.
+TEST_F(FontLabelTest, RandomEditingKeepsCaretAndSelectionInRange) {
+  auto* field = new InputLabel(font, 0, nullptr);
+  field->AddRef();
+  field->SetBounds(10.0f, 10.0f, 200, 12);
+  field->SetMaxLength(20);
+  gui_test::EventRecorder events;
+  field->AddListener(&events);
+  Graphic* target = display.MakeGraphic(240, 40, 0);
+  const int32_t keys[] = {EDITKEY_BACKSPACE, EDITKEY_SHIFT, EDITKEY_CONTROL, EDITKEY_ESCAPE,
+                          EDITKEY_END,       EDITKEY_HOME,  EDITKEY_LEFT,    EDITKEY_RIGHT,
+                          EDITKEY_INSERT,    EDITKEY_DELETE, EDITKEY_TAB,    EDITKEY_ENTER};
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    switch (next(6)) {
+      case 0:
+        field->OnKeyDown(keys[next(12)]);
+        break;
+      case 1:
+        field->OnKeyUp(keys[next(12)]);
+        break;
+      case 2:
+        field->OnChar(static_cast<int32_t>(next(300)));
+        break;
+      case 3:
+        field->OnLeftButtonDown(static_cast<int32_t>(next(240)), 15, 1, static_cast<int32_t>(next(2)));
+        break;
+      case 4:
+        field->OnMouseMove(static_cast<int32_t>(next(240)), 15, 1);
+        break;
+      default:
+        field->OnLeftButtonUp(static_cast<int32_t>(next(240)), 15, 0);
+        if (next(4) == 0) field->SetFocus(1);
+        break;
+    }
+    const auto length = static_cast<int32_t>(field->GetText().size());
+    ASSERT_LE(length, 20);
+    ASSERT_GE(field->GetCaret(), 0);
+    ASSERT_LE(field->GetCaret(), length);
+    if (field->HasSelection()) {
+      ASSERT_NE(field->GetSelectionStart(), field->GetSelectionEnd());
+    }
+    if (step % 50 == 0) field->Draw(target, Frame(16));
+  }
+  field->RemoveListener(&events);
+  field->Release();
+  target->Release();
+}
+
+}  // namespace

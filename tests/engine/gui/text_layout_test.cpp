@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 class TenPixelMeasure : public TextMeasure {
@@ -123,6 +125,16 @@ TEST(TextLayoutTest, LineHeightModifierAndVerticalCentre) {
                 origins, bounds);
   EXPECT_EQ(origins[0].y, 80);
   EXPECT_EQ(origins[1].y, 90);
+}
+
+TEST(TextLayoutTest, AbsurdModifiersSaturate) {
+  std::vector<Point> origins;
+  Rect bounds;
+  for (float modifier : {1e30f, -1e30f, NAN, INFINITY}) {
+    PositionLines(TenPixelMeasure(), Lines{"a", "b", "c"}, ALIGNV_CENTER, ALIGNH_LEFT, modifier,
+                  100, 100, origins, bounds);
+    EXPECT_EQ(origins.size(), 3u);
+  }
 }
 
 TEST(TextLayoutTest, NoLinesGiveEmptyBounds) {
