@@ -16,6 +16,7 @@
 #include "engine/display/BitmapFont.h"
 #include "engine/display/Graphic.h"
 #include "engine/display/Surface.h"
+#include "engine/gui/TextLayout.h"
 #include "engine/resources/Archive.h"
 #include "engine/resources/PropertyManager.h"
 #include "engine/resources/ResourceManager.h"
@@ -34,6 +35,95 @@ std::string RunFolder() {
 std::string SourceDir() {
   const char* s = std::getenv("TILVARAN_SOURCE_DIR");
   return s ? s : TILVARAN_TEST_SOURCE_DIR;
+}
+
+class FontMeasure : public TextMeasure {
+ public:
+  explicit FontMeasure(BitmapFont* font) : font_(font) {}
+  int32_t TextWidth(const std::string& text) const override { return font_->GetTextWidth(text); }
+  int32_t CharHeight() const override { return font_->GetCharHeight(); }
+
+ private:
+  BitmapFont* font_;
+};
+
+// The height a word-wrapped text needs in a box of that width.
+int32_t WrappedHeight(BitmapFont* font, const std::string& text, int32_t width) {
+  FontMeasure measure(font);
+  std::vector<std::string> lines;
+  WordWrapLines(measure, text, '\n', " ", width, 1 << 20, lines);
+  return static_cast<int32_t>(lines.size()) * font->GetCharHeight();
+}
+
+// Texts fit the boxes the page scripts and the screens give them.
+void CheckTextsFit(const PropertyManager& props) {
+  struct Box {
+    const char* font;
+    int32_t width, height;
+    std::vector<std::string> ids;
+  };
+  const Box boxes[] = {
+      {"FONT_TILVARAN_14", 464, 228,
+       {"MESSAGE_HELP_1", "MESSAGE_HELP_2", "MESSAGE_HELP_3", "MESSAGE_HELP_4", "MESSAGE_HELP_5"}},
+      {"FONT_TILVARAN2_12", 384, 226, {"STRING_DLG_CREDITS_TEXT"}},
+      {"FONT_TILVARAN_14", 304, 80,
+       {"MESSAGE_START_SAVED_GAME", "MESSAGE_QUIT_GAME_QUESTION", "MESSAGE_CLEAR_HIGHSCORE",
+        "MESSAGE_CLASSIC_RESTART_GAME_QUESTION", "ERROR_ENTER_NAME", "ERROR_NAME_EXISTS", "ERROR_DATE_NOT_VALID",
+        "MESSAGE_24BITS", "MESSAGE_GAME_PAUZED", "MESSAGE_ARCADE_NEXT_LEVEL",
+        "MESSAGE_ARCADE_GAMEOVER_TIMEOUT_HIGHSCORE", "MESSAGE_ARCADE_GAMEOVER_TIMEOUT_NOHIGHSCORE",
+        "MESSAGE_ARCADE_GAMEOVER_DEADLOCK_HIGHSCORE", "MESSAGE_ARCADE_GAMEOVER_DEADLOCK_NOHIGHSCORE",
+        "MESSAGE_CLASSIC_FINISHED_HIGHSCORE", "MESSAGE_CLASSIC_FINISHED_NOHIGHSCORE"}},
+      {"FONT_TILVARAN_14", 352, 80, {"MESSAGE_CLASSIC_STOP_GAME_QUESTION"}},
+      {"FONT_TILVARAN2_12", 304, 40, {"STRING_DLG_NEWPLAYER_HINT"}},
+  };
+  for (const Box& box : boxes) {
+    BitmapFont* font = GetFont(box.font);
+    ASSERT_NE(font, nullptr);
+    for (const std::string& id : box.ids)
+      EXPECT_LE(WrappedHeight(font, props.GetString(id), box.width), box.height) << id;
+  }
+  for (const char* id : {"MESSAGE_LABEL_RANDOM_ARCADE", "MESSAGE_LABEL_RANDOM_ARCADE_HIGHSCORE"})
+    EXPECT_LE(WrappedHeight(GetFont("FONT_TILVARAN_14"), props.GetString(id), 180), 130) << id;
+  BitmapFont* small = GetFont("FONT_TILVARAN2_12");
+  for (const char* table : {"ARRAY_EUROSIGN_FORTUNE", "ARRAY_CHINASIGN_FORTUNE"}) {
+    ArrayString* fortunes = props.GetArrayString(table);
+    for (uint32_t i = 0; i < fortunes->Size(); ++i)
+      EXPECT_LE(WrappedHeight(small, *fortunes->ElementAt(i), 180), 80) << table << " " << i;
+  }
+  // One-line texts.
+  struct Line {
+    const char* font;
+    int32_t width;
+    std::string text;
+  };
+  std::vector<Line> lines;
+  lines.push_back({"FONT_TILVARAN_16", props.GetRectangle("RECT_LABEL_SCORE_STATIC_BOUNDS").width,
+                   props.GetString("STRING_LABEL_SCORE_STATIC")});
+  lines.push_back({"FONT_TILVARAN_16", props.GetRectangle("RECT_LABEL_LEVEL_STATIC_BOUNDS").width,
+                   props.GetString("STRING_LABEL_LEVEL_STATIC")});
+  lines.push_back({"FONT_TILVARAN_16", props.GetRectangle("RECT_ARCADE_LABEL_TILES_STATIC_BOUNDS").width,
+                   props.GetString("STRING_LABEL_TILES_LEFT_STATIC_2")});
+  lines.push_back({"FONT_TILVARAN2_12", props.GetRectangle("RECT_LABEL_TILES_LEFT_STATIC_BOUNDS").width,
+                   props.GetString("STRING_LABEL_TILES_LEFT_STATIC_1")});
+  lines.push_back({"FONT_TILVARAN_20", props.GetRectangle("RECT_LABEL_TILES_LEFT_BOUNDS").width, "99"});
+  lines.push_back({"FONT_TILVARAN_14", props.GetRectangle("RECT_LABEL_LOADING").width,
+                   props.GetString("MESSAGE_LOADING_GAME")});
+  lines.push_back({"FONT_TILVARAN_14", props.GetRectangle("RECT_LABEL_LOADING").width,
+                   props.GetString("MESSAGE_CLICK_TO_START")});
+  lines.push_back({"FONT_TILVARAN_16", 400, "Welcome, Wolfgang Amadeus"});
+  for (const std::string& id : {std::string("ARRAY_EUROSIGN_NAMES"), std::string("ARRAY_CHINASIGN_NAMES")}) {
+    ArrayString* names = props.GetArrayString(id);
+    for (uint32_t i = 0; i < names->Size(); ++i) lines.push_back({"FONT_TILVARAN_16", 180, *names->ElementAt(i)});
+  }
+  for (const char* layout : {"TRADITIONAL", "TWIN_TOWERS", "CATERPILLAR", "GREAT_WALL", "HOURGLASS", "BUTTERFLY"}) {
+    lines.push_back({"FONT_TILVARAN_14", 132, props.GetString(std::string("NAME_") + layout)});
+    lines.push_back({"FONT_TILVARAN_28", 560, props.GetString(std::string("NAME_") + layout)});
+  }
+  for (const Line& l : lines) {
+    BitmapFont* font = GetFont(l.font);
+    ASSERT_NE(font, nullptr);
+    EXPECT_LE(font->GetTextWidth(l.text), l.width) << l.text;
+  }
 }
 
 TEST(ContentLoading, EveryResourceLoadsAndEveryFontFindsItsGlyphs) {
@@ -102,6 +192,7 @@ TEST(ContentLoading, EveryResourceLoadsAndEveryFontFindsItsGlyphs) {
         EXPECT_LT(width, font->GetCharHeight() * 8);
       }
     }
+    CheckTextsFit(*props);
     for (const char* music : {"STRING_MENU_MUSIC_STREAM", "STRING_GAME_MUSIC_STREAM"}) {
       if (!sound.IsAvailable()) break;
       EXPECT_TRUE(sound.OpenMusicStream(props->GetString(music), 0)) << music;
