@@ -4,6 +4,7 @@
 # the seed corpus in tests/fuzz/corpus/<name>. New inputs go to a scratch
 # folder, so the committed corpus only changes by hand.
 #   FUZZ_SECONDS=60 (per fuzzer)   FUZZ_JOBS=8 (build)   tests/fuzz/run.sh [name...]
+# Also built, run by name: registry (store file and importer), adzip (ads).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${FUZZ_SECONDS:-60}
