@@ -199,28 +199,30 @@ Canvas Starfield(uint32_t seed, Rgba top, Rgba bottom) {
   return c;
 }
 
-// A fan of tiles as decoration.
+// A fan of tiles as decoration, spread around a pivot below them.
 void TileFan(Canvas& c, float cx, float cy, float scale, uint32_t seed) {
-  Rng rng(seed);
+  (void)seed;
+  const float radius = 150 * scale;
+  const float px = cx, py = cy + radius;
+  const Rgba cols[] = {Hex(0xB5232B), Hex(0x1D4E9E), Hex(0x1E7B3A)};
   for (int i = 0; i < 7; ++i) {
-    float a = (i - 3) * 0.2f;
-    float w = 36 * scale, h = 46 * scale;
-    float x = cx + (i - 3) * 26 * scale, y = cy + std::abs(i - 3) * 6 * scale;
-    std::vector<Pt> body, top;
-    auto rot = [&](float px, float py) {
-      float dx = px - x, dy = py - y;
-      return Pt{x + dx * std::cos(a) - dy * std::sin(a), y + dx * std::sin(a) + dy * std::cos(a)};
+    float a = (i - 3) * 0.27f;
+    float tx = px + radius * std::sin(a), ty = py - radius * std::cos(a);
+    float w = 36 * scale, h = 46 * scale, e = 6 * scale;
+    auto rot = [&](float dx, float dy) {
+      return Pt{tx + dx * std::cos(a) - dy * std::sin(a), ty + dx * std::sin(a) + dy * std::cos(a)};
     };
-    body = {rot(x - w / 2 + 5, y - h / 2 + 5), rot(x + w / 2 + 5, y - h / 2 + 5), rot(x + w / 2 + 5, y + h / 2 + 5),
-            rot(x - w / 2 + 5, y + h / 2 + 5)};
-    top = {rot(x - w / 2, y - h / 2), rot(x + w / 2, y - h / 2), rot(x + w / 2, y + h / 2), rot(x - w / 2, y + h / 2)};
-    c.Polygon(body, Hex(0x175A38));
-    c.Polygon(top, Hex(0xFBF6E6));
-    Pt m = rot(x, y);
-    const Rgba cols[] = {Hex(0xB5232B), Hex(0x1D4E9E), Hex(0x1E7B3A)};
-    c.Circle(m.x, m.y, 9 * scale, cols[i % 3]);
-    c.Circle(m.x, m.y, 5 * scale, Hex(0xFBF6E6));
-    (void)rng;
+    auto quad = [&](float x0, float y0, float x1, float y1) {
+      return std::vector<Pt>{rot(x0, y0), rot(x1, y0), rot(x1, y1), rot(x0, y1)};
+    };
+    c.Polygon(quad(-w / 2 + e + 3, -h / 2 + e + 3, w / 2 + e + 3, h / 2 + e + 3), Hex(0x000000, 0.35f));
+    c.Polygon(quad(-w / 2 + e, -h / 2 + e, w / 2 + e, h / 2 + e), Hex(0x175A38));
+    c.Polygon(quad(-w / 2, -h / 2, w / 2, h / 2), Hex(0x9A8A60));
+    c.Polygon(quad(-w / 2 + 1.2f, -h / 2 + 1.2f, w / 2 - 1.2f, h / 2 - 1.2f), Hex(0xFBF6E6));
+    Pt m = rot(0, 0);
+    c.Circle(m.x, m.y, 10 * scale, cols[i % 3]);
+    c.Circle(m.x, m.y, 6.5f * scale, Hex(0xFBF6E6));
+    c.Circle(m.x, m.y, 3 * scale, cols[(i + 1) % 3]);
   }
 }
 
@@ -236,7 +238,7 @@ void Logo() {
 
 void LoadScreen() {
   Canvas c = Starfield(7, Hex(0x141C30), Hex(0x06080E));
-  TileFan(c, 320, 300, 1.3f, 3);
+  TileFan(c, 320, 268, 1.3f, 3);
   // bar slot under the load bar at (120, 400)
   c.RoundRect(116, 396, 408, 26, 6, Hex(0x000000, 0.6f));
   c.RoundRectOutline(116, 396, 408, 26, 6, 1.2f, kGold);
@@ -249,14 +251,14 @@ void LoadScreen() {
 
 void MenuBackground() {
   Canvas c = Starfield(9, Hex(0x1A2440), Hex(0x080A14));
-  TileFan(c, 500, 420, 0.9f, 5);
+  TileFan(c, 540, 404, 0.72f, 5);
   // title
   c.TextCentered(SerifBold(), 46, U32("Tilvaran"), 322, 44, Hex(0x000000, 0.6f));
   c.TextCentered(SerifBold(), 46, U32("Tilvaran"), 320, 42, kGold);
   c.Line(200, 72, 440, 72, 1.2f, Hex(0xE2B850, 0.7f));
   // panel behind the menu buttons
-  c.RoundRect(190, 118, 260, 300, 12, Hex(0x000000, 0.35f));
-  c.RoundRectOutline(190, 118, 260, 300, 12, 1.2f, Hex(0xE2B850, 0.6f));
+  c.RoundRect(190, 128, 260, 292, 12, Hex(0x000000, 0.35f));
+  c.RoundRectOutline(190, 128, 260, 292, 12, 1.2f, Hex(0xE2B850, 0.6f));
   // frames for the two sign buttons at (20, 398) and (80, 398)
   for (float x : {16.f, 76.f}) {
     c.RoundRect(x, 394, 60, 68, 6, Hex(0x000000, 0.4f));
