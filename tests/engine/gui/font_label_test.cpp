@@ -10,6 +10,7 @@
 #include "engine/display/Surface.h"
 #include "engine/gui/BoxLabel.h"
 #include "engine/gui/InputLabel.h"
+#include "engine/gui/Tooltip.h"
 
 namespace {
 
@@ -247,6 +248,70 @@ TEST_F(FontLabelTest, RandomEditingKeepsCaretAndSelectionInRange) {
   }
   field->RemoveListener(&events);
   field->Release();
+  target->Release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FontLabelTest, CaretAndSelectionInvertThePixels) {
+  Graphic* target = display.MakeGraphic(80, 20, 0x000000);
+  auto* field = new InputLabel(font, 0, nullptr);
+  field->AddRef();
+  field->SetBounds(5.0f, 4.0f, 70, 12);
+  field->SetText("ab");
+  field->SetFocus(1);
+  field->Draw(target, Frame(16));
+  // The caret: 3 pixels wide after the 20-pixel text, one line high.
+  EXPECT_EQ(gui_test::PixelAt(target, 25, 4), 0xFFFFFFu);
+  EXPECT_EQ(gui_test::PixelAt(target, 27, 13), 0xFFFFFFu);
+  EXPECT_EQ(gui_test::PixelAt(target, 28, 4), 0x000000u);
+  EXPECT_EQ(gui_test::PixelAt(target, 25, 14), 0x000000u);
+  // Half a second later the caret is hidden.
+  gui_test::Fill(target, 0, 0, 80, 20, 0);
+  for (int i = 0; i < 6; ++i) field->Update(target, Frame(100));
+  field->Draw(target, Frame(16));
+  EXPECT_EQ(gui_test::PixelAt(target, 25, 4), 0x000000u);
+  // A selection of the first character inverts its cell (the glyph's ink
+  // turns black, the background white).
+  gui_test::Fill(target, 0, 0, 80, 20, 0);
+  field->SetSelection(0, 1);
+  field->Draw(target, Frame(16));
+  EXPECT_EQ(gui_test::PixelAt(target, 5, 4), 0xFFFFFFu);
+  EXPECT_EQ(gui_test::PixelAt(target, 7, 6), 0x000000u);
+  EXPECT_EQ(gui_test::PixelAt(target, 15, 4), 0x000000u);
+  field->Release();
+  target->Release();
+}
+
+TEST_F(FontLabelTest, TooltipDrawsItsBoxBelowTheMouse) {
+  Graphic* target = display.MakeGraphic(640, 480, 0x000000);
+  auto* region = new Container(100.0f, 100.0f, 50, 20);
+  region->AddRef();
+  region->SetTooltipText("ab");
+  auto* tooltip = new Tooltip(font);
+  tooltip->AddRef();
+  tooltip->SetAlpha(255);
+  tooltip->SetSource(region);
+  tooltip->SetMousePosition(120, 110);
+  tooltip->Draw(target, Frame(16));
+  // Label 21 x 10 plus the inner margins: a 27 x 14 box at (120, 130).
+  EXPECT_EQ(tooltip->GetBoxWidth(), 27);
+  EXPECT_EQ(tooltip->GetBoxHeight(), 14);
+  EXPECT_EQ(tooltip->GetBoxX(), 120);
+  EXPECT_EQ(tooltip->GetBoxY(), 130);
+  EXPECT_EQ(gui_test::PixelAt(target, 120, 130), 0x000000u);  // the border
+  // The constant-alpha blit scales by alpha / 256, so 255 leaves a trace of
+  // what lies below.
+  const uint32_t background = gui_test::PixelAt(target, 121, 131);
+  EXPECT_GE((background >> 16) & 0xFF, 0xFDu);
+  EXPECT_GE((background >> 8) & 0xFF, 0xFDu);
+  EXPECT_EQ(background & 0xFF, 0u);
+  EXPECT_LE(gui_test::PixelAt(target, 125, 134) >> 16, 2u);  // the text, in black
+  EXPECT_EQ(gui_test::PixelAt(target, 119, 130), 0x000000u);
+  tooltip->Release();
+  region->Release();
   target->Release();
 }
 
