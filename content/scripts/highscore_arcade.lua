@@ -1,5 +1,5 @@
 -- High-score page of the Arcade game (one of the two pages of the high-score
--- window). 560 x 400.
+-- window). 592 x 400.
 
 local function Label(name, font, text, x, y, w, h, r, g, b, align)
   SetCursorPosition(x, y)
@@ -23,14 +23,14 @@ local function Toggle(name, image, x, y)
 end
 
 SetName("HIGHSCORE_ARCADE_PAGE")
-SetSize("HIGHSCORE_ARCADE_PAGE", 560, 400)
-SetPosition("HIGHSCORE_ARCADE_PAGE", 40, 40)
+SetSize("HIGHSCORE_ARCADE_PAGE", 592, 400)
+SetPosition("HIGHSCORE_ARCADE_PAGE", 24, 40)
 
-Label("TITLE", "FONT_TILVARAN_16", GetString("STRING_DLG_HIGHSCORE_TITLE"), 16, 14, 528, 24, 226, 184, 80, ALIGNH_CENTER)
+Label("TITLE", "FONT_TILVARAN_16", GetString("STRING_DLG_HIGHSCORE_TITLE"), 16, 14, 560, 24, 226, 184, 80, ALIGNH_CENTER)
 
 StartToggleButtonGroup()
-Toggle("BUTTON_HIGHSCORE_CLASSIC", "IMAGE_TAB_CLASSIC", 166, 44)
-Toggle("BUTTON_HIGHSCORE_ARCADE", "IMAGE_TAB_ARCADE", 284, 44)
+Toggle("BUTTON_HIGHSCORE_CLASSIC", "IMAGE_TAB_CLASSIC", 182, 44)
+Toggle("BUTTON_HIGHSCORE_ARCADE", "IMAGE_TAB_ARCADE", 300, 44)
 EndToggleButtonGroup()
 
 -- layout preview with its frame, the layout's name and the arrows
@@ -49,11 +49,11 @@ CreateCustomComponent("LINE_V", 8, POS_CURSOR)
 
 -- the table: rank, name, score, level, difficulty, date
 local cols = { {"RANKINGLABEL", 228, 22, ALIGNH_RIGHT, "STRING_DLG_RANK"},
-               {"NAMELABEL", 256, 96, ALIGNH_LEFT, "STRING_DLG_NAME"},
-               {"SCORELABEL", 354, 56, ALIGNH_RIGHT, "STRING_DLG_SCORE"},
-               {"LEVELLABEL", 412, 28, ALIGNH_RIGHT, "STRING_DLG_LEVEL_SHORT"},
-               {"DIFFICULTYLABEL", 444, 52, ALIGNH_CENTER, "STRING_DLG_DIFFICULTY"},
-               {"DATELABEL", 496, 48, ALIGNH_RIGHT, "STRING_DLG_DATE"} }
+               {"NAMELABEL", 256, 98, ALIGNH_LEFT, "STRING_DLG_NAME"},
+               {"SCORELABEL", 356, 58, ALIGNH_RIGHT, "STRING_DLG_SCORE"},
+               {"LEVELLABEL", 418, 28, ALIGNH_RIGHT, "STRING_DLG_LEVEL_SHORT"},
+               {"DIFFICULTYLABEL", 450, 64, ALIGNH_CENTER, "STRING_DLG_DIFFICULTY"},
+               {"DATELABEL", 516, 60, ALIGNH_RIGHT, "STRING_DLG_DATE"} }
 for c = 1, #cols do
   local col = cols[c]
   Label("HEADER_" .. col[1], "FONT_TILVARAN2_12", GetString(col[5]), col[2], 92, col[3], 20, 226, 184, 80, col[4])
@@ -65,5 +65,5 @@ for c = 1, #cols do
   end
 end
 
-Button("BUTTON_CLEAR", "IMAGE_BUTTON_CLEAR", 150, 352)
-Button("BUTTON_OK", "IMAGE_BUTTON_OK", 310, 352)
+Button("BUTTON_CLEAR", "IMAGE_BUTTON_CLEAR", 166, 352)
+Button("BUTTON_OK", "IMAGE_BUTTON_OK", 326, 352)

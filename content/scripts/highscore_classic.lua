@@ -1,5 +1,5 @@
 -- High-score page of the Classic game (one of the two pages of the high-score
--- window). 560 x 400.
+-- window). 592 x 400.
 
 local function Label(name, font, text, x, y, w, h, r, g, b, align)
   SetCursorPosition(x, y)
@@ -23,14 +23,14 @@ local function Toggle(name, image, x, y)
 end
 
 SetName("HIGHSCORE_CLASSIC_PAGE")
-SetSize("HIGHSCORE_CLASSIC_PAGE", 560, 400)
-SetPosition("HIGHSCORE_CLASSIC_PAGE", 40, 40)
+SetSize("HIGHSCORE_CLASSIC_PAGE", 592, 400)
+SetPosition("HIGHSCORE_CLASSIC_PAGE", 24, 40)
 
-Label("TITLE", "FONT_TILVARAN_16", GetString("STRING_DLG_HIGHSCORE_TITLE"), 16, 14, 528, 24, 226, 184, 80, ALIGNH_CENTER)
+Label("TITLE", "FONT_TILVARAN_16", GetString("STRING_DLG_HIGHSCORE_TITLE"), 16, 14, 560, 24, 226, 184, 80, ALIGNH_CENTER)
 
 StartToggleButtonGroup()
-Toggle("BUTTON_HIGHSCORE_CLASSIC", "IMAGE_TAB_CLASSIC", 166, 44)
-Toggle("BUTTON_HIGHSCORE_ARCADE", "IMAGE_TAB_ARCADE", 284, 44)
+Toggle("BUTTON_HIGHSCORE_CLASSIC", "IMAGE_TAB_CLASSIC", 182, 44)
+Toggle("BUTTON_HIGHSCORE_ARCADE", "IMAGE_TAB_ARCADE", 300, 44)
 EndToggleButtonGroup()
 
 -- layout preview with its frame, the layout's name and the arrows
@@ -48,11 +48,11 @@ SetCursorPosition(218, 92)
 CreateCustomComponent("LINE_V", 8, POS_CURSOR)
 
 -- the table: rank, name, time, difficulty, date
-local cols = { {"RANKINGLABEL", 228, 24, ALIGNH_RIGHT, "STRING_DLG_RANK"},
-               {"NAMELABEL", 258, 110, ALIGNH_LEFT, "STRING_DLG_NAME"},
-               {"TIMELABEL", 370, 56, ALIGNH_RIGHT, "STRING_DLG_TIME"},
-               {"DIFFICULTYLABEL", 434, 56, ALIGNH_CENTER, "STRING_DLG_DIFFICULTY"},
-               {"DATELABEL", 492, 48, ALIGNH_RIGHT, "STRING_DLG_DATE"} }
+local cols = { {"RANKINGLABEL", 228, 22, ALIGNH_RIGHT, "STRING_DLG_RANK"},
+               {"NAMELABEL", 256, 118, ALIGNH_LEFT, "STRING_DLG_NAME"},
+               {"TIMELABEL", 378, 60, ALIGNH_RIGHT, "STRING_DLG_TIME"},
+               {"DIFFICULTYLABEL", 446, 64, ALIGNH_CENTER, "STRING_DLG_DIFFICULTY"},
+               {"DATELABEL", 514, 62, ALIGNH_RIGHT, "STRING_DLG_DATE"} }
 for c = 1, #cols do
   local col = cols[c]
   Label("HEADER_" .. col[1], "FONT_TILVARAN2_12", GetString(col[5]), col[2], 92, col[3], 20, 226, 184, 80, col[4])
@@ -64,5 +64,5 @@ for c = 1, #cols do
   end
 end
 
-Button("BUTTON_CLEAR", "IMAGE_BUTTON_CLEAR", 150, 352)
-Button("BUTTON_OK", "IMAGE_BUTTON_OK", 310, 352)
+Button("BUTTON_CLEAR", "IMAGE_BUTTON_CLEAR", 166, 352)
+Button("BUTTON_OK", "IMAGE_BUTTON_OK", 326, 352)

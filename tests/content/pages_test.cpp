@@ -10,7 +10,11 @@
 #include <fstream>
 #include <string>
 
+#include "engine/app/FrameInfo.h"
 #include "engine/app/GameException.h"
+#include "engine/display/BlitDispatch.h"
+#include "engine/display/Graphic.h"
+#include "engine/display/PixelFormat.h"
 #include "engine/display/Surface.h"
 #include "engine/gui/Button.h"
 #include "engine/gui/Image.h"
@@ -23,6 +27,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/script/ScriptContainer.h"
 #include "platform/DirectDrawDevice.h"
+#include "platform/ImageDecoder.h"
 
 namespace {
 
@@ -33,6 +38,19 @@ PropertyManager* g_props = nullptr;
 class Page : public ScriptContainer {
  public:
   PropertyManager* GetScriptProperties() override { return g_props; }
+  // The dialogs' decorations as plain images; the two previews as empty
+  // containers (the board views are the game's).
+  Container* CreateCustomComponent(int32_t kind, int32_t) override {
+    static const char* const images[] = {"IMAGE_SLIDER_BACKGROUND", "IMAGE_SHAPESCREEN", "IMAGE_SHAPETILE",
+                                         "IMAGE_TILES_CLASSIC_BG_SMALL", nullptr, nullptr,
+                                         "IMAGE_HORLINE_SMALL", "IMAGE_HORLINE_LARGE", "IMAGE_VERTLINE_SMALL",
+                                         "IMAGE_VERTLINE_LARGE", "IMAGE_USERLIST", "IMAGE_USERNAME"};
+    if (kind < 0 || kind > 11) return nullptr;
+    if (!images[kind]) return new Container(0, 0, 0, 0);
+    Graphic* g = GetImage(images[kind]);
+    if (!g) return nullptr;
+    return new Image(g, 0, 0, g->GetWidth(), g->GetHeight(), 1, 0);
+  }
   std::string GetCustomString(std::string key) override {
     if (key == "EUROIMAGE_NAME") return "IMAGE_SIGN_LEO";
     if (key == "CHINAIMAGE_NAME") return "IMAGE_SIGN_DRAGON";
@@ -273,6 +291,121 @@ TEST_F(Pages, MessageDialogs) {
   }
   Run("SCRIPT_QUIT_DIALOG");
   EXPECT_EQ(page_->GetName(), "QUIT_DIALOG");
+}
+
+// ---------------------------------------------------------------- pictures
+
+// The screen with the menu background, the nine-piece frame of a dialog page
+// (as the dialog base composes it) and the page drawn over it. Written as PNG
+// into $TILVARAN_CONTENT_CAPTURE when that is set.
+class Capture {
+ public:
+  Capture() {
+    screen_ = new Graphic();
+    screen_->AddRef();
+    screen_->CreateSurface(g_dd, SurfaceDescription(640, 480));
+  }
+  ~Capture() { screen_->Release(); }
+
+  void Background(const char* image) {
+    Graphic* bg = GetImage(image);
+    ASSERT_NE(bg, nullptr);
+    BlitImageAt(*bg, *screen_->GetSurface(), 0, 0);
+  }
+  void Frame(int x, int y, int w, int h) {
+    const char* names[] = {"TL", "TM", "TR", "ML", "MM", "MR", "BL", "BM", "BR"};
+    Graphic* p[9];
+    for (int i = 0; i < 9; ++i) {
+      p[i] = GetImage(std::string("IMAGE_WINDOW_SMALL_") + names[i]);
+      ASSERT_NE(p[i], nullptr);
+    }
+    int lw = p[0]->GetWidth(), mw = p[1]->GetWidth(), rw = p[2]->GetWidth();
+    int th = p[0]->GetHeight(), mh = p[3]->GetHeight(), bh = p[6]->GetHeight();
+    auto row = [&](Graphic* left, Graphic* mid, Graphic* right, int yy) {
+      BlitImageAt(*left, *screen_->GetSurface(), x, yy);
+      int xx = lw;
+      for (int d = 0; d < w - lw - rw; d += mw, xx += mw) BlitImageAt(*mid, *screen_->GetSurface(), x + xx, yy);
+      BlitImageAt(*right, *screen_->GetSurface(), x + xx, yy);
+    };
+    row(p[0], p[1], p[2], y);
+    int yy = th;
+    for (int d = 0; d < h - th - bh; d += mh, yy += mh) row(p[3], p[4], p[5], y + yy);
+    row(p[6], p[7], p[8], y + yy);
+  }
+  void Blit(const char* image, int w, int h, int x, int y) {
+    Graphic* g = GetImage(image);
+    ASSERT_NE(g, nullptr);
+    BlitImageClipped(*g, 0, 0, *screen_, x, y, w, h, Rect{0, 0, 640, 480});
+  }
+  void Draw(Component* page) {
+    FrameInfo frame;
+    frame.elapsedMilliseconds = 16;
+    frame.timeStep = 0.016f;
+    page->Update(screen_, frame);
+    page->Draw(screen_, frame);
+  }
+  void Save(const std::string& name) {
+    const char* dir = std::getenv("TILVARAN_CONTENT_CAPTURE");
+    if (!dir) return;
+    Bitmap* b = screen_->GetSurface();
+    ASSERT_EQ(b->Lock(), 0);
+    const SurfaceDescription& d = b->GetDescription();
+    platform::DecodedImage img;
+    img.width = 640;
+    img.height = 480;
+    for (int y = 0; y < 480; ++y) {
+      const auto* line = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(b->GetBits()) + y * d.pitch);
+      for (int x = 0; x < 640; ++x) img.pixels.push_back(0xFF000000u | (PixelToColor(d.pixelFormat, line[x]) & 0xFFFFFFu));
+    }
+    b->Unlock();
+    std::string error;
+    EXPECT_TRUE(platform::WritePng(std::string(dir) + "/" + name + ".png", img, error)) << error;
+  }
+
+ private:
+  Graphic* screen_ = nullptr;
+};
+
+TEST_F(Pages, EveryPageDrawsOverItsFrame) {
+  const std::pair<const char*, const char*> pages[] = {
+      {"SCRIPT_MENU", "menu"},
+      {"SCRIPT_CLASSICDIALOG", "dialog_classic_start"},
+      {"SCRIPT_ARCADEDIALOG", "dialog_arcade_start"},
+      {"SCRIPT_SETTINGSDIALOG", "dialog_settings"},
+      {"SCRIPT_CREDITS", "dialog_credits"},
+      {"SCRIPT_HIGHSCOREDIALOG_CLASSIC", "dialog_highscores_classic"},
+      {"SCRIPT_HIGHSCOREDIALOG_ARCADE", "dialog_highscores_arcade"},
+      {"SCRIPT_HELPDIALOG", "dialog_help"},
+      {"SCRIPT_NAMESELECTDIALOG", "dialog_players"},
+      {"SCRIPT_INPUTDIALOG", "dialog_new_player"},
+      {"SCRIPT_INPUTDIALOG_CANCEL", "dialog_new_player_cancel"},
+      {"SCRIPT_YOURSIGN_DIALOG", "dialog_your_signs"},
+      {"SCRIPT_ERROR_DIALOG", "dialog_error"},
+      {"SCRIPT_RESUME_DIALOG", "dialog_resume"},
+      {"SCRIPT_QUIT_DIALOG", "dialog_quit"},
+      {"SCRIPT_YESNOCANCEL_DIALOG", "dialog_leave_game"},
+      {"SCRIPT_GAMESTATE_DIALOG", "dialog_game_state"}};
+  for (const auto& [script, name] : pages) {
+    SCOPED_TRACE(script);
+    Capture capture;
+    capture.Background("IMAGE_BACKGROUND_SELECT");
+    Run(script);
+    if (std::string(script) != "SCRIPT_MENU") {
+      capture.Frame(static_cast<int>(page_->GetX()), static_cast<int>(page_->GetY()), page_->GetWidth(),
+                    page_->GetHeight());
+    } else {
+      // what the menu scene adds: the sign buttons and a save-game icon
+      Point e = g_props->GetPoint("POINT_EURO_BUTTON"), c = g_props->GetPoint("POINT_CHINA_BUTTON");
+      capture.Blit("BUTTON_SIGN_LEO", 52, 60, e.x, e.y);
+      capture.Blit("BUTTON_SIGN_DRAGON", 52, 60, c.x, c.y);
+      Point s = g_props->GetPoint("POINT_SAVEGAME_ICON_CLASSIC");
+      capture.Blit("IMAGE_SAVEGAME_ICON", 24, 24, s.x, s.y);
+    }
+    capture.Draw(page_);
+    capture.Save(name);
+    page_->Release();
+    page_ = nullptr;
+  }
 }
 
 }  // namespace
