@@ -30,6 +30,8 @@ std::string ScriptToText(lua_State* state, int index) {
 }
 
 double ScriptToNumber(lua_State* state, int index) {
+  // Lua 5.4's booleans count as the TRUE and FALSE constants do.
+  if (lua_type(state, index) == LUA_TBOOLEAN) return lua_toboolean(state, index) ? 1.0 : 0.0;
   int isNumber = 0;
   const lua_Number value = lua_tonumberx(state, index, &isNumber);
   return isNumber ? static_cast<double>(value) : 0.0;

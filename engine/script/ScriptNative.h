@@ -6,8 +6,9 @@
 // Conversion rules (those of the interface's first Lua, kept on 5.4):
 // - text: a string as it is; a number as "%.16g" (12.0 gives "12"); any
 //   other value (or a missing argument) as "".
-// - int: the number (a numeric string converts) truncated toward zero, 0
-//   for anything else; float: the same number as a single-precision float.
+// - int: the number (a numeric string converts) truncated toward zero, true
+//   as 1, 0 for anything else; float: the same number as a single-precision
+//   float.
 // - results: whole numbers are pushed as Lua integers (so scripts
 //   concatenate "12", not "12.0"); a yes/no answer is 1 or nil.
 #pragma once
