@@ -224,8 +224,13 @@ TEST_F(ContentTest, EveryDeclaredFileExistsAndDecodes) {
     EXPECT_EQ(std::string(head, 4), "OggS") << id;
   }
   EXPECT_TRUE(std::ifstream(props_->GetString("RES_GAME_LOGO")).good());
-  std::vector<uint8_t> bytes;
-  EXPECT_TRUE(Read("setup.reg", bytes) || std::ifstream("setup.reg").good());
+  // setup.reg presets the game services for our game id and names no address.
+  std::ifstream reg("setup.reg");
+  ASSERT_TRUE(reg.good());
+  std::string text((std::istreambuf_iterator<char>(reg)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\\games\\" + std::to_string(props_->GetInteger("RES_GAME_ID")) + "\\kolvanegs]"),
+            std::string::npos);
+  EXPECT_EQ(text.find("://"), std::string::npos);
 }
 
 TEST_F(ContentTest, PicturesHaveTheSizesTheirIntegersGive) {
