@@ -10,6 +10,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/DirectDrawDC.h"
 #include "platform/DirectDrawDevice.h"
 
@@ -333,13 +337,34 @@ void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface
     const uint8_t* srow = sbase + sy * spitch;
     uint8_t* drow = PixelAt(dst, dr.left, dr.top + y);
     if (sameSize && !keyed) {
-      std::memcpy(drow, srow, static_cast<size_t>(dw) * bytes);
+      // Whole rows of equal pitch lie back to back: one copy for all of them.
+      size_t row = static_cast<size_t>(dw) * bytes;
+      if (y == 0 && spitch == dst.pitch && row == static_cast<size_t>(dst.pitch) &&
+          &dst != &src) {
+        std::memcpy(drow, srow, row * static_cast<size_t>(dh));
+        break;
+      }
+      std::memcpy(drow, srow, row);
       continue;
     }
     if (sameSize && bytes == 4) {
       const uint32_t* s4 = reinterpret_cast<const uint32_t*>(srow);
       uint32_t* d4 = reinterpret_cast<uint32_t*>(drow);
-      for (LONG x = 0; x < dw; ++x) {
+      LONG x = 0;
+#if defined(__SSE2__)
+      if (keyLow == keyHigh) {
+        const __m128i mask = _mm_set1_epi32(static_cast<int>(keyMask));
+        const __m128i key = _mm_set1_epi32(static_cast<int>(keyLow));
+        for (; x + 3 < dw; x += 4) {
+          __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s4 + x));
+          __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d4 + x));
+          __m128i hit = _mm_cmpeq_epi32(_mm_and_si128(v, mask), key);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(d4 + x),
+                           _mm_or_si128(_mm_and_si128(hit, d), _mm_andnot_si128(hit, v)));
+        }
+      }
+#endif
+      for (; x < dw; ++x) {
         uint32_t v = s4[x];
         uint32_t k = v & keyMask;
         d4[x] = (k >= keyLow && k <= keyHigh) ? d4[x] : v;
@@ -349,7 +374,21 @@ void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface
     if (sameSize && bytes == 2) {
       const uint16_t* s2 = reinterpret_cast<const uint16_t*>(srow);
       uint16_t* d2 = reinterpret_cast<uint16_t*>(drow);
-      for (LONG x = 0; x < dw; ++x) {
+      LONG x = 0;
+#if defined(__SSE2__)
+      if (keyLow == keyHigh) {
+        const __m128i mask = _mm_set1_epi16(static_cast<short>(keyMask));
+        const __m128i key = _mm_set1_epi16(static_cast<short>(keyLow));
+        for (; x + 7 < dw; x += 8) {
+          __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s2 + x));
+          __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d2 + x));
+          __m128i hit = _mm_cmpeq_epi16(_mm_and_si128(v, mask), key);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(d2 + x),
+                           _mm_or_si128(_mm_and_si128(hit, d), _mm_andnot_si128(hit, v)));
+        }
+      }
+#endif
+      for (; x < dw; ++x) {
         uint16_t v = s2[x];
         uint32_t k = v & keyMask;
         d2[x] = (k >= keyLow && k <= keyHigh) ? d2[x] : v;

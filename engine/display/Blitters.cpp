@@ -391,8 +391,53 @@ inline __m128i Exact16(__m128i s, __m128i d, __m128i a, __m128i inv, const Lanes
   return out;
 }
 
+// E on eight 16-bit pixels as d + ((s - d) * a >> 8): one multiply per
+// channel, exact while (s - d) * a fits in 16 signed bits (channels of at
+// most 7 bits).
+inline __m128i Exact16Narrow(__m128i s, __m128i d, __m128i a, const Lanes16& l) {
+  __m128i out = _mm_setzero_si128();
+  for (int i = 0; i < 3; ++i) {
+    __m128i sc = _mm_and_si128(_mm_srl_epi16(s, l.shift[i]), l.mask[i]);
+    __m128i dc = _mm_and_si128(_mm_srl_epi16(d, l.shift[i]), l.mask[i]);
+    __m128i blended =
+        _mm_add_epi16(dc, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(sc, dc), a), 8));
+    out = _mm_or_si128(out, _mm_sll_epi16(blended, l.shift[i]));
+  }
+  return out;
+}
+
+// The same for RGB565 (red has no bits above it, blue none below) and RGB555,
+// with the shifts fixed at compile time.
+template <int kRedShift, int kGreenShift, int kRedBits, int kGreenBits>
+inline __m128i Exact16Fixed(__m128i s, __m128i d, __m128i a) {
+  const __m128i redMask = _mm_set1_epi16((1 << kRedBits) - 1);
+  const __m128i greenMask = _mm_set1_epi16((1 << kGreenBits) - 1);
+  const __m128i blueMask = _mm_set1_epi16(0x1F);
+  auto blend = [&](__m128i sc, __m128i dc) {
+    return _mm_add_epi16(dc, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(sc, dc), a), 8));
+  };
+  __m128i sr = _mm_srli_epi16(s, kRedShift), dr = _mm_srli_epi16(d, kRedShift);
+  if (kRedShift + kRedBits < 16) {
+    sr = _mm_and_si128(sr, redMask);
+    dr = _mm_and_si128(dr, redMask);
+  }
+  __m128i r = blend(sr, dr);
+  __m128i g = blend(_mm_and_si128(_mm_srli_epi16(s, kGreenShift), greenMask),
+                    _mm_and_si128(_mm_srli_epi16(d, kGreenShift), greenMask));
+  __m128i b = blend(_mm_and_si128(s, blueMask), _mm_and_si128(d, blueMask));
+  return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, kRedShift), _mm_slli_epi16(g, kGreenShift)), b);
+}
+
+inline __m128i Exact16Any(PixelKind kind, bool narrow, __m128i s, __m128i d, __m128i a,
+                          __m128i inv, const Lanes16& l) {
+  if (kind == Rgb565) return Exact16Fixed<11, 5, 5, 6>(s, d, a);
+  if (kind == Rgb555) return Exact16Fixed<10, 5, 5, 5>(s, d, a);
+  return narrow ? Exact16Narrow(s, d, a, l) : Exact16(s, d, a, inv, l);
+}
+
 void VectorConstant16Sse(const Job& j, bool keyed) {
   const Lanes16 l = MakeLanes16(j.dch);
+  const bool narrow = WidestChannel(j.dch) <= 7;
   const __m128i a = _mm_set1_epi16(static_cast<short>(j.alpha));
   const __m128i inv = _mm_set1_epi16(static_cast<short>(256 - j.alpha));
   const __m128i key = _mm_set1_epi16(static_cast<short>(j.key & 0xFFFF));
@@ -403,7 +448,7 @@ void VectorConstant16Sse(const Job& j, bool keyed) {
     for (; x + 7 < j.width; x += 8) {
       __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2));
       __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 2));
-      __m128i out = Exact16(sv, dv, a, inv, l);
+      __m128i out = Exact16Any(j.kind, narrow, sv, dv, a, inv, l);
       if (keyed) out = Select(_mm_cmpeq_epi16(sv, key), dv, out);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2), out);
     }
@@ -474,6 +519,7 @@ void VectorMask32Sse(const Job& j) {
 
 void VectorMask16Sse(const Job& j) {
   const Lanes16 l = MakeLanes16(j.dch);
+  const bool narrow = WidestChannel(j.dch) <= 7;
   const __m128i zero = _mm_setzero_si128();
   const __m128i full = _mm_set1_epi16(256);
   for (int32_t y = 0; y < j.height; ++y) {
@@ -492,7 +538,7 @@ void VectorMask16Sse(const Job& j) {
       }
       __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 2));
       __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + x)), zero);
-      __m128i out = Exact16(sv, dv, a, _mm_sub_epi16(full, a), l);
+      __m128i out = Exact16Any(j.kind, narrow, sv, dv, a, _mm_sub_epi16(full, a), l);
       uint32_t g0 = static_cast<uint32_t>(groups), g1 = static_cast<uint32_t>(groups >> 32);
       if (g0 == 0 || g0 == 0xFFFFFFFFu || g1 == 0 || g1 == 0xFFFFFFFFu) {
         // A group of four all 0 or all 255 is skipped or copied whole.

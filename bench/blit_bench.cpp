@@ -1,0 +1,277 @@
+// Blit benchmarks: our blits (opaque copy, colour key, constant alpha and
+// per-pixel mask, through BlitImage as the engine draws) of a 640 x 480
+// picture and of 144 tiles of 40 x 50 at scattered positions, on 32-bit and
+// RGB565 surfaces, beside SDL2's SDL_BlitSurface doing the same work, and a
+// plain memcpy of the frame as the memory-bandwidth limit.
+//
+// Every case reports Mpix/s; at the end a table gives ours / SDL per case.
+// Run on one core:  taskset -c 2 build/release/bench/blit_bench
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/display/BlitDispatch.h"
+#include "engine/display/Graphic.h"
+#include "platform/DirectDrawDevice.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int kFrameWidth = 640;
+constexpr int kFrameHeight = 480;
+constexpr int kTileWidth = 40;
+constexpr int kTileHeight = 50;
+constexpr int kTiles = 144;
+constexpr uint8_t kConstantAlpha = 100;  // not 128, which SDL treats specially
+
+// Mask: a tile mask (soft edges, solid middle); SoftMask: every alpha
+// between 1 and 254, so that every pixel is blended.
+enum class Case { Opaque, ColorKey, ConstantAlpha, Mask, SoftMask };
+const char* const kCaseNames[] = {"opaque", "colorkey", "alpha100", "mask", "softmask"};
+
+struct Position {
+  int x, y;
+};
+
+const std::vector<Position>& TilePositions() {
+  static std::vector<Position> positions = [] {
+    std::mt19937 random(2024);
+    std::vector<Position> p;
+    for (int i = 0; i < kTiles; ++i)
+      p.push_back({static_cast<int>(random() % (kFrameWidth - kTileWidth + 1)),
+                   static_cast<int>(random() % (kFrameHeight - kTileHeight + 1))});
+    return p;
+  }();
+  return positions;
+}
+
+// The alpha of a source pixel: soft edges, a solid middle and some fully
+// transparent corners, like a tile picture with its mask.
+uint8_t AlphaAt(int x, int y, int width, int height) {
+  int edge = std::min(std::min(x, width - 1 - x), std::min(y, height - 1 - y));
+  if (edge == 0 && (x < 3 || x >= width - 3)) return 0;
+  if (edge < 4) return static_cast<uint8_t>(40 + edge * 50);
+  return 255;
+}
+
+uint8_t SoftAlphaAt(int x, int y) { return static_cast<uint8_t>(1 + (x * 13 + y * 7) % 254); }
+
+uint8_t CaseAlpha(Case c, int x, int y, int width, int height) {
+  if (c == Case::SoftMask) return SoftAlphaAt(x, y);
+  if (c == Case::Mask) return AlphaAt(x, y, width, height);
+  return 255;
+}
+
+uint32_t ColorAt(int x, int y) {
+  return (static_cast<uint32_t>(x * 7 + y) & 0xFF) << 16 | (static_cast<uint32_t>(y * 3) & 0xFF) << 8 |
+         (static_cast<uint32_t>(x ^ y) & 0xFF);
+}
+
+constexpr uint32_t kKey = 0x00FF00FFu;
+
+bool IsKeyed(int x, int y) { return ((x / 5) + (y / 7)) % 3 == 0; }
+
+// --- ours -------------------------------------------------------------------
+
+struct Ours {
+  IDirectDraw7* dd = nullptr;
+  Ours() {
+    ddraw::ResetDevice();
+    CreateDirectDraw7(&dd);
+  }
+  ~Ours() { dd->Release(); }
+};
+
+Ours& OurDisplay() {
+  static Ours ours;
+  return ours;
+}
+
+Graphic* MakeGraphic(int width, int height, const PixelFormat& format, Case c) {
+  IDirectDraw7* dd = OurDisplay().dd;
+  auto* g = new Graphic();
+  g->AddRef();
+  g->CreateSurface(dd, SurfaceDescription(static_cast<uint32_t>(width), static_cast<uint32_t>(height), format,
+                                          kPlacementSystem));
+  Bitmap& b = *g->GetSurface();
+  b.Lock();
+  auto* bits = static_cast<uint8_t*>(b.GetBits());
+  const SurfaceDescription& d = b.GetDescription();
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint32_t color = (c == Case::ColorKey && IsKeyed(x, y)) ? kKey : ColorAt(x, y);
+      uint32_t pixel = ColorToPixel(color, d.pixelFormat);
+      std::memcpy(bits + y * d.pitch + x * (d.pixelFormat.bitsPerPixel / 8), &pixel,
+                  static_cast<size_t>(d.pixelFormat.bitsPerPixel / 8));
+    }
+  b.Unlock();
+  if (c == Case::ColorKey) b.SetColorKey(kKey);
+  if (c == Case::ConstantAlpha) {
+    g->GetBlitOptions()->flags = kBlitConstantAlpha;
+    g->GetBlitOptions()->alpha = kConstantAlpha;
+  }
+  if (c == Case::Mask || c == Case::SoftMask) {
+    auto* mask = new Mask(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) mask->GetBytes()[y * width + x] = CaseAlpha(c, x, y, width, height);
+    g->SetMask(mask);
+    g->GetBlitOptions()->flags = kBlitMaskAlpha;
+  }
+  return g;
+}
+
+void OurBlit(benchmark::State& state, const PixelFormat& format, Case c, bool tiles) {
+  mmxAvailable = (__builtin_cpu_supports("sse2") != 0);
+  int w = tiles ? kTileWidth : kFrameWidth, h = tiles ? kTileHeight : kFrameHeight;
+  Graphic* src = MakeGraphic(w, h, format, c);
+  Graphic* dst = MakeGraphic(kFrameWidth, kFrameHeight, format, Case::Opaque);
+  Bitmap& target = *dst->GetSurface();
+  for (auto _ : state) {
+    if (tiles) {
+      for (const Position& p : TilePositions()) BlitImageAt(*src, target, p.x, p.y);
+    } else {
+      BlitImageAt(*src, target, 0, 0);
+    }
+    benchmark::ClobberMemory();
+  }
+  int64_t pixels = static_cast<int64_t>(w) * h * (tiles ? kTiles : 1);
+  state.counters["Mpix/s"] = benchmark::Counter(static_cast<double>(pixels) / 1e6,
+                                                benchmark::Counter::kIsIterationInvariantRate);
+  src->Release();
+  dst->Release();
+}
+
+// --- SDL --------------------------------------------------------------------
+
+SDL_Surface* MakeSdlSurface(int width, int height, uint32_t format, Case c) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
+  if (format == SDL_PIXELFORMAT_RGB565) {
+    SDL_FreeSurface(s);
+    s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 16, format);
+  }
+  SDL_LockSurface(s);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint32_t color = (c == Case::ColorKey && IsKeyed(x, y)) ? kKey : ColorAt(x, y);
+      uint8_t alpha = CaseAlpha(c, x, y, width, height);
+      uint32_t pixel = SDL_MapRGBA(s->format, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF, alpha);
+      auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+      std::memcpy(row + x * s->format->BytesPerPixel, &pixel, s->format->BytesPerPixel);
+    }
+  SDL_UnlockSurface(s);
+  SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+  if (c == Case::ColorKey) SDL_SetColorKey(s, SDL_TRUE, SDL_MapRGB(s->format, 0xFF, 0x00, 0xFF));
+  if (c == Case::ConstantAlpha) {
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceAlphaMod(s, kConstantAlpha);
+  }
+  if (c == Case::Mask || c == Case::SoftMask) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+  return s;
+}
+
+void SdlBlit(benchmark::State& state, uint32_t format, Case c, bool tiles) {
+  int w = tiles ? kTileWidth : kFrameWidth, h = tiles ? kTileHeight : kFrameHeight;
+  // Per-pixel alpha comes from an ARGB8888 source; the others share the
+  // destination's format.
+  uint32_t sourceFormat = format;
+  if (c == Case::Mask || c == Case::SoftMask) sourceFormat = SDL_PIXELFORMAT_ARGB8888;
+  SDL_Surface* src = MakeSdlSurface(w, h, sourceFormat, c);
+  SDL_Surface* dst = MakeSdlSurface(kFrameWidth, kFrameHeight, format, Case::Opaque);
+  for (auto _ : state) {
+    if (tiles) {
+      for (const Position& p : TilePositions()) {
+        SDL_Rect r{p.x, p.y, w, h};
+        SDL_BlitSurface(src, nullptr, dst, &r);
+      }
+    } else {
+      SDL_Rect r{0, 0, w, h};
+      SDL_BlitSurface(src, nullptr, dst, &r);
+    }
+    benchmark::ClobberMemory();
+  }
+  int64_t pixels = static_cast<int64_t>(w) * h * (tiles ? kTiles : 1);
+  state.counters["Mpix/s"] = benchmark::Counter(static_cast<double>(pixels) / 1e6,
+                                                benchmark::Counter::kIsIterationInvariantRate);
+  SDL_FreeSurface(src);
+  SDL_FreeSurface(dst);
+}
+
+void Memcpy(benchmark::State& state) {
+  std::vector<uint32_t> a(kFrameWidth * kFrameHeight, 1), b(kFrameWidth * kFrameHeight, 2);
+  for (auto _ : state) {
+    std::memcpy(b.data(), a.data(), a.size() * 4);
+    benchmark::DoNotOptimize(b.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["Mpix/s"] = benchmark::Counter(static_cast<double>(a.size()) / 1e6,
+                                                benchmark::Counter::kIsIterationInvariantRate);
+}
+
+std::string Name(const char* who, const char* depth, Case c, bool tiles) {
+  return std::string(who) + "/" + depth + "/" + kCaseNames[static_cast<int>(c)] + "/" +
+         (tiles ? "tiles" : "frame");
+}
+
+void RegisterAll() {
+  const Case cases[] = {Case::Opaque, Case::ColorKey, Case::ConstantAlpha, Case::Mask, Case::SoftMask};
+  for (bool tiles : {false, true})
+    for (Case c : cases) {
+      for (int depth : {32, 16}) {
+        PixelFormat format = depth == 32 ? PixelFormat::Xrgb8888() : PixelFormat::Rgb565Format();
+        uint32_t sdlFormat = depth == 32 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565;
+        const char* d = depth == 32 ? "xrgb8888" : "rgb565";
+        benchmark::RegisterBenchmark(Name("ours", d, c, tiles).c_str(),
+                                     [=](benchmark::State& s) { OurBlit(s, format, c, tiles); });
+        benchmark::RegisterBenchmark(Name("sdl", d, c, tiles).c_str(),
+                                     [=](benchmark::State& s) { SdlBlit(s, sdlFormat, c, tiles); });
+      }
+    }
+  benchmark::RegisterBenchmark("memcpy/frame", Memcpy);
+}
+
+// Collects Mpix/s per benchmark for the ratio table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      auto it = run.counters.find("Mpix/s");
+      if (it == run.counters.end()) continue;
+      std::string name = run.run_name.function_name;
+      rates[name] = it->second.value;
+    }
+  }
+  std::map<std::string, double> rates;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SDL_SetMainReady();
+  RegisterAll();
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n%-34s %12s %12s %8s\n", "case", "ours Mpix/s", "SDL Mpix/s", "ours/SDL");
+  for (const auto& [name, rate] : reporter.rates) {
+    if (name.rfind("ours/", 0) != 0) continue;
+    std::string rest = name.substr(5);
+    auto sdl = reporter.rates.find("sdl/" + rest);
+    if (sdl == reporter.rates.end()) continue;
+    std::printf("%-34s %12.0f %12.0f %8.2f\n", rest.c_str(), rate, sdl->second, rate / sdl->second);
+  }
+  auto copy = reporter.rates.find("memcpy/frame");
+  if (copy != reporter.rates.end()) std::printf("%-34s %12.0f\n", "memcpy of the frame", copy->second);
+  benchmark::Shutdown();
+  return 0;
+}
