@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/app/GameException.h"
-#include "engine/app/Logger.h"
+#include "platform/Debug.h"
 
 using platform::RegistryRoot;
 using platform::RegistryStore;
@@ -110,10 +110,15 @@ void RegistryString::Write() {
 }
 
 RegistrySettings::~RegistrySettings() {
+  // Runs at process exit, possibly after the logger is gone: the only
+  // failure (no key path was ever set, the start-up failed before the
+  // properties named it) goes to the debugger output and nothing is thrown.
+  if (!disabled_ && keyPath_.empty()) {
+    platform::OutputDebugStringA("ERROR - Can't write to registry.\n");
+    return;
+  }
   try {
     Save();
-  } catch (const GameTextException& e) {
-    GetLogger()->Log(e.GetMessage());
   } catch (...) {
   }
 }

@@ -76,7 +76,8 @@ class RegistrySettings {
   RegistrySettings() = default;
   RegistrySettings(const RegistrySettings&) = delete;
   RegistrySettings& operator=(const RegistrySettings&) = delete;
-  // Saves; never throws (a failing save is logged).
+  // Saves; never throws (without a key path it only reports that to the
+  // debugger output).
   virtual ~RegistrySettings();
 
   // Reads the five values once (nothing when disabled or loaded). An empty

@@ -1,0 +1,299 @@
+// The entry: start-up, message loop, window procedure and the fatal paths.
+#include "engine/app/Entry.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <vector>
+
+#include "engine/app/Application.h"
+#include "engine/app/GameException.h"
+#include "engine/app/Logger.h"
+#include "engine/app/TestDriver.h"
+#include "engine/audio/SoundSystem.h"
+#include "engine/base/StringUtils.h"
+#include "engine/base/SystemInfo.h"
+#include "engine/display/DisplayWindow.h"
+#include "engine/input/InputManager.h"
+#include "engine/io/RegistrySettings.h"
+#include "engine/resources/PropertyManager.h"
+#include "engine/resources/ResourceManager.h"
+#include "platform/CommandLine.h"
+#include "platform/Mutex.h"
+#include "platform/Paths.h"
+#include "platform/Window.h"
+#include "services/facade/GameServices.h"
+#include "services/facade/ImportRegFile.h"
+
+using namespace platform;
+
+namespace {
+
+int32_t g_crashFlag = 0;
+int32_t g_summaryLogged = 0;
+bool g_exiting = false;
+ExitFunction g_exitFunction = nullptr;
+DebugReportFunction g_reportFunction = nullptr;
+
+// The message-box text of a fatal error.
+void ShowErrorBox(const char* message) {
+  std::string text;
+  FormatString(text, "The following error occurred:\n%s\nPress OK to close the game!", message);
+  MessageBoxA(nullptr, text.c_str(), "Error occurred", MB_ICONERROR);
+}
+
+// Steps shared by both error handlers, before the run ends.
+void OnFatalError() {
+  GetRegistrySettings()->SetAbnormalEnd();
+  LogSystemSummary();
+  Application* app = GetApplication();
+  if (app && app->GetDisplay() && !app->GetDisplay()->IsWindowed()) app->GetDisplay()->Destroy();
+  g_crashFlag = 1;
+}
+
+void RunMessageLoop(TestDriver& driver) {
+  MSG msg;
+  while (GetApplication()) {
+    if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+      if (got == 0 || got == -1) break;
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+      continue;
+    }
+    Application* app = GetApplication();
+    const uint32_t frame = app->GetFrameCounter() + 1;
+    if (driver.BeforeFrame(frame, app)) continue;  // it queued input: handle it first
+    app->FrameTick();
+    driver.AfterFrame(frame);
+  }
+}
+
+}  // namespace
+
+int32_t GetCrashFlag() { return g_crashFlag; }
+
+void SetExitFunction(ExitFunction function) { g_exitFunction = function; }
+
+void MarkProcessExiting() { g_exiting = true; }
+
+void SetDebugReportFunction(DebugReportFunction function) { g_reportFunction = function; }
+
+void ResetEntryState() {
+  g_crashFlag = 0;
+  g_summaryLogged = 0;
+}
+
+void EndProcess(int code) {
+  if (g_exitFunction) g_exitFunction(code);
+  if (g_exiting) _exit(code);
+  g_exiting = true;
+  std::exit(code);
+}
+
+int32_t CheckSingleInstance() {
+  Application* app = GetApplication();
+  CreateMutexA(nullptr, 1, app->GetMutexName().c_str());
+  if (GetLastError() != ERROR_ALREADY_EXISTS) return 0;
+  HWND other = FindWindowA(nullptr, app->GetWindowTitle().c_str());
+  if (other) {
+    ShowWindow(other, SW_RESTORE);
+    SetForegroundWindow(other);
+  }
+  return 1;
+}
+
+void InitLogging() {
+  Logger* logger = GetLogger();
+  logger->SetFileOutput(true);
+  logger->SetEmptyFileAtNextOpen(true);
+  logger->SetOutput(true);
+}
+
+void FillSystemInfo(AppInfo& info) {
+  CollectSystemInfo(info);
+  if (Application* app = GetApplication()) info.gameVersionText = app->GetVersion();
+}
+
+void LogSystemSummary() {
+  Application* app = GetApplication();
+  if (g_summaryLogged || !app) return;
+  const AppInfo& i = app->GetAppInfo();
+  std::string text;
+  FormatString(text,
+               "Game: %s v%s\nOS  : %s\nCpu : %s, %s, %s\nGfx : DX%s, %dx%d, %db, %s, %2.1f fps\n"
+               "Last: %s, %s\n",
+               app->GetGameName().c_str(), i.gameVersionText.c_str(), i.osText.c_str(),
+               i.processorName.c_str(), i.processorClockText.c_str(), i.physicalMemoryText.c_str(),
+               i.directXVersionText.c_str(), static_cast<int>(i.desktopWidth),
+               static_cast<int>(i.desktopHeight), static_cast<int>(i.desktopDepth),
+               i.videoMemoryText.c_str(), static_cast<double>(app->GetAverageFps()),
+               i.fullscreen ? "Full-screen" : "Windowed", i.displayPixelFormatText.c_str());
+  GetLogger()->Log(text);
+  g_summaryLogged = 1;
+}
+
+void TerminateHandler() {
+  static bool running = false;
+  if (running) _exit(1);  // a failure inside the report itself
+  running = true;
+  std::string text = GetLogger()->GetText();
+  if (text.size() > 2048) text.resize(2048);
+  const uint8_t crash = g_crashFlag ? 1 : 0;
+  if (g_reportFunction) {
+    g_reportFunction(crash, text.c_str(), 1);
+  } else {
+    GameServices::GetInstance().SendDebugReport(crash, text.c_str(), 1);
+  }
+  running = false;
+  EndProcess(1);
+}
+
+LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Application* app = GetApplication();
+  if (app && app->GetInput()) app->GetInput()->OnMessage(message, wParam, lParam);
+  DisplayWindow* display = app ? app->GetDisplay() : nullptr;
+  switch (message) {
+    case WM_CREATE:
+      return 0;
+    case WM_DESTROY:
+      if (display && !display->IsDestroying()) {
+        app->OnWindowDestroyed();
+        GameServices::GetInstance().ShowExitPage(1, 1);
+      }
+      return 0;
+    case WM_MOVE:
+      if (display) display->UpdateClientRects();
+      return 0;
+    case WM_SIZE:
+      if (!app) return 0;
+      if (wParam == SIZE_MAXIMIZED) {
+        app->PostEvent(new AppEvent(APP_EVENT_TOGGLE_FULLSCREEN, 0, 0));
+      } else if (wParam == SIZE_MINIMIZED) {
+        InvalidateRect(window, nullptr, 1);
+        app->SetAppState(APP_STATE_MINIMIZED);
+      } else {
+        app->SetAppState(APP_STATE_ACTIVE);
+      }
+      return 0;
+    case WM_KILLFOCUS:
+      if (display && !display->IsWindowed()) PostMessageA(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+      break;
+    case WM_PAINT:
+      if (display) display->Present();
+      break;
+    case WM_SETCURSOR:
+      if (app) app->ApplyCursor();
+      return 0;
+    case WM_NCCALCSIZE:
+      if (display) display->UpdateClientRects();
+      break;
+    case WM_SYSKEYUP:
+      if (wParam == VK_RETURN && app) app->PostEvent(new AppEvent(APP_EVENT_TOGGLE_FULLSCREEN, 0, 0));
+      break;
+    case WM_SYSCOMMAND:
+      if (wParam == SC_KEYMENU) return 0;
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+int RunApplication(HINSTANCE instance) {
+  if (!GetApplication()) return 1;
+  // 1. Single instance.
+  if (CheckSingleInstance()) return -1;
+  // 2., 3. Logging and the terminate handler.
+  InitLogging();
+  std::set_terminate(TerminateHandler);
+  // 4. The registry file.
+  ImportRegFile("setup.reg", 1);
+  // 5. System facts.
+  FillSystemInfo(GetApplication()->GetAppInfo());
+
+  const char* const* table = nullptr;
+  std::vector<const char*> pointers;
+  TestDriver driver;
+  try {
+    Application* app = GetApplication();
+    // 7. Initialisation; a failure shows up at the first lookup below.
+    app->Init();
+    // 8. DirectX check.
+    if (!app->CheckDirectXVersion(app->GetAppInfo().directXVersion)) EndProcess(0);
+    // 9. The service text table points into the property store.
+    ArrayString* texts = app->GetProperties()->GetArrayString("RES_KOLVANEGS_SETTINGS");
+    if (!texts || texts->Size() != 35)
+      throw GameTextException(0, "ERROR - Could not load resource strings.\n");
+    pointers.resize(35);
+    for (uint32_t i = 0; i < 35; ++i) pointers[i] = texts->ElementAt(i)->c_str();
+    table = pointers.data();
+    // 10. The logo exists only with an archive; nothing reads the handle later.
+    HBITMAP logo = nullptr;
+    if (GetResourceManager() && GetResourceManager()->GetArchive()) {
+      const std::string& logoName = app->GetProperties()->GetString("RES_GAME_LOGO");
+      if (!logoName.empty()) logo = reinterpret_cast<HBITMAP>(static_cast<uintptr_t>(1));
+    }
+    // 11. The service facade.
+    GameServices& services = GameServices::GetInstance();
+    services.SetGameId(app->GetGameId());
+    services.SetInstanceHandle(instance);
+    services.SetIcon(LoadIconA(instance, MakeIntResource(app->GetIconId())));
+    services.SetLogo(logo);
+    services.SetStringTable(table, 35);
+    // 12. Engine objects.
+    app->CreateSound();
+    app->CreateInput();
+    const int32_t windowed = GetRegistrySettings()->GetFullscreen() == 0 ? 1 : 0;
+    if (app->CreateDisplay(instance, MainWndProc, windowed) < 0 || !app->GetDisplay() ||
+        !app->GetDisplay()->GetHwnd())
+      throw GameTextException(0, "ERROR - Could not create the game window.\n");
+    app->SetAppState(APP_STATE_ACTIVE);
+    driver.Start(app);
+    // 13. The message loop.
+    RunMessageLoop(driver);
+  } catch (const GameTextException& caught) {
+    const GameTextException e = caught;
+    OnFatalError();
+    GetLogger()->Log(e.GetMessage());
+    ShowErrorBox(e.GetMessage());
+    TerminateHandler();
+  } catch (...) {
+    OnFatalError();
+    TerminateHandler();
+  }
+  // 14., 15. The table goes, the logger closes.
+  pointers.clear();
+  GetLogger()->Close();
+  return 0;
+}
+
+int32_t PlaySoundByName(const std::string& name, int32_t volume) {
+  Application* app = GetApplication();
+  if (!app || !app->GetSound() || !GetResourceManager()) return -1;
+  const int32_t index = GetResourceManager()->LookupSound(name);
+  if (index < 0) return -1;
+  return app->GetSound()->PlaySample(index, volume);
+}
+
+int ProgramMain(int argc, char** argv) {
+  if (!GetApplication()) {
+    std::fprintf(stderr, "tilvaran: no application was created.\n");
+    return 1;
+  }
+  SetCommandLine(argc, argv);
+  std::string error;
+  if (!EnterRunDir(&error)) std::fprintf(stderr, "tilvaran: %s\n", error.c_str());
+  TestDriver::ConfigureFromEnvironment();
+  const int code = RunApplication(GetModuleHandleA(nullptr));
+  if (code == -1) {
+    // Another instance runs: nothing was started, the object goes unused.
+    Application* app = GetApplication();
+    SetApplication(nullptr);
+    delete app;
+  }
+  MarkProcessExiting();
+  return code;
+}

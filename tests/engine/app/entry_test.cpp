@@ -1,0 +1,273 @@
+// The entry on the fake backend: the window procedure's handling of size,
+// keys and destruction, the start-up and the fatal paths.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "TestApplication.h"
+#include "engine/app/Entry.h"
+#include "engine/app/Logger.h"
+#include "engine/app/TestDriver.h"
+#include "engine/display/DisplayWindow.h"
+#include "engine/input/InputManager.h"
+#include "engine/io/RegistrySettings.h"
+#include "platform/RegistryStore.h"
+#include "services/facade/GameServices.h"
+#include "platform/Window.h"
+
+using namespace platform;
+
+namespace {
+
+struct TestExit {
+  int code;
+};
+[[noreturn]] void ThrowExit(int code) { throw TestExit{code}; }
+
+struct Report {
+  int calls = 0;
+  uint8_t crash = 0;
+  std::string text;
+};
+Report g_report;
+void RecordReport(uint8_t crash, const char* text, uint8_t) {
+  ++g_report.calls;
+  g_report.crash = crash;
+  g_report.text = text;
+}
+
+class EntryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_report = Report();
+    SetExitFunction(ThrowExit);
+    SetDebugReportFunction(RecordReport);
+    unsetenv("TILVARAN_SCRIPT");
+    TestDriver::ConfigureFromEnvironment();
+  }
+
+  // An application with a window, as the entry leaves it before the loop.
+  TestApplication* Started(int windowed = 1) {
+    auto* app = new TestApplication();
+    SetApplication(app);
+    app->Init();
+    app->CreateInput();
+    app->CreateDisplay(GetModuleHandleA(nullptr), MainWndProc, windowed);
+    app->SetAppState(APP_STATE_ACTIVE);
+    return app;
+  }
+
+  void Pump() {
+    MSG msg;
+    while (GetApplication() && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+
+  void Script(const std::string& text) {
+    const std::string path = fx.dir + "/script.txt";
+    std::ofstream(path) << text;
+    setenv("TILVARAN_SCRIPT", path.c_str(), 1);
+    TestDriver::ConfigureFromEnvironment();
+    unsetenv("TILVARAN_SCRIPT");
+  }
+
+  // Declared first: the fixture deletes the application, whose scenes write here.
+  std::vector<std::string> log;
+  AppFixture fx;
+};
+
+TEST_F(EntryTest, MinimizeAndRestorePostDeactivatedRestoreAndActivated) {
+  TestApplication* app = Started();
+  RecordingScene* scene = new RecordingScene(app, "S", &log);
+  app->AddScene(scene);
+  app->SetScene(scene);
+  HWND window = app->GetDisplay()->GetHwnd();
+  SendMessageA(window, WM_SIZE, SIZE_MINIMIZED, 0);
+  EXPECT_EQ(app->GetAppState(), APP_STATE_MINIMIZED);
+  SendMessageA(window, WM_SIZE, SIZE_RESTORED, 0);
+  EXPECT_EQ(app->GetAppState(), APP_STATE_ACTIVE);
+  log.clear();
+  app->FrameTick();
+  EXPECT_EQ(log[0], "S event 1000001");
+  EXPECT_EQ(log[1], "S event 2000002");
+  EXPECT_EQ(log[2], "S event 1000002");
+}
+
+TEST_F(EntryTest, MaximizeAndAltEnterPostOneToggleEach) {
+  TestApplication* app = Started();
+  HWND window = app->GetDisplay()->GetHwnd();
+  Pump();
+  const size_t before = app->GetQueuedEventCount();
+  SendMessageA(window, WM_SIZE, SIZE_MAXIMIZED, 0);
+  EXPECT_EQ(app->GetAppState(), APP_STATE_ACTIVE);
+  EXPECT_EQ(app->GetQueuedEventCount(), before + 1);
+  for (auto [type, key] : {std::pair{NativeEvent::KeyDown, VK_MENU}, {NativeEvent::KeyDown, VK_RETURN},
+                           {NativeEvent::KeyUp, VK_RETURN}, {NativeEvent::KeyUp, VK_MENU}}) {
+    NativeEvent e;
+    e.type = type;
+    e.key = key;
+    fx.fake->Push(e);
+  }
+  Pump();
+  EXPECT_EQ(app->GetQueuedEventCount(), before + 2);
+  // Alt alone never reaches the window menu, and no key went to the input
+  // manager as a plain key.
+  EXPECT_EQ(app->GetInput()->IsKeyDown(VK_RETURN), 0);
+}
+
+TEST_F(EntryTest, TheDisplaysOwnDestroyDoesNotQuitButTheCloseBoxDoes) {
+  TestApplication::g_shutdowns = 0;
+  TestApplication* app = Started();
+  app->GetDisplay()->Destroy();
+  EXPECT_EQ(GetApplication(), app);
+  EXPECT_EQ(TestApplication::g_shutdowns, 0);
+  app->GetDisplay()->Init(GetModuleHandleA(nullptr), MainWndProc, app->GetWindowTitle(), 640, 480, 1);
+  NativeEvent close;
+  close.type = NativeEvent::CloseRequest;
+  fx.fake->Push(close);
+  Pump();
+  EXPECT_EQ(GetApplication(), nullptr);
+  EXPECT_EQ(TestApplication::g_shutdowns, 1);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_QUIT);
+}
+
+TEST_F(EntryTest, LosingFocusMinimizesOnlyInFullScreen) {
+  TestApplication* app = Started(1);
+  SendMessageA(app->GetDisplay()->GetHwnd(), WM_KILLFOCUS, 0, 0);
+  Pump();
+  EXPECT_EQ(app->GetAppState(), APP_STATE_ACTIVE);
+  SetApplication(nullptr);
+  delete app;
+  app = Started(0);
+  SendMessageA(app->GetDisplay()->GetHwnd(), WM_KILLFOCUS, 0, 0);
+  Pump();
+  EXPECT_EQ(app->GetAppState(), APP_STATE_MINIMIZED);
+}
+
+TEST_F(EntryTest, ScriptedCloseBoxEndsTheRunWithZero) {
+  SetApplication(new TestApplication());
+  Script("# a short run\n@1 move 10 10\n@2 key RETURN\n@3 quit\n");
+  EXPECT_EQ(RunApplication(GetModuleHandleA(nullptr)), 0);
+  EXPECT_EQ(GetApplication(), nullptr);
+  EXPECT_EQ(g_report.calls, 0);
+  // Without an archive there is no logo.
+  EXPECT_EQ(GameServices::GetInstance().GetLogo(), nullptr);
+  // The run is in progress in the store until the settings are saved.
+  GetRegistrySettings()->Save();
+  uint32_t clean = 0;
+  RegistryStore::Instance().GetDword(RegistryRoot::CurrentUser, "Software\\Test\\Frame Game",
+                                     "shutdowncorrect", &clean);
+  EXPECT_EQ(clean, 1u);
+}
+
+class ResourceStringsTest : public EntryTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ResourceStringsTest, WrongCountEndsWithTheBoxTheReportAndExitOne) {
+  SetApplication(new TestApplication(TestProperties(GetParam())));
+  GetLogger()->Log(std::string(3000, 'x'));
+  int code = -99;
+  try {
+    RunApplication(GetModuleHandleA(nullptr));
+  } catch (const TestExit& e) {
+    code = e.code;
+  }
+  EXPECT_EQ(code, 1);
+  ASSERT_EQ(fx.fake->boxes.size(), 1u);
+  EXPECT_EQ(fx.fake->boxes[0].caption, "Error occurred");
+  EXPECT_EQ(fx.fake->boxes[0].text,
+            "The following error occurred:\nERROR - Could not load resource strings.\n\n"
+            "Press OK to close the game!");
+  EXPECT_EQ(fx.fake->boxes[0].type, MB_ICONERROR);
+  EXPECT_EQ(g_report.calls, 1);
+  EXPECT_EQ(g_report.crash, 1);
+  EXPECT_EQ(g_report.text.size(), 2048u);
+  EXPECT_EQ(g_report.text, GetLogger()->GetText().substr(0, 2048));
+  EXPECT_NE(GetLogger()->GetText().find("ERROR - Could not load resource strings.\n"),
+            std::string::npos);
+  EXPECT_TRUE(GetRegistrySettings()->IsAbnormalEnd());
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ResourceStringsTest, ::testing::Values(34, 36));
+
+TEST_F(EntryTest, AnErrorInFullScreenLogsTheSummaryThenLeavesFullScreenThenShowsTheBox) {
+  auto* app = new TestApplication();
+  SetApplication(app);
+  app->onStart = [this](TestApplication* a) {
+    auto* scene = new RecordingScene(a, "S", &log);
+    scene->throwText = "ERROR: broken frame\n";
+    a->AddScene(scene);
+    a->SetScene(scene);
+  };
+  int code = -99;
+  try {
+    RunApplication(GetModuleHandleA(nullptr));
+  } catch (const TestExit& e) {
+    code = e.code;
+  }
+  EXPECT_EQ(code, 1);
+  const std::string& text = GetLogger()->GetText();
+  const size_t summary = text.find("Game: Test Game v1.1.0\n");
+  const size_t message = text.find("ERROR: broken frame\n");
+  ASSERT_NE(summary, std::string::npos);
+  ASSERT_NE(message, std::string::npos);
+  EXPECT_LT(summary, message);
+  // The window went away before the box came up.
+  const auto& events = fx.fake->windowLog;
+  const auto destroyed = std::find_if(events.begin(), events.end(),
+                                      [](const std::string& e) { return e.rfind("destroy", 0) == 0; });
+  const auto box = std::find(events.begin(), events.end(), "box Error occurred");
+  ASSERT_NE(destroyed, events.end());
+  ASSERT_NE(box, events.end());
+  EXPECT_LT(destroyed - events.begin(), box - events.begin());
+}
+
+TEST_F(EntryTest, OldDirectXShowsThePropertiesBoxAndRefuses) {
+  TestApplication* app = Started();
+  EXPECT_EQ(app->CheckDirectXVersion(0x0900), 1);
+  EXPECT_EQ(app->CheckDirectXVersion(0x0600), 1);
+  EXPECT_EQ(app->CheckDirectXVersion(0x0500), 0);
+  ASSERT_EQ(fx.fake->boxes.size(), 1u);
+  EXPECT_EQ(fx.fake->boxes[0].caption, "Graphics");
+  EXPECT_EQ(fx.fake->boxes[0].text, "Too old");
+}
+
+TEST_F(EntryTest, ToggleWaitsForLoadingDoneAndTheHintComesOnce) {
+  TestApplication* app = Started(1);
+  RecordingScene* scene = new RecordingScene(app, "S", &log);
+  app->AddScene(scene);
+  app->SetScene(scene);
+  log.clear();
+  app->PostEvent(new AppEvent(APP_EVENT_TOGGLE_FULLSCREEN, 0, 0));
+  app->FrameTick();
+  EXPECT_EQ(log[0], "S event 2000001");
+  EXPECT_TRUE(app->GetDisplay()->IsWindowed());
+  EXPECT_TRUE(fx.fake->boxes.empty());
+  app->OnLoadingDone();
+  app->PostEvent(new AppEvent(APP_EVENT_TOGGLE_FULLSCREEN, 0, 0));
+  app->FrameTick();
+  EXPECT_FALSE(app->GetDisplay()->IsWindowed());
+  EXPECT_EQ(GetRegistrySettings()->GetFullscreen(), 1);
+  app->PostEvent(new AppEvent(APP_EVENT_TOGGLE_FULLSCREEN, 0, 0));
+  app->FrameTick();
+  app->PostEvent(new AppEvent(APP_EVENT_TOGGLE_FULLSCREEN, 0, 0));
+  app->FrameTick();
+  EXPECT_EQ(GetRegistrySettings()->GetFullscreen(), 1);
+  ASSERT_EQ(fx.fake->boxes.size(), 1u);
+  EXPECT_EQ(fx.fake->boxes[0].caption, "Hint");
+  EXPECT_EQ(fx.fake->boxes[0].type, MB_ICONINFORMATION);
+  EXPECT_EQ(GetRegistrySettings()->GetFullscreenWarning(), 0);
+}
+
+TEST_F(EntryTest, PlaySoundByNameIsSilentForUnknownNames) {
+  EXPECT_EQ(PlaySoundByName("SOUND_NONE", 255), -1);
+  Started();
+  EXPECT_EQ(PlaySoundByName("SOUND_NONE", 255), -1);
+}
+
+}  // namespace
