@@ -38,7 +38,11 @@ class FakeBackend : public Backend {
 
   const char* Name() const override { return "fake"; }
 
-  uint32_t NowMs() override { return now; }
+  uint32_t NowMs() override {
+    const uint32_t value = now;
+    now += advancePerRead;
+    return value;
+  }
   void SleepMs(uint32_t ms) override;
   void BeginPeriod(uint32_t period) override;
   void EndPeriod(uint32_t period) override;
@@ -71,6 +75,7 @@ class FakeBackend : public Backend {
   // --- configuration ---
   uint32_t now = 0;            // the clock; SleepMs advances it
   bool sleepAdvancesClock = true;
+  uint32_t advancePerRead = 0;  // milliseconds the clock moves at every read
   int desktopWidth = 1920;
   int desktopHeight = 1080;
   int desktopDepth = 32;

@@ -9,6 +9,8 @@
 #include "engine/base/StringUtils.h"
 #include "engine/display/BlitDispatch.h"
 #include "engine/display/DisplayWindow.h"
+#include "engine/display/Graphic.h"
+#include "engine/display/Surface.h"
 #include "engine/input/InputManager.h"
 #include "engine/io/RegistrySettings.h"
 #include "engine/resources/Archive.h"
@@ -21,9 +23,11 @@
 using namespace platform;
 
 namespace {
+// The bits per pixel of the display's primary surface (0 without one).
 int PrimaryBitsPerPixel(DisplayWindow* display) {
-  (void)display;
-  return GetScreenDepth();
+  Graphic* primary = display->GetPrimary();
+  Bitmap* surface = primary ? primary->GetSurface() : nullptr;
+  return surface ? surface->GetDescription().pixelFormat.bitsPerPixel : 0;
 }
 }  // namespace
 

@@ -19,6 +19,7 @@ using namespace platform;
 namespace {
 std::vector<TestDriver::Event> g_configured;
 bool g_haveScript = false;
+bool g_wantFixedStep = false;
 }  // namespace
 
 uint32_t TestDriver::KeyCode(const std::string& name) {
@@ -111,7 +112,7 @@ std::vector<TestDriver::Event> TestDriver::Parse(const std::string& script, std:
 
 void TestDriver::ConfigureFromEnvironment() {
   const char* fixed = std::getenv("TILVARAN_FIXED_STEP");
-  if (fixed && std::string(fixed) == "1") SetFixedStep(true);
+  g_wantFixedStep = fixed && std::string(fixed) == "1";
   const char* path = std::getenv("TILVARAN_SCRIPT");
   if (!path || !*path) return;
   std::ifstream file(path, std::ios::binary);
@@ -129,6 +130,8 @@ void TestDriver::ConfigureFromEnvironment() {
 
 void TestDriver::Start(Application*) {
   if (g_haveScript) events_ = g_configured;
+  // Only now: start-up measures against the real clock.
+  if (g_wantFixedStep) SetFixedStep(true);
 }
 
 bool TestDriver::BeforeFrame(uint32_t frame, Application* app) {

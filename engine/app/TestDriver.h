@@ -33,7 +33,8 @@ class TestDriver {
     std::string text;
   };
 
-  // Reads the environment once: the fixed step, the script file.
+  // Reads the environment once: the fixed step (switched on by Start), the
+  // script file.
   static void ConfigureFromEnvironment();
   // Parses a script; errors go to `errors` (one line each), bad lines are
   // skipped.
@@ -41,7 +42,8 @@ class TestDriver {
   // The virtual-key code of a key name, 0 when unknown.
   static uint32_t KeyCode(const std::string& name);
 
-  // Takes the script configured from the environment (if any).
+  // Takes the script configured from the environment (if any) and switches
+  // the fixed step on; the entry calls it right before the message loop.
   void Start(Application* app);
   void SetEvents(std::vector<Event> events) { events_ = std::move(events); }
   // Before frame tick `frame`: advances the fixed clock once per frame and

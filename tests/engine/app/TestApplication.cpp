@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/app/Entry.h"
+#include "engine/app/Logger.h"
 #include "engine/io/RegistrySettings.h"
 #include "engine/resources/PropertyManager.h"
 #include "engine/resources/ResourceManager.h"
@@ -74,6 +75,8 @@ AppFixture::~AppFixture() {
     delete app;
   }
   GetRegistrySettings()->Reset();
+  GetLogger()->SetFileOutput(false);
+  GetLogger()->SetEmptyFileAtNextOpen(false);
   SetExitFunction(nullptr);
   SetDebugReportFunction(nullptr);
   platform::InstallBackend(nullptr);

@@ -41,6 +41,8 @@ void RecordReport(uint8_t crash, const char* text, uint8_t) {
 class EntryTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Start-up measures the processor clock against the millisecond clock.
+    fx.fake->advancePerRead = 1;
     g_report = Report();
     SetExitFunction(ThrowExit);
     SetDebugReportFunction(RecordReport);

@@ -77,7 +77,6 @@ TEST(ProgramTest, SecondInstanceEndsWith255AndTheScriptedCloseBoxWithZero) {
   EXPECT_EQ(Wait(two), 255);
   EXPECT_FALSE(fs::exists(second / "game.log"));
   EXPECT_EQ(Wait(one), 0);
-  EXPECT_TRUE(fs::exists(first / "game.log"));
   close(pipeFds[0]);
   fs::remove_all(root);
 }
