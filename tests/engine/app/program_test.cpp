@@ -2,6 +2,7 @@
 // video driver: a scripted run that presses the close box ends with 0, and a
 // second start while it runs ends with status 255 and writes no log.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,9 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "TestApplication.h"
 #include "engine/app/Entry.h"
+#include "engine/display/Fills.h"
+#include "engine/display/Graphic.h"
 #include "platform/Backend.h"
 
 namespace {
@@ -21,8 +25,19 @@ namespace fs = std::filesystem;
 
 // Runs the program's main in a child; `ready` (when >= 0) gets one byte once
 // the window is up.
+// A scene that paints a red square on black.
+class SquareScene : public Scene {
+ public:
+  explicit SquareScene(Application* app) : Scene(app, "SQUARE") {}
+  void DrawSelf(Graphic* target, const FrameInfo&) override {
+    if (!target || !target->GetSurface()) return;
+    FillRect(*target->GetSurface(), 0, 0, 640, 480, 0x000000);
+    FillRect(*target->GetSurface(), 100, 50, 20, 10, 0xFF0000);
+  }
+};
+
 pid_t StartProgram(const std::string& runDir, const std::string& lockDir, const std::string& script,
-                   int ready) {
+                   int ready, bool square = false) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   setenv("TILVARAN_DATA", runDir.c_str(), 1);
@@ -30,6 +45,8 @@ pid_t StartProgram(const std::string& runDir, const std::string& lockDir, const 
   setenv("XDG_CONFIG_HOME", lockDir.c_str(), 1);
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("TILVARAN_CAPTURE", runDir.c_str(), 1);
+  if (square) setenv("TILVARAN_FIXED_STEP", "1", 1);
   if (!script.empty()) {
     std::ofstream(runDir + "/script.txt") << script;
     setenv("TILVARAN_SCRIPT", (runDir + "/script.txt").c_str(), 1);
@@ -39,11 +56,15 @@ pid_t StartProgram(const std::string& runDir, const std::string& lockDir, const 
   auto* app = new TestApplication();
   // One instance name for both starts.
   app->SetMutexNameForTests("Tilvaran Program Test");
-  if (ready >= 0)
-    app->onStart = [ready](TestApplication*) {
-      const char byte = 1;
-      if (write(ready, &byte, 1) != 1) _exit(90);
-    };
+  app->onStart = [ready, square](TestApplication* a) {
+    if (square) {
+      Scene* scene = new SquareScene(a);
+      a->AddScene(scene);
+      a->SetScene(scene);
+    }
+    const char byte = 1;
+    if (ready >= 0 && write(ready, &byte, 1) != 1) _exit(90);
+  };
   SetApplication(app);
   char arg0[] = "/usr/games/tilvaran";
   char* argv[] = {arg0, nullptr};
@@ -78,6 +99,30 @@ TEST(ProgramTest, SecondInstanceEndsWith255AndTheScriptedCloseBoxWithZero) {
   EXPECT_FALSE(fs::exists(second / "game.log"));
   EXPECT_EQ(Wait(one), 0);
   close(pipeFds[0]);
+  fs::remove_all(root);
+}
+
+TEST(ProgramTest, FixedStepRunCapturesThePresentedPicture) {
+  char pattern[] = "/tmp/tilvaran-capture-XXXXXX";
+  const fs::path root = mkdtemp(pattern);
+  // Frame 2 draws the square, frame 3 presents it; the capture is taken
+  // after frame 3.
+  const pid_t run = StartProgram(root, root, "@1 move 5 5\n@3 capture shot\n@4 quit\n", -1, true);
+  EXPECT_EQ(Wait(run), 0);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  const std::string shot = (root / "shot.png").string();
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, shot.c_str())) << shot;
+  EXPECT_EQ(image.width, 640u);
+  EXPECT_EQ(image.height, 480u);
+  image.format = PNG_FORMAT_RGB;
+  std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+  auto at = [&](int x, int y) { return &rgb[(static_cast<size_t>(y) * 640 + x) * 3]; };
+  EXPECT_EQ(at(105, 55)[0], 0xFF);
+  EXPECT_EQ(at(105, 55)[1], 0x00);
+  EXPECT_EQ(at(5, 5)[0], 0x00);
+  EXPECT_EQ(at(120, 55)[0], 0x00);
   fs::remove_all(root);
 }
 
