@@ -12,6 +12,7 @@
 
 #include "engine/app/FrameInfo.h"
 #include "engine/app/GameException.h"
+#include "engine/display/BitmapFont.h"
 #include "engine/display/BlitDispatch.h"
 #include "engine/display/Graphic.h"
 #include "engine/display/PixelFormat.h"
@@ -337,6 +338,14 @@ class Capture {
     ASSERT_NE(g, nullptr);
     BlitImageClipped(*g, 0, 0, *screen_, x, y, w, h, Rect{0, 0, 640, 480});
   }
+  // Text in a font and colour, right-aligned at x, vertically centred at y.
+  void TextRight(const char* fontName, const std::string& text, int x, int yCentre, uint32_t colour) {
+    BitmapFont* font = GetFont(fontName);
+    ASSERT_NE(font, nullptr);
+    Bitmap* b = screen_->GetSurface();
+    font->DrawTextColor(b, x - font->GetTextWidth(text), yCentre - font->GetCharHeight() / 2, text,
+                        ColorToPixel(colour, b->GetDescription().pixelFormat), 255);
+  }
   void Draw(Component* page) {
     FrameInfo frame;
     frame.elapsedMilliseconds = 16;
@@ -365,6 +374,24 @@ class Capture {
  private:
   Graphic* screen_ = nullptr;
 };
+
+// The loading screen as the loading scene composes it, with the bar at 60 %.
+TEST_F(Pages, LoadingScreen) {
+  Capture capture;
+  capture.Background("IMAGE_LOADSCREEN");
+  Point logo = g_props->GetPoint("POINT_SPLASH_LOGO");
+  Graphic* logoImage = GetImage("IMAGE_SPLASH_LOGO");
+  ASSERT_NE(logoImage, nullptr);
+  capture.Blit("IMAGE_SPLASH_LOGO", logoImage->GetWidth(), logoImage->GetHeight(), logo.x, logo.y);
+  Point bar = g_props->GetPoint("POINT_LOADBAR");
+  Graphic* barImage = GetImage("IMAGE_LOADBAR");
+  ASSERT_NE(barImage, nullptr);
+  capture.Blit("IMAGE_LOADBAR", barImage->GetWidth() * 60 / 100, barImage->GetHeight(), bar.x, bar.y);
+  Rect label = g_props->GetRectangle("RECT_LABEL_LOADING");
+  capture.TextRight(g_props->GetString("STRING_LABEL_LOADING_FONT").c_str(), g_props->GetString("MESSAGE_LOADING_GAME"),
+                    label.x, label.y, static_cast<uint32_t>(g_props->GetInteger("COLOR_LABEL_LOADING")));
+  capture.Save("loading");
+}
 
 TEST_F(Pages, EveryPageDrawsOverItsFrame) {
   const std::pair<const char*, const char*> pages[] = {
