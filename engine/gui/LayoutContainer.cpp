@@ -14,8 +14,11 @@ int32_t TruncateToInt(double value) {
 
 namespace {
 
-// Integer half, truncating toward zero (-3 / 2 = -1).
-float Half(int32_t value) { return static_cast<float>(value / 2); }
+// Integer half of a - b, truncating toward zero (-3 / 2 = -1); formed in 64
+// bits so that sizes near the integer limits cannot overflow.
+float HalfDifference(int32_t a, int32_t b) {
+  return static_cast<float>((static_cast<int64_t>(a) - b) / 2);
+}
 
 }  // namespace
 
@@ -49,19 +52,19 @@ FloatPoint LayoutContainer::ComputePlacement(int32_t placement, float ownX, floa
     case POS_ABSOLUTE: return FloatPoint(ownX, ownY);
     case POS_CURSOR: return FloatPoint(cx, cy);
     case POS_RIGHT_TOP: return FloatPoint(cx + fcw + hs, cy);
-    case POS_RIGHT_CENTER: return FloatPoint(cx + fcw + hs, cy + Half(ch - height));
+    case POS_RIGHT_CENTER: return FloatPoint(cx + fcw + hs, cy + HalfDifference(ch, height));
     case POS_RIGHT_BOTTOM: return FloatPoint(cx + fcw + hs, cy + fch - h);
     // The left and above placements mirror the right and below ones.
     case POS_LEFT_TOP: return FloatPoint(cx - w - hs, cy);
-    case POS_LEFT_CENTER: return FloatPoint(cx - w - hs, cy + Half(ch - height));
+    case POS_LEFT_CENTER: return FloatPoint(cx - w - hs, cy + HalfDifference(ch, height));
     // A fixed 20 units above the cursor's bottom edge: the sliding menu's
     // vertical form stacks its buttons this way, overlapping by 20.
     case POS_LEFT_BOTTOM: return FloatPoint(cx, cy + fch - 20.0f);
     case POS_BELOW_LEFT: return FloatPoint(cx, cy + fch + vs);
-    case POS_BELOW_CENTER: return FloatPoint(cx + Half(cw - width), cy + fch + vs);
+    case POS_BELOW_CENTER: return FloatPoint(cx + HalfDifference(cw, width), cy + fch + vs);
     case POS_BELOW_RIGHT: return FloatPoint(cx + fcw - w, cy + fch + vs);
     case POS_ABOVE_LEFT: return FloatPoint(cx, cy - h - vs);
-    case POS_ABOVE_CENTER: return FloatPoint(cx + Half(cw - width), cy - h - vs);
+    case POS_ABOVE_CENTER: return FloatPoint(cx + HalfDifference(cw, width), cy - h - vs);
     case POS_ABOVE_RIGHT: return FloatPoint(cx + fcw - w, cy - h - vs);
     default: return FloatPoint(0.0f, 0.0f);
   }
