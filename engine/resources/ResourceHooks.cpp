@@ -15,7 +15,9 @@ void PostLoadingProgress(int32_t loaded, int32_t total) {
     application->PostEvent(new AppEvent(APP_EVENT_LOADING_PROGRESS, loaded, total));
 }
 
-void ShowWaitCursor() {}
+void ShowWaitCursor() {
+  if (Application* application = GetApplication()) application->SetCursorType(5);
+}
 
 void RestoreImage(Graphic* image) { image->CheckRestore(); }
 void RestoreMask(Mask* mask) { mask->CheckRestore(); }
