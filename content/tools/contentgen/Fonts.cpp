@@ -96,7 +96,8 @@ void RenderFont(const std::string& name, const std::string& file, int px, FILE* 
 }  // namespace
 
 void MakeFonts() {
-  FILE* m = std::fopen(Out("images/fonts/metrics.txt").c_str(), "w");
+  // The metrics (picture size, space advance) go beside the previews.
+  FILE* m = g_previewDir.empty() ? nullptr : std::fopen((g_previewDir + "/font_metrics.txt").c_str(), "w");
   RenderFont("tilvaran2_12", Sans(), 12, m);
   RenderFont("tilvaran_14", Sans(), 14, m);
   RenderFont("tilvaran_16", SansBold(), 16, m);
