@@ -248,11 +248,14 @@ TEST_F(DisplayWindowTest, TestSceneIsCaptured) {
   if (!keep) std::remove(path.c_str());
 }
 
-// The same scene in a real SDL window for a few seconds: run by hand with
-// TILVARAN_SHOW_SCENE=1 and a display (SDL_VIDEODRIVER unset).
+// The same scene in a real SDL window for three seconds, run by hand with a
+// display: TILVARAN_SHOW_SCENE names the SDL video driver (x11, wayland).
 TEST(DisplayWindowReal, ShowsTheTestScene) {
-  if (std::getenv("TILVARAN_SHOW_SCENE") == nullptr) GTEST_SKIP() << "TILVARAN_SHOW_SCENE not set";
+  const char* driver = std::getenv("TILVARAN_SHOW_SCENE");
+  if (driver == nullptr) GTEST_SKIP() << "TILVARAN_SHOW_SCENE not set";
+  setenv("SDL_VIDEODRIVER", driver, 1);
   InstallBackend(nullptr);
+  ASSERT_STRNE(GetBackend().Name(), "fake");
   DisplayWindow display(1);
   ASSERT_EQ(display.Init(GetModuleHandleA(nullptr), Procedure, "Tilvaran display test", 640, 480, 1), 0);
   uint32_t end = GetBackend().NowMs() + 3000;
@@ -263,5 +266,6 @@ TEST(DisplayWindowReal, ShowsTheTestScene) {
     if (display.Present() < 0) display.RestoreDisplay();
     GetBackend().SleepMs(16);
   }
+  EXPECT_EQ(GetPresentedPicture().width, 640);
   ResetWindowSystem();
 }
