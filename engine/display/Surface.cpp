@@ -208,8 +208,8 @@ HRESULT Bitmap::Fill(uint32_t value) {
   DDBLTFX fx;
   fx.dwSize = kDdBltFxSize;
   fx.dwFillColor = value;
-  surface_->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
-  return 0;
+  // The fill's own result: a failed fill is not reported as success.
+  return surface_->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
 }
 
 void Bitmap::SetColorKey(const uint32_t* key) {

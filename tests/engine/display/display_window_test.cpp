@@ -147,6 +147,27 @@ TEST_F(DisplayWindowTest, FullScreenFlipChain) {
   EXPECT_EQ(GetPresentedPicture().pixels[1000], 0x00FFFFFFu);
 }
 
+// Without flipping hardware, or without video memory for the attached back
+// buffer, full screen falls back to a system-memory back buffer and blits.
+TEST_F(DisplayWindowTest, FullScreenFallbacks) {
+  ddraw::InjectFault(ddraw::Call::CreateSurface, DDERR_NOFLIPHW, 1, DDSCAPS_FLIP);
+  DisplayWindow noFlip(0);
+  ASSERT_EQ(Open(noFlip, 0), 0);
+  EXPECT_TRUE(noFlip.HasSeparateBackBuffer());
+  EXPECT_EQ(noFlip.Present(), 0);
+  noFlip.Destroy();
+  ddraw::InjectFault(ddraw::Call::GetAttachedSurface, DDERR_OUTOFVIDEOMEMORY);
+  DisplayWindow noAttached(0);
+  ASSERT_EQ(Open(noAttached, 0), 0);
+  EXPECT_TRUE(noAttached.HasSeparateBackBuffer());
+  EXPECT_EQ(noAttached.Present(), 0);
+  // Another program holds the display exclusively: the code is returned.
+  noAttached.Destroy();
+  ddraw::InjectFault(ddraw::Call::SetCooperativeLevel, DDERR_EXCLUSIVEMODEALREADYSET);
+  DisplayWindow refused(1);
+  EXPECT_EQ(Open(refused, 0), DDERR_EXCLUSIVEMODEALREADYSET);
+}
+
 TEST_F(DisplayWindowTest, CreationFailures) {
   ddraw::InjectFault(ddraw::Call::CreateSurface, DDERR_INVALIDCAPS, 1, DDSCAPS_PRIMARYSURFACE);
   DisplayWindow display(1);

@@ -144,6 +144,8 @@ TEST(Bitmap, WrapsAndFills) {
   EXPECT_EQ(wrapped->GetDescription().pixelFormat.kind, Bits32);
   EXPECT_EQ(wrapped->Fill(0x00123456u), 0);
   EXPECT_EQ(GetPixel(*wrapped, 2, 1), 0x00123456u);
+  ddraw::InjectFault(ddraw::Call::Blt, DDERR_SURFACELOST);
+  EXPECT_EQ(wrapped->Fill(0), DDERR_SURFACELOST);
   wrapped->Release();
 }
 
