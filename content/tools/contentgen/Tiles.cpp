@@ -649,7 +649,7 @@ void DrawBoard(Canvas& screen, Design d, const std::vector<LayoutTile>& tiles, i
       int px = bx + int(kFaceW * 0.5f * t.x + z * lo + originX), py = by + int(kFaceH * 0.5f * t.y + z * lo + originY);
       for (int y = 0; y < shadow.H(); ++y)
         for (int x = 0; x < shadow.W(); ++x)
-          screen.Blend(px + int(so) + x, py + int(so) + y, Hex(0x000000), shadow.At(x, y).a * 0.43f);
+          screen.Blend(px + int(so) + x, py + int(so) + y, Hex(0x000000), shadow.At(x, y).a * (140.0f / 255.0f));
     }
     for (size_t i = 0; i < tiles.size(); ++i) {
       const auto& t = tiles[i];
