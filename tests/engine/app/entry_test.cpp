@@ -13,6 +13,8 @@
 #include "engine/display/DisplayWindow.h"
 #include "engine/input/InputManager.h"
 #include "engine/io/RegistrySettings.h"
+#include "platform/DirectDraw.h"
+#include "platform/DirectDrawDevice.h"
 #include "platform/RegistryStore.h"
 #include "services/facade/GameServices.h"
 #include "platform/Window.h"
@@ -264,6 +266,44 @@ TEST_F(EntryTest, ToggleWaitsForLoadingDoneAndTheHintComesOnce) {
   EXPECT_EQ(fx.fake->boxes[0].caption, "Hint");
   EXPECT_EQ(fx.fake->boxes[0].type, MB_ICONINFORMATION);
   EXPECT_EQ(GetRegistrySettings()->GetFullscreenWarning(), 0);
+}
+
+TEST_F(EntryTest, CloseQuitsThroughTheWindowProcedure) {
+  TestApplication::g_shutdowns = 0;
+  TestApplication* app = Started();
+  app->Close();
+  Pump();
+  EXPECT_EQ(GetApplication(), nullptr);
+  EXPECT_EQ(TestApplication::g_shutdowns, 1);
+}
+
+TEST_F(EntryTest, ADisplayHeldElsewhereIsRetriedEveryFrame) {
+  TestApplication* app = Started();
+  RecordingScene* scene = new RecordingScene(app, "S", &log);
+  app->AddScene(scene);
+  app->SetScene(scene);
+  app->FrameTick();
+  // The present fails; another program holds the display for two tries.
+  ddraw::InjectFault(ddraw::Call::Blt, DDERR_SURFACELOST, 1);
+  ddraw::InjectFault(ddraw::Call::TestCooperativeLevel, DDERR_EXCLUSIVEMODEALREADYSET, 2);
+  app->FrameTick();
+  EXPECT_EQ(app->GetAppState(), APP_STATE_DISPLAY_LOST);
+  EXPECT_EQ(app->GetQueuedEventCount(), 2u);  // the first frame of the loss posts two
+  log.clear();
+  app->FrameTick();
+  EXPECT_EQ(log[0], "S event 1000001");
+  EXPECT_EQ(log[1], "S event 1000001");
+  EXPECT_EQ(app->GetQueuedEventCount(), 1u);
+  EXPECT_EQ(log.back(), "S update");  // updated, not drawn
+  log.clear();
+  app->FrameTick();  // the display comes back
+  EXPECT_EQ(app->GetAppState(), APP_STATE_ACTIVE);
+  EXPECT_EQ(log[0], "S event 1000001");
+  log.clear();
+  app->FrameTick();
+  EXPECT_EQ(log, (std::vector<std::string>{"S event 2000002", "S event 1000002", "S update",
+                                           "S draw"}));
+  ddraw::ClearFaults();
 }
 
 TEST_F(EntryTest, PlaySoundByNameIsSilentForUnknownNames) {
