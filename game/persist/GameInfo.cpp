@@ -190,7 +190,22 @@ void ClassicGameInfo::Read(DataReader& reader) {
   }
 }
 
+void ClassicGameInfo::CaptureInitialTiles() {
+  initialTiles.RemoveAllElements();
+  if (GetBoard() == nullptr) return;
+  TileIterator it(*GetBoard());
+  while (it.HasNext()) initialTiles.AddElement(new Tile(*it.Next()));
+}
+
 ArcadeGameInfo::ArcadeGameInfo() { mode = 1; }
+
+void ArcadeGameInfo::SetLevels(const std::vector<int32_t>& times, const std::vector<int32_t>& bonuses) {
+  levels.RemoveAllElements();
+  for (size_t i = 0; i < times.size(); ++i) {
+    uint32_t time = times[i] < 0 ? 0u : static_cast<uint32_t>(times[i]);
+    AddLevel(time, i < bonuses.size() ? bonuses[i] : 0);
+  }
+}
 
 ArcadeGameInfo::~ArcadeGameInfo() = default;
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/DynamicArray.h"
 #include "engine/base/RefCounted.h"
@@ -69,6 +70,9 @@ class ClassicGameInfo : public GameInfo {
   void Write(DataWriter& writer) const override;
   void Read(DataReader& reader) override;
 
+  // Keeps copies of the board's tiles as the deal for the restart.
+  void CaptureInitialTiles();
+
   // Copies of the tiles as dealt, for the restart.
   CountedDynamicArray<Tile*> initialTiles;
 };
@@ -89,6 +93,9 @@ class ArcadeGameInfo : public GameInfo {
   void Read(DataReader& reader) override;
 
   void AddLevel(uint32_t time, int32_t bonus);
+  // One level per entry of the time array (seconds; negative ones count 0);
+  // a bonus array shorter than it gives the missing levels no bonus.
+  void SetLevels(const std::vector<int32_t>& times, const std::vector<int32_t>& bonuses);
   // The level at levelIndex, or the last level past the end; null when the
   // list is empty.
   ArcadeLevel* CurrentLevel() const;
