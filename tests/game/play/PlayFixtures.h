@@ -133,9 +133,11 @@ class RecordingEnvironment : public GameEnvironment {
     DealLayout(level, parameters, random);
     return level;
   }
-  // Adds a layout the Arcade game can deal (the list starts with "RANDOM").
-  void AddLayout(Layout* layout) {
+  // Adds a copy of a layout the Arcade game can deal (the list starts with
+  // "RANDOM").
+  void AddLayout(const Layout* source) {
     if (layoutNames.empty()) layoutNames.push_back("RANDOM");
+    Layout* layout = new Layout(*source);
     layout->AddRef();
     layouts[layout->GetName()] = layout;
     layoutNames.push_back(layout->GetName());
