@@ -15,6 +15,7 @@ class CountedRef {
   }
   T* get() const { return object_; }
   T* operator->() const { return object_; }
+  T& operator*() const { return *object_; }
 
  private:
   T* object_;

@@ -144,6 +144,9 @@ void Game::OnPairRemoved(Tile* a, Tile* b) {
 void Game::OnTileClicked(Tile* tile) {
   if (tile == nullptr) return;
   Layout* board = GetBoard();
+  // Only a tile on the board counts: one taken off (still held by the undo
+  // list or an effect) would look free on its empty cells.
+  if (board->GetTileAt(tile->GetX(), tile->GetY(), tile->GetLayer()) != tile) return;
   if (!board->IsTileFree(tile)) {
     Play("SOUND_TILE_DESELECT");
     DeselectAll();

@@ -85,6 +85,7 @@ TEST_F(GameRules, ClickRule) {
   EXPECT_EQ(game->GetSelection().Size(), 1u);
   EXPECT_EQ(game->GetSelection().ElementAt(0), At(10, 0, 1));
   game->OnTileClicked(At(0, 0));
+  CountedRef<Tile> gone(At(0, 0));
   game->OnTileClicked(At(6, 0));  // 5 and 5: removed
   EXPECT_EQ(env.sounds.back(), "SOUND_TILE_COMBINATION");
   EXPECT_EQ(game->GetBoard()->GetTileCount(), 4);
@@ -94,6 +95,8 @@ TEST_F(GameRules, ClickRule) {
   EXPECT_EQ(view.removals, 2);
   EXPECT_EQ(view.flashes, 2);
   EXPECT_TRUE(view.highlighted.empty());
+  game->OnTileClicked(gone.get());  // off the board: ignored, though its cells are empty
+  EXPECT_EQ(game->GetSelection().Size(), 0u);
   // Undo: both back, selected; one click on either removes them again.
   game->Undo();
   EXPECT_EQ(game->GetBoard()->GetTileCount(), 6);

@@ -1,0 +1,294 @@
+// Whole games played by a bot through the game's own operations (clicks,
+// hints, undo, shuffles, dialogs and exits as the view would post them): a
+// complete Classic game, a three-level Arcade game, high scores written and
+// read back, a game saved and continued, and a run over every layout of the
+// game in both modes checking the invariants after every move.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "game/persist/GameSettings.h"
+#include "game/play/ArcadeGame.h"
+#include "game/play/ClassicGame.h"
+#include "tests/game/play/GameLayouts.h"
+#include "tests/game/play/PlayFixtures.h"
+
+namespace {
+
+// A single layer never deadlocks: every row keeps its two ends free.
+Layout* Block(int columns, int rows, const std::string& name) {
+  Layout* layout = new Layout();
+  layout->Resize(2 * columns, 2 * rows, 1);
+  layout->SetName(name);
+  layout->SetTitle(name);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) layout->AddTileAt(2 * c, 2 * r, 0, new Tile());
+  }
+  return layout;
+}
+
+class BotTest : public PlayTest {
+ protected:
+  void SetUp() override {
+    PlayTest::SetUp();
+    GetGlobalRandom()->SetSeed(7);
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+    previousDir_ = cwd;
+    char pattern[] = "/tmp/bot_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    CreateGameSettings("tilvaran.cfg");
+    GetGameSettings()->AddProfile(new UserProfile("Bot", 0, 0, -1));
+    GetGameSettings()->SelectProfile("Bot");
+  }
+  void TearDown() override {
+    DeleteGameSettings();
+    ASSERT_EQ(chdir(previousDir_.c_str()), 0);
+    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
+    PlayTest::TearDown();
+  }
+
+  // A dealt copy of the layout in a record of the mode.
+  template <class Info>
+  Info* Deal(const Layout& source, const SetupParameters& parameters, int seed) {
+    Info* info = new Info();
+    info->player = "Bot";
+    info->layoutName = source.GetName();
+    info->tileSetKey = "TILESET_FANCY";
+    info->tileSetLabel = "Fancy";
+    info->setup = parameters;
+    CountedRef<Layout> board(new Layout(source));
+    Random random(seed);
+    DealLayout(board.get(), &parameters, random);
+    info->SetBoard(board.get());
+    return info;
+  }
+
+  // The invariants of a board at rest: the tiles on it and those taken off
+  // add up, and every match class is there an even number of times.
+  void CheckInvariants(Game& game, int total) {
+    const GameInfo* info = game.GetGameInfo();
+    Layout* board = game.GetBoard();
+    if (game.GetState() != GAMESTATE_PLAY) return;
+    ASSERT_EQ(board->GetTileCount() + info->removedTiles, total);
+    for (const auto& entry : ClassCensus(*board)) ASSERT_EQ(entry.second % 2, 0) << "class " << entry.first;
+    ASSERT_EQ(info->tilesLeft, board->GetTileCount());
+  }
+
+  // One move of the bot in Play: a matching free pair (now and then through
+  // a hint), else undo (Classic) or a shuffle. Returns false when it cannot
+  // move at all.
+  bool Move(Game& game, Random& random, bool canUndo) {
+    const DynamicArray<Tile*>& free = game.GetFreeTiles();
+    std::vector<std::pair<Tile*, Tile*>> pairs;
+    for (uint32_t i = 0; i < free.Size(); ++i) {
+      for (uint32_t j = i + 1; j < free.Size(); ++j) {
+        if (game.TilesMatch(free.ElementAt(i), free.ElementAt(j))) {
+          pairs.push_back({free.ElementAt(i), free.ElementAt(j)});
+        }
+      }
+    }
+    bool deadlock = free.Size() < 2;
+    if (!pairs.empty() && !deadlock) {
+      if (random.NextInt(10) == 0) {
+        PostGameEvent(GAMEEVENT_HINT_REQUEST, &view);
+        if (game.GetSelection().Size() == 2) {
+          game.OnTileClicked(game.GetSelection().ElementAt(1));
+          return true;
+        }
+      }
+      auto pair = pairs[static_cast<size_t>(random.NextInt(static_cast<int32_t>(pairs.size())))];
+      game.OnTileClicked(pair.first);
+      game.OnTileClicked(pair.second);
+      return true;
+    }
+    if (canUndo && game.GetGameInfo()->undoList.Size() != 0 && (deadlock || random.NextInt(3) != 0)) {
+      int undos = 1 + random.NextInt(3);
+      for (int u = 0; u < undos; ++u) PostGameEvent(GAMEEVENT_UNDO_REQUEST, &view);
+      return true;
+    }
+    if (deadlock) return false;
+    PostGameEvent(GAMEEVENT_SHUFFLE_REQUEST, &view);
+    return RunUntil(game, GAMESTATE_PLAY);
+  }
+
+  // Plays a Classic game on the layout until it is cleared or the moves run
+  // out; returns whether it was cleared.
+  bool PlayClassic(const Layout& source, int seed, int maxMoves, bool mustFinish) {
+    SetupParameters parameters{0.0f, 3.0f, 0.0f, 2.5f, 1};
+    ClassicGameInfo* info = Deal<ClassicGameInfo>(source, parameters, seed);
+    info->CaptureInitialTiles();
+    int total = info->GetBoard()->GetTileCount();
+    CountedRef<ClassicGame> game(new ClassicGame(info));
+    game->SetView(&view);
+    view.game = game.get();
+    game->Start();
+    if (!RunUntil(*game, GAMESTATE_PLAY)) return false;
+    Random random(seed);
+    for (int m = 0; m < maxMoves && game->GetState() == GAMESTATE_PLAY; ++m) {
+      CheckInvariants(*game, total);
+      if (::testing::Test::HasFatalFailure()) return false;
+      if (!Move(*game, random, true)) break;
+    }
+    bool cleared = game->GetState() == GAMESTATE_FINISHED;
+    if (cleared || !mustFinish) PostGameEvent(GAMEEVENT_EXIT_GAME, &view, 0);
+    view.game = nullptr;
+    return cleared;
+  }
+
+  std::string previousDir_, dir_;
+  RecordingView view;
+};
+
+}  // namespace
+
+TEST_F(BotTest, CompleteClassicGameEntersItsHighScore) {
+  CountedDynamicArray<Layout*> layouts;
+  CountedRef<Layout> fallback(Block(6, 4, "BLOCK"));
+  Layout* source = LoadGameLayouts(layouts, previousDir_) && layouts.Size() > 0 ? layouts.ElementAt(0) : fallback.get();
+  EventLog log;
+  bool cleared = false;
+  for (int seed = 1; seed <= 5 && !cleared; ++seed) cleared = PlayClassic(*source, seed, 20000, true);
+  ASSERT_TRUE(cleared) << source->GetName();
+  EXPECT_EQ(log.Count(GAMEEVENT_CLASSIC_FINISHED), 1);
+  EXPECT_FALSE(env.exits.empty());
+  // The high score is in the file: read it back.
+  CreateGameSettings("tilvaran.cfg");
+  ASSERT_TRUE(GetGameSettings()->ReadSettings());
+  ASSERT_EQ(GetGameSettings()->GetClassicHighScores().Size(), 1u);
+  EXPECT_EQ(GetGameSettings()->GetClassicHighScores().ElementAt(0)->layout, source->GetName());
+  EXPECT_EQ(GetGameSettings()->GetClassicHighScores().ElementAt(0)->player, "Bot");
+  EXPECT_EQ(GetGameSettings()->GetCurrentProfile()->name, "Bot");
+}
+
+TEST_F(BotTest, ThreeLevelArcadeGameToTheEnd) {
+  CountedRef<Layout> a(Block(6, 4, "BLOCK_A"));
+  CountedRef<Layout> b(Block(4, 4, "BLOCK_B"));
+  env.AddLayout(a.get());
+  env.AddLayout(b.get());
+  SetupParameters parameters{0.0f, 5.0f, 0.5f, 5.0f, 0};
+  ArcadeGameInfo* info = Deal<ArcadeGameInfo>(*a, parameters, 3);
+  info->randomLayout = 1;
+  info->pointsPerTile = 10;
+  info->SetLevels({300, 250, 200}, {1000, 500, 250});
+  CountedRef<ArcadeGame> game(new ArcadeGame(info));
+  game->SetView(&view);
+  view.game = game.get();
+  EventLog log;
+  game->Start();
+  Random random(11);
+  uint32_t lastScore = 0;
+  while (game->GetInfo()->levelIndex < 3) {
+    ASSERT_TRUE(RunUntil(*game, GAMESTATE_PLAY)) << "level " << game->GetInfo()->levelIndex;
+    // Removed tiles count on over the levels.
+    int total = game->GetBoard()->GetTileCount() + game->GetGameInfo()->removedTiles;
+    for (int m = 0; m < 5000 && game->GetState() == GAMESTATE_PLAY; ++m) {
+      CheckInvariants(*game, total);
+      ASSERT_GE(game->GetInfo()->score, lastScore);
+      lastScore = game->GetInfo()->score;
+      Advance(400);
+      ASSERT_TRUE(Move(*game, random, false));
+    }
+    ASSERT_EQ(game->GetState(), GAMESTATE_NEXTLEVEL);
+    lastScore = game->GetInfo()->score;
+    PostGameEvent(GAMEEVENT_VIEW_DONE, &view);  // the level-cleared dialog is done
+  }
+  EXPECT_EQ(log.Count(GAMEEVENT_ARCADE_LEVEL_CLEARED), 3);
+  EXPECT_EQ(env.levelsCreated, 3);
+  ASSERT_TRUE(RunUntil(*game, GAMESTATE_PLAY));
+  // The fourth level plays the last level's time; let it run out.
+  EXPECT_LE(game->GetCountdown()->GetMilliseconds(), 200000);
+  Advance(200001);
+  Frame(*game);
+  ASSERT_EQ(game->GetState(), GAMESTATE_GAMEOVER);
+  PostGameEvent(GAMEEVENT_EXIT_GAME, &view, 0);
+  EXPECT_EQ(game->GetState(), GAMESTATE_EXIT);
+  CreateGameSettings("tilvaran.cfg");
+  ASSERT_TRUE(GetGameSettings()->ReadSettings());
+  ASSERT_EQ(GetGameSettings()->GetArcadeHighScores().Size(), 1u);
+  const ArcadeHighScore* entry = GetGameSettings()->GetArcadeHighScores().ElementAt(0);
+  EXPECT_EQ(entry->layout, "RANDOM");
+  EXPECT_EQ(entry->level, 4);
+  EXPECT_EQ(entry->score, lastScore);
+  view.game = nullptr;
+}
+
+TEST_F(BotTest, SavedGameIsContinuedOnce) {
+  CountedRef<Layout> source(Block(6, 4, "BLOCK"));
+  SetupParameters parameters{0.0f, 3.0f, 0.0f, 2.5f, 1};
+  ClassicGameInfo* info = Deal<ClassicGameInfo>(*source, parameters, 5);
+  info->CaptureInitialTiles();
+  Random random(5);
+  {
+    CountedRef<ClassicGame> game(new ClassicGame(info));
+    game->SetView(&view);
+    view.game = game.get();
+    game->Start();
+    ASSERT_TRUE(RunUntil(*game, GAMESTATE_PLAY));
+    for (int m = 0; m < 5; ++m) ASSERT_TRUE(Move(*game, random, false));
+    PostGameEvent(GAMEEVENT_QUIT_REQUEST, &view);
+    PostGameEvent(GAMEEVENT_EXIT_GAME, &view, 1);  // "yes, save"
+    view.game = nullptr;
+  }
+  const std::string file = GetSaveGameFileName("Bot", 0);
+  GameSetup setup;
+  ASSERT_TRUE(GetGameSettings()->SavedGameSummary(0, setup));
+  EXPECT_EQ(setup.continueSaved, 1);
+  GameInfo* saved = ReadSaveGame(file, 0, nullptr);
+  ASSERT_NE(saved, nullptr);
+  DeleteSaveGame(file);  // a continued game's file goes at once
+  CountedRef<ClassicGame> game(new ClassicGame(static_cast<ClassicGameInfo*>(saved)));
+  game->SetView(&view);
+  view.game = game.get();
+  game->Start();
+  ASSERT_TRUE(RunUntil(*game, GAMESTATE_PLAY));
+  EXPECT_EQ(game->GetBoard()->GetTileCount(), 24 - 10);
+  EXPECT_EQ(game->GetGameInfo()->moves, 5);
+  GetGameSettings()->SavedGameSummary(0, setup);
+  EXPECT_EQ(setup.continueSaved, 0);
+  for (int m = 0; m < 2000 && game->GetState() == GAMESTATE_PLAY; ++m) ASSERT_TRUE(Move(*game, random, true));
+  EXPECT_EQ(game->GetState(), GAMESTATE_FINISHED);
+  view.game = nullptr;
+}
+
+TEST_F(BotTest, EveryLayoutInBothModesKeepsItsInvariants) {
+  CountedDynamicArray<Layout*> layouts;
+  if (!LoadGameLayouts(layouts, previousDir_)) GTEST_SKIP() << "the game has no layouts yet";
+#if defined(__SANITIZE_ADDRESS__)
+  const int moves = 30;
+#else
+  const int moves = 400;
+#endif
+  int seed = 100;
+  for (Layout* source : layouts) {
+    SCOPED_TRACE(source->GetName());
+    PlayClassic(*source, ++seed, moves, false);
+    ASSERT_FALSE(HasFatalFailure());
+    // Arcade: until the level is cleared, the time is up or the board is stuck.
+    SetupParameters parameters{2.0f, 20.0f, 3.0f, 20.0f, 0};
+    ArcadeGameInfo* info = Deal<ArcadeGameInfo>(*source, parameters, ++seed);
+    info->pointsPerTile = 10;
+    info->SetLevels({600}, {500});
+    CountedRef<ArcadeGame> game(new ArcadeGame(info));
+    game->SetView(&view);
+    view.game = game.get();
+    game->Start();
+    ASSERT_TRUE(RunUntil(*game, GAMESTATE_PLAY));
+    int total = game->GetBoard()->GetTileCount();
+    Random random(seed);
+    uint32_t score = 0;
+    for (int m = 0; m < moves && game->GetState() == GAMESTATE_PLAY; ++m) {
+      CheckInvariants(*game, total);
+      ASSERT_FALSE(HasFatalFailure());
+      ASSERT_GE(game->GetInfo()->score, score);
+      score = game->GetInfo()->score;
+      Advance(250);
+      if (!Move(*game, random, false)) break;
+      Frame(*game);
+    }
+    int32_t state = game->GetState();
+    EXPECT_TRUE(state == GAMESTATE_PLAY || state == GAMESTATE_NEXTLEVEL || state == GAMESTATE_GAMEOVER) << state;
+    view.game = nullptr;
+  }
+}
