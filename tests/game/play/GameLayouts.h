@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,9 +14,15 @@
 #include "engine/base/DynamicArray.h"
 #include "game/board/LayoutList.h"
 
-// testsDir: the tests' own working folder (build/<type>/tests), beside which
-// the compiler lies in ../tools.
-inline bool LoadGameLayouts(CountedDynamicArray<Layout*>& layouts, const std::string& testsDir) {
+// The compiler lies in build/<type>/tools, beside the test programs' folder.
+inline std::string LayoutCompilerPath() {
+  char path[4096];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+  std::string exe = n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string("./x");
+  return exe.substr(0, exe.rfind('/')) + "/../tools/tilvaran_layoutc";
+}
+
+inline bool LoadGameLayouts(CountedDynamicArray<Layout*>& layouts) {
   const char* source = std::getenv("TILVARAN_SOURCE_DIR");
   std::string folder = std::string(source != nullptr ? source : ".") + "/content/layouts";
   std::vector<std::string> files;
@@ -33,7 +40,7 @@ inline bool LoadGameLayouts(CountedDynamicArray<Layout*>& layouts, const std::st
   char pattern[] = "/tmp/botlayouts_XXXXXX";
   if (mkdtemp(pattern) == nullptr) return false;
   std::string out = std::string(pattern) + "/layouts.dat";
-  std::string command = "'" + testsDir + "/../tools/tilvaran_layoutc' -o '" + out + "'";
+  std::string command = "'" + LayoutCompilerPath() + "' -o '" + out + "'";
   for (const std::string& f : files) command += " '" + f + "'";
   bool ok = std::system(command.c_str()) == 0;
   if (ok) ReadLayoutList(out, layouts);

@@ -146,7 +146,7 @@ class BotTest : public PlayTest {
 TEST_F(BotTest, CompleteClassicGameEntersItsHighScore) {
   CountedDynamicArray<Layout*> layouts;
   CountedRef<Layout> fallback(Block(6, 4, "BLOCK"));
-  Layout* source = LoadGameLayouts(layouts, previousDir_) && layouts.Size() > 0 ? layouts.ElementAt(0) : fallback.get();
+  Layout* source = LoadGameLayouts(layouts) && layouts.Size() > 0 ? layouts.ElementAt(0) : fallback.get();
   EventLog log;
   bool cleared = false;
   for (int seed = 1; seed <= 5 && !cleared; ++seed) cleared = PlayClassic(*source, seed, 20000, true);
@@ -254,7 +254,7 @@ TEST_F(BotTest, SavedGameIsContinuedOnce) {
 
 TEST_F(BotTest, EveryLayoutInBothModesKeepsItsInvariants) {
   CountedDynamicArray<Layout*> layouts;
-  if (!LoadGameLayouts(layouts, previousDir_)) GTEST_SKIP() << "the game has no layouts yet";
+  if (!LoadGameLayouts(layouts)) GTEST_SKIP() << "the game has no layouts yet";
 #if defined(__SANITIZE_ADDRESS__)
   const int moves = 30;
 #else
