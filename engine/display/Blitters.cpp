@@ -604,7 +604,53 @@ void PlainConstant32Sse(const Job& j, bool keyed) {
 // ---------------------------------------------------------------------------
 // The common frame.
 
+#if !TILVARAN_HAVE_SSE2
+// Without SSE2 every row runs in its scalar form.
+void VectorConstant32Sse(const Job& j, bool keyed) { VectorConstant32Scalar(j, keyed); }
+void VectorConstant16Sse(const Job& j, bool keyed) { VectorConstant16Scalar(j, keyed); }
+void VectorMask32Sse(const Job& j) { VectorMask32Scalar(j); }
+void VectorMask16Sse(const Job& j) { VectorMask16Scalar(j); }
+void PlainConstant32Sse(const Job& j, bool keyed) { PlainConstant32(j, keyed); }
+#endif
+
+// The SSE2 rows need 16-bit channels of at most 8 bits.
+bool UseSse(const Job& j) {
+  return TILVARAN_HAVE_SSE2 && !g_vectorScalar && (j.kind == Bits32 || WidestChannel(j.dch) <= 8);
+}
+
 enum class Op { Constant, ConstantKeyed, Mask, MaskScaled };
+
+// Runs the rows of one locked job with the rules of its operation and variant.
+void RunRows(Op op, bool vector, const Job& j) {
+  const bool wide = j.kind == Bits32;
+  const bool paired = j.kind == Rgb565 || j.kind == Rgb555;
+  const bool keyed = op == Op::ConstantKeyed;
+  const bool sse = UseSse(j);
+  switch (op) {
+    case Op::Constant:
+    case Op::ConstantKeyed:
+      if (vector && wide) (sse ? VectorConstant32Sse : VectorConstant32Scalar)(j, keyed);
+      else if (vector) (sse ? VectorConstant16Sse : VectorConstant16Scalar)(j, keyed);
+      else if (wide) (sse ? PlainConstant32Sse : PlainConstant32)(j, keyed);
+      else if (paired) PlainConstant16Paired(j, keyed);
+      else PlainConstant16Other(j, keyed);
+      return;
+    case Op::Mask:
+      if (vector) {
+        if (wide) (sse ? VectorMask32Sse : VectorMask32Scalar)(j);
+        else (sse ? VectorMask16Sse : VectorMask16Scalar)(j);
+        return;
+      }
+      [[fallthrough]];
+    case Op::MaskScaled: {
+      const bool scaled = op == Op::MaskScaled;
+      if (wide) PlainMask32(j, scaled);
+      else if (paired) PlainMask16Paired(j, scaled);
+      else PlainMask16Other(j, scaled);
+      return;
+    }
+  }
+}
 
 HRESULT RunBlit(Op op, bool vector, Bitmap& source, int32_t sx, int32_t sy, int32_t width,
                 int32_t height, Bitmap& dest, int32_t dx, int32_t dy, const Mask* mask,
@@ -663,50 +709,7 @@ HRESULT RunBlit(Op op, bool vector, Bitmap& source, int32_t sx, int32_t sy, int3
       j.maskPitch = static_cast<int32_t>(mask->GetDescription().width);
       j.mask = mask->GetBytes() + static_cast<std::ptrdiff_t>(sy) * j.maskPitch + sx;
     }
-    bool wide = kind == Bits32;
-    bool paired = kind == Rgb565 || kind == Rgb555;
-    bool keyed = op == Op::ConstantKeyed;
-#if TILVARAN_HAVE_SSE2
-    bool sse = !g_vectorScalar && (wide || WidestChannel(j.dch) <= 8);
-#else
-    bool sse = false;
-#endif
-    (void)sse;
-    if (op == Op::Constant || op == Op::ConstantKeyed) {
-      if (vector) {
-#if TILVARAN_HAVE_SSE2
-        if (sse) {
-          wide ? VectorConstant32Sse(j, keyed) : VectorConstant16Sse(j, keyed);
-        } else
-#endif
-        {
-          wide ? VectorConstant32Scalar(j, keyed) : VectorConstant16Scalar(j, keyed);
-        }
-      } else if (wide) {
-#if TILVARAN_HAVE_SSE2
-        if (!g_vectorScalar) PlainConstant32Sse(j, keyed); else
-#endif
-        PlainConstant32(j, keyed);
-      } else if (paired) {
-        PlainConstant16Paired(j, keyed);
-      } else {
-        PlainConstant16Other(j, keyed);
-      }
-    } else if (vector && op == Op::Mask) {
-#if TILVARAN_HAVE_SSE2
-      if (sse) {
-        wide ? VectorMask32Sse(j) : VectorMask16Sse(j);
-      } else
-#endif
-      {
-        wide ? VectorMask32Scalar(j) : VectorMask16Scalar(j);
-      }
-    } else {
-      bool scaled = op == Op::MaskScaled;
-      if (wide) PlainMask32(j, scaled);
-      else if (paired) PlainMask16Paired(j, scaled);
-      else PlainMask16Other(j, scaled);
-    }
+    RunRows(op, vector, j);
   }
   dsurf->Unlock(&drect);
   ssurf->Unlock(&srect);
