@@ -225,6 +225,10 @@ class SdlBackend : public Backend {
 
   int ShowMessageBox(const std::string& caption, const std::string& text, UINT type,
                      int defaultAnswer) override {
+    // A box needs initialised video (without it SDL may wait forever for a
+    // box it cannot show); an error before the first window still reaches
+    // the player when a display is there.
+    if (!videoUp_) VideoUp();
     const char* driver = videoUp_ ? SDL_GetCurrentVideoDriver() : nullptr;
     const bool headless = !driver || std::strcmp(driver, "dummy") == 0 ||
                           std::strcmp(driver, "offscreen") == 0;

@@ -1,7 +1,8 @@
 // The SDL2 backend: native windows, input, presenting through a streaming
 // texture, message boxes and cursors. Video is initialised on the first
-// window; until then message boxes fall back to their default answer (SDL can
-// block forever showing a box without initialised video).
+// window, desktop query or message box; a box is shown only with initialised
+// video (SDL can wait forever for a box without it) and a real driver, and is
+// otherwise answered with its default button.
 #pragma once
 
 #include <memory>
