@@ -35,6 +35,7 @@ void ProcessorCpuid(uint32_t leaf, uint32_t r[4]) {
 }
 
 CpuidSource g_cpuid = nullptr;
+MhzMeasurement g_measurement = nullptr;
 
 struct DirectXVersion {
   int32_t major = 7;
@@ -53,6 +54,7 @@ std::string RegistersText(const uint32_t* words, int count) {
 }  // namespace
 
 void SetCpuidSource(CpuidSource source) { g_cpuid = source; }
+void SetMhzMeasurement(MhzMeasurement measurement) { g_measurement = measurement; }
 
 void ReadCpuid(uint32_t leaf, uint32_t registers[4]) {
   (g_cpuid ? g_cpuid : ProcessorCpuid)(leaf, registers);
@@ -263,6 +265,7 @@ void SystemInfo::MeasureCpuMhz() {
 }
 
 uint32_t SystemInfo::MeasureMhzOnce() {
+  if (g_measurement != nullptr) return g_measurement();
   uint32_t start = platform::timeGetTime();
   uint32_t t;
   do {

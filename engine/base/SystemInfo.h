@@ -127,6 +127,11 @@ using CpuidSource = void (*)(uint32_t leaf, uint32_t registers[4]);
 void SetCpuidSource(CpuidSource source);
 void ReadCpuid(uint32_t leaf, uint32_t registers[4]);
 
+// Replaces the clock measurement (which busy-waits half a second each time)
+// for every SystemInfo, CollectSystemInfo's included; null restores it.
+using MhzMeasurement = uint32_t (*)();
+void SetMhzMeasurement(MhzMeasurement measurement);
+
 // Fills the record's machine facts.
 void CollectSystemInfo(AppInfo& info);
 std::string GetOsVersionText();

@@ -109,6 +109,11 @@ TEST(SystemInfo, ClockMeasurement) {
   wandering.MeasureCpuMhz();
   EXPECT_EQ(wandering.measured, 10);
   EXPECT_EQ(wandering.GetCpuMhzText(), "0");
+  // The measurement can be replaced for every SystemInfo.
+  SetMhzMeasurement([]() -> uint32_t { return 2400; });
+  SystemInfo replaced(true);
+  EXPECT_EQ(replaced.GetCpuMhzText(), "2400 MHz");
+  SetMhzMeasurement(nullptr);
   // An old processor is not measured.
   g_leaves[1] = {0x00000400u, 0, 0, 0};
   ScriptedSystemInfo old({100});
