@@ -268,6 +268,22 @@ TEST_F(EntryTest, ToggleWaitsForLoadingDoneAndTheHintComesOnce) {
   EXPECT_EQ(GetRegistrySettings()->GetFullscreenWarning(), 0);
 }
 
+TEST_F(EntryTest, NoWindowEndsThroughTheErrorHandlers) {
+  SetApplication(new TestApplication());
+  fx.fake->failCreateWindow = true;
+  int code = -99;
+  try {
+    RunApplication(GetModuleHandleA(nullptr));
+  } catch (const TestExit& e) {
+    code = e.code;
+  }
+  EXPECT_EQ(code, 1);
+  ASSERT_EQ(fx.fake->boxes.size(), 1u);
+  EXPECT_NE(fx.fake->boxes[0].text.find("ERROR - Could not create the game window.\n"),
+            std::string::npos);
+  EXPECT_EQ(g_report.calls, 1);
+}
+
 TEST_F(EntryTest, CloseQuitsThroughTheWindowProcedure) {
   TestApplication::g_shutdowns = 0;
   TestApplication* app = Started();
