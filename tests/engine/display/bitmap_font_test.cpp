@@ -174,6 +174,17 @@ TEST(BitmapFont, ColourCodes) {
   EXPECT_GT(green, 100u);
   EXPECT_LT(green, 160u);
 
+  // Into a mask: only for an image blitted through its mask.
+  Mask target(8, 4);
+  std::memset(target.GetBytes(), 0, 32);
+  font.DrawTextToMask(&target, 0, 0, "a", kMaskOpCopy);
+  EXPECT_EQ(target.GetBytes()[8 * 1 + 0], 255);
+  image->GetBlitOptions()->flags = 0;
+  std::memset(target.GetBytes(), 0, 32);
+  font.DrawTextToMask(&target, 0, 0, "a", kMaskOpCopy);
+  EXPECT_EQ(target.GetBytes()[8 * 1 + 0], 0);
+  image->GetBlitOptions()->flags = 0x4;
+
   EXPECT_EQ(font.GetTextWidthStripCodes("a^FF0000^b"), font.GetTextWidth("ab") + 1);
   EXPECT_EQ(font.GetTextWidthStripCodes("a^b"), font.GetTextWidth("a^b"));
   dst->Release();

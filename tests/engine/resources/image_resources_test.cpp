@@ -7,6 +7,7 @@
 #include "engine/app/Logger.h"
 #include "engine/display/BitmapFont.h"
 #include "engine/display/Graphic.h"
+#include "engine/display/PixelFormat.h"
 #include "engine/display/Surface.h"
 #include "engine/resources/ImageLoader.h"
 #include "engine/resources/PropertyManager.h"
@@ -128,6 +129,26 @@ TEST_F(ImageResources, SurfaceErrors) {
   EXPECT_EQ(Error(noMask), "ERROR - Could not load image: none_mask.png.\n");
   for (const char* id : {"A", "B", "C", "D", "E"}) EXPECT_EQ(GetImage(id), nullptr) << id;
   EXPECT_EQ(GetMask("M"), nullptr);
+}
+
+TEST_F(ImageResources, LoadBitmapFillsTheDescriptionAndAppliesTheKey) {
+  Picture("keyed.png", 5, 2, Gradient);
+  SurfaceDescription description(0, 0, PixelFormat::Rgb565Format(), kPlacementSystem);
+  description.SetColorKey(0x00FF00FFu);
+  Bitmap* bitmap = LoadBitmap(nullptr, g_dd, "keyed.png", description);
+  ASSERT_NE(bitmap, nullptr);
+  bitmap->AddRef();
+  EXPECT_EQ(description.width, 5u);
+  EXPECT_EQ(description.height, 2u);
+  ASSERT_TRUE(bitmap->GetDescription().HasColorKey());
+  EXPECT_EQ(bitmap->GetDescription().colorKeyPixel, 0xF81Fu);  // magenta in RGB565
+  // The picture arrives converted into the 16-bit format.
+  ASSERT_EQ(bitmap->Lock(), 0);
+  const uint16_t* row = static_cast<const uint16_t*>(bitmap->GetBits());
+  EXPECT_EQ(row[4], ColorToPixel(Gradient(4, 0), PixelFormat::Rgb565Format()));
+  bitmap->Unlock();
+  bitmap->Release();
+  EXPECT_EQ(LoadBitmap(nullptr, g_dd, "none.png", description), nullptr);
 }
 
 TEST_F(ImageResources, MaskBytesAreTheBlueChannel) {
