@@ -321,7 +321,7 @@ bool WriteSaveGame(const GameInfo& info, std::string* error) {
 }
 
 GameInfo* ReadSaveGame(const std::string& fileName, int32_t mode, SaveGameNameCheck check,
-                       std::string* error) {
+                       std::string* error, const std::string& expectedPlayer) {
   GameInfo* info = nullptr;
   if (mode == 0) info = new ClassicGameInfo();
   if (mode == 1) info = new ArcadeGameInfo();
@@ -334,6 +334,8 @@ GameInfo* ReadSaveGame(const std::string& fileName, int32_t mode, SaveGameNameCh
     reader.Close();
     if (check != nullptr && !check(info->layoutName, info->tileSetKey)) {
       why = "the save game names an unknown layout or tile set";
+    } else if (!expectedPlayer.empty() && info->player != expectedPlayer) {
+      why = "the save game belongs to another player";
     }
   } catch (const GameTextException& e) {
     why = e.GetMessage();

@@ -36,6 +36,9 @@ std::string FormatGameText(const std::string& format, const std::vector<std::str
 
 Game::Game(GameInfo* info) : info_(info != nullptr ? info : new ClassicGameInfo()) {
   GetGameEventManager()->AddListener(this);
+  // A continued game's record has the tile set's key only; its high-score
+  // entry needs the display name.
+  if (info_->tileSetLabel.empty()) info_->tileSetLabel = GetGameEnvironment()->GetTileSetLabel(info_->tileSetKey);
 }
 
 Game::~Game() {

@@ -38,6 +38,8 @@ std::vector<std::string> GameEnvironment::GetLayoutNames() { return {}; }
 
 Layout* GameEnvironment::CreateLevel(const std::string&, const SetupParameters*) { return nullptr; }
 
+std::string GameEnvironment::GetTileSetLabel(const std::string&) { return std::string(); }
+
 void GameEnvironment::SetSaveTarget(SaveTarget* target) { saveTarget_ = target; }
 
 GameEnvironment* GetGameEnvironment() { return g_environment; }

@@ -43,6 +43,9 @@ class GameEnvironment {
   virtual std::vector<std::string> GetLayoutNames();
   // A new dealt copy of the named layout (no holders yet), or null.
   virtual Layout* CreateLevel(const std::string& layoutName, const SetupParameters* parameters);
+  // The display label of a tile set (a continued game's record has only
+  // the key); "" when unknown.
+  virtual std::string GetTileSetLabel(const std::string& tileSetKey);
   // Registers (or with null clears) the game saved when the window closes.
   virtual void SetSaveTarget(SaveTarget* target);
   virtual SaveTarget* GetSaveTarget() const { return saveTarget_; }

@@ -169,6 +169,17 @@ TEST_F(SaveGameTest, DamagedAndForeignFilesAreSetAside) {
   ASSERT_TRUE(WriteSaveGame(arcade));
   EXPECT_EQ(ReadSaveGame("savegames/Ann_Lee_arcade.sav", 1, KnownNames), nullptr);
   EXPECT_EQ(ReadSaveGame("savegames/nobody_arcade.sav", 1, KnownNames), nullptr);  // missing
+  // Another player's file (a profile whose name maps to the same file).
+  ClassicGameInfo other;
+  FillCommon(other);
+  ASSERT_TRUE(WriteSaveGame(other));
+  std::string error;
+  EXPECT_EQ(ReadSaveGame(file, 0, KnownNames, &error, "Ann_Lee"), nullptr);
+  EXPECT_NE(error.find("another player"), std::string::npos);
+  ASSERT_TRUE(WriteSaveGame(other));
+  GameInfo* mine = ReadSaveGame(file, 0, KnownNames, &error, "Ann Lee");
+  EXPECT_NE(mine, nullptr);
+  delete mine;
 }
 
 TEST_F(SaveGameTest, FileNamesAndDeletion) {

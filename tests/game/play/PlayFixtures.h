@@ -123,6 +123,9 @@ class RecordingEnvironment : public GameEnvironment {
   void StopMusic() override { ++musicStops; }
   void PlayGameMusic() override { ++musicStarts; }
   void ExitToMenu(int32_t flag) override { exits.push_back(flag); }
+  std::string GetTileSetLabel(const std::string& key) override {
+    return key == "TILESET_FANCY" ? "Fancy" : "";
+  }
   std::vector<std::string> GetLayoutNames() override { return layoutNames; }
   Layout* CreateLevel(const std::string& name, const SetupParameters* parameters) override {
     auto it = layouts.find(name);

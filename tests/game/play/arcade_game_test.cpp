@@ -202,6 +202,18 @@ TEST_F(ArcadeTest, StackDeadlockEndsTheGame) {
   EXPECT_EQ(log.messages[0], "Stuck, high score");
 }
 
+TEST_F(ArcadeTest, HintWithoutAPairStillCostsItsMilliseconds) {
+  // The two free end tiles do not match; the middle one is blocked.
+  CountedRef<Layout> board(MakeBoard(6, 2, 1, {{0, 0, 0, 1}, {4, 0, 0, 2}, {2, 0, 0, 1}}));
+  Begin(board.get());
+  StartAndPlay();
+  ASSERT_EQ(game->GetInfo()->possiblePairs, 0);
+  int32_t before = game->GetCountdown()->GetMilliseconds();
+  PostGameEvent(GAMEEVENT_HINT_REQUEST, &view);
+  EXPECT_EQ(game->GetCountdown()->GetMilliseconds(), before - 5000);
+  EXPECT_EQ(env.Count("SOUND_NO_MOVES"), 1);
+}
+
 TEST_F(ArcadeTest, RandomLayoutNeedsAnotherLayoutToChange) {
   CountedRef<Layout> only(MakeBoard(2, 20, 1, Column8(), "ONLY"));
   env.AddLayout(only.get());

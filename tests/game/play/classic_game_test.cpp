@@ -228,14 +228,38 @@ TEST_F(ClassicTest, QuittingWithSaveWritesTheWholeBoardEvenMidBuild) {
   EXPECT_EQ(info->undoList.Size(), 2u);
   EXPECT_EQ(info->playedSeconds, 42u);
   EXPECT_EQ(static_cast<ClassicGameInfo*>(info)->initialTiles.Size(), 8u);
+  EXPECT_EQ(info->tileSetLabel, "");  // not saved...
   // Continued: the clock resumes from the saved time, undo still works.
   game->Release();
   game = new ClassicGame(static_cast<ClassicGameInfo*>(info));
   game->AddRef();
   game->SetView(&view);
   view.game = game;
+  EXPECT_EQ(game->GetGameInfo()->tileSetLabel, "Fancy");  // ...but looked up again
   StartAndPlay();
   EXPECT_EQ(game->GetClock()->GetMilliseconds() / 1000, 42);
   PostGameEvent(GAMEEVENT_UNDO_REQUEST, &view);
   EXPECT_EQ(game->GetBoard()->GetTileCount(), 8);
+}
+
+TEST_F(ClassicTest, SavingDuringTheShuffleKeepsTheWholeBoard) {
+  CountedRef<Layout> board(MakeBoard(16, 2, 1, Row8()));
+  Begin(board.get());
+  StartAndPlay();
+  PostGameEvent(GAMEEVENT_SHUFFLE_REQUEST, &view);
+  for (int i = 0; i < 6; ++i) Frame(*game);  // some old tiles are off
+  ASSERT_EQ(game->GetState(), GAMESTATE_SHUFFLEOUT);
+  ASSERT_LT(game->GetBoard()->GetTileCount(), 8);
+  game->SaveGame();
+  GameInfo* saved = ReadSaveGame("savegames/Ann_classic.sav", 0, nullptr);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->GetBoard()->GetTileCount(), 8);
+  delete saved;
+  ASSERT_TRUE(RunUntil(*game, GAMESTATE_SHUFFLEIN));
+  Frame(*game);
+  game->SaveGame();
+  saved = ReadSaveGame("savegames/Ann_classic.sav", 0, nullptr);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->GetBoard()->GetTileCount(), 8);
+  delete saved;
 }
