@@ -18,6 +18,7 @@
 #include "engine/display/DisplayWindow.h"
 #include "engine/input/InputManager.h"
 #include "engine/io/RegistrySettings.h"
+#include "engine/resources/ImageLoader.h"
 #include "engine/resources/PropertyManager.h"
 #include "engine/resources/ResourceManager.h"
 #include "platform/CommandLine.h"
@@ -230,11 +231,23 @@ int RunApplication(HINSTANCE instance) {
     pointers.resize(35);
     for (uint32_t i = 0; i < 35; ++i) pointers[i] = texts->ElementAt(i)->c_str();
     table = pointers.data();
-    // 10. The logo exists only with an archive; nothing reads the handle later.
+    // 10. The logo, only with an archive: the decoded picture stands for the
+    // bitmap and lives until the facade is set up; nothing reads the handle
+    // after that.
+    DecodedImage logoPicture;
     HBITMAP logo = nullptr;
     if (GetResourceManager() && GetResourceManager()->GetArchive()) {
       const std::string& logoName = app->GetProperties()->GetString("RES_GAME_LOGO");
-      if (!logoName.empty()) logo = reinterpret_cast<HBITMAP>(static_cast<uintptr_t>(1));
+      // A logo that does not decode is logged and left out: the facade never
+      // shows it, so it is no reason to end the game.
+      try {
+        if (!logoName.empty()) {
+          LoadLogo(GetResourceManager()->GetArchive(), logoName, logoPicture);
+          logo = reinterpret_cast<HBITMAP>(&logoPicture);
+        }
+      } catch (const GameTextException& e) {
+        GetLogger()->Log(e.GetMessage());
+      }
     }
     // 11. The service facade.
     GameServices& services = GameServices::GetInstance();
@@ -243,6 +256,7 @@ int RunApplication(HINSTANCE instance) {
     services.SetIcon(LoadIconA(instance, MakeIntResource(app->GetIconId())));
     services.SetLogo(logo);
     services.SetStringTable(table, 35);
+    logoPicture = DecodedImage();  // released right after the set-up
     // 12. Engine objects.
     app->CreateSound();
     app->CreateInput();

@@ -1,10 +1,13 @@
 // The entry on the fake backend: the window procedure's handling of size,
 // keys and destruction, the start-up and the fatal paths.
 #include <gtest/gtest.h>
+#include <png.h>
+#include <zip.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "TestApplication.h"
 #include "engine/app/Entry.h"
@@ -12,6 +15,8 @@
 #include "engine/app/TestDriver.h"
 #include "engine/display/DisplayWindow.h"
 #include "engine/input/InputManager.h"
+#include "engine/resources/Archive.h"
+#include "engine/resources/ResourceManager.h"
 #include "engine/io/RegistrySettings.h"
 #include "platform/DirectDraw.h"
 #include "platform/DirectDrawDevice.h"
@@ -266,6 +271,53 @@ TEST_F(EntryTest, ToggleWaitsForLoadingDoneAndTheHintComesOnce) {
   EXPECT_EQ(fx.fake->boxes[0].caption, "Hint");
   EXPECT_EQ(fx.fake->boxes[0].type, MB_ICONINFORMATION);
   EXPECT_EQ(GetRegistrySettings()->GetFullscreenWarning(), 0);
+}
+
+// A zip archive holding one small PNG picture under `name`.
+void WriteArchiveWithPicture(const std::string& zipPath, const std::string& name) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 4;
+  image.height = 2;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<unsigned char> pixels(4 * 2 * 3, 0x80);
+  std::vector<unsigned char> png(1024);
+  png_alloc_size_t size = png.size();
+  ASSERT_TRUE(png_image_write_to_memory(&image, png.data(), &size, 0, pixels.data(), 0, nullptr));
+  zipFile zip = zipOpen(zipPath.c_str(), APPEND_STATUS_CREATE);
+  ASSERT_NE(zip, nullptr);
+  ASSERT_EQ(zipOpenNewFileInZip(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr,
+                                Z_DEFLATED, Z_DEFAULT_COMPRESSION),
+            ZIP_OK);
+  ASSERT_EQ(zipWriteInFileInZip(zip, png.data(), static_cast<unsigned>(size)), ZIP_OK);
+  zipCloseFileInZip(zip);
+  zipClose(zip, nullptr);
+}
+
+class ArchiveApplication : public TestApplication {
+ public:
+  platform::HRESULT Init() override {
+    TestApplication::Init();
+    GetResourceManager()->SetArchive(new Archive("tilvaran.dat"));
+    return 0;
+  }
+};
+
+TEST_F(EntryTest, WithAnArchiveTheLogoIsDecodedForTheFacade) {
+  WriteArchiveWithPicture(fx.dir + "/tilvaran.dat", "logo.png");
+  SetApplication(new ArchiveApplication());
+  Script("@2 quit\n");
+  EXPECT_EQ(RunApplication(GetModuleHandleA(nullptr)), 0);
+  EXPECT_NE(GameServices::GetInstance().GetLogo(), nullptr);
+  GameServices::GetInstance().SetLogo(nullptr);
+}
+
+TEST_F(EntryTest, ALogoThatDoesNotDecodeIsLeftOut) {
+  WriteArchiveWithPicture(fx.dir + "/tilvaran.dat", "other.png");
+  SetApplication(new ArchiveApplication());
+  Script("@2 quit\n");
+  EXPECT_EQ(RunApplication(GetModuleHandleA(nullptr)), 0);
+  EXPECT_EQ(GameServices::GetInstance().GetLogo(), nullptr);
 }
 
 TEST_F(EntryTest, NoWindowEndsThroughTheErrorHandlers) {
