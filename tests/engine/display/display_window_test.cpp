@@ -279,8 +279,16 @@ TEST(DisplayWindowReal, ShowsTheTestScene) {
   ASSERT_STRNE(GetBackend().Name(), "fake");
   DisplayWindow display(1);
   ASSERT_EQ(display.Init(GetModuleHandleA(nullptr), Procedure, "Tilvaran display test", 640, 480, 1), 0);
-  uint32_t end = GetBackend().NowMs() + 3000;
+  uint32_t start = GetBackend().NowMs();
+  uint32_t end = start + 3000;
+  int toggles = 0;
   while (GetBackend().NowMs() < end) {
+    // A second in, full screen (16 bits) for a second, then back.
+    uint32_t elapsed = GetBackend().NowMs() - start;
+    if ((elapsed > 1000 && toggles == 0) || (elapsed > 2000 && toggles == 1)) {
+      ASSERT_EQ(display.ToggleFullscreen(), 0);
+      ++toggles;
+    }
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
     DrawTestScene(display);
@@ -288,5 +296,6 @@ TEST(DisplayWindowReal, ShowsTheTestScene) {
     GetBackend().SleepMs(16);
   }
   EXPECT_EQ(GetPresentedPicture().width, 640);
+  EXPECT_TRUE(display.IsWindowed());
   ResetWindowSystem();
 }
