@@ -256,39 +256,47 @@ TEST_F(BotTest, EveryLayoutInBothModesKeepsItsInvariants) {
   CountedDynamicArray<Layout*> layouts;
   if (!LoadGameLayouts(layouts)) GTEST_SKIP() << "the game has no layouts yet";
 #if defined(__SANITIZE_ADDRESS__)
-  const int moves = 30;
+  const int games = 1;
 #else
-  const int moves = 400;
+  const int games = 3;
 #endif
   int seed = 100;
   for (Layout* source : layouts) {
     SCOPED_TRACE(source->GetName());
-    PlayClassic(*source, ++seed, moves, false);
-    ASSERT_FALSE(HasFatalFailure());
-    // Arcade: until the level is cleared, the time is up or the board is stuck.
-    SetupParameters parameters{2.0f, 20.0f, 3.0f, 20.0f, 0};
-    ArcadeGameInfo* info = Deal<ArcadeGameInfo>(*source, parameters, ++seed);
-    info->pointsPerTile = 10;
-    info->SetLevels({600}, {500});
-    CountedRef<ArcadeGame> game(new ArcadeGame(info));
-    game->SetView(&view);
-    view.game = game.get();
-    game->Start();
-    ASSERT_TRUE(RunUntil(*game, GAMESTATE_PLAY));
-    int total = game->GetBoard()->GetTileCount();
-    Random random(seed);
-    uint32_t score = 0;
-    for (int m = 0; m < moves && game->GetState() == GAMESTATE_PLAY; ++m) {
-      CheckInvariants(*game, total);
+    // Classic games to the cleared board: the bot undoes when it is stuck.
+    for (int g = 0; g < games; ++g) {
+      EXPECT_TRUE(PlayClassic(*source, ++seed, 20000, false)) << "seed " << seed;
       ASSERT_FALSE(HasFatalFailure());
-      ASSERT_GE(game->GetInfo()->score, score);
-      score = game->GetInfo()->score;
-      Advance(250);
-      if (!Move(*game, random, false)) break;
-      Frame(*game);
     }
-    int32_t state = game->GetState();
-    EXPECT_TRUE(state == GAMESTATE_PLAY || state == GAMESTATE_NEXTLEVEL || state == GAMESTATE_GAMEOVER) << state;
-    view.game = nullptr;
+    // Arcade games until the level is cleared or the board is stuck.
+    for (int g = 0; g < games; ++g) {
+      SetupParameters parameters{2.0f, 20.0f, 3.0f, 20.0f, 0};
+      ArcadeGameInfo* info = Deal<ArcadeGameInfo>(*source, parameters, ++seed);
+      info->pointsPerTile = 10;
+      info->SetLevels({3600}, {500});
+      CountedRef<ArcadeGame> game(new ArcadeGame(info));
+      game->SetView(&view);
+      view.game = game.get();
+      game->Start();
+      ASSERT_TRUE(RunUntil(*game, GAMESTATE_PLAY));
+      int total = game->GetBoard()->GetTileCount();
+      Random random(seed);
+      uint32_t score = 0;
+      for (int m = 0; m < 5000 && game->GetState() == GAMESTATE_PLAY; ++m) {
+        CheckInvariants(*game, total);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_GE(game->GetInfo()->score, score);
+        score = game->GetInfo()->score;
+        Advance(250);
+        if (!Move(*game, random, false)) break;
+        Frame(*game);
+      }
+      int32_t state = game->GetState();
+      EXPECT_TRUE(state == GAMESTATE_NEXTLEVEL || state == GAMESTATE_GAMEOVER) << state;
+      if (state == GAMESTATE_NEXTLEVEL) {
+        EXPECT_EQ(game->GetBoard()->GetTileCount(), 0);
+      }
+      view.game = nullptr;
+    }
   }
 }
