@@ -4,6 +4,7 @@
 
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,7 +22,6 @@
 
 #include "engine/base/StringUtils.h"
 #include "engine/display/Surface.h"
-#include "platform/Timer.h"
 #include "platform/Window.h"
 
 namespace {
@@ -264,15 +264,26 @@ void SystemInfo::MeasureCpuMhz() {
   }
 }
 
+namespace {
+// Milliseconds of the monotonic clock: the measurement needs real time, not
+// the window layer's clock (which a test backend may hold still).
+uint32_t MonotonicMs() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u +
+                               static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+}
+}  // namespace
+
 uint32_t SystemInfo::MeasureMhzOnce() {
   if (g_measurement != nullptr) return g_measurement();
-  uint32_t start = platform::timeGetTime();
+  uint32_t start = MonotonicMs();
   uint32_t t;
   do {
-    t = platform::timeGetTime();
+    t = MonotonicMs();
   } while (t - start < 2);
   uint32_t first = ReadTimeStampCounter();
-  while (platform::timeGetTime() - t < 501) {
+  while (MonotonicMs() - t < 501) {
   }
   uint32_t second = ReadTimeStampCounter();
   return (second - first) / 500000u;

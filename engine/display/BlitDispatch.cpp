@@ -3,6 +3,7 @@
 #include "engine/display/BlitDispatch.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/app/Application.h"
 #include "engine/base/SystemInfo.h"
@@ -52,39 +53,57 @@ bool IsDisplayFormatMismatch() {
 }
 void SetDisplayFormatMismatchTest(bool (*test)()) { g_mismatchTest = test; }
 
+// Edges are computed in 64 bits, so that no position or size overflows.
 bool ClipBlit(int32_t& dx, int32_t& dy, int32_t& width, int32_t& height, int32_t& sx,
               int32_t& sy, int32_t destWidth, int32_t destHeight) {
-  if (dx >= destWidth || dy >= destHeight || dx + width <= 0 || dy + height <= 0) return true;
-  if (dx < 0) {
-    width += dx;
-    sx -= dx;
-    dx = 0;
+  int64_t x = dx, y = dy, w = width, h = height;
+  if (x >= destWidth || y >= destHeight || x + w <= 0 || y + h <= 0) return true;
+  int64_t srcX = sx, srcY = sy;
+  if (x < 0) {
+    w += x;
+    srcX -= x;
+    x = 0;
   }
-  if (dy < 0) {
-    height += dy;
-    sy -= dy;
-    dy = 0;
+  if (y < 0) {
+    h += y;
+    srcY -= y;
+    y = 0;
   }
-  if (dx + width > destWidth) width = destWidth - dx;
-  if (dy + height > destHeight) height = destHeight - dy;
-  return width <= 0 || height <= 0;
+  if (x + w > destWidth) w = destWidth - x;
+  if (y + h > destHeight) h = destHeight - y;
+  if (w <= 0 || h <= 0 || srcX > INT32_MAX || srcY > INT32_MAX) return true;
+  dx = static_cast<int32_t>(x);
+  dy = static_cast<int32_t>(y);
+  width = static_cast<int32_t>(w);
+  height = static_cast<int32_t>(h);
+  sx = static_cast<int32_t>(srcX);
+  sy = static_cast<int32_t>(srcY);
+  return false;
 }
 
 bool ClipBlitSource(int32_t& sx, int32_t& sy, int32_t& width, int32_t& height, int32_t& dx,
                     int32_t& dy, int32_t sourceWidth, int32_t sourceHeight) {
-  if (sx < 0) {
-    width += sx;
-    dx -= sx;
-    sx = 0;
+  int64_t x = sx, y = sy, w = width, h = height, destX = dx, destY = dy;
+  if (x < 0) {
+    w += x;
+    destX -= x;
+    x = 0;
   }
-  if (sy < 0) {
-    height += sy;
-    dy -= sy;
-    sy = 0;
+  if (y < 0) {
+    h += y;
+    destY -= y;
+    y = 0;
   }
-  if (sx + width > sourceWidth) width = sourceWidth - sx;
-  if (sy + height > sourceHeight) height = sourceHeight - sy;
-  return width <= 0 || height <= 0;
+  if (x + w > sourceWidth) w = sourceWidth - x;
+  if (y + h > sourceHeight) h = sourceHeight - y;
+  if (w <= 0 || h <= 0 || destX > INT32_MAX || destY > INT32_MAX) return true;
+  sx = static_cast<int32_t>(x);
+  sy = static_cast<int32_t>(y);
+  width = static_cast<int32_t>(w);
+  height = static_cast<int32_t>(h);
+  dx = static_cast<int32_t>(destX);
+  dy = static_cast<int32_t>(destY);
+  return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -214,13 +233,18 @@ HRESULT BlitImageToGraphic(Graphic& source, const Rect& r, Graphic& dest, int32_
 void BlitImageClipped(Graphic& source, int32_t sx, int32_t sy, Graphic& dest, int32_t dx,
                       int32_t dy, int32_t width, int32_t height, const Rect& clip,
                       Restorable* restoreOverride) {
-  int32_t left = std::max(dx, clip.x);
-  int32_t top = std::max(dy, clip.y);
-  int32_t right = std::min(dx + width, clip.x + clip.width);
-  int32_t bottom = std::min(dy + height, clip.y + clip.height);
+  // In 64 bits: positions and sizes near the ends of the range do not overflow.
+  int64_t left = std::max<int64_t>(dx, clip.x);
+  int64_t top = std::max<int64_t>(dy, clip.y);
+  int64_t right = std::min<int64_t>(int64_t{dx} + width, int64_t{clip.x} + clip.width);
+  int64_t bottom = std::min<int64_t>(int64_t{dy} + height, int64_t{clip.y} + clip.height);
   if (right - left <= 0 || bottom - top <= 0) return;
-  BlitImageToGraphic(source, Rect(sx + left - dx, sy + top - dy, right - left, bottom - top), dest,
-                     left, top, restoreOverride);
+  int64_t fromX = sx + left - dx, fromY = sy + top - dy;
+  if (fromX < INT32_MIN || fromX > INT32_MAX || fromY < INT32_MIN || fromY > INT32_MAX) return;
+  BlitImageToGraphic(source,
+                     Rect(static_cast<int32_t>(fromX), static_cast<int32_t>(fromY),
+                          static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top)),
+                     dest, static_cast<int32_t>(left), static_cast<int32_t>(top), restoreOverride);
 }
 
 void BlitImageClippedWhole(Graphic& source, Graphic& dest, int32_t x, int32_t y,

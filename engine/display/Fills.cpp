@@ -250,8 +250,13 @@ HRESULT FillRectAlpha(Surface& surface, int32_t x, int32_t y, int32_t width, int
 
 HRESULT DrawRectOutline(Surface& surface, int32_t x, int32_t y, int32_t width, int32_t height,
                         uint32_t color) {
-  int32_t x2 = x + width - 1;
-  int32_t y2 = y + height - 1;
+  // The far edges in 64 bits, kept in range (sizes near the end of the range
+  // would overflow).
+  auto edge = [](int32_t start, int32_t size) {
+    return static_cast<int32_t>(std::min<int64_t>(INT32_MAX, std::max<int64_t>(INT32_MIN, int64_t{start} + size - 1)));
+  };
+  int32_t x2 = edge(x, width);
+  int32_t y2 = edge(y, height);
   DrawHorizontalLine(surface, x, y, x2, color);
   DrawHorizontalLine(surface, x, y2, x2, color);
   DrawVerticalLine(surface, x, y, y2, color);

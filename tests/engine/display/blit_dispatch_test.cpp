@@ -4,6 +4,7 @@
 #include "DisplayTestSupport.h"
 #include "engine/display/BlitDispatch.h"
 #include "engine/display/Blitters.h"
+#include "engine/display/Fills.h"
 #include "engine/display/Graphic.h"
 
 using namespace platform;
@@ -38,6 +39,13 @@ TEST(ClipBlit, DestinationEdges) {
   dx = 90, w = 20;
   EXPECT_FALSE(ClipBlit(dx, dy, w, h, sx, sy, 100, 10));
   EXPECT_EQ(w, 10);
+  // Sizes and positions at the ends of the range do not overflow.
+  dx = INT32_MAX - 5, w = INT32_MAX, sx = 0;
+  EXPECT_TRUE(ClipBlit(dx, dy, w, h, sx, sy, 100, 10));
+  dx = -5, w = INT32_MAX, sx = INT32_MAX - 2;
+  EXPECT_TRUE(ClipBlit(dx, dy, w, h, sx, sy, 100, 10));
+  dx = INT32_MIN, w = INT32_MAX, sx = 0, dy = 0, h = 1;
+  EXPECT_TRUE(ClipBlit(dx, dy, w, h, sx, sy, 100, 10));
 }
 
 TEST(BlitDispatch, HardwareCopyClipsAndKeys) {
@@ -145,6 +153,11 @@ TEST(BlitDispatch, ClippedToARectangle) {
   EXPECT_EQ(GetPixel(*dst->GetSurface(), 6, 0), 0u);
   EXPECT_EQ(GetPixel(*dst->GetSurface(), 7, 0), 6u);
   EXPECT_EQ(GetPixel(*dst->GetSurface(), 11, 0), 10u);
+  // Extreme sizes clip without overflowing.
+  BlitImageClipped(*src, 0, 0, *dst, INT32_MAX - 1, 0, INT32_MAX, INT32_MAX, Rect(0, 0, INT32_MAX, INT32_MAX));
+  BlitImageClipped(*src, INT32_MAX, 0, *dst, INT32_MIN, 0, INT32_MAX, 1, Rect(INT32_MIN, 0, INT32_MAX, 1));
+  DrawRectOutline(*dst->GetSurface(), 5, 0, INT32_MAX, INT32_MAX, 0x1);
+  EXPECT_EQ(GetPixel(*dst->GetSurface(), 5, 0), 1u);
   src->Release();
   dst->Release();
 }
