@@ -3,6 +3,19 @@
 
 #include "engine/gui/GuiDisplay.h"
 
+namespace {
+
+// origin + size * index, saturated to the int range (scripts may set frame
+// counts and sizes whose products do not fit).
+int32_t FrameOffset(int32_t origin, int32_t size, int32_t index) {
+  const int64_t value = static_cast<int64_t>(origin) + static_cast<int64_t>(size) * index;
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
 Image::Image(Graphic* graphic, int32_t stripX, int32_t stripY, int32_t frameWidth,
              int32_t frameHeight, int32_t frames, int32_t stripDirection)
     : Widget(0.0f, 0.0f, 0, 0) {
@@ -38,16 +51,17 @@ void Image::SetCurrentFrame(int32_t frame) {
   const int32_t h = GetHeight();
   switch (stripDirection_) {
     case IMAGESTRIP_DIRECTION_VERT:
-      currentFrameOffset_ = Point(stripOrigin_.x, stripOrigin_.y + h * f);
+      currentFrameOffset_ = Point(stripOrigin_.x, FrameOffset(stripOrigin_.y, h, f));
       break;
     case IMAGESTRIP_DIRECTION_HOR:
-      currentFrameOffset_ = Point(stripOrigin_.x + w * f, stripOrigin_.y);
+      currentFrameOffset_ = Point(FrameOffset(stripOrigin_.x, w, f), stripOrigin_.y);
       break;
     case IMAGESTRIP_DIRECTION_CONTINUOUS: {
       const int32_t stripWidth = gui_display::Width(image_);
       int32_t perRow = w > 0 ? stripWidth / w : 0;
       if (perRow < 1) perRow = 1;
-      currentFrameOffset_ = Point(stripOrigin_.x + w * (f % perRow), stripOrigin_.y + h * (f / perRow));
+      currentFrameOffset_ = Point(FrameOffset(stripOrigin_.x, w, f % perRow),
+                                  FrameOffset(stripOrigin_.y, h, f / perRow));
       break;
     }
     default:
