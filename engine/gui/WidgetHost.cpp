@@ -2,6 +2,7 @@
 #include "engine/gui/WidgetHost.h"
 
 #include "engine/app/Application.h"
+#include "engine/app/Entry.h"
 #include "engine/input/InputManager.h"
 #include "platform/Debug.h"
 
@@ -26,8 +27,7 @@ constexpr int32_t kDefaultScreenHeight = 480;
 void UseInputManager(InputManager* input) { g_fallbackInput = input; }
 
 void SetCursorType(int32_t type) {
-  // Switched through the application once its cursor support is in.
-  (void)type;
+  if (Application* app = GetApplication()) app->SetCursorType(type);
 }
 
 int32_t MouseX() {
@@ -60,9 +60,7 @@ void ReleaseCapture(InputListener* listener) {
 
 int32_t PlaySound(const std::string& name, int32_t volume) {
   if (GetApplication() == nullptr) return -1;
-  (void)name;
-  (void)volume;
-  return -1;
+  return PlaySoundByName(name, volume);
 }
 
 void RefusalBeep() { platform::MessageBeep(platform::MB_ICONEXCLAMATION); }
