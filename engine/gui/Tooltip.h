@@ -8,6 +8,7 @@
 
 #include "engine/gui/Component.h"
 #include "engine/gui/Container.h"
+#include "engine/input/InputListener.h"
 
 class Bitmap;
 class BitmapFont;
@@ -84,10 +85,11 @@ class Tooltip : public TooltipBase {
   int32_t innerMarginY_ = 2;
 };
 
-// Watches the mouse over its regions every frame it is drawn. The regions
-// are not owned; a component that is a region removes itself when it is
-// destroyed (RemoveRegionEverywhere).
-class TooltipManager : public Component {
+// Watches the mouse over its regions every frame it is drawn (it reads the
+// mouse state itself; its input handlers do nothing). The regions are not
+// owned; a component that is a region removes itself when it is destroyed
+// (RemoveRegionEverywhere).
+class TooltipManager : public Component, public InputListener {
  public:
   explicit TooltipManager(TooltipBase* tooltip);
   ~TooltipManager() override;

@@ -316,3 +316,51 @@ TEST_F(FontLabelTest, TooltipDrawsItsBoxBelowTheMouse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FontLabelTest, ShadowLiesUnderTheTextAtItsOffset) {
+  Graphic* target = display.MakeGraphic(24, 16, 0x000000);
+  auto* label = new SimpleLabel(font, WRAPSTYLE_NONE, nullptr);
+  label->AddRef();
+  label->SetBounds(2.0f, 1.0f, 20, 10);
+  label->SetText("a");
+  label->SetFontBlitStyle(FONTBLITSTYLE_COLOR);
+  label->SetFontColor(0xFF0000);
+  label->GetShadow().color = 0x0000FF;
+  label->SetShadowActive(1);
+  label->Draw(target, Frame(16));
+  // The glyph's ink covers (3..9, 2..9); the shadow's (5..11, 4..11).
+  const uint32_t text = gui_test::PixelAt(target, 4, 3);
+  const uint32_t shadow = gui_test::PixelAt(target, 11, 11);
+  const uint32_t both = gui_test::PixelAt(target, 6, 5);
+  EXPECT_EQ(text, 0xFF0000u);
+  EXPECT_EQ(shadow >> 8, 0u);
+  EXPECT_GE(shadow & 0xFF, 0xF0u);
+  EXPECT_EQ(both, 0xFF0000u);
+  EXPECT_EQ(gui_test::PixelAt(target, 12, 12), 0u);
+  label->Release();
+  target->Release();
+}
+
+TEST_F(FontLabelTest, RestoreRendersTheLabelAndTheBoxAgain) {
+  Graphic* target = display.MakeGraphic(120, 40, 0);
+  auto* label = new BoxLabel(font, WRAPSTYLE_NONE, nullptr);
+  label->AddRef();
+  label->SetBounds(10.0f, 10.0f, 100, 20);
+  label->SetPadding(0);
+  label->SetText("ab");
+  label->Draw(target, Frame(16));
+  ASSERT_NE(label->GetBox(), nullptr);
+  EXPECT_FALSE(label->IsChanged());
+  label->Restore();
+  EXPECT_TRUE(label->IsChanged());
+  EXPECT_EQ(label->GetBox(), nullptr);
+  label->Draw(target, Frame(16));
+  EXPECT_NE(label->GetBox(), nullptr);
+  EXPECT_FALSE(label->IsChanged());
+  label->Release();
+  target->Release();
+}
+
+}  // namespace
