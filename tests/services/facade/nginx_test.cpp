@@ -20,6 +20,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -52,6 +53,17 @@ int FreePort() {
   getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
   close(fd);
   return ntohs(addr.sin_port);
+}
+
+// The file's bytes once it holds `lines` line feeds (at most two seconds).
+std::string ReadWhenWritten(const std::string& path, int lines) {
+  std::string text;
+  for (int i = 0; i < 200; ++i) {
+    text = ReadFile(path);
+    if (std::count(text.begin(), text.end(), '\n') >= lines) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return text;
 }
 
 bool Accepts(int port) {
@@ -168,7 +180,8 @@ TEST_F(NginxTest, ReportArrivesWhenThePlayerSaysYes) {
   const std::string tail(2048, 'L');
   services_->SendDebugReport(1, tail.c_str(), 1);
   EXPECT_TRUE(services_->HttpPost("probe", "http://127.0.0.1:" + std::to_string(port_) + "/debug"));
-  const std::string log = ReadFile(dir_ + "/logs/report.log");
+  // nginx writes its log lines after it has answered.
+  const std::string log = ReadWhenWritten(dir_ + "/logs/report.log", 2);
   std::stringstream lines(log);
   std::string first;
   std::getline(lines, first);
