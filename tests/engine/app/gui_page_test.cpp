@@ -21,6 +21,7 @@
 #include "engine/gui/ListBox.h"
 #include "engine/gui/SimpleLabel.h"
 #include "engine/gui/Slider.h"
+#include "engine/gui/Tooltip.h"
 #include "engine/display/Fills.h"
 #include "engine/display/Graphic.h"
 #include "engine/resources/ResourceManager.h"
@@ -218,8 +219,16 @@ class WidgetPage : public InputContainer {
 
 class PageScene : public Scene {
  public:
-  PageScene(Application* app, WidgetPage* page) : Scene(app, "SCENE_WIDGETS"), page_(page) {
+  // The page, and above it the tooltips of its button.
+  PageScene(Application* app, WidgetPage* page, BitmapFont* font)
+      : Scene(app, "SCENE_WIDGETS"), page_(page) {
     AddChild(page);
+    auto* tooltips = new TooltipManager(new Tooltip(font));
+    if (auto* button = dynamic_cast<Button*>(FindComponentByName(page, "OK_BUTTON"))) {
+      button->SetTooltipText("Confirms the page");
+      tooltips->AddRegion(button);
+    }
+    AddChild(tooltips);
   }
   void DrawSelf(Graphic* target, const FrameInfo&) override {
     FillRect(*target->GetSurface(), 0, 0, 640, 480, 0x203040);
@@ -257,7 +266,7 @@ TEST(GuiPageTest, WidgetsFollowScriptedInput) {
     while (!resources->IsLoadingDone()) resources->LoadStep();
     page = new WidgetPage(GetFont("FONT_TILVARAN_16"));
     page->Build();
-    auto* scene = new PageScene(a, page);
+    auto* scene = new PageScene(a, page, GetFont("FONT_TILVARAN_16"));
     a->AddScene(scene);
     a->SetScene(scene);
   };
@@ -271,7 +280,9 @@ TEST(GuiPageTest, WidgetsFollowScriptedInput) {
       "@16 move 90 210\n@17 down 90 210\n@18 move 190 210\n@19 up 190 210\n"
       "@20 move 70 275\n@21 down 70 275\n@22 up 70 275\n"
       "@24 capture widgets_done\n"
-      "@25 quit\n";
+      "@25 move 60 120\n"
+      "@62 capture widgets_tooltip\n"
+      "@63 quit\n";
   WidgetPage::PageLog().clear();
   const std::string scriptPath = fx.dir + "/widgets.txt";
   std::ofstream(scriptPath) << script;
@@ -329,8 +340,16 @@ TEST(GuiPageTest, WidgetsFollowScriptedInput) {
   };
   EXPECT_TRUE(near(at(start, 150, 278), 0x203040u)) << std::hex << at(start, 150, 278);
   EXPECT_TRUE(near(at(done, 150, 278), 0x2040A0u)) << std::hex << at(done, 150, 278);
+  // After resting over the button for more than half a second its tooltip
+  // shows 20 pixels below the mouse: a yellow box (alpha 200 over the page)
+  // with a black border.
+  platform::DecodedImage tooltip;
+  ASSERT_TRUE(decode(fx.dir + "/widgets_tooltip.png", tooltip)) << error;
+  EXPECT_TRUE(near(at(done, 62, 142), 0x203040u)) << std::hex << at(done, 62, 142);
+  EXPECT_TRUE(near(at(tooltip, 60, 140), 0x000000u)) << std::hex << at(tooltip, 60, 140);
+  EXPECT_TRUE(near(at(tooltip, 62, 142), 0xCED008u)) << std::hex << at(tooltip, 62, 142);
   if (const char* keep = std::getenv("TILVARAN_KEEP_CAPTURES")) {
-    for (const char* name : {"widgets_start.png", "widgets_done.png"}) {
+    for (const char* name : {"widgets_start.png", "widgets_done.png", "widgets_tooltip.png"}) {
       std::filesystem::copy_file(fx.dir + "/" + name, std::string(keep) + "/" + name,
                                  std::filesystem::copy_options::overwrite_existing);
     }
