@@ -105,3 +105,28 @@ TEST(EffectTest, FinishingCallsTheCallbackAndRemovesTheTargetOnlyWhenFinished) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EffectTest, NotifyingEffectTellsItsListenersWhenItLeaves) {
+  auto* target = new Container(0.0f, 0.0f, 10, 10);
+  target->AddRef();
+  auto* move = new MoveEffect(nullptr, 30.0f, 0.0f, 300.0f, MOVEEASING_EASE_IN_OUT, 1);
+  gui_test::EventRecorder events;
+  move->SetNotifying(1);
+  move->AddListener(&events);
+  target->AddChild(move);
+  move->SetStart(target->GetX(), target->GetY());
+  EXPECT_EQ(events.Count(GUI_EVENT_CHILD_ADDED), 1);
+  target->Update(nullptr, Frame(50));
+  EXPECT_NEAR(target->GetX(), 15.0f, 1e-3);  // half the time: half the way
+  target->Update(nullptr, Frame(50));
+  EXPECT_FLOAT_EQ(target->GetX(), 30.0f);
+  EXPECT_EQ(events.Count(GUI_EVENT_CHILD_REMOVED), 0);
+  target->Update(nullptr, Frame(50));
+  EXPECT_EQ(events.Count(GUI_EVENT_CHILD_REMOVED), 1);
+  EXPECT_EQ(target->GetChildCount(), 0u);
+  target->Release();
+}
+
+}  // namespace

@@ -364,3 +364,28 @@ TEST_F(FontLabelTest, RestoreRendersTheLabelAndTheBoxAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FontLabelTest, GrabbedBufferKeepsWhatLiesUnderTheLabel) {
+  Graphic* target = display.MakeGraphic(30, 14, 0x00FF00);
+  gui_test::Fill(target, 0, 0, 2, 14, 0x0000FF);  // a stripe the label covers
+  auto* label = new SimpleLabel(font, WRAPSTYLE_NONE, nullptr);
+  label->AddRef();
+  label->SetBounds(0.0f, 0.0f, 20, 10);
+  label->SetGrabDestination(1);
+  label->SetFontBlitStyle(FONTBLITSTYLE_COLOR);
+  label->SetFontColor(0xFF0000);
+  label->SetText("a");
+  label->Draw(target, Frame(16));
+  // The background under the label was copied into the buffer and comes back
+  // with the text on it.
+  EXPECT_EQ(gui_test::PixelAt(target, 0, 0), 0x0000FFu);
+  EXPECT_EQ(gui_test::PixelAt(target, 5, 0), 0x00FF00u);
+  EXPECT_GE(gui_test::PixelAt(target, 3, 3) >> 16, 0xF0u);
+  EXPECT_EQ(gui_test::PixelAt(target, 25, 5), 0x00FF00u);
+  label->Release();
+  target->Release();
+}
+
+}  // namespace
