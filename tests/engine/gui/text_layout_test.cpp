@@ -150,3 +150,44 @@ TEST(TextLayoutTest, NoLinesGiveEmptyBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Word wrap of random texts: every line is narrower than the label, no
+// line starts or ends with the delimiter, and the lines hold the words in
+// their order (long words cut into pieces).
+TEST(TextLayoutTest, RandomWordWrapKeepsEveryWordInOrder) {
+  uint32_t seed = 99;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int round = 0; round < 500; ++round) {
+    std::string text;
+    const uint32_t length = next(60);
+    for (uint32_t i = 0; i < length; ++i) {
+      const uint32_t pick = next(10);
+      text += pick < 2 ? ' ' : static_cast<char>('a' + next(26));
+    }
+    const auto width = static_cast<int32_t>(20 + next(100));
+    Lines lines = Wrap(text, width);
+    std::string joined;
+    std::string expected;
+    for (char c : text) {
+      if (c != ' ') expected += c;
+    }
+    for (const std::string& line : lines) {
+      EXPECT_LT(static_cast<int32_t>(line.size()) * 10, width) << '"' << text << '"';
+      if (!line.empty()) {
+        EXPECT_NE(line.front(), ' ');
+        EXPECT_NE(line.back(), ' ');
+      }
+      for (char c : line) {
+        if (c != ' ') joined += c;
+      }
+    }
+    EXPECT_EQ(joined, expected) << '"' << text << "\" at width " << width;
+  }
+}
+
+}  // namespace
