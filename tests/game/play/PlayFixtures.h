@@ -208,9 +208,12 @@ inline Layout* MakeBoard(int width, int height, int depth, const std::vector<Fac
 // Installs the recording environment and the fixed-step clock for a test.
 class PlayTest : public ::testing::Test {
  protected:
+  static constexpr uint32_t kStartClock = 100000;
   void SetUp() override {
     platform::SetFixedStep(true);
-    platform::AdvanceFixedClock(100000);
+    // Deals and shuffles are seeded from the clock: start every test at the
+    // same time so that a run repeats exactly.
+    platform::AdvanceFixedClock(kStartClock - platform::timeGetTime());
     previous_ = SetGameEnvironment(&env);
   }
   void TearDown() override {
