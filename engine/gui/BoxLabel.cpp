@@ -51,18 +51,31 @@ void BoxLabel::RenderBuffer(Graphic* target, const FrameInfo& frameInfo) {
   }
   gui_display::DeleteBox(box_);
   box_ = nullptr;
-  const int32_t w = (fitBoxToText_ ? textBounds_.width : GetWidth()) + 2 * padding_;
-  const int32_t h = (fitBoxToText_ ? textBounds_.height : GetHeight()) + 2 * padding_;
-  if (w <= 0 || h <= 0) return;
-  box_ = gui_display::CreateBox(w, h, boxColor_, borderColor_, borderVisible_ != 0);
+  const int64_t w =
+      static_cast<int64_t>(fitBoxToText_ ? textBounds_.width : GetWidth()) + 2 * int64_t{padding_};
+  const int64_t h =
+      static_cast<int64_t>(fitBoxToText_ ? textBounds_.height : GetHeight()) + 2 * int64_t{padding_};
+  if (w <= 0 || h <= 0 || w > (1 << 15) || h > (1 << 15)) return;
+  box_ = gui_display::CreateBox(static_cast<int32_t>(w), static_cast<int32_t>(h), boxColor_,
+                                borderColor_, borderVisible_ != 0);
 }
 
+namespace {
+
+int32_t Saturate(int64_t value) {
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
 int32_t BoxLabel::GetBoxScreenX() const {
-  return GetScreenX() + (fitBoxToText_ ? textBounds_.x : 0) - padding_;
+  return Saturate(int64_t{GetScreenX()} + (fitBoxToText_ ? textBounds_.x : 0) - padding_);
 }
 
 int32_t BoxLabel::GetBoxScreenY() const {
-  return GetScreenY() + (fitBoxToText_ ? textBounds_.y : 0) - padding_;
+  return Saturate(int64_t{GetScreenY()} + (fitBoxToText_ ? textBounds_.y : 0) - padding_);
 }
 
 void BoxLabel::DrawSelf(Graphic* target, const FrameInfo& frameInfo) {

@@ -69,7 +69,8 @@ void ListBox::DeselectItem(ListBoxItem* item) {
 }
 
 void ListBox::LayoutItems() {
-  int32_t y = 0;
+  // In 64 bits: a script may set any item height.
+  int64_t y = 0;
   for (uint32_t i = 0; i < items_->Size(); ++i) {
     ListBoxItem* item = items_->ElementAt(i);
     item->SetOffsetX(itemOffsetX_);
@@ -81,6 +82,8 @@ void ListBox::LayoutItems() {
     } else {
       y += item->GetHeight();
     }
+    if (y > INT32_MAX) y = INT32_MAX;
+    if (y < INT32_MIN) y = INT32_MIN;
   }
 }
 

@@ -15,6 +15,15 @@ class FontMeasure : public TextMeasure {
   BitmapFont* font_;
 };
 
+// A pen position from a sum of screen position, line origin and shadow
+// offset, kept far off the screen instead of overflowing (scripts set the
+// offsets and sizes freely).
+int32_t Pen(int64_t a, int64_t b, int64_t c = 0) {
+  constexpr int64_t kFar = int64_t{1} << 24;
+  const int64_t value = a + b + c;
+  return static_cast<int32_t>(value > kFar ? kFar : (value < -kFar ? -kFar : value));
+}
+
 }  // namespace
 
 SimpleLabel::SimpleLabel(BitmapFont* font, int32_t wrapStyle, const LabelBufferOptions* options)
@@ -237,13 +246,19 @@ void SimpleLabel::RestoreSelf() {
 void SimpleLabel::CreateLabelBuffer() {
   gui_display::Drop(buffer_);
   buffer_ = nullptr;
-  int32_t w = GetWidth();
-  int32_t h = GetHeight();
+  int64_t w = GetWidth();
+  int64_t h = GetHeight();
   if (shadowActive_) {
     w += shadow_.offset.x;
     h += shadow_.offset.y;
   }
-  buffer_ = gui_display::CreateBuffer(w, h, bufferOptions_.memoryPlacement,
+  // Scripts set the shadow offset freely; no buffer beyond the display's
+  // limits is asked for (the display refuses it anyway).
+  constexpr int64_t kLargest = 1 << 15;
+  if (w > kLargest) w = kLargest;
+  if (h > kLargest) h = kLargest;
+  buffer_ = gui_display::CreateBuffer(static_cast<int32_t>(w), static_cast<int32_t>(h),
+                                      bufferOptions_.memoryPlacement,
                                         bufferOptions_.grabDestination == 0, font_);
   gui_display::Hold(buffer_);
 }
@@ -267,8 +282,8 @@ void SimpleLabel::RenderBuffer(Graphic* target, const FrameInfo& /*frameInfo*/) 
     const auto shadowAlpha = static_cast<uint8_t>((shadow_.alpha * alpha_) >> 8);
     for (std::size_t i = 0; i < lines_.size() && i < lineOrigins_.size(); ++i) {
       gui_display::DrawTextColor(font_, buffer_, target,
-                                   lineOrigins_[i].x + shadow_.offset.x,
-                                   lineOrigins_[i].y + shadow_.offset.y, lines_[i], shadow_.color,
+                                   Pen(lineOrigins_[i].x, shadow_.offset.x),
+                                   Pen(lineOrigins_[i].y, shadow_.offset.y), lines_[i], shadow_.color,
                                    shadowAlpha);
     }
   }
@@ -296,8 +311,8 @@ void SimpleLabel::RenderBuffer(Graphic* target, const FrameInfo& /*frameInfo*/) 
 void SimpleLabel::DrawShadowOnto(Graphic* target, int32_t sx, int32_t sy) {
   const auto shadowAlpha = static_cast<uint8_t>((shadow_.alpha * alpha_) >> 8);
   for (std::size_t i = 0; i < lines_.size() && i < lineOrigins_.size(); ++i) {
-    gui_display::DrawTextColor(font_, target, target, sx + lineOrigins_[i].x + shadow_.offset.x,
-                                 sy + lineOrigins_[i].y + shadow_.offset.y, lines_[i],
+    gui_display::DrawTextColor(font_, target, target, Pen(sx, lineOrigins_[i].x, shadow_.offset.x),
+                                 Pen(sy, lineOrigins_[i].y, shadow_.offset.y), lines_[i],
                                  shadow_.color, shadowAlpha);
   }
 }
@@ -323,8 +338,8 @@ void SimpleLabel::DrawSelf(Graphic* target, const FrameInfo& frameInfo) {
   } else {
     if (shadowActive_) DrawShadowOnto(target, sx, sy);
     for (std::size_t i = 0; i < lines_.size() && i < lineOrigins_.size(); ++i) {
-      const int32_t x = sx + lineOrigins_[i].x;
-      const int32_t y = sy + lineOrigins_[i].y;
+      const int32_t x = Pen(sx, lineOrigins_[i].x);
+      const int32_t y = Pen(sy, lineOrigins_[i].y);
       if (fontBlitStyle_ == FONTBLITSTYLE_BITMAP) {
         gui_display::DrawText(font_, target, x, y, lines_[i], alpha_);
       } else if (fontBlitStyle_ == FONTBLITSTYLE_COLOR) {

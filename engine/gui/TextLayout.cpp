@@ -155,15 +155,17 @@ void PositionLines(const TextMeasure& measure, const std::vector<std::string>& l
   int32_t maxWidth = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int32_t lineWidth = measure.TextWidth(lines[i]);
-    int32_t x = 0;
+    // In 64 bits: a script may give the label any int as its width.
+    int64_t x = 0;
     if (alignH == ALIGNH_CENTER) {
-      x = (width - lineWidth) / 2;
+      x = (static_cast<int64_t>(width) - lineWidth) / 2;
     } else if (alignH == ALIGNH_RIGHT) {
-      x = width - lineWidth;
+      x = static_cast<int64_t>(width) - lineWidth;
     }
+    if (x < INT32_MIN) x = INT32_MIN;
     const int32_t y = Truncate(static_cast<float>(i) * lineHeight + top);
-    origins.emplace_back(x, y);
-    minX = i == 0 ? x : std::min(minX, x);
+    origins.emplace_back(static_cast<int32_t>(x), y);
+    minX = i == 0 ? static_cast<int32_t>(x) : std::min(minX, static_cast<int32_t>(x));
     maxWidth = std::max(maxWidth, lineWidth);
   }
   bounds = Rect(minX, origins[0].y, maxWidth, Truncate(count * lineHeight));

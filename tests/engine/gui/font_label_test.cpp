@@ -10,6 +10,7 @@
 #include "engine/display/Surface.h"
 #include "engine/gui/BoxLabel.h"
 #include "engine/gui/InputLabel.h"
+#include "engine/gui/ListBox.h"
 #include "engine/gui/Tooltip.h"
 
 namespace {
@@ -385,6 +386,43 @@ TEST_F(FontLabelTest, GrabbedBufferKeepsWhatLiesUnderTheLabel) {
   EXPECT_GE(gui_test::PixelAt(target, 3, 3) >> 16, 0xF0u);
   EXPECT_EQ(gui_test::PixelAt(target, 25, 5), 0x00FF00u);
   label->Release();
+  target->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// Sizes, offsets and heights at the ends of the int range (scripts can set
+// them) neither overflow nor crash.
+TEST_F(FontLabelTest, ExtremeSizesAreSurvived) {
+  Graphic* target = display.MakeGraphic(40, 40, 0);
+  auto* label = new BoxLabel(font, WRAPSTYLE_NONE, nullptr);
+  label->AddRef();
+  label->SetText("ab");
+  label->SetAlignH(ALIGNH_RIGHT);
+  label->SetShadowActive(1);
+  label->GetShadow().offset = Point(INT32_MAX, INT32_MAX);
+  label->SetPadding(INT32_MAX);
+  for (int32_t width : {INT32_MIN, -1, 0, INT32_MAX}) {
+    label->SetSize(width, 10);
+    label->Draw(target, Frame(16));
+    label->GetBoxScreenX();
+  }
+  label->SetFitBoxToText(1);
+  label->SetPadding(INT32_MIN);
+  label->Draw(target, Frame(16));
+  label->Release();
+
+  auto* list = new ListBox();
+  list->AddRef();
+  list->SetSize(20, 20);
+  list->SetItemHeight(INT32_MAX);
+  for (int i = 0; i < 3; ++i) list->AddItem(new ListBoxItem());
+  list->Draw(target, Frame(16));
+  list->SetItemHeight(INT32_MIN);
+  list->Draw(target, Frame(16));
+  list->Release();
   target->Release();
 }
 
