@@ -9,6 +9,8 @@
 
 #include "ScriptTestSupport.h"
 #include "engine/app/Logger.h"
+#include "engine/display/BitmapFont.h"
+#include "engine/display/Fills.h"
 #include "engine/display/Graphic.h"
 #include "engine/display/Surface.h"
 #include "engine/gui/BoxLabel.h"
@@ -56,6 +58,17 @@ class ScriptFunctionsTest : public ScriptFixture {
     graphic->AddRef();
     ASSERT_EQ(graphic->CreateSurface(dd_, SurfaceDescription(width, height)), 0);
     resources_->Images().Insert(name, graphic);
+    graphic->Release();
+  }
+  // A bottom-row font of three 10 x 10 glyphs for "abc".
+  void AddFont(const std::string& name) {
+    Graphic* graphic = new Graphic();
+    graphic->AddRef();
+    ASSERT_EQ(graphic->CreateSurface(dd_, SurfaceDescription(30, 10)), 0);
+    FillRect(*graphic->GetSurface(), 0, 0, 30, 10, 0x000000);
+    for (int32_t end : {9, 19, 29}) FillRect(*graphic->GetSurface(), end, 9, 1, 1, 0xFFFFFF);
+    BitmapFont* font = new BitmapFont(graphic, "abc");
+    resources_->Fonts().Insert(name, font);
     graphic->Release();
   }
   template <class T>
@@ -247,6 +260,33 @@ TEST_F(ScriptFunctionsTest, FamilyGettersAndSetters) {
   EXPECT_EQ(page.GetName(), std::to_string(bounds.width) + "x" + std::to_string(bounds.height));
   EXPECT_EQ(label->GetWidth(), bounds.width + 1);
   EXPECT_EQ(label->GetHeight(), bounds.height);
+}
+
+TEST_F(ScriptFunctionsTest, TextBoundsFollowTheTextSetInTheSameFrame) {
+  AddFont("FONT_TEST");
+  TestPage page;
+  Run(page,
+      "CreateSimpleLabel('label', 'FONT_TEST', 'a', 200, 40, POS_CURSOR) "
+      "SetWrapStyle('label', WRAPSTYLE_NONE) "
+      "local x, y, w1 = GetTextBounds('label') "
+      "SetText('label', 'abcabc') "
+      "local x2, y2, w2, h2 = GetTextBounds('label') "
+      "OptimizeWidth('label') OptimizeHeight('label') "
+      "SetName(w1 .. ' ' .. w2 .. ' ' .. h2 .. ' ' .. GetWidth('label') .. ' ' .. GetHeight('label'))");
+  SimpleLabel* label = Find<SimpleLabel>(page, "label");
+  ASSERT_NE(label, nullptr);
+  const Rect& bounds = label->GetTextBounds();
+  EXPECT_GT(bounds.width, 0);
+  // One glyph: 10 pixels and the char space of 1.
+  EXPECT_EQ(page.GetName(), "11 " + std::to_string(bounds.width) + " " +
+                                std::to_string(bounds.height) + " " +
+                                std::to_string(bounds.width + 1) + " " +
+                                std::to_string(bounds.height));
+  EXPECT_GT(bounds.width, 50);  // six glyphs, not the one of the first text
+  // SetFont with a name that is no font keeps the font.
+  BitmapFont* font = label->GetFont();
+  Run(page, "SetFont('label', 'FONT_MISSING')");
+  EXPECT_EQ(label->GetFont(), font);
 }
 
 // A page whose factory makes plain containers for kind 1.

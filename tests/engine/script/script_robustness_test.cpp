@@ -3,6 +3,8 @@
 // holds exactly the functions it should.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,7 +44,8 @@ class ScriptRobustnessTest : public ScriptFixture {
   platform::IDirectDraw7* dd_ = nullptr;
 };
 
-// The global functions of a page's state.
+// The global functions of a page's state, in name order (the table's own
+// order changes from run to run).
 std::vector<std::string> GlobalFunctions(lua_State* state) {
   std::vector<std::string> names;
   lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
@@ -53,6 +56,7 @@ std::vector<std::string> GlobalFunctions(lua_State* state) {
     lua_pop(state, 1);
   }
   lua_pop(state, 1);
+  std::sort(names.begin(), names.end());
   return names;
 }
 
