@@ -1,0 +1,55 @@
+// ArcadeGameView: the Arcade play screen: the time bar, the pairs counter,
+// the animated score, the level and their captions, the button bar (menu,
+// hint, shuffle) and the game menu; the score update and the points and
+// combo pop-ups. TimerBar is the vertical time bar that glides toward the
+// countdown's remaining fraction and empties from the top.
+#pragma once
+
+#include "engine/gui/Container.h"
+#include "game/views/GameView.h"
+
+class CountdownTimer;
+class Graphic;
+
+class TimerBar : public Container {
+ public:
+  // Takes no reference on the countdown; holds one on the image.
+  TimerBar(CountdownTimer* countdown, Graphic* image, int32_t x, int32_t y);
+  ~TimerBar() override;
+
+  void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
+  virtual void SetSpeed(float speed) { speed_ = speed; }
+  virtual float GetSpeed() const { return speed_; }
+
+  float GetShownFraction() const { return shown_; }
+  // The rows drawn in the last frame.
+  int32_t GetVisibleRows() const { return visible_; }
+
+ protected:
+  void RestoreSelf() override;
+
+ private:
+  CountdownTimer* countdown_;
+  Graphic* image_;
+  float speed_ = 1.0f;
+  float shown_ = 0.0f;
+  int32_t visible_ = 0;
+};
+
+class ArcadeGameView : public GameView {
+ public:
+  explicit ArcadeGameView(CountdownTimer& countdown);
+  ~ArcadeGameView() override;
+
+  void BuildGui(const GameInfo& info) override;
+  void ShowBoardStatus(const GameInfo& info) override;
+  void ShowScore(uint32_t score) override;
+  void ShowPointsPopup(Tile* tile, int32_t points) override;
+  void ShowComboPopup(int32_t pairPoints, int32_t combo) override;
+
+  Component* GetStatusLayer() const { return statusLayer_; }
+
+ private:
+  Component* statusLayer_ = nullptr;
+  CountdownTimer* countdown_;
+};

@@ -1,0 +1,783 @@
+// GameView: layers, tile effects, labels, button and dialog handling and the
+// face-fading view machine.
+#include "game/views/GameView.h"
+
+#include "engine/app/FrameInfo.h"
+#include "engine/audio/SoundSystem.h"
+#include "engine/base/Random.h"
+#include "engine/display/BlitDispatch.h"
+#include "engine/display/Fills.h"
+#include "engine/display/Graphic.h"
+#include "engine/display/PixelFormat.h"
+#include "engine/gui/BoxLabel.h"
+#include "engine/gui/Button.h"
+#include "engine/gui/Effect.h"
+#include "engine/gui/InputContainer.h"
+#include "engine/gui/Tooltip.h"
+#include "engine/resources/PropertyManager.h"
+#include "engine/resources/ResourceManager.h"
+#include "game/board/BoardView.h"
+#include "game/board/Layout.h"
+#include "game/board/Tile.h"
+#include "game/board/TileSet.h"
+#include "game/persist/GameSettings.h"
+#include "game/play/GameEvents.h"
+#include "game/views/ClockView.h"
+#include "game/views/GameEffects.h"
+#include "game/views/GameViewDialogs.h"
+#include "game/views/Music.h"
+#include "game/views/StartMenu.h"
+#include "game/views/ViewSupport.h"
+
+namespace {
+
+template <class T>
+void Assign(T*& slot, T* value) {
+  if (value != nullptr) value->AddRef();
+  T* old = slot;
+  slot = value;
+  if (old != nullptr) old->Release();
+}
+
+Component* NewLayer() {
+  auto* layer = new Component();
+  layer->AddRef();
+  return layer;
+}
+
+uint32_t Clamp255(float v) {
+  if (v < 0.0f) return 0;
+  if (v > 255.0f) return 255;
+  return static_cast<uint32_t>(v);
+}
+
+}  // namespace
+
+bool GameView::EffectsOn() {
+  GameSettings* settings = GetGameSettings();
+  UserProfile* profile = settings != nullptr ? settings->GetCurrentProfile() : nullptr;
+  return profile == nullptr || profile->effects != 0;
+}
+
+GameView::GameView() : pulse_(0.0f, 1.0f, 1.0f) {
+  pulse_.SetRange(0.6f, 1.2f);
+  hintLayer_ = NewLayer();
+  cursorLayer_ = NewLayer();
+  effectLayer_ = NewLayer();
+  particleLayer_ = NewLayer();
+  labelLayer_ = NewLayer();
+  AddChild(hintLayer_);
+  AddChild(cursorLayer_);
+  AddChild(effectLayer_);
+  AddChild(particleLayer_);
+  AddChild(labelLayer_);
+  machine_ = new StateMachine<GameView>(20, this, VIEWSTATE_PLAY, 20);
+  machine_->SetName("VIEW");
+  PropertyManager& p = GetViewProperties();
+  layoutFadeMultiplier_ = static_cast<float>(p.GetDouble("DOUBLE_LAYOUT_FADE_MULTIPLIER"));
+  guiSpeed_ = static_cast<float>(p.GetDouble("DOUBLE_GAME_GUI_SPEED"));
+  BuildStateMachine();
+  GetGameEventManager()->AddListener(this);
+  Assign(buttonTooltips_, GetGameViewDialogs()->CreateTooltip());
+  auto* clockTip = new Tooltip(GetFont("FONT_CLOCK"));
+  clockTip->SetBackgroundColor(static_cast<uint32_t>(p.GetInteger("COLOR_TOOLTIP_BG")));
+  clockTip->SetBorderColor(static_cast<uint32_t>(p.GetInteger("COLOR_TOOLTIP_BORDER")));
+  clockTip->SetFontColor(static_cast<uint32_t>(p.GetInteger("COLOR_TOOLTIP_FONT")));
+  clockTip->SetAlpha(static_cast<uint8_t>(p.GetInteger("INT_TOOLTIP_ALPHA")));
+  Assign(clockTooltips_, new TooltipManager(clockTip));
+}
+
+GameView::~GameView() {
+  GetGameEventManager()->RemoveListener(this);
+  if (buttonTooltips_ != nullptr) buttonTooltips_->RemoveAllRegions();
+  if (clockTooltips_ != nullptr) clockTooltips_->RemoveAllRegions();
+  UnregisterControls();
+  Assign<BoxLabel>(noCombinationsLabel_, nullptr);
+  Assign<StartMenu>(startMenu_, nullptr);
+  Assign<InputContainer>(buttonBar_, nullptr);
+  Assign<BoardView>(boardView_, nullptr);
+  Assign<Component>(hintLayer_, nullptr);
+  Assign<Component>(cursorLayer_, nullptr);
+  Assign<Component>(effectLayer_, nullptr);
+  Assign<Component>(particleLayer_, nullptr);
+  Assign<Component>(labelLayer_, nullptr);
+  Assign<TooltipManager>(buttonTooltips_, nullptr);
+  Assign<TooltipManager>(clockTooltips_, nullptr);
+  delete machine_;
+  machine_ = nullptr;
+}
+
+void GameView::UnregisterControls() {
+  if (buttonBar_ != nullptr) buttonBar_->UnregisterInput();
+  if (startMenu_ != nullptr) startMenu_->UnregisterInput();
+}
+
+void GameView::SetButtonBar(InputContainer* bar) { Assign(buttonBar_, bar); }
+void GameView::SetStartMenu(StartMenu* menu) { Assign(startMenu_, menu); }
+
+void GameView::BuildStateMachine() {
+  machine_->AddState(VIEWSTATE_IDLE, &GameView::OnIdle, "Idle");
+  machine_->AddState(VIEWSTATE_PLAY, &GameView::OnPlay, "Play");
+  machine_->AddState(VIEWSTATE_SHOWLEVEL, &GameView::OnShowLevel, "ShowLevel");
+  machine_->AddState(VIEWSTATE_HIDELEVEL, &GameView::OnHideLevel, "HideLevel");
+  machine_->GetEventName(VIEWEVENT_DONE) = "Done";
+  machine_->GetEventName(VIEWEVENT_SHOWLEVEL) = "ShowLevel";
+  machine_->GetEventName(VIEWEVENT_HIDELEVEL) = "HideLevel";
+  machine_->GetEventName(VIEWEVENT_IDLE) = "Idle";
+  machine_->AddTransition(VIEWSTATE_IDLE, VIEWSTATE_SHOWLEVEL, VIEWEVENT_SHOWLEVEL,
+                          &GameView::BeginShowLevel, "*");
+  machine_->AddTransition(VIEWSTATE_SHOWLEVEL, VIEWSTATE_PLAY, VIEWEVENT_DONE,
+                          &GameView::EndShowLevel, "*");
+  machine_->AddTransition(VIEWSTATE_PLAY, VIEWSTATE_HIDELEVEL, VIEWEVENT_HIDELEVEL,
+                          &GameView::BeginHideLevel, "*");
+  machine_->AddTransition(VIEWSTATE_HIDELEVEL, VIEWSTATE_IDLE, VIEWEVENT_DONE,
+                          &GameView::EndHideLevel, "*");
+  machine_->AddTransition(VIEWSTATE_PLAY, VIEWSTATE_IDLE, VIEWEVENT_IDLE, nullptr, "*");
+  machine_->AddTransition(VIEWSTATE_IDLE, VIEWSTATE_PLAY, VIEWEVENT_DONE, nullptr, "*");
+  machine_->AddTransition(VIEWSTATE_HIDELEVEL, VIEWSTATE_SHOWLEVEL, VIEWEVENT_SHOWLEVEL, nullptr,
+                          "*");
+}
+
+void GameView::BeginShowLevel(int32_t, int32_t, int32_t) { faceFade_ = 0.0f; }
+
+void GameView::EndShowLevel(int32_t, int32_t, int32_t) {
+  hintLayer_->SetVisible(1);
+  cursorLayer_->SetVisible(1);
+  PostGameEvent(GAMEEVENT_CONTROLS_ON, this);
+  PostGameEvent(GAMEEVENT_VIEW_DONE, this);
+}
+
+void GameView::BeginHideLevel(int32_t, int32_t, int32_t) {
+  hintLayer_->SetVisible(0);
+  cursorLayer_->SetVisible(0);
+  faceFade_ = 1.0f;
+  PostGameEvent(GAMEEVENT_CONTROLS_OFF, this);
+}
+
+void GameView::EndHideLevel(int32_t, int32_t, int32_t) { PostGameEvent(GAMEEVENT_VIEW_DONE, this); }
+
+void GameView::OnShowLevel() {
+  const bool effects = EffectsOn();
+  if (effects) faceFade_ += 2.0f * frameSeconds_;
+  bool done = false;
+  if (!effects || faceFade_ >= 1.0f) {
+    faceFade_ = 1.0f;
+    done = true;
+  }
+  if (boardView_ != nullptr) {
+    boardView_->SetFaceAlpha(static_cast<uint8_t>(static_cast<int32_t>(faceFade_ * 255.0f)));
+  }
+  if (done) machine_->PostEvent(VIEWEVENT_DONE);
+}
+
+void GameView::OnHideLevel() {
+  const bool effects = EffectsOn();
+  if (effects) faceFade_ -= 2.0f * frameSeconds_;
+  bool done = false;
+  if (!effects || faceFade_ <= 0.0f) {
+    faceFade_ = 0.0f;
+    done = true;
+  }
+  if (boardView_ != nullptr) {
+    boardView_->SetFaceAlpha(static_cast<uint8_t>(static_cast<int32_t>(faceFade_ * 255.0f)));
+  }
+  if (done) machine_->PostEvent(VIEWEVENT_DONE);
+}
+
+void GameView::UpdateSelf(Graphic* target, const FrameInfo& frameInfo) {
+  if (boardView_ != nullptr) boardView_->Update(target, frameInfo);
+  pulse_.Update(frameInfo.timeStep);
+  if (CountedDynamicArray<Component*>* hints = hintLayer_->GetChildren()) {
+    for (uint32_t i = 0; i < hints->Size(); ++i) {
+      if (auto* layer = dynamic_cast<GameLayer*>(hints->ElementAt(i))) {
+        layer->SetIntensity(pulse_.value);
+      }
+    }
+  }
+  frameSeconds_ = frameInfo.timeStep;
+  machine_->Update();
+}
+
+void GameView::DrawSelf(Graphic* target, const FrameInfo& frameInfo) {
+  if (boardView_ != nullptr) boardView_->Draw(target, frameInfo);
+}
+
+void GameView::RestoreSelf() {
+  if (boardView_ != nullptr) boardView_->Restore();
+}
+
+void GameView::BuildGui(const GameInfo& /*info*/) {
+  PropertyManager& p = GetViewProperties();
+  auto* label = new BoxLabel(GetFont(p.GetString("STRING_LABEL_NOCOMBINATIONS")), 2, nullptr);
+  label->SetAlignH(1);
+  label->SetAlignV(1);
+  label->SetBoxColor(0);
+  label->SetBorderColor(0xFFFFFF);
+  label->SetFitBoxToText(1);
+  label->SetPadding(20);
+  label->SetBoxAlpha(150);
+  label->SetFontColor(static_cast<uint32_t>(p.GetInteger("COLOR_LABEL_NOCOMBINATIONS")));
+  label->SetName("NOCOMBINATIONSLABEL");
+  label->SetFontBlitStyle(1);
+  Assign(noCombinationsLabel_, static_cast<BoxLabel*>(label));
+}
+
+void GameView::SetBoardView(BoardView* view) { Assign(boardView_, view); }
+
+void GameView::ShowBoardStatus(const GameInfo& /*info*/) {}
+
+Tile* GameView::HitTest(int32_t x, int32_t y) {
+  return boardView_ != nullptr ? boardView_->HitTest(x, y) : nullptr;
+}
+
+void GameView::RelayoutBoard() {
+  if (boardView_ != nullptr) boardView_->Relayout();
+}
+
+void GameView::SetBoardChanged() {
+  if (boardView_ != nullptr) boardView_->SetChanged(1);
+}
+
+bool GameView::SetButtonEnabled(const std::string& name, int32_t enabled) {
+  auto* button = dynamic_cast<Button*>(FindComponentByName(this, name));
+  if (button == nullptr) return false;
+  button->SetButtonEnabled(enabled);
+  return true;
+}
+
+Button* GameView::MakeGameButton(const std::string& image, const std::string& widthKey,
+                                 const std::string& heightKey, int32_t id,
+                                 const std::string& tooltipKey, bool clickSound) {
+  PropertyManager& p = GetViewProperties();
+  auto* button =
+      new Button(GetImage(image), 0, 0, p.GetInteger(widthKey), p.GetInteger(heightKey), 0);
+  button->SetID(id);
+  button->SetTooltipText(p.GetString(tooltipKey));
+  if (buttonTooltips_ != nullptr) buttonTooltips_->AddRegion(button);
+  if (clickSound) button->SetButtonSound("SOUND_BUTTON_CLICK");
+  return button;
+}
+
+InputContainer* GameView::BuildButtonBar(Button* menuButton, const std::vector<Button*>& others) {
+  PropertyManager& p = GetViewProperties();
+  auto* bar = new InputContainer();
+  SetButtonBar(bar);
+  bar->AddAt(menuButton, 1);
+  const int32_t offset = p.GetInteger("INT_GAMEBUTTON_OFFSET");
+  for (Button* button : others) {
+    bar->SetCursor(bar->GetCursorX() + static_cast<float>(offset),
+                   static_cast<float>(menuButton->GetHeight()), 0.0f, 0.0f);
+    bar->AddAt(button, 4);
+  }
+  AddChild(bar);
+  bar->FitComponents();
+  bar->SetY(480.0f);
+  bar->SetX(static_cast<float>(p.GetInteger("INT_GAMEBUTTONS_X")));
+  bar->RegisterInput();
+  bar->AddListener(this);
+  return bar;
+}
+
+StartMenu* GameView::BuildStartMenu(Button* menuButton, int32_t headerX, int32_t headerY,
+                                    int32_t extraY, const std::vector<Button*>& buttons) {
+  PropertyManager& p = GetViewProperties();
+  auto* menu = new StartMenu(menuButton);
+  SetStartMenu(menu);
+  auto* background = new Image(GetImage("IMAGE_GAME_MENU_BACKGROUND"), 0, 0,
+                               p.GetInteger("IMAGE_GAME_MENU_BACKGROUND_WIDTH"),
+                               p.GetInteger("IMAGE_GAME_MENU_BACKGROUND_HEIGHT"), 1,
+                               IMAGESTRIP_DIRECTION_VERT);
+  background->SetID(GAMEIMAGE_MENU);
+  menu->AddImage(background);
+  auto* header = new Image(GetImage("IMAGE_GAME_MENU_HEADER"), 0, 0,
+                           p.GetInteger("IMAGE_GAME_MENU_HEADER_WIDTH"),
+                           p.GetInteger("IMAGE_GAME_MENU_HEADER_HEIGHT"), 1,
+                           IMAGESTRIP_DIRECTION_VERT);
+  header->SetID(GAMEIMAGE_MENU);
+  menu->SetCursor(static_cast<float>(headerX), static_cast<float>(headerY), 0.0f, 0.0f);
+  menu->AddImage(header);
+  const int32_t pitch = p.GetInteger("INT_GAMEMENUBUTTON_OFFSET");
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    if (i == 0) {
+      menu->SetCursor(static_cast<float>(p.GetInteger("INT_STARTMENU_BUTTONS_OFFSET_X")),
+                      static_cast<float>(p.GetInteger("INT_STARTMENU_BUTTONS_OFFSET_Y") + extraY),
+                      0.0f, 0.0f);
+    } else {
+      menu->SetCursor(menu->GetCursorX(), menu->GetCursorY() + static_cast<float>(pitch), 0.0f,
+                      0.0f);
+    }
+    menu->AddButton(buttons[i]);
+  }
+  menu->FitComponents();
+  AddChild(menu);
+  menu->SetX(static_cast<float>(p.GetInteger("INT_STARTMENU_OFFSET_X")));
+  menu->SetY(static_cast<float>(-menu->GetHeight()));
+  menu->RegisterInput();
+  menu->AddListener(this);
+  menu->Hide(0);
+  return menu;
+}
+
+// ---------------------------------------------------------------------------
+// Tile effects.
+
+void GameView::ShowTileCursor(Tile* tile, int32_t valid) {
+  CountedDynamicArray<Component*>* children = cursorLayer_->GetChildren();
+  if (tile == nullptr) {
+    if (children == nullptr) return;
+    for (uint32_t i = 0; i < children->Size(); ++i) {
+      Component* c = children->ElementAt(i);
+      if (c->GetType() == COMPONENT_TYPE_FADELAYER) static_cast<GameLayer*>(c)->SetMode(LAYERMODE_FADE_OUT);
+    }
+    return;
+  }
+  bool matched = false;
+  if (children != nullptr) {
+    for (uint32_t i = 0; i < children->Size(); ++i) {
+      Component* c = children->ElementAt(i);
+      if (c->GetType() != COMPONENT_TYPE_FADELAYER) continue;
+      auto* layer = static_cast<GameLayer*>(c);
+      if (layer->IsAt(tile->GetX(), tile->GetY(), tile->GetLayer())) {
+        layer->SetMode(LAYERMODE_FADE_IN);
+        matched = true;
+      } else {
+        layer->SetMode(LAYERMODE_FADE_OUT);
+      }
+    }
+  }
+  if (matched || boardView_ == nullptr || boardView_->GetTileSet() == nullptr) return;
+  TileSet* set = boardView_->GetTileSet();
+  auto* layer = new FadeLayer(boardView_, static_cast<int32_t>(set->GetTileWidth()),
+                              static_cast<int32_t>(set->GetTileHeight()));
+  Mask* mask = layer->GetMask();
+  boardView_->BuildTileMask(tile, mask);
+  int32_t x = 0, y = 0;
+  boardView_->GetTileViewPosition(tile, x, y);
+  layer->SetPosition(static_cast<float>(x), static_cast<float>(y));
+  Graphic* picture = layer->GetPicture();
+  Graphic* cursor = valid != 0 ? set->GetValidCursor() : set->GetInvalidCursor();
+  if (cursor != nullptr && picture->GetSurface() != nullptr) {
+    BlitImageAt(*cursor, *picture->GetSurface(), 0, 0);
+  }
+  Graphic* shape = set->GetValidCursor();
+  if (shape != nullptr && shape->GetMask() != nullptr && mask != nullptr) {
+    InvertMask(*shape->GetMask());
+    CombineMaskWhole(kMaskOpSubtract, *shape->GetMask(), *mask, 0, 0);
+    InvertMask(*shape->GetMask());
+  }
+  layer->SetTile(tile);
+  Image* faces = set->GetFaces();
+  Graphic* facesGraphic = set->GetFacesGraphic();
+  if (faces != nullptr && facesGraphic != nullptr) {
+    faces->SetCurrentFrame(tile->GetFace());
+    const Point& off = faces->GetCurrentFrameOffset();
+    if (facesGraphic->GetMask() != nullptr && mask != nullptr) {
+      CombineMaskScaled(kMaskOpMax, *facesGraphic->GetMask(),
+                        Rect(off.x, off.y, faces->GetWidth(), faces->GetHeight()), *mask, 0, 0,
+                        0.8f);
+    }
+    DrawImageFrameAt(faces, picture, 0, 0);
+  }
+  cursorLayer_->AddChild(layer);
+}
+
+void GameView::AddHintTile(Tile* tile) {
+  if (tile == nullptr || boardView_ == nullptr || boardView_->GetTileSet() == nullptr) return;
+  TileSet* set = boardView_->GetTileSet();
+  auto* layer = new TintLayer(tile, static_cast<int32_t>(set->GetTileImageWidth()),
+                              static_cast<int32_t>(set->GetTileImageHeight()));
+  boardView_->BuildTileMask(tile, layer->GetMask());
+  int32_t x = 0, y = 0;
+  boardView_->GetTileViewPosition(tile, x, y);
+  layer->SetPosition(static_cast<float>(x), static_cast<float>(y));
+  layer->SetTile(tile);
+  hintLayer_->AddChild(layer);
+}
+
+void GameView::RemoveHintTile(Tile* tile) {
+  if (tile == nullptr) return;
+  CountedDynamicArray<Component*>* children = hintLayer_->GetChildren();
+  if (children == nullptr) return;
+  for (uint32_t i = 0; i < children->Size(); ++i) {
+    auto* layer = dynamic_cast<GameLayer*>(children->ElementAt(i));
+    if (layer != nullptr && layer->GetSource() == tile) layer->Finish();
+  }
+}
+
+void GameView::ShowTileRemoval(Tile* tile, int32_t flash, int32_t dust) {
+  if (tile == nullptr) return;
+  if (EffectsOn() && boardView_ != nullptr && boardView_->GetTileSet() != nullptr) {
+    TileSet* set = boardView_->GetTileSet();
+    int32_t x = 0, y = 0;
+    boardView_->GetTileViewPosition(tile, x, y);
+    auto* fade = new FadeOutLayer(boardView_, static_cast<int32_t>(set->GetTileImageWidth()),
+                                  static_cast<int32_t>(set->GetTileImageHeight()), 2.5f);
+    boardView_->BuildTileMask(tile, fade->GetMask());
+    boardView_->CopyTileImage(tile, fade->GetPicture());
+    fade->SetPosition(static_cast<float>(x), static_cast<float>(y));
+    fade->SetTile(tile);
+    effectLayer_->AddChild(fade);
+    if (dust != 0) SpawnDust(x, y);
+    if (flash != 0) {
+      auto* glow = new FadeOutLayer(boardView_, static_cast<int32_t>(set->GetTileWidth()),
+                                    static_cast<int32_t>(set->GetTileHeight()), 2.0f);
+      boardView_->BuildFaceMask(tile, glow->GetMask());
+      if (Bitmap* surface = glow->GetPicture()->GetSurface()) {
+        const auto color = static_cast<uint32_t>(static_cast<int64_t>(set->GetFaceColor()));
+        surface->Fill(ColorToPixel(color & 0xFFFFFFu, surface->GetDescription().pixelFormat));
+      }
+      glow->SetPosition(static_cast<float>(x), static_cast<float>(y));
+      glow->SetTile(tile);
+      particleLayer_->AddChild(glow);
+    }
+  }
+  if (boardView_ != nullptr) boardView_->SetChanged(1);
+}
+
+void GameView::ShowTileEffect(Tile* tile, float speed, int32_t dust) {
+  if (tile == nullptr) return;
+  if (EffectsOn() && boardView_ != nullptr && boardView_->GetTileSet() != nullptr) {
+    TileSet* set = boardView_->GetTileSet();
+    int32_t x = 0, y = 0;
+    boardView_->GetTileViewPosition(tile, x, y);
+    auto* fade = new FadeOutLayer(boardView_, static_cast<int32_t>(set->GetTileImageWidth()),
+                                  static_cast<int32_t>(set->GetTileImageHeight()), speed);
+    boardView_->BuildTileMask(tile, fade->GetMask());
+    boardView_->CopyTileImage(tile, fade->GetPicture());
+    fade->SetPosition(static_cast<float>(x), static_cast<float>(y));
+    fade->SetTile(tile);
+    effectLayer_->AddChild(fade);
+    if (dust != 0) SpawnDust(x, y);
+  }
+  ComponentIterator it(cursorLayer_);
+  while (it.HasNext()) it.Next()->SetChanged(1);
+  if (boardView_ != nullptr) boardView_->SetChanged(1);
+}
+
+void GameView::SpawnDust(int32_t x, int32_t y) {
+  Random* random = GetGlobalRandom();
+  for (int i = 0; i < 2; ++i) {
+    const float v = 1.0f + 0.6f * random->NextFloat() - 0.3f;
+    const uint32_t color = (Clamp255(232.0f * v) << 16) | (Clamp255(152.0f * v) << 8) |
+                           Clamp255(94.0f * v);
+    auto* particle = new DustParticle(color);
+    particle->SetPosition(static_cast<float>(x), static_cast<float>(y));
+    const int32_t dy = random->NextInt(200) - 100;
+    const int32_t dx = random->NextInt(200) - 100;
+    new MoveEffect(particle, static_cast<float>(x + dx), static_cast<float>(y + dy),
+                   70.0f * random->NextFloat(), 2, 1);
+    particleLayer_->AddChild(particle);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Labels and controls.
+
+void GameView::ShowNoCombinationsLabel(const std::string& text) {
+  if (noCombinationsShown_ != 0 || noCombinationsLabel_ == nullptr) return;
+  noCombinationsShown_ = 1;
+  PropertyManager& p = GetViewProperties();
+  const Point& point = p.GetPoint("POINT_LABEL_NOCOMBINATIONS");
+  BoxLabel* label = noCombinationsLabel_;
+  label->SetText(text);
+  label->SetSize(p.GetInteger("INT_LABEL_NOCOMBINATIONS_WIDTH"), 100);
+  label->FitHeightToText();
+  label->SetPosition(static_cast<float>(point.x), static_cast<float>(-50 - label->GetHeight()));
+  label->SetAnchor(1, 1);
+  label->RemoveAllChildren();
+  new MoveEffect(label, static_cast<float>(point.x), static_cast<float>(point.y),
+                 static_cast<float>(p.GetInteger("INT_LABEL_NOCOMBINATIONS_SPEED")), 2, 1);
+  if (label->GetParent() == nullptr) labelLayer_->AddChild(label);
+}
+
+void GameView::HideNoCombinationsLabel() {
+  if (noCombinationsShown_ == 0 || noCombinationsLabel_ == nullptr) return;
+  noCombinationsShown_ = 0;
+  PropertyManager& p = GetViewProperties();
+  const Point& point = p.GetPoint("POINT_LABEL_NOCOMBINATIONS");
+  BoxLabel* label = noCombinationsLabel_;
+  label->RemoveAllChildren();
+  new MoveEffect(label, static_cast<float>(point.x), static_cast<float>(-50 - label->GetHeight()),
+                 static_cast<float>(p.GetInteger("INT_LABEL_NOCOMBINATIONS_SPEED")), 1, 1);
+}
+
+void GameView::ShowStartLabel(const std::string& text) {
+  PropertyManager& p = GetViewProperties();
+  const Point& point = p.GetPoint("POINT_LABEL_GETREADY");
+  auto* label = new BoxLabel(GetFont(p.GetString("STRING_LABEL_GETREADY_CRACK")), 0, nullptr);
+  label->SetText(text);
+  label->FitToText();
+  label->SetPosition(static_cast<float>(point.x), static_cast<float>(-75 - label->GetHeight()));
+  label->SetAlignH(1);
+  label->SetAlignV(1);
+  label->SetFontColor(static_cast<uint32_t>(p.GetInteger("COLOR_LABEL_GETREADY")));
+  label->SetAnchor(1, 1);
+  label->SetName("STARTLABEL");
+  label->GetShadow().color = static_cast<uint32_t>(p.GetInteger("COLOR_LABEL_GETREADY_SHADOW"));
+  label->SetFontBlitStyle(1);
+  label->SetBoxColor(0);
+  label->SetBorderColor(0xFFFFFF);
+  label->SetFitBoxToText(1);
+  label->SetPadding(20);
+  label->SetBoxAlpha(150);
+  new MoveEffect(label, static_cast<float>(point.x), static_cast<float>(point.y),
+                 static_cast<float>(p.GetInteger("INT_LABEL_GETREADY_SPEED")), 2, 1);
+  labelLayer_->AddChild(label);
+}
+
+void GameView::HideStartLabel() {
+  auto* label = dynamic_cast<Container*>(FindComponentByName(labelLayer_, "STARTLABEL"));
+  if (label == nullptr) return;
+  PropertyManager& p = GetViewProperties();
+  const Point& point = p.GetPoint("POINT_LABEL_GETREADY");
+  auto* effect =
+      new MoveEffect(label, static_cast<float>(point.x), static_cast<float>(-75 - label->GetHeight()),
+                     static_cast<float>(p.GetInteger("INT_LABEL_GETREADY_SPEED")), 1, 1);
+  effect->SetRemoveTarget(1);
+}
+
+void GameView::ShowStartMenu(int32_t show) {
+  if (startMenu_ == nullptr) return;
+  if (show != 0) {
+    startMenu_->Show(1);
+  } else {
+    startMenu_->Hide(1);
+  }
+}
+
+void GameView::SetControlsVisible(int32_t on) {
+  if (buttonBar_ == nullptr) return;
+  if (on != 0) {
+    buttonBar_->SetPosition(buttonBar_->GetX(), static_cast<float>(480 - buttonBar_->GetHeight()));
+    controlsEnabled_ = 1;
+  } else {
+    buttonBar_->SetPosition(buttonBar_->GetX(), 480.0f);
+    controlsEnabled_ = 0;
+    ShowStartMenu(0);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Buttons and dialogs.
+
+void GameView::FadeMusic(float target, float seconds) {
+  if (SoundSystem* sound = GetViewSound()) sound->FadeMusicTo(target, seconds);
+}
+
+void GameView::StopMusicNow() {
+  if (SoundSystem* sound = GetViewSound()) sound->StopMusic();
+}
+
+void GameView::OpenDialog(Component* dialog, const std::string& name, bool postOpened) {
+  if (dialog == nullptr) {
+    if (postOpened) PostGameEvent(GAMEEVENT_DIALOG_OPENED, this);
+    OnDialogClosed(nullptr, name, std::string());
+    return;
+  }
+  if (!name.empty()) dialog->SetName(name);
+  AttachDialog(this, dialog);
+  if (auto* container = dynamic_cast<Container*>(dialog)) container->SetRelative(0);
+  if (postOpened) PostGameEvent(GAMEEVENT_DIALOG_OPENED, this);
+}
+
+int32_t GameView::HandleComponentEvent(ComponentEvent* event) {
+  if (event == nullptr) return 0;
+  if (event->GetSourceType() == DIALOG_EVENT_TYPE) {
+    if (event->GetCode() != DIALOG_CLOSED) return 0;
+    Component* dialog = event->GetSource();
+    if (dialog == nullptr) return 0;
+    dialog->RemoveListener(this);
+    OnDialogClosed(dialog, dialog->GetName(), GetGameViewDialogs()->GetAnswer(dialog));
+    return 0;
+  }
+  if (controlsEnabled_ == 0 || event->GetCode() != GUI_EVENT_CLICK) return 0;
+  GameViewDialogs* dialogs = GetGameViewDialogs();
+  switch (event->GetSourceID()) {
+    case GAMEBUTTON_MENU:
+      ShowStartMenu(startMenu_ != nullptr ? startMenu_->IsHidden() : 0);
+      break;
+    case GAMEBUTTON_HINT:
+      PostGameEvent(GAMEEVENT_HINT_REQUEST, this);
+      break;
+    case GAMEBUTTON_UNDO:
+      PostGameEvent(GAMEEVENT_UNDO_REQUEST, this);
+      break;
+    case GAMEBUTTON_SHUFFLE:
+      PostGameEvent(GAMEEVENT_SHUFFLE_REQUEST, this);
+      break;
+    case GAMEBUTTON_EXIT:
+      ShowStartMenu(0);
+      PostGameEvent(GAMEEVENT_QUIT_REQUEST, this);
+      FadeMusic(0.5f, 0.5f);
+      break;
+    case GAMEBUTTON_SETTINGS:
+      PostGameEvent(GAMEEVENT_DIALOG_OPENED, this);
+      OpenDialog(dialogs->OpenSettingsDialog(1), "", false);
+      FadeMusic(1.0f, 0.5f);
+      break;
+    case GAMEBUTTON_HELP:
+      PostGameEvent(GAMEEVENT_DIALOG_OPENED, this);
+      OpenDialog(dialogs->OpenHelpDialog(), "", false);
+      FadeMusic(0.5f, 0.5f);
+      break;
+    case GAMEBUTTON_NEWGAME:
+      ShowStartMenu(0);
+      PostGameEvent(GAMEEVENT_NEW_GAME_REQUEST, this);
+      FadeMusic(0.5f, 0.5f);
+      break;
+    case GAMEBUTTON_PAUSE:
+      PostGameEvent(GAMEEVENT_PAUSE_REQUEST, this);
+      FadeMusic(0.0f, 0.5f);
+      break;
+    case GAMEBUTTON_HIGHSCORES:
+      PostGameEvent(GAMEEVENT_DIALOG_OPENED, this);
+      OpenDialog(dialogs->OpenHighScoreDialog(mode_), "", false);
+      FadeMusic(0.5f, 0.5f);
+      break;
+    case GAMEBUTTON_RESTART:
+      ShowStartMenu(0);
+      PostGameEvent(GAMEEVENT_RESTART_REQUEST, this);
+      FadeMusic(0.5f, 0.5f);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void GameView::OnDialogClosed(Component* dialog, const std::string& name,
+                              const std::string& answer) {
+  if (name == "STOPGAME_DIALOG") {
+    if (answer == "BUTTON_YES") {
+      PostGameEvent(GAMEEVENT_EXIT_GAME, this, 1);
+      StopMusicNow();
+    } else if (answer == "BUTTON_NO") {
+      PostGameEvent(GAMEEVENT_EXIT_GAME, this, 0);
+      StopMusicNow();
+    } else {
+      PostGameEvent(GAMEEVENT_DIALOG_CLOSED, this);
+      FadeMusic(1.0f, 0.5f);
+    }
+  } else if (name == "RESTARTGAME_DIALOG") {
+    if (answer == "BUTTON_YES") {
+      hintLayer_->RemoveAllChildren();
+      cursorLayer_->RemoveAllChildren();
+      effectLayer_->RemoveAllChildren();
+      PostGameEvent(GAMEEVENT_RESTART_GAME, this);
+    }
+    PostGameEvent(GAMEEVENT_DIALOG_CLOSED, this);
+    FadeMusic(1.0f, 0.5f);
+  } else if (name == "LEVEL_CLEARED_CLASSIC_DIALOG" || name == "GAMEOVER_DIALOG") {
+    PostGameEvent(GAMEEVENT_EXIT_GAME, this, 0);
+    StopMusicNow();
+  } else if (name == "LEVEL_CLEARED_ARCADE_DIALOG") {
+    PostGameEvent(GAMEEVENT_VIEW_DONE, this);
+    PlayGameMusic();
+  } else if ((name == "CLASSIC_DIALOG" || name == "ARCADE_DIALOG") && answer == "BUTTON_START") {
+    GameSetup setup;
+    if (GetGameViewDialogs()->GetStartSetup(dialog, setup)) {
+      if (NewGameHandler handler = GetNewGameHandler()) handler(setup);
+    }
+    FadeMusic(1.0f, 0.5f);
+  } else {
+    PostGameEvent(GAMEEVENT_DIALOG_CLOSED, this);
+    FadeMusic(1.0f, 0.5f);
+  }
+}
+
+int32_t GameView::HandleGameEvent(const GameEvent* event) {
+  if (event == nullptr) return 0;
+  GameViewDialogs* dialogs = GetGameViewDialogs();
+  auto messageOf = [event]() {
+    const auto* text = reinterpret_cast<const char*>(event->arg2);
+    return text != nullptr ? std::string(text) : std::string();
+  };
+  switch (event->type) {
+    case GAMEEVENT_PAUSE_REQUEST: {
+      PropertyManager& p = GetViewProperties();
+      Component* dialog =
+          dialogs->CreateGameStateDialog(p.GetString("MESSAGE_GAME_PAUZED"), 2, 0);
+      if (auto* c = dynamic_cast<Container*>(dialog)) {
+        c->SetPosition(static_cast<float>(p.GetPoint("POINT_LABEL_PAUZE").x), 0.0f);
+      }
+      OpenDialog(dialog, "PAUSE_DIALOG", true);
+      FadeMusic(0.0f, 0.5f);
+      break;
+    }
+    case GAMEEVENT_GAME_OVER_MESSAGE:
+      SetControlsVisible(0);
+      OpenDialog(dialogs->CreateGameStateDialog(messageOf(), 1, 1), "GAMEOVER_DIALOG", false);
+      FadeMusic(0.0f, 0.5f);
+      break;
+    case GAMEEVENT_SHOW_BOARD:
+    case GAMEEVENT_HIDE_BOARD: {
+      const int32_t on = event->type == GAMEEVENT_SHOW_BOARD ? 1 : 0;
+      if (boardView_ != nullptr) boardView_->SetVisible(on);
+      hintLayer_->SetVisible(on);
+      cursorLayer_->SetVisible(on);
+      break;
+    }
+    case GAMEEVENT_CONTROLS_ON:
+      SetControlsVisible(1);
+      break;
+    case GAMEEVENT_CONTROLS_OFF:
+      SetControlsVisible(0);
+      break;
+    case GAMEEVENT_QUIT_REQUEST: {
+      PropertyManager& p = GetViewProperties();
+      Component* dialog =
+          dialogs->CreateYesNoCancelDialog(p.GetString("MESSAGE_CLASSIC_STOP_GAME_QUESTION"), 1);
+      if (dialog != nullptr) {
+        TooltipManager* tips = dialogs->CreateTooltip();
+        dialogs->SetTooltip(dialog, "BUTTON_YES", p.GetString("TOOLTIP_QUIT_GAME_YES"), tips);
+        dialogs->SetTooltip(dialog, "BUTTON_NO", p.GetString("TOOLTIP_QUIT_GAME_NO"), tips);
+        dialogs->SetTooltip(dialog, "BUTTON_CANCEL", p.GetString("TOOLTIP_QUIT_GAME_CANCEL"), tips);
+        if (tips != nullptr) dialog->AddChild(tips);
+      }
+      OpenDialog(dialog, "STOPGAME_DIALOG", true);
+      FadeMusic(0.5f, 0.5f);
+      break;
+    }
+    case GAMEEVENT_DIALOG_OPENED:
+      machine_->PostEvent(VIEWEVENT_HIDELEVEL);
+      break;
+    case GAMEEVENT_DIALOG_CLOSED:
+      machine_->PostEvent(VIEWEVENT_SHOWLEVEL);
+      break;
+    case GAMEEVENT_NEW_GAME_REQUEST: {
+      GameSetup setup;
+      setup.mode = mode_;
+      if (GameSettings* settings = GetGameSettings()) settings->SavedGameSummary(mode_, setup);
+      Component* dialog = mode_ == 1 ? dialogs->OpenArcadeStartDialog(setup, 1)
+                                     : dialogs->OpenClassicStartDialog(setup, 1);
+      OpenDialog(dialog, mode_ == 1 ? "ARCADE_DIALOG" : "CLASSIC_DIALOG", true);
+      FadeMusic(0.5f, 0.5f);
+      break;
+    }
+    case GAMEEVENT_STATUS_CHANGED:
+      if (auto* clock = dynamic_cast<ClockView*>(FindComponentByName(this, "CLOCK_VIEW"))) {
+        clock->SyncToTimer();
+      }
+      break;
+    case GAMEEVENT_CLASSIC_FINISHED:
+    case GAMEEVENT_ARCADE_LEVEL_CLEARED:
+      SetControlsVisible(0);
+      OpenDialog(dialogs->CreateGameStateDialog(messageOf(), 0, 1),
+                 event->type == GAMEEVENT_CLASSIC_FINISHED ? "LEVEL_CLEARED_CLASSIC_DIALOG"
+                                                           : "LEVEL_CLEARED_ARCADE_DIALOG",
+                 false);
+      FadeMusic(0.0f, 0.5f);
+      break;
+    case GAMEEVENT_RESTART_REQUEST: {
+      PropertyManager& p = GetViewProperties();
+      OpenDialog(dialogs->CreateQuestionDialog(p.GetString("MESSAGE_CLASSIC_RESTART_GAME_QUESTION"),
+                                               2, 1),
+                 "RESTARTGAME_DIALOG", true);
+      FadeMusic(0.5f, 0.5f);
+      break;
+    }
+    default:
+      break;
+  }
+  return 0;
+}
