@@ -1,0 +1,66 @@
+// The game's application object.
+#include "game/scenes/GameApplication.h"
+
+#include "engine/app/FrameInfo.h"
+#include "engine/base/Random.h"
+#include "engine/input/InputManager.h"
+#include "engine/resources/PropertyManager.h"
+#include "game/views/GameResources.h"
+#include "game/persist/GameSettings.h"
+#include "game/play/GameEnvironment.h"
+#include "game/scenes/EngineGameEnvironment.h"
+#include "game/scenes/GameLoadingScene.h"
+#include "platform/Timer.h"
+
+void GameKeyListener::OnKeyDown(int32_t key) { owner_->OnKeyDown(key); }
+
+GameApplication::GameApplication()
+    : Application(1, "Tilvaran Vessara", "1.1.0", "Tilvaran Vessara", 60, 2000),
+      keyListener_(this) {
+  GetGlobalRandom()->SetSeed(static_cast<int64_t>(platform::timeGetTime()));
+}
+
+GameApplication::~GameApplication() {
+  if (GetEngineGameEnvironment()->GetApplication() == this) {
+    GetEngineGameEnvironment()->SetApplication(nullptr);
+  }
+}
+
+void GameApplication::CreateResources() {
+  new GameResources();
+  CreateGameSettings("tilvaran.cfg")->ReadSettings();
+}
+
+platform::HRESULT GameApplication::Start() {
+  GetEngineGameEnvironment()->SetApplication(this);
+  SetGameEnvironment(GetEngineGameEnvironment());
+  if (GetInput() != nullptr) GetInput()->AddListener(&keyListener_);
+  AddScene(new GameLoadingScene(this));
+  SetSceneByName("SCENE_LOAD");
+  fullscreenKey_ = GetProperties()->GetInteger("KEYCODE_FULLSCREEN");
+  return 0;
+}
+
+int32_t GameApplication::OnShutdown() {
+  // The running game goes first, while settings and environment still exist.
+  SetScene(nullptr);
+  saveTarget_ = nullptr;
+  if (GetInput() != nullptr) GetInput()->RemoveListener(&keyListener_);
+  DeleteGameSettings();
+  return 0;
+}
+
+void GameApplication::OnWindowDestroyed() {
+  if (saveTarget_ != nullptr) {
+    SaveTarget* target = saveTarget_;
+    saveTarget_ = nullptr;
+    target->SaveGame();
+  }
+  Quit();
+}
+
+void GameApplication::OnKeyDown(int32_t key) {
+  if (key == fullscreenKey_) PostEvent(new AppEvent(APP_EVENT_TOGGLE_FULLSCREEN, 0, 0));
+}
+
+Application* CreateGameApplication() { return new GameApplication(); }

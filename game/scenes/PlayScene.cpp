@@ -1,0 +1,82 @@
+// The play scene.
+#include "game/scenes/PlayScene.h"
+
+#include "engine/app/Application.h"
+#include "engine/input/InputManager.h"
+#include "game/persist/GameSettings.h"
+#include "game/play/Game.h"
+#include "game/play/GameInputListener.h"
+#include "game/scenes/GameStart.h"
+
+PlayScene::PlayScene(Application* owner) : TransitionScene(owner, "SCENE_PLAY") {}
+
+PlayScene::~PlayScene() { DropGame(); }
+
+void PlayScene::OnEnter() {
+  StartGame();
+  StartTransition(new FadeTransition(this, 0.5f));
+}
+
+void PlayScene::OnLeave() {
+  DisposeChildren();
+  DropGame();
+}
+
+void PlayScene::HandleAppEvent(AppEvent* event) {
+  if (game_ == nullptr || event == nullptr) return;
+  if (event->code == APP_EVENT_DEACTIVATED) {
+    game_->Deactivate();
+  } else if (event->code == APP_EVENT_ACTIVATED) {
+    game_->Activate();
+  }
+}
+
+void PlayScene::StartGame() {
+  GameSettings* settings = GetGameSettings();
+  UserProfile* profile = settings != nullptr ? settings->GetCurrentProfile() : nullptr;
+  if (setup_.mode != 0 && setup_.mode != 1) return;
+  if (profile != nullptr) {
+    if (setup_.mode == 0) {
+      profile->classicLayout = setup_.layoutName;
+      profile->classicTileSet = setup_.tileSetKey;
+      profile->classicDifficulty = setup_.difficulty;
+    } else {
+      profile->arcadeLayout = setup_.layoutName;
+      profile->arcadeTileSet = setup_.tileSetKey;
+      profile->arcadeDifficulty = setup_.difficulty;
+    }
+    profile->lastMode = setup_.mode;
+    settings->WriteSettings();
+  }
+  if (setup_.mode == 0) {
+    StartClassicGame(this, setup_.continueSaved);
+  } else {
+    StartArcadeGame(this, setup_.continueSaved);
+  }
+}
+
+void PlayScene::DropGame() {
+  if (game_ == nullptr) return;
+  Game* game = game_;
+  game_ = nullptr;
+  if (GetChildren() != nullptr && IndexOfChild(game) >= 0) RemoveChild(game);
+  delete gameInput_;  // unregisters itself from the input manager
+  gameInput_ = nullptr;
+  game->Release();
+}
+
+void PlayScene::InstallGame(Game* game) {
+  DropGame();
+  if (game == nullptr) return;
+  game_ = game;
+  game_->AddRef();
+  gameInput_ = new GameInputListener(game_);
+  gameInput_->RegisterInput();
+  AddChild(game_);
+}
+
+int32_t PlayScene::PlayGame(const GameSetup& setup) {
+  SetSetup(setup);
+  GetApplication()->SetNextSceneByName("SCENE_PLAY");
+  return 1;
+}
