@@ -1,0 +1,342 @@
+// The end-to-end harness: the real game in a forked child, played by steps.
+#include "GameHarness.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "engine/app/Application.h"
+#include "engine/app/Entry.h"
+#include "engine/display/DisplayWindow.h"
+#include "engine/gui/Container.h"
+#include "game/board/Layout.h"
+#include "game/board/Tile.h"
+#include "game/play/Game.h"
+#include "game/scenes/GameApplication.h"
+#include "game/scenes/PlayScene.h"
+#include "platform/Backend.h"
+#include "platform/Window.h"
+
+namespace fs = std::filesystem;
+
+namespace e2e {
+
+namespace {
+
+std::string BuiltRunFolder() {
+  char buf[4096];
+  const std::string cwd = getcwd(buf, sizeof buf) ? buf : ".";
+  return cwd + "/../run";
+}
+
+// Files a run writes: never linked from the built folder.
+bool IsPlayerFile(const std::string& name) {
+  return name == "tilvaran" || name == "tilvaran.cfg" || name == "savegames" ||
+         name == "game.log" || name.rfind("tilvaran.cfg", 0) == 0;
+}
+
+}  // namespace
+
+RunFolder::RunFolder() {
+  char pattern[] = "/tmp/tilvaran_e2e_XXXXXX";
+  char* made = mkdtemp(pattern);
+  if (made == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = made;
+  for (const auto& entry : fs::directory_iterator(BuiltRunFolder())) {
+    const std::string name = entry.path().filename().string();
+    if (IsPlayerFile(name)) continue;
+    fs::create_symlink(fs::canonical(entry.path()), path_ + "/" + name);
+  }
+  fs::create_directories(path_ + "/config");
+  fs::create_directories(path_ + "/runtime");
+  fs::permissions(path_ + "/runtime", fs::perms::owner_all);
+  fs::create_directories(path_ + "/captures");
+}
+
+RunFolder::~RunFolder() {
+  std::error_code ec;
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+  if (std::getenv("TILVARAN_KEEP_E2E") == nullptr) fs::remove_all(path_, ec);
+}
+
+std::string RunFolder::Read(const std::string& name) const {
+  std::ifstream in(File(name), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool RunFolder::Exists(const std::string& name) const { return fs::exists(File(name)); }
+
+// --- Player -----------------------------------------------------------------
+
+Application* Player::App() const { return GetApplication(); }
+
+std::string Player::SceneName() const {
+  Application* app = App();
+  if (app == nullptr || app->GetCurrentScene() == nullptr) return "";
+  return app->GetCurrentScene()->GetSceneName();
+}
+
+Component* Player::Find(const std::string& name) const {
+  Application* app = App();
+  if (app == nullptr || app->GetCurrentScene() == nullptr) return nullptr;
+  return FindComponentByName(app->GetCurrentScene(), name);
+}
+
+Game* Player::RunningGame() const {
+  Application* app = App();
+  if (app == nullptr) return nullptr;
+  PlayScene* play = dynamic_cast<PlayScene*>(app->FindScene("SCENE_PLAY"));
+  return play != nullptr ? play->GetGame() : nullptr;
+}
+
+bool Player::TileScreenPosition(Tile* tile, int32_t& x, int32_t& y) const {
+  Game* game = RunningGame();
+  if (game == nullptr || game->GetView() == nullptr || tile == nullptr) return false;
+  // The centre of the points where the view's hit test names the tile.
+  int64_t sx = 0, sy = 0, n = 0;
+  for (int32_t py = 0; py < 480; py += 3) {
+    for (int32_t px = 0; px < 640; px += 3) {
+      if (game->GetView()->HitTest(px, py) == tile) {
+        sx += px;
+        sy += py;
+        ++n;
+      }
+    }
+  }
+  if (n == 0) return false;
+  x = static_cast<int32_t>(sx / n);
+  y = static_cast<int32_t>(sy / n);
+  return game->GetView()->HitTest(x, y) == tile;
+}
+
+bool Player::FindFreePair(Tile*& a, Tile*& b) const {
+  Game* game = RunningGame();
+  if (game == nullptr || game->GetBoard() == nullptr) return false;
+  DynamicArray<Tile*> free;
+  game->GetBoard()->CollectFreeTiles(free);
+  for (uint32_t i = 0; i < free.Size(); ++i) {
+    for (uint32_t j = i + 1; j < free.Size(); ++j) {
+      if (game->TilesMatch(free.ElementAt(i), free.ElementAt(j))) {
+        a = free.ElementAt(i);
+        b = free.ElementAt(j);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+namespace {
+
+void Inject(platform::NativeEvent::Type type, int32_t x, int32_t y, int button = 1) {
+  Application* app = GetApplication();
+  if (app == nullptr || app->GetDisplay() == nullptr) return;
+  platform::NativeEvent e;
+  e.type = type;
+  e.x = x;
+  e.y = y;
+  e.button = button;
+  platform::InjectNativeEvent(app->GetDisplay()->GetHwnd(), e);
+}
+
+}  // namespace
+
+void Player::Move(int32_t x, int32_t y) { Inject(platform::NativeEvent::MouseMove, x, y); }
+void Player::Down(int32_t x, int32_t y) {
+  Move(x, y);
+  Inject(platform::NativeEvent::ButtonDown, x, y);
+}
+void Player::Up(int32_t x, int32_t y) {
+  Move(x, y);
+  Inject(platform::NativeEvent::ButtonUp, x, y);
+}
+void Player::Key(uint32_t virtualKey) {
+  Application* app = GetApplication();
+  if (app == nullptr || app->GetDisplay() == nullptr) return;
+  platform::NativeEvent e;
+  e.type = platform::NativeEvent::KeyDown;
+  e.key = virtualKey;
+  platform::InjectNativeEvent(app->GetDisplay()->GetHwnd(), e);
+  e.type = platform::NativeEvent::KeyUp;
+  platform::InjectNativeEvent(app->GetDisplay()->GetHwnd(), e);
+}
+void Player::Char(char c) {
+  Application* app = GetApplication();
+  if (app == nullptr || app->GetDisplay() == nullptr) return;
+  platform::NativeEvent e;
+  e.type = platform::NativeEvent::Text;
+  e.text = std::string(1, c);
+  platform::InjectNativeEvent(app->GetDisplay()->GetHwnd(), e);
+}
+void Player::Close() { Inject(platform::NativeEvent::CloseRequest, 0, 0); }
+
+void Player::Note(const std::string& line) { lines_.push_back(line); }
+void Player::Fail(const std::string& line) {
+  ++failures;
+  lines_.push_back("FAIL " + line);
+}
+
+// --- The child ----------------------------------------------------------------
+
+namespace {
+
+std::vector<Step>* g_steps = nullptr;
+Player* g_player = nullptr;
+size_t g_next = 0;
+bool g_closed = false;
+uint32_t g_frameLimit = 0;
+std::string g_report;
+
+void WriteReport() {
+  std::ofstream out(g_report, std::ios::trunc);
+  for (const std::string& line : g_player->Lines()) out << line << "\n";
+  out << "STEPS " << g_next << "/" << g_steps->size() << "\n";
+}
+
+class HarnessApplication : public GameApplication {
+ public:
+  void FrameTick() override {
+    g_player->SetFrame(GetFrameCounter());
+    if (!g_closed) {
+      if (g_next < g_steps->size() && g_player->failures == 0) {
+        if ((*g_steps)[g_next](*g_player)) ++g_next;
+      } else {
+        g_closed = true;
+        WriteReport();
+        g_player->Close();
+      }
+      if (GetFrameCounter() > g_frameLimit && !g_closed) {
+        g_player->Fail("frame limit reached");
+        g_closed = true;
+        WriteReport();
+        g_player->Close();
+      }
+    }
+    GameApplication::FrameTick();
+  }
+};
+
+[[noreturn]] void ExitNow(int code) {
+  std::fflush(nullptr);
+  _exit(code);
+}
+
+}  // namespace
+
+int RunGame(const RunFolder& folder, std::vector<Step> steps, int timeoutSeconds,
+            uint32_t frameLimit) {
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    setenv("TILVARAN_DATA", folder.Path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", folder.File("config").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", folder.File("runtime").c_str(), 1);
+    setenv("TILVARAN_CAPTURE", folder.File("captures").c_str(), 1);
+    setenv("TILVARAN_FIXED_STEP", "1", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("TILVARAN_SCRIPT");
+    static Player player;
+    g_player = &player;
+    g_steps = &steps;
+    g_frameLimit = frameLimit;
+    g_report = folder.File("report.txt");
+    SetExitFunction(ExitNow);
+    SetApplication(new HarnessApplication());
+    char program[] = "tilvaran";
+    char* argv[] = {program, nullptr};
+    const int code = ProgramMain(1, argv);
+    if (!g_closed) WriteReport();
+    ExitNow(code);
+  }
+  for (int i = 0; i < timeoutSeconds * 100; ++i) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+// --- Steps --------------------------------------------------------------------
+
+Step WaitUntil(const std::string& what, std::function<bool(Player&)> cond, uint32_t maxFrames) {
+  auto start = std::make_shared<uint32_t>(0);
+  return [=](Player& p) {
+    if (*start == 0) *start = p.Frame() + 1;
+    if (cond(p)) return true;
+    if (p.Frame() + 1 - *start > maxFrames) {
+      p.Fail("timed out waiting for " + what + " (scene " + p.SceneName() + ")");
+      return true;
+    }
+    return false;
+  };
+}
+
+Step WaitFrames(uint32_t frames) {
+  auto left = std::make_shared<uint32_t>(frames);
+  return [=](Player&) { return (*left)-- == 0; };
+}
+
+Step WaitForScene(const std::string& scene, uint32_t maxFrames) {
+  return WaitUntil("scene " + scene, [scene](Player& p) { return p.SceneName() == scene; },
+                   maxFrames);
+}
+
+Step ClickAt(int32_t x, int32_t y) {
+  auto phase = std::make_shared<int>(0);
+  return [=](Player& p) {
+    switch ((*phase)++) {
+      case 0:
+        p.Move(x, y);
+        return false;
+      case 1:
+        p.Down(x, y);
+        return false;
+      default:
+        p.Up(x, y);
+        return true;
+    }
+  };
+}
+
+Step ClickOn(const std::string& name, uint32_t maxFrames) {
+  auto click = std::make_shared<Step>();
+  auto waited = std::make_shared<uint32_t>(0);
+  return [=](Player& p) {
+    if (!*click) {
+      Container* c = dynamic_cast<Container*>(p.Find(name));
+      if (c == nullptr) {
+        if (++*waited > maxFrames) {
+          p.Fail("no component " + name + " in scene " + p.SceneName());
+          return true;
+        }
+        return false;
+      }
+      *click = ClickAt(c->GetScreenX() + c->GetWidth() / 2, c->GetScreenY() + c->GetHeight() / 2);
+    }
+    return (*click)(p);
+  };
+}
+
+Step Do(std::function<void(Player&)> action) {
+  return [=](Player& p) {
+    action(p);
+    return true;
+  };
+}
+
+}  // namespace e2e

@@ -1,0 +1,98 @@
+// GameHarness: runs the real game application end to end in a forked child
+// (real entry, SDL's dummy video and audio drivers, fixed time steps) over a
+// temporary run folder that links the built content set, and lets a test
+// play it as a player would: a list of steps runs once per frame before the
+// frame tick, reads what is on the screen (scene, components, the running
+// game's board) and sends mouse and key input at screen positions only.
+//
+// The child writes what it saw to "report.txt" in the run folder; the parent
+// reads it back with the files the game wrote.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class Application;
+class Component;
+class Game;
+class Tile;
+
+namespace e2e {
+
+// A temporary run folder: every entry of the built run folder linked in,
+// its own registry store and config folder. Removed again at destruction.
+class RunFolder {
+ public:
+  RunFolder();
+  ~RunFolder();
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  std::string Read(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+class Player;
+// One step: called once per frame until it returns true.
+using Step = std::function<bool(Player&)>;
+
+// What a step can see and do.
+class Player {
+ public:
+  Application* App() const;
+  uint32_t Frame() const { return frame_; }
+  std::string SceneName() const;
+  // The named component below the current scene (null when none).
+  Component* Find(const std::string& name) const;
+  // The running game of the play scene, or null.
+  Game* RunningGame() const;
+  // Screen position of a tile's face centre (from the board view).
+  bool TileScreenPosition(Tile* tile, int32_t& x, int32_t& y) const;
+  // The first pair of free matching tiles, or false.
+  bool FindFreePair(Tile*& a, Tile*& b) const;
+
+  // Input of this frame.
+  void Move(int32_t x, int32_t y);
+  void Down(int32_t x, int32_t y);
+  void Up(int32_t x, int32_t y);
+  void Key(uint32_t virtualKey);
+  void Char(char c);
+  void Close();
+
+  // Report lines (the parent checks them).
+  void Note(const std::string& line);
+  void Fail(const std::string& line);
+
+  // Internal: the harness.
+  void SetFrame(uint32_t frame) { frame_ = frame; }
+  std::vector<std::string>& Lines() { return lines_; }
+  int32_t failures = 0;
+
+ private:
+  uint32_t frame_ = 0;
+  std::vector<std::string> lines_;
+};
+
+// Runs the game in a child over the folder with the steps; when every step
+// is done the window is closed. Returns the child's exit status (-1 when it
+// had to be killed after timeoutSeconds).
+int RunGame(const RunFolder& folder, std::vector<Step> steps, int timeoutSeconds = 120,
+            uint32_t frameLimit = 20000);
+
+// Step helpers.
+// Waits until cond holds (fails after maxFrames).
+Step WaitUntil(const std::string& what, std::function<bool(Player&)> cond,
+               uint32_t maxFrames = 3000);
+Step WaitFrames(uint32_t frames);
+Step WaitForScene(const std::string& scene, uint32_t maxFrames = 3000);
+// Move, press and release at a point over three frames.
+Step ClickAt(int32_t x, int32_t y);
+// The same at the centre of a named component (fails when missing).
+Step ClickOn(const std::string& name, uint32_t maxFrames = 600);
+Step Do(std::function<void(Player&)> action);
+
+}  // namespace e2e

@@ -1,0 +1,104 @@
+// End to end: the real game from the loading screen to the menu and into
+// games, played through input at screen positions.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "GameHarness.h"
+#include "engine/app/Application.h"
+#include "engine/gui/BoxLabel.h"
+#include "engine/gui/Button.h"
+#include "engine/gui/SimpleLabel.h"
+#include "game/persist/GameSettings.h"
+#include "game/scenes/GameLoadingScene.h"
+
+using namespace e2e;
+
+namespace {
+
+// A settings file with one current player, written into the run folder.
+void WritePlayer(const RunFolder& folder, const std::string& name) {
+  GameSettings* settings = CreateGameSettings(folder.File("tilvaran.cfg"));
+  settings->AddProfile(new UserProfile(name, 3, 5, 0));
+  settings->SelectProfile(name);
+  ASSERT_TRUE(settings->WriteSettings());
+  DeleteGameSettings();
+}
+
+std::string LabelText(Player& p, const std::string& name) {
+  SimpleLabel* label = dynamic_cast<SimpleLabel*>(p.Find(name));
+  return label != nullptr ? label->GetText() : "<missing " + name + ">";
+}
+
+GameLoadingScene* LoadingScene(Player& p) {
+  return dynamic_cast<GameLoadingScene*>(p.App()->FindScene("SCENE_LOAD"));
+}
+
+// Loading to the end, then the click that opens the menu.
+[[maybe_unused]] std::vector<Step> LoadToMenu() {
+  return {
+      WaitForScene("SCENE_LOAD", 10),
+      WaitUntil("loading done",
+                [](Player& p) { return LoadingScene(p) && LoadingScene(p)->IsLoadingDone(); }),
+      ClickAt(320, 240),
+      WaitForScene("SCENE_MENU", 10),
+      // The fade-in.
+      WaitFrames(40),
+  };
+}
+
+std::string Report(const RunFolder& folder) { return folder.Read("report.txt"); }
+
+}  // namespace
+
+TEST(GameEndToEnd, LoadsBehindTheBarAndOpensTheMenuOnTheClickAfterLoading) {
+  RunFolder folder;
+  WritePlayer(folder, "Mira");
+  std::vector<Step> steps = {
+      WaitForScene("SCENE_LOAD", 10),
+      // A click while loading changes nothing.
+      ClickAt(320, 240),
+      WaitFrames(5),
+      Do([](Player& p) {
+        if (p.SceneName() != "SCENE_LOAD") p.Fail("a click while loading left the loading scene");
+        if (p.App()->FindScene("SCENE_MENU") != nullptr) p.Fail("menu exists before loading ended");
+        GameLoadingScene* load = LoadingScene(p);
+        if (load->GetDisplayedProgress() > 100.0f) p.Fail("displayed progress above 100");
+      }),
+      WaitUntil("loading done",
+                [](Player& p) { return LoadingScene(p) && LoadingScene(p)->IsLoadingDone(); }),
+      Do([](Player& p) {
+        GameLoadingScene* load = LoadingScene(p);
+        if (load->GetDisplayedProgress() != 100.0f) p.Fail("displayed progress not 100 at the end");
+        p.Note("LABEL " + load->GetLoadingLabel()->GetText());
+        if (p.App()->FindScene("SCENE_PLAY") == nullptr) p.Fail("no play scene after loading");
+      }),
+      // The press alone does not switch.
+      Do([](Player& p) { p.Down(320, 240); }),
+      WaitFrames(3),
+      Do([](Player& p) {
+        if (p.SceneName() != "SCENE_LOAD") p.Fail("the press alone switched scenes");
+        p.Up(320, 240);
+      }),
+      WaitForScene("SCENE_MENU", 5),
+      WaitFrames(40),
+      Do([](Player& p) {
+        p.Note("WELCOME " + LabelText(p, "WELCOME_LABEL_NAME"));
+        p.Note("CHANGE " + LabelText(p, "CHANGE_LABEL"));
+        for (const char* name : {"SHOW_EURO_SIGN_BUTTON", "SHOW_CHINA_SIGN_BUTTON", "BUTTON_CLASSIC",
+                                 "BUTTON_QUIT"}) {
+          Button* button = dynamic_cast<Button*>(p.Find(name));
+          if (button == nullptr || !button->IsButtonEnabled()) p.Fail(std::string("button ") + name);
+        }
+        if (p.Find("SAVEGAMEICON_CLASSIC") != nullptr) p.Fail("save icon without a save game");
+      }),
+  };
+  EXPECT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
+  const std::string report = Report(folder);
+  EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
+  EXPECT_NE(report.find("LABEL Click to start"), std::string::npos) << report;
+  EXPECT_NE(report.find("WELCOME Welcome, Mira!"), std::string::npos) << report;
+  EXPECT_NE(report.find("CHANGE Not Mira?"), std::string::npos) << report;
+  EXPECT_NE(report.find("STEPS 12/12"), std::string::npos) << report;
+}
