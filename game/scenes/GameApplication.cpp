@@ -8,7 +8,7 @@
 #include "game/views/GameResources.h"
 #include "game/persist/GameSettings.h"
 #include "game/play/GameEnvironment.h"
-#include "game/scenes/EngineGameEnvironment.h"
+#include "game/scenes/SceneGameEnvironment.h"
 #include "game/scenes/GameLoadingScene.h"
 #include "platform/Timer.h"
 
@@ -21,8 +21,8 @@ GameApplication::GameApplication()
 }
 
 GameApplication::~GameApplication() {
-  if (GetEngineGameEnvironment()->GetApplication() == this) {
-    GetEngineGameEnvironment()->SetApplication(nullptr);
+  if (GetSceneGameEnvironment()->GetOwner() == this) {
+    GetSceneGameEnvironment()->SetApplication(nullptr);
   }
 }
 
@@ -32,8 +32,8 @@ void GameApplication::CreateResources() {
 }
 
 platform::HRESULT GameApplication::Start() {
-  GetEngineGameEnvironment()->SetApplication(this);
-  SetGameEnvironment(GetEngineGameEnvironment());
+  GetSceneGameEnvironment()->SetApplication(this);
+  SetGameEnvironment(GetSceneGameEnvironment());
   if (GetInput() != nullptr) GetInput()->AddListener(&keyListener_);
   AddScene(new GameLoadingScene(this));
   SetSceneByName("SCENE_LOAD");

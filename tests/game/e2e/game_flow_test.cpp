@@ -7,6 +7,8 @@
 
 #include "GameHarness.h"
 #include "engine/app/Application.h"
+#include "engine/display/DisplayWindow.h"
+#include "engine/resources/PropertyManager.h"
 #include "engine/gui/BoxLabel.h"
 #include "engine/gui/Button.h"
 #include "engine/gui/SimpleLabel.h"
@@ -92,6 +94,13 @@ TEST(GameEndToEnd, LoadsBehindTheBarAndOpensTheMenuOnTheClickAfterLoading) {
           if (button == nullptr || !button->IsButtonEnabled()) p.Fail(std::string("button ") + name);
         }
         if (p.Find("SAVEGAMEICON_CLASSIC") != nullptr) p.Fail("save icon without a save game");
+        p.Note(std::string("WINDOWED ") + (p.App()->GetDisplay()->IsWindowed() ? "1" : "0"));
+        // The full-screen key switches between window and full screen.
+        p.Key(static_cast<uint32_t>(p.App()->GetProperties()->GetInteger("KEYCODE_FULLSCREEN")));
+      }),
+      WaitFrames(3),
+      Do([](Player& p) {
+        p.Note(std::string("WINDOWED ") + (p.App()->GetDisplay()->IsWindowed() ? "1" : "0"));
       }),
   };
   EXPECT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
@@ -100,5 +109,9 @@ TEST(GameEndToEnd, LoadsBehindTheBarAndOpensTheMenuOnTheClickAfterLoading) {
   EXPECT_NE(report.find("LABEL Click to start"), std::string::npos) << report;
   EXPECT_NE(report.find("WELCOME Welcome, Mira!"), std::string::npos) << report;
   EXPECT_NE(report.find("CHANGE Not Mira?"), std::string::npos) << report;
-  EXPECT_NE(report.find("STEPS 12/12"), std::string::npos) << report;
+  const size_t first = report.find("WINDOWED ");
+  const size_t second = report.find("WINDOWED ", first + 1);
+  ASSERT_NE(second, std::string::npos) << report;
+  EXPECT_NE(report[first + 9], report[second + 9]) << "the full-screen key did not switch\n" << report;
+  EXPECT_NE(report.find("STEPS 14/14"), std::string::npos) << report;
 }
