@@ -383,6 +383,46 @@ inline uint8_t CombineByte(int32_t operation, uint32_t d, int64_t v) {
   }
 }
 
+template <class Op>
+inline void CombineRowWith(const uint8_t* s, uint8_t* d, int32_t width, Op op) {
+  for (int32_t col = 0; col < width; ++col) d[col] = op(d[col], s[col]);
+}
+
+// One row of an unscaled mask operation; equal to CombineByte per byte.
+void CombineRow(int32_t operation, const uint8_t* s, uint8_t* d, int32_t width) {
+  switch (operation) {
+    case kMaskOpCopy:
+      CombineRowWith(s, d, width, [](uint8_t, uint8_t b) { return b; });
+      break;
+    case kMaskOpMax:
+      CombineRowWith(s, d, width, [](uint8_t a, uint8_t b) { return a > b ? a : b; });
+      break;
+    case kMaskOpMin:
+      CombineRowWith(s, d, width, [](uint8_t a, uint8_t b) { return a < b ? a : b; });
+      break;
+    case kMaskOpMultiply:
+      CombineRowWith(s, d, width, [](uint8_t a, uint8_t b) {
+        return static_cast<uint8_t>((static_cast<uint32_t>(a) * b) >> 8);
+      });
+      break;
+    case kMaskOpSubtract:
+      CombineRowWith(s, d, width,
+                     [](uint8_t a, uint8_t b) { return static_cast<uint8_t>(b > a ? 0 : a - b); });
+      break;
+    case kMaskOpSubtractInverse:
+      CombineRowWith(s, d, width, [](uint8_t a, uint8_t b) {
+        const uint8_t inverse = static_cast<uint8_t>(255 - b);
+        return static_cast<uint8_t>(inverse > a ? 0 : a - inverse);
+      });
+      break;
+    case kMaskOpAdd:
+      CombineRowWith(s, d, width, [](uint8_t a, uint8_t b) { return static_cast<uint8_t>(a + b); });
+      break;
+    default:
+      break;
+  }
+}
+
 bool KnownOperation(int32_t op) {
   return op == kMaskOpCopy || op == kMaskOpMax || op == kMaskOpMin || op == kMaskOpMultiply ||
          op == kMaskOpSubtract || op == kMaskOpSubtractInverse || op == kMaskOpAdd;
@@ -403,6 +443,16 @@ HRESULT CombineMaskImpl(int32_t operation, Mask& source, int32_t sx, int32_t sy,
   Pixels sp, dp;
   if (!LockSurface(source, sp)) return 0;
   if (!LockSurface(dest, dp)) {
+    source.Unlock();
+    return 0;
+  }
+  if (!scaled) {
+    // Unscaled sources are bytes: the same results in loops the compiler
+    // can vectorise (the board view combines many tile masks per paint).
+    for (int32_t row = 0; row < height; ++row) {
+      CombineRow(operation, sp.Row(sy + row) + sx, dp.Row(dy + row) + dx, width);
+    }
+    dest.Unlock();
     source.Unlock();
     return 0;
   }
