@@ -17,6 +17,7 @@
 #include "engine/app/Entry.h"
 #include "engine/display/DisplayWindow.h"
 #include "engine/gui/Container.h"
+#include "../board/Solver.h"
 #include "game/board/Layout.h"
 #include "game/board/Tile.h"
 #include "game/play/Game.h"
@@ -122,8 +123,32 @@ bool Player::TileScreenPosition(Tile* tile, int32_t& x, int32_t& y) const {
 bool Player::FindFreePair(Tile*& a, Tile*& b) const {
   Game* game = RunningGame();
   if (game == nullptr || game->GetBoard() == nullptr) return false;
+  const Layout& board = *game->GetBoard();
   DynamicArray<Tile*> free;
-  game->GetBoard()->CollectFreeTiles(free);
+  board.CollectFreeTiles(free);
+  auto isFree = [&](Tile* t) { return free.IndexOf(t) >= 0; };
+  // Follow a complete clearing found by the solver; solve again when the
+  // board went another way (a shuffle, an undo, a new level).
+  if (plan_.empty() || !isFree(plan_.front().first) || !isFree(plan_.front().second)) {
+    plan_.clear();
+    SolveResult solution = SolveBoard(board, 5000000);
+    if (solution.solved) {
+      std::vector<Tile*> byIndex;
+      TileIterator it(board);
+      while (it.HasNext()) byIndex.push_back(it.Next());
+      for (const auto& move : solution.moves) {
+        plan_.emplace_back(byIndex[static_cast<size_t>(move.first)],
+                           byIndex[static_cast<size_t>(move.second)]);
+      }
+    }
+  }
+  if (!plan_.empty() && isFree(plan_.front().first) && isFree(plan_.front().second)) {
+    a = plan_.front().first;
+    b = plan_.front().second;
+    plan_.erase(plan_.begin());
+    return true;
+  }
+  plan_.clear();
   for (uint32_t i = 0; i < free.Size(); ++i) {
     for (uint32_t j = i + 1; j < free.Size(); ++j) {
       if (game->TilesMatch(free.ElementAt(i), free.ElementAt(j))) {
@@ -337,6 +362,108 @@ Step Do(std::function<void(Player&)> action) {
     action(p);
     return true;
   };
+}
+
+}  // namespace e2e
+
+namespace e2e {
+
+Step PlayPairs(uint32_t pairs, uint32_t maxFrames) {
+  struct State {
+    uint32_t removed = 0;
+    uint32_t frames = 0;
+    int phase = 0;
+    int wait = 0;
+    int32_t ax = 0, ay = 0, bx = 0, by = 0;
+    int32_t tilesBefore = 0;
+  };
+  auto s = std::make_shared<State>();
+  return [=](Player& p) {
+    Game* game = p.RunningGame();
+    if (++s->frames > maxFrames) {
+      p.Fail("pairs took too long");
+      return true;
+    }
+    if (game == nullptr && s->phase == 6 && s->tilesBefore == 2 && pairs == 0) {
+      // The last pair ended the game and it has left the screen already.
+      p.Note("PAIRS " + std::to_string(s->removed + 1));
+      return true;
+    }
+    if (game == nullptr) {
+      p.Fail("no running game after " + std::to_string(s->removed) + " pairs (scene " +
+             p.SceneName() + ")");
+      return true;
+    }
+    if (s->wait > 0) {
+      --s->wait;
+      return false;
+    }
+    switch (s->phase) {
+      case 0: {  // choose a pair
+        if (game->GetState() != GAMESTATE_PLAY) {
+          if (pairs == 0 && game->GetBoard()->GetTileCount() == 0) {
+            p.Note("PAIRS " + std::to_string(s->removed));
+            return true;
+          }
+          return s->frames > 600 ? (p.Fail("game left play"), true) : false;
+        }
+        if ((pairs != 0 && s->removed >= pairs) || game->GetBoard()->GetTileCount() == 0) {
+          return true;
+        }
+        Tile* a = nullptr;
+        Tile* b = nullptr;
+        if (!p.FindFreePair(a, b)) {
+          p.Fail("no free pair on the board");
+          return true;
+        }
+        if (!p.TileScreenPosition(a, s->ax, s->ay) || !p.TileScreenPosition(b, s->bx, s->by)) {
+          p.Fail("a free tile cannot be hit on the screen");
+          return true;
+        }
+        s->tilesBefore = game->GetBoard()->GetTileCount();
+        p.Move(s->ax, s->ay);
+        s->phase = 1;
+        return false;
+      }
+      case 1:
+        p.Down(s->ax, s->ay);
+        s->phase = 2;
+        return false;
+      case 2:
+        p.Up(s->ax, s->ay);
+        s->phase = 3;
+        return false;
+      case 3:
+        p.Move(s->bx, s->by);
+        s->phase = 4;
+        return false;
+      case 4:
+        p.Down(s->bx, s->by);
+        s->phase = 5;
+        return false;
+      case 5:
+        p.Up(s->bx, s->by);
+        s->phase = 6;
+        s->wait = 2;
+        return false;
+      default:
+        if (game->GetBoard()->GetTileCount() != s->tilesBefore - 2) {
+          p.Fail("a clicked pair was not removed");
+          return true;
+        }
+        ++s->removed;
+        s->phase = 0;
+        return false;
+    }
+  };
+}
+
+Step WaitForGameState(int32_t state, uint32_t maxFrames) {
+  return WaitUntil("game state " + std::to_string(state),
+                   [state](Player& p) {
+                     return p.RunningGame() != nullptr && p.RunningGame()->GetState() == state;
+                   },
+                   maxFrames);
 }
 
 }  // namespace e2e

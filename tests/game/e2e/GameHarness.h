@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Application;
@@ -75,6 +76,8 @@ class Player {
  private:
   uint32_t frame_ = 0;
   std::vector<std::string> lines_;
+  // The solver's remaining moves (tiles stay alive on the board they came from).
+  mutable std::vector<std::pair<Tile*, Tile*>> plan_;
 };
 
 // Runs the game in a child over the folder with the steps; when every step
@@ -94,5 +97,16 @@ Step ClickAt(int32_t x, int32_t y);
 // The same at the centre of a named component (fails when missing).
 Step ClickOn(const std::string& name, uint32_t maxFrames = 600);
 Step Do(std::function<void(Player&)> action);
+
+}  // namespace e2e
+
+namespace e2e {
+
+// Clicks free matching pairs of the running game, one pair after the other,
+// until `pairs` pairs are gone (0: until the board is empty) or the game
+// leaves its play state. Fails when no pair is found or a click misses.
+Step PlayPairs(uint32_t pairs = 0, uint32_t maxFrames = 20000);
+// Waits until the running game is in that machine state.
+Step WaitForGameState(int32_t state, uint32_t maxFrames = 3000);
 
 }  // namespace e2e

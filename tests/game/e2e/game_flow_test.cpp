@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <iostream>
 #include <string>
 
 #include "GameHarness.h"
@@ -13,7 +14,9 @@
 #include "engine/gui/Button.h"
 #include "engine/gui/SimpleLabel.h"
 #include "game/persist/GameSettings.h"
+#include "game/play/Game.h"
 #include "game/scenes/GameLoadingScene.h"
+#include "game/scenes/PlayScene.h"
 
 using namespace e2e;
 
@@ -114,4 +117,75 @@ TEST(GameEndToEnd, LoadsBehindTheBarAndOpensTheMenuOnTheClickAfterLoading) {
   ASSERT_NE(second, std::string::npos) << report;
   EXPECT_NE(report[first + 9], report[second + 9]) << "the full-screen key did not switch\n" << report;
   EXPECT_NE(report.find("STEPS 14/14"), std::string::npos) << report;
+}
+
+namespace {
+
+// Stands in for the start dialog: hands the play scene a setup.
+Step StartGame(int32_t mode, const std::string& layout, int32_t continueSaved = 0) {
+  return Do([=](Player& p) {
+    GameSetup setup;
+    setup.mode = mode;
+    setup.difficulty = 0;
+    setup.layoutName = layout;
+    setup.tileSetKey = "TILESET_CLASSIC";
+    setup.tileSetLabel = "Classic tiles";
+    setup.continueSaved = continueSaved;
+    PlayScene* play = dynamic_cast<PlayScene*>(p.App()->FindScene("SCENE_PLAY"));
+    if (play == nullptr || play->PlayGame(setup) != 1) p.Fail("PlayGame");
+  });
+}
+
+std::vector<Step> Join(std::vector<std::vector<Step>> parts) {
+  std::vector<Step> all;
+  for (auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+}  // namespace
+
+TEST(GameEndToEnd, AClassicGameIsPlayedToTheEnd) {
+  RunFolder folder;
+  WritePlayer(folder, "Mira");
+  std::vector<Step> steps = Join({
+      LoadToMenu(),
+      {
+          StartGame(0, "TRADITIONAL"),
+          WaitForScene("SCENE_PLAY", 5),
+          WaitForGameState(GAMESTATE_PLAY),
+          Do([](Player& p) {
+            p.Note("TILES " + std::to_string(p.RunningGame()->GetBoard()->GetTileCount()));
+          }),
+          PlayPairs(),
+          WaitFrames(200),
+          Do([](Player& p) {
+            p.Note("SCENE " + p.SceneName());
+            if (p.RunningGame() != nullptr) {
+              p.Note("STATE " + std::to_string(p.RunningGame()->GetState()));
+              p.Note("LEFT " + std::to_string(p.RunningGame()->GetBoard()->GetTileCount()));
+            }
+          }),
+      },
+  });
+  EXPECT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
+  const std::string report = Report(folder);
+  EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
+  EXPECT_NE(report.find("TILES 144"), std::string::npos) << report;
+  EXPECT_NE(report.find("PAIRS 72"), std::string::npos) << report;
+  // What the game wrote: the choices in the profile, the time in the table.
+  GameSettings* settings = CreateGameSettings(folder.File("tilvaran.cfg"));
+  ASSERT_TRUE(settings->ReadSettings());
+  UserProfile* mira = settings->FindProfile("Mira");
+  ASSERT_NE(mira, nullptr);
+  EXPECT_EQ(mira->classicLayout, "TRADITIONAL");
+  EXPECT_EQ(mira->classicTileSet, "TILESET_CLASSIC");
+  EXPECT_EQ(mira->classicDifficulty, 0);
+  EXPECT_EQ(mira->lastMode, 0);
+  bool entered = false;
+  for (ClassicHighScore* entry : settings->GetClassicHighScores()) {
+    entered = entered || (entry->player == "Mira" && entry->layout == "TRADITIONAL");
+  }
+  EXPECT_TRUE(entered) << "the finished game is not in the high scores";
+  DeleteGameSettings();
+  EXPECT_FALSE(folder.Exists("savegames/Mira_classic.sav"));
 }
