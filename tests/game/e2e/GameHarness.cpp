@@ -90,7 +90,12 @@ std::string Player::SceneName() const {
 Component* Player::Find(const std::string& name) const {
   Application* app = App();
   if (app == nullptr || app->GetCurrentScene() == nullptr) return nullptr;
-  return FindComponentByName(app->GetCurrentScene(), name);
+  Component* found = FindComponentByName(app->GetCurrentScene(), name);
+  Game* game = RunningGame();
+  if (found == nullptr && game != nullptr && game->GetView() != nullptr) {
+    found = FindComponentByName(game->GetView()->GetViewComponent(), name);
+  }
+  return found;
 }
 
 Game* Player::RunningGame() const {
@@ -338,12 +343,15 @@ Step ClickAt(int32_t x, int32_t y) {
   };
 }
 
-Step ClickOn(const std::string& name, uint32_t maxFrames) {
+namespace {
+
+Step ClickOnComponent(const std::string& name, std::function<Component*(Player&)> find,
+                      uint32_t maxFrames) {
   auto click = std::make_shared<Step>();
   auto waited = std::make_shared<uint32_t>(0);
   return [=](Player& p) {
     if (!*click) {
-      Container* c = dynamic_cast<Container*>(p.Find(name));
+      Container* c = dynamic_cast<Container*>(find(p));
       if (c == nullptr) {
         if (++*waited > maxFrames) {
           p.Fail("no component " + name + " in scene " + p.SceneName());
@@ -355,6 +363,28 @@ Step ClickOn(const std::string& name, uint32_t maxFrames) {
     }
     return (*click)(p);
   };
+}
+
+}  // namespace
+
+Step ClickOn(const std::string& name, uint32_t maxFrames) {
+  return ClickOnComponent(name, [name](Player& p) { return p.Find(name); }, maxFrames);
+}
+
+Step ClickOnId(int32_t id, uint32_t maxFrames) {
+  return ClickOnComponent(
+      "#" + std::to_string(id),
+      [id](Player& p) {
+        Scene* scene = p.App() != nullptr ? p.App()->GetCurrentScene() : nullptr;
+        Component* found = scene != nullptr ? FindComponentByID(scene, id) : nullptr;
+        // The running game draws its view itself: the view is no child.
+        Game* game = p.RunningGame();
+        if (found == nullptr && game != nullptr && game->GetView() != nullptr) {
+          found = FindComponentByID(game->GetView()->GetViewComponent(), id);
+        }
+        return found;
+      },
+      maxFrames);
 }
 
 Step Do(std::function<void(Player&)> action) {

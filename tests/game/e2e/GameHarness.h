@@ -96,6 +96,8 @@ Step WaitForScene(const std::string& scene, uint32_t maxFrames = 3000);
 Step ClickAt(int32_t x, int32_t y);
 // The same at the centre of a named component (fails when missing).
 Step ClickOn(const std::string& name, uint32_t maxFrames = 600);
+// The same for the component with that ID (the game view's buttons).
+Step ClickOnId(int32_t id, uint32_t maxFrames = 600);
 Step Do(std::function<void(Player&)> action);
 
 }  // namespace e2e

@@ -15,6 +15,7 @@
 #include "engine/gui/SimpleLabel.h"
 #include "game/persist/GameSettings.h"
 #include "game/play/Game.h"
+#include "game/views/GameView.h"
 #include "game/scenes/GameLoadingScene.h"
 #include "game/scenes/PlayScene.h"
 
@@ -188,4 +189,128 @@ TEST(GameEndToEnd, AClassicGameIsPlayedToTheEnd) {
   EXPECT_TRUE(entered) << "the finished game is not in the high scores";
   DeleteGameSettings();
   EXPECT_FALSE(folder.Exists("savegames/Mira_classic.sav"));
+}
+
+namespace {
+
+int32_t TilesLeft(Player& p) {
+  return p.RunningGame() != nullptr ? p.RunningGame()->GetBoard()->GetTileCount() : -1;
+}
+
+}  // namespace
+
+TEST(GameEndToEnd, HintUndoShuffleAndAGameSavedAtCloseThatContinues) {
+  RunFolder folder;
+  WritePlayer(folder, "Mira");
+  auto tiles = std::make_shared<int32_t>(0);
+  std::vector<Step> first = Join({
+      LoadToMenu(),
+      {
+          StartGame(0, "PYRAMID"),
+          WaitForScene("SCENE_PLAY", 5),
+          WaitForGameState(GAMESTATE_PLAY),
+          PlayPairs(3),
+          ClickOnId(GAMEBUTTON_HINT),
+          WaitFrames(3),
+          Do([](Player& p) {
+            if (p.RunningGame()->GetSelection().Size() != 2) p.Fail("hint selected no pair");
+          }),
+          Do([tiles](Player& p) { *tiles = TilesLeft(p); }),
+          ClickOnId(GAMEBUTTON_UNDO),
+          WaitFrames(3),
+          Do([tiles](Player& p) {
+            if (TilesLeft(p) != *tiles + 2) p.Fail("undo did not put a pair back");
+            *tiles = TilesLeft(p);
+          }),
+          ClickOnId(GAMEBUTTON_SHUFFLE),
+          WaitFrames(2),
+          WaitForGameState(GAMESTATE_PLAY),
+          Do([tiles](Player& p) {
+            if (TilesLeft(p) != *tiles) p.Fail("the shuffle changed the tile count");
+          }),
+          PlayPairs(2),
+          Do([tiles](Player& p) {
+            *tiles = TilesLeft(p);
+            p.Note("SAVED " + std::to_string(*tiles));
+          }),
+      },
+  });
+  // Closing the window during play saves the game.
+  EXPECT_EQ(RunGame(folder, first), 0) << folder.Read("game.log");
+  std::string report = Report(folder);
+  EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
+  EXPECT_TRUE(folder.Exists("savegames/Mira_classic.sav")) << report;
+
+  std::vector<Step> second = Join({
+      LoadToMenu(),
+      {
+          Do([](Player& p) {
+            if (p.Find("SAVEGAMEICON_CLASSIC") == nullptr) p.Fail("no saved-game icon");
+            if (p.Find("SAVEGAMEICON_ARCADE") != nullptr) p.Fail("an arcade icon without a save");
+          }),
+          StartGame(0, "PYRAMID", 1),
+          WaitForScene("SCENE_PLAY", 5),
+          WaitForGameState(GAMESTATE_PLAY),
+          Do([](Player& p) { p.Note("CONTINUED " + std::to_string(TilesLeft(p))); }),
+          PlayPairs(),
+          WaitFrames(100),
+      },
+  });
+  EXPECT_EQ(RunGame(folder, second), 0) << folder.Read("game.log");
+  const std::string again = Report(folder);
+  EXPECT_EQ(again.find("FAIL"), std::string::npos) << again;
+  const size_t saved = report.find("SAVED ");
+  ASSERT_NE(saved, std::string::npos);
+  const std::string count = report.substr(saved + 6, report.find('\n', saved) - saved - 6);
+  EXPECT_NE(again.find("CONTINUED " + count + "\n"), std::string::npos) << report << again;
+  // A continued game consumes its file.
+  EXPECT_FALSE(folder.Exists("savegames/Mira_classic.sav"));
+}
+
+TEST(GameEndToEnd, AnArcadeRunClearsLevelsUntilTheCountdownEndsIt) {
+  RunFolder folder;
+  WritePlayer(folder, "Mira");
+  auto level = [](Player& p) {
+    return static_cast<ArcadeGameInfo*>(p.RunningGame()->GetGameInfo())->levelIndex;
+  };
+  std::vector<Step> steps = Join({
+      LoadToMenu(),
+      {StartGame(1, "CATERPILLAR"), WaitForScene("SCENE_PLAY", 5)},
+  });
+  for (int i = 0; i < 3; ++i) {
+    steps.push_back(WaitForGameState(GAMESTATE_PLAY));
+    steps.push_back(Do([=](Player& p) {
+      if (level(p) != i) p.Fail("level " + std::to_string(level(p)) + " in round " + std::to_string(i));
+    }));
+    steps.push_back(PlayPairs());
+  }
+  steps.push_back(WaitForGameState(GAMESTATE_PLAY));
+  steps.push_back(Do([=](Player& p) {
+    p.Note("LEVEL " + std::to_string(level(p) + 1));
+    p.Note("SCORE " + std::to_string(p.RunningGame()->GetGameInfo()->removedTiles));
+  }));
+  // Nothing more is played: the countdown of the fourth level ends the run.
+  steps.push_back(WaitUntil("the end of the run",
+                            [](Player& p) {
+                              return p.RunningGame() == nullptr ||
+                                     p.RunningGame()->GetState() == GAMESTATE_GAMEOVER;
+                            },
+                            30000));
+  steps.push_back(WaitFrames(100));
+  steps.push_back(Do([](Player& p) { p.Note("END " + p.SceneName()); }));
+  EXPECT_EQ(RunGame(folder, steps, 240, 60000), 0) << folder.Read("game.log");
+  const std::string report = Report(folder);
+  EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
+  EXPECT_NE(report.find("LEVEL 4"), std::string::npos) << report;
+  GameSettings* settings = CreateGameSettings(folder.File("tilvaran.cfg"));
+  ASSERT_TRUE(settings->ReadSettings());
+  bool entered = false;
+  for (ArcadeHighScore* entry : settings->GetArcadeHighScores()) {
+    entered = entered || (entry->player == "Mira" && entry->level == 4);
+  }
+  EXPECT_TRUE(entered) << "the run is not in the arcade high scores\n" << report;
+  EXPECT_EQ(settings->FindProfile("Mira")->lastMode, 1);
+  DeleteGameSettings();
+  EXPECT_FALSE(folder.Exists("savegames/Mira_arcade.sav"));
+  std::cout << report;
 }
