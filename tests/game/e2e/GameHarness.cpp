@@ -77,6 +77,17 @@ std::string RunFolder::Read(const std::string& name) const {
 
 bool RunFolder::Exists(const std::string& name) const { return fs::exists(File(name)); }
 
+void RunFolder::Write(const std::string& name, const std::string& bytes) const {
+  fs::create_directories(fs::path(File(name)).parent_path());
+  std::ofstream out(File(name), std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+void RunFolder::Remove(const std::string& name) const {
+  std::error_code ec;
+  fs::remove_all(File(name), ec);
+}
+
 // --- Player -----------------------------------------------------------------
 
 Application* Player::App() const { return GetApplication(); }

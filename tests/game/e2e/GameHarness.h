@@ -32,6 +32,9 @@ class RunFolder {
   std::string File(const std::string& name) const { return path_ + "/" + name; }
   std::string Read(const std::string& name) const;
   bool Exists(const std::string& name) const;
+  // Writes a file (folders made as needed) / removes a file, link or folder.
+  void Write(const std::string& name, const std::string& bytes) const;
+  void Remove(const std::string& name) const;
 
  private:
   std::string path_;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "GameHarness.h"
+#include "GameSteps.h"
 #include "engine/app/Application.h"
 #include "engine/display/DisplayWindow.h"
 #include "engine/resources/PropertyManager.h"
@@ -21,42 +22,6 @@
 
 using namespace e2e;
 
-namespace {
-
-// A settings file with one current player, written into the run folder.
-void WritePlayer(const RunFolder& folder, const std::string& name) {
-  GameSettings* settings = CreateGameSettings(folder.File("tilvaran.cfg"));
-  settings->AddProfile(new UserProfile(name, 3, 5, 0));
-  settings->SelectProfile(name);
-  ASSERT_TRUE(settings->WriteSettings());
-  DeleteGameSettings();
-}
-
-std::string LabelText(Player& p, const std::string& name) {
-  SimpleLabel* label = dynamic_cast<SimpleLabel*>(p.Find(name));
-  return label != nullptr ? label->GetText() : "<missing " + name + ">";
-}
-
-GameLoadingScene* LoadingScene(Player& p) {
-  return dynamic_cast<GameLoadingScene*>(p.App()->FindScene("SCENE_LOAD"));
-}
-
-// Loading to the end, then the click that opens the menu.
-[[maybe_unused]] std::vector<Step> LoadToMenu() {
-  return {
-      WaitForScene("SCENE_LOAD", 10),
-      WaitUntil("loading done",
-                [](Player& p) { return LoadingScene(p) && LoadingScene(p)->IsLoadingDone(); }),
-      ClickAt(320, 240),
-      WaitForScene("SCENE_MENU", 10),
-      // The fade-in.
-      WaitFrames(40),
-  };
-}
-
-std::string Report(const RunFolder& folder) { return folder.Read("report.txt"); }
-
-}  // namespace
 
 TEST(GameEndToEnd, LoadsBehindTheBarAndOpensTheMenuOnTheClickAfterLoading) {
   RunFolder folder;
@@ -120,30 +85,6 @@ TEST(GameEndToEnd, LoadsBehindTheBarAndOpensTheMenuOnTheClickAfterLoading) {
   EXPECT_NE(report.find("STEPS 14/14"), std::string::npos) << report;
 }
 
-namespace {
-
-// Stands in for the start dialog: hands the play scene a setup.
-Step StartGame(int32_t mode, const std::string& layout, int32_t continueSaved = 0) {
-  return Do([=](Player& p) {
-    GameSetup setup;
-    setup.mode = mode;
-    setup.difficulty = 0;
-    setup.layoutName = layout;
-    setup.tileSetKey = "TILESET_CLASSIC";
-    setup.tileSetLabel = "Classic tiles";
-    setup.continueSaved = continueSaved;
-    PlayScene* play = dynamic_cast<PlayScene*>(p.App()->FindScene("SCENE_PLAY"));
-    if (play == nullptr || play->PlayGame(setup) != 1) p.Fail("PlayGame");
-  });
-}
-
-std::vector<Step> Join(std::vector<std::vector<Step>> parts) {
-  std::vector<Step> all;
-  for (auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
-
-}  // namespace
 
 TEST(GameEndToEnd, AClassicGameIsPlayedToTheEnd) {
   RunFolder folder;
@@ -191,13 +132,6 @@ TEST(GameEndToEnd, AClassicGameIsPlayedToTheEnd) {
   EXPECT_FALSE(folder.Exists("savegames/Mira_classic.sav"));
 }
 
-namespace {
-
-int32_t TilesLeft(Player& p) {
-  return p.RunningGame() != nullptr ? p.RunningGame()->GetBoard()->GetTileCount() : -1;
-}
-
-}  // namespace
 
 TEST(GameEndToEnd, HintUndoShuffleAndAGameSavedAtCloseThatContinues) {
   RunFolder folder;

@@ -1,0 +1,83 @@
+// Steps and checks the end-to-end tests share.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameHarness.h"
+#include "engine/app/Application.h"
+#include "engine/gui/BoxLabel.h"
+#include "engine/gui/SimpleLabel.h"
+#include "game/board/Layout.h"
+#include "game/persist/GameSettings.h"
+#include "game/play/Game.h"
+#include "game/scenes/GameLoadingScene.h"
+#include "game/scenes/PlayScene.h"
+
+namespace e2e {
+
+// A settings file with one current player, written into the run folder.
+inline void WritePlayer(const RunFolder& folder, const std::string& name) {
+  GameSettings* settings = CreateGameSettings(folder.File("tilvaran.cfg"));
+  settings->AddProfile(new UserProfile(name, 3, 5, 0));
+  settings->SelectProfile(name);
+  ASSERT_TRUE(settings->WriteSettings());
+  DeleteGameSettings();
+}
+
+inline std::string LabelText(Player& p, const std::string& name) {
+  SimpleLabel* label = dynamic_cast<SimpleLabel*>(p.Find(name));
+  return label != nullptr ? label->GetText() : "<missing " + name + ">";
+}
+
+inline GameLoadingScene* LoadingScene(Player& p) {
+  return dynamic_cast<GameLoadingScene*>(p.App()->FindScene("SCENE_LOAD"));
+}
+
+// Loading to the end, then the click that opens the menu.
+inline std::vector<Step> LoadToMenu() {
+  return {
+      WaitForScene("SCENE_LOAD", 10),
+      WaitUntil("loading done",
+                [](Player& p) { return LoadingScene(p) && LoadingScene(p)->IsLoadingDone(); }),
+      ClickAt(320, 240),
+      WaitForScene("SCENE_MENU", 10),
+      // The fade-in.
+      WaitFrames(40),
+  };
+}
+
+inline std::string Report(const RunFolder& folder) { return folder.Read("report.txt"); }
+
+
+// Stands in for the start dialog: hands the play scene a setup.
+inline Step StartGame(int32_t mode, const std::string& layout, int32_t continueSaved = 0) {
+  return Do([=](Player& p) {
+    GameSetup setup;
+    setup.mode = mode;
+    setup.difficulty = 0;
+    setup.layoutName = layout;
+    setup.tileSetKey = "TILESET_CLASSIC";
+    setup.tileSetLabel = "Classic tiles";
+    setup.continueSaved = continueSaved;
+    PlayScene* play = dynamic_cast<PlayScene*>(p.App()->FindScene("SCENE_PLAY"));
+    if (play == nullptr || play->PlayGame(setup) != 1) p.Fail("PlayGame");
+  });
+}
+
+inline std::vector<Step> Join(std::vector<std::vector<Step>> parts) {
+  std::vector<Step> all;
+  for (auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+
+inline int32_t TilesLeft(Player& p) {
+  return p.RunningGame() != nullptr ? p.RunningGame()->GetBoard()->GetTileCount() : -1;
+}
+
+
+}  // namespace e2e

@@ -1,0 +1,105 @@
+// End to end with damaged or missing player files and content: the game goes
+// on, sets damaged files aside, and loses nothing else.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GameHarness.h"
+#include "GameSteps.h"
+#include "game/play/Game.h"
+
+using namespace e2e;
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+}  // namespace
+
+TEST(GameRobustness, ACorruptSettingsFileIsSetAsideAndTheGameStarts) {
+  RunFolder folder;
+  folder.Write("tilvaran.cfg", "this is not a settings file \x01\x02\x03");
+  std::vector<Step> steps = Join({LoadToMenu(), {Do([](Player& p) {
+                                                   p.Note("WELCOME " +
+                                                          LabelText(p, "WELCOME_LABEL_NAME"));
+                                                 })}});
+  EXPECT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
+  const std::string report = Report(folder);
+  EXPECT_FALSE(Contains(report, "FAIL")) << report;
+  EXPECT_TRUE(Contains(report, "WELCOME Welcome, !")) << report;
+  EXPECT_TRUE(folder.Exists("tilvaran.cfg.bad"));
+  EXPECT_EQ(folder.Read("tilvaran.cfg.bad"), "this is not a settings file \x01\x02\x03");
+  EXPECT_TRUE(Contains(folder.Read("game.log"), "corrupt")) << folder.Read("game.log");
+}
+
+TEST(GameRobustness, ACorruptSaveGameIsSetAsideAndANewGameStartsInItsPlace) {
+  RunFolder folder;
+  WritePlayer(folder, "Mira");
+  folder.Write("savegames/Mira_classic.sav", std::string("\x3c\xb4\xa1\x6d garbage", 12));
+  std::vector<Step> steps = Join({
+      LoadToMenu(),
+      {
+          Do([](Player& p) {
+            if (p.Find("SAVEGAMEICON_CLASSIC") == nullptr) p.Fail("no icon for the saved game");
+          }),
+          StartGame(0, "PYRAMID", 1),
+          WaitForScene("SCENE_PLAY", 5),
+          WaitForGameState(GAMESTATE_PLAY),
+          Do([](Player& p) { p.Note("TILES " + std::to_string(TilesLeft(p))); }),
+          PlayPairs(2),
+      },
+  });
+  EXPECT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
+  const std::string report = Report(folder);
+  EXPECT_FALSE(Contains(report, "FAIL")) << report;
+  EXPECT_TRUE(folder.Exists("savegames/Mira_classic.sav.bad"));
+  EXPECT_TRUE(Contains(folder.Read("game.log"), "Mira_classic.sav")) << folder.Read("game.log");
+  EXPECT_FALSE(Contains(report, "TILES 0")) << report;
+}
+
+TEST(GameRobustness, MissingMusicPlaysNothingAndTheGameGoesOn) {
+  RunFolder folder;
+  WritePlayer(folder, "Mira");
+  folder.Remove("music");
+  std::vector<Step> steps = Join({
+      LoadToMenu(),
+      {
+          StartGame(0, "CATERPILLAR"),
+          WaitForScene("SCENE_PLAY", 5),
+          WaitForGameState(GAMESTATE_PLAY),
+          PlayPairs(),
+          WaitForScene("SCENE_MENU", 600),
+      },
+  });
+  EXPECT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
+  const std::string report = Report(folder);
+  EXPECT_FALSE(Contains(report, "FAIL")) << report;
+}
+
+// The folder cannot take the settings or save games (a folder in the place
+// of the settings file, a file in the place of the save-game folder): every
+// write fails, is logged, and the game plays on.
+TEST(GameRobustness, UnwritablePlayerFilesAreReportedAndTheGamePlaysOn) {
+  RunFolder folder;
+  folder.Write("tilvaran.cfg/keep", "");
+  folder.Write("savegames", "not a folder");
+  std::vector<Step> steps = Join({
+      LoadToMenu(),
+      {
+          StartGame(0, "CATERPILLAR"),
+          WaitForScene("SCENE_PLAY", 5),
+          WaitForGameState(GAMESTATE_PLAY),
+          PlayPairs(3),
+      },
+  });
+  // Closing the window tries to save the game.
+  EXPECT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
+  const std::string report = Report(folder);
+  EXPECT_FALSE(Contains(report, "FAIL")) << report;
+  EXPECT_EQ(folder.Read("savegames"), "not a folder");
+  EXPECT_TRUE(folder.Exists("tilvaran.cfg/keep"));
+  EXPECT_TRUE(Contains(folder.Read("game.log"), "Could not write save game"))
+      << folder.Read("game.log");
+}
