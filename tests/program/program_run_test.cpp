@@ -1,0 +1,178 @@
+// The real program as a player starts it: build/<type>/run/tilvaran run as a
+// child process, headless (SDL's dummy drivers), with the fixed frame step and
+// scripted input, over a temporary run folder that links the built content.
+// It runs the README screenshots' script and checks the pictures it captures
+// (the loading screen, the menu) and what it leaves in the run folder.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ImageDecoder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string BuiltRunFolder() { return fs::canonical(fs::current_path() / ".." / "run").string(); }
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A run folder of links to the built content, a config folder for the
+// registry store and a folder for the captures; removed at the end.
+class ProgramFolder {
+ public:
+  ProgramFolder() {
+    char pattern[] = "/tmp/tilvaran_program_XXXXXX";
+    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp");
+    root_ = pattern;
+    fs::create_directories(Run());
+    fs::create_directories(root_ + "/config");
+    fs::create_directories(Captures());
+    for (const auto& entry : fs::directory_iterator(BuiltRunFolder())) {
+      const std::string name = entry.path().filename().string();
+      if (name == "tilvaran.cfg" || name == "savegames" || name == "game.log") continue;
+      fs::create_symlink(fs::canonical(entry.path()), Run() + "/" + name);
+    }
+  }
+  ~ProgramFolder() {
+    std::error_code ec;
+    if (std::getenv("TILVARAN_KEEP_E2E") == nullptr) fs::remove_all(root_, ec);
+  }
+  std::string Run() const { return root_ + "/run"; }
+  std::string Captures() const { return root_ + "/captures"; }
+  std::string Config() const { return root_ + "/config"; }
+
+  // Runs the program on the script; the exit status, or -1 when it had to be
+  // killed after the time limit. stderr goes to "stderr.txt".
+  int Start(const std::string& scriptPath, int timeoutSeconds = 60) const {
+    const std::string program = BuiltRunFolder() + "/tilvaran";
+    const std::string errors = root_ + "/stderr.txt";
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setenv("SDL_VIDEODRIVER", "dummy", 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      setenv("TILVARAN_FIXED_STEP", "1", 1);
+      setenv("TILVARAN_DATA", Run().c_str(), 1);
+      setenv("XDG_CONFIG_HOME", Config().c_str(), 1);
+      setenv("TILVARAN_SCRIPT", scriptPath.c_str(), 1);
+      setenv("TILVARAN_CAPTURE", Captures().c_str(), 1);
+      if (std::freopen(errors.c_str(), "w", stderr) == nullptr) _exit(126);
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+  }
+
+  std::string Errors() const { return ReadFile(root_ + "/stderr.txt"); }
+
+ private:
+  std::string root_;
+};
+
+platform::DecodedImage Capture(const ProgramFolder& folder, const std::string& name) {
+  platform::DecodedImage image;
+  std::string error;
+  const std::string bytes = ReadFile(folder.Captures() + "/" + name + ".png");
+  EXPECT_TRUE(platform::ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                             bytes.size(), image, error))
+      << name << ": " << error;
+  return image;
+}
+
+// Share of pixels that differ clearly between two pictures of one size.
+double DifferentShare(const platform::DecodedImage& a, const platform::DecodedImage& b) {
+  if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return 0.0;
+  size_t different = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i) {
+    int delta = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+      delta += std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
+                        static_cast<int>((b.pixels[i] >> shift) & 0xFF));
+    }
+    if (delta > 48) ++different;
+  }
+  return static_cast<double>(different) / static_cast<double>(a.pixels.size());
+}
+
+// Share of pixels that are (almost) one colour: a blank or failed picture.
+double LargestColourShare(const platform::DecodedImage& image) {
+  std::vector<size_t> counts(4096, 0);
+  for (uint32_t p : image.pixels) {
+    ++counts[((p >> 12) & 0xF00) | ((p >> 8) & 0xF0) | ((p >> 4) & 0xF)];
+  }
+  size_t best = 0;
+  for (size_t c : counts) best = std::max(best, c);
+  return image.pixels.empty() ? 1.0 : static_cast<double>(best) / image.pixels.size();
+}
+
+std::string ScreenshotScript() {
+  const char* source = std::getenv("TILVARAN_SOURCE_DIR");
+  return std::string(source != nullptr ? source : TILVARAN_TEST_SOURCE_DIR) +
+         "/docs/screenshots/screenshots.script";
+}
+
+}  // namespace
+
+TEST(ProgramRun, TheScreenshotScriptReachesTheMenuAndEndsCleanly) {
+  ProgramFolder folder;
+  const int status = folder.Start(ScreenshotScript());
+  const std::string log = ReadFile(folder.Run() + "/game.log");
+  ASSERT_EQ(status, 0) << folder.Errors() << "\n" << log;
+  EXPECT_EQ(folder.Errors().find("TILVARAN_SCRIPT"), std::string::npos) << folder.Errors();
+
+  const platform::DecodedImage loading = Capture(folder, "loading");
+  const platform::DecodedImage menu = Capture(folder, "menu");
+  ASSERT_EQ(loading.width, 640);
+  ASSERT_EQ(loading.height, 480);
+  ASSERT_EQ(menu.width, 640);
+  ASSERT_EQ(menu.height, 480);
+  EXPECT_LT(LargestColourShare(loading), 0.5) << "the loading capture is blank";
+  EXPECT_LT(LargestColourShare(menu), 0.5) << "the menu capture is blank";
+  // The menu replaced the loading screen (its buttons cover the middle).
+  EXPECT_GT(DifferentShare(loading, menu), 0.2) << "the menu capture still shows the loading screen";
+
+  // The run wrote its log in the run folder and nothing but the player's
+  // files appeared there.
+  EXPECT_FALSE(log.empty());
+  for (const auto& entry : fs::directory_iterator(folder.Run())) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_symlink()) continue;
+    EXPECT_TRUE(name == "game.log" || name == "tilvaran.cfg" || name == "savegames") << name;
+  }
+}
+
+TEST(ProgramRun, ASecondScriptedRunOverTheSameFolderStartsAgain) {
+  // The files the first run left behind (log, settings) do not stop the next.
+  ProgramFolder folder;
+  ASSERT_EQ(folder.Start(ScreenshotScript()), 0) << folder.Errors();
+  ASSERT_EQ(folder.Start(ScreenshotScript()), 0) << folder.Errors();
+  const platform::DecodedImage menu = Capture(folder, "menu");
+  EXPECT_EQ(menu.width, 640);
+  EXPECT_LT(LargestColourShare(menu), 0.5);
+}
