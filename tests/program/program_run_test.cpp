@@ -43,6 +43,10 @@ class ProgramFolder {
     fs::create_directories(Run());
     fs::create_directories(root_ + "/config");
     fs::create_directories(Captures());
+    // The one-instance lock lives in the runtime folder: each run its own, so
+    // tests can run side by side.
+    fs::create_directories(Runtime());
+    fs::permissions(Runtime(), fs::perms::owner_all);
     for (const auto& entry : fs::directory_iterator(BuiltRunFolder())) {
       const std::string name = entry.path().filename().string();
       if (name == "tilvaran.cfg" || name == "savegames" || name == "game.log") continue;
@@ -56,6 +60,7 @@ class ProgramFolder {
   std::string Run() const { return root_ + "/run"; }
   std::string Captures() const { return root_ + "/captures"; }
   std::string Config() const { return root_ + "/config"; }
+  std::string Runtime() const { return root_ + "/runtime"; }
 
   // Runs the program on the script; the exit status, or -1 when it had to be
   // killed after the time limit. stderr goes to "stderr.txt".
@@ -70,6 +75,7 @@ class ProgramFolder {
       setenv("TILVARAN_FIXED_STEP", "1", 1);
       setenv("TILVARAN_DATA", Run().c_str(), 1);
       setenv("XDG_CONFIG_HOME", Config().c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", Runtime().c_str(), 1);
       setenv("TILVARAN_SCRIPT", scriptPath.c_str(), 1);
       setenv("TILVARAN_CAPTURE", Captures().c_str(), 1);
       if (std::freopen(errors.c_str(), "w", stderr) == nullptr) _exit(126);
