@@ -305,6 +305,9 @@ class SdlBackend : public Backend {
 
   bool VideoUp() {
     if (videoUp_) return true;
+    // Closing the window is the window's own close request; SDL's quit event
+    // then comes only from outside (SIGINT, SIGTERM, the session ending).
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       std::fprintf(stderr, "tilvaran: no video: %s\n", SDL_GetError());
       return false;
@@ -372,6 +375,12 @@ class SdlBackend : public Backend {
             break;
           default: return;
         }
+        break;
+      case SDL_QUIT:
+        // A request to end from outside closes the main window like its close box.
+        if (windows_.empty()) return;
+        n.nativeId = windows_.begin()->first;
+        n.type = NativeEvent::CloseRequest;
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:

@@ -1,9 +1,11 @@
 // The program's main in child processes, on the SDL backend with the dummy
 // video driver: a scripted run that presses the close box ends with 0, and a
-// second start while it runs ends with status 255 and writes no log.
+// second start while it runs ends with status 255 and writes no log; SIGTERM
+// closes the window as the close box does.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,6 +125,35 @@ TEST(ProgramTest, FixedStepRunCapturesThePresentedPicture) {
   EXPECT_EQ(at(105, 55)[1], 0x00);
   EXPECT_EQ(at(5, 5)[0], 0x00);
   EXPECT_EQ(at(120, 55)[0], 0x00);
+  fs::remove_all(root);
+}
+
+TEST(ProgramTest, TerminationSignalClosesTheWindowLikeTheCloseBox) {
+  char pattern[] = "/tmp/tilvaran-term-XXXXXX";
+  const fs::path root = mkdtemp(pattern);
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t run = StartProgram(root, root, "", pipeFds[1]);
+  close(pipeFds[1]);
+  pollfd wait{pipeFds[0], POLLIN, 0};
+  ASSERT_EQ(poll(&wait, 1, 20000), 1) << "the program did not start";
+  char byte = 0;
+  ASSERT_EQ(read(pipeFds[0], &byte, 1), 1);
+  close(pipeFds[0]);
+  ASSERT_EQ(kill(run, SIGTERM), 0);
+  // A program that ignores the signal is killed after 20 s and fails here.
+  int status = 0;
+  pid_t ended = 0;
+  for (int i = 0; i < 200 && ended == 0; ++i) {
+    ended = waitpid(run, &status, WNOHANG);
+    if (ended == 0) usleep(100000);
+  }
+  if (ended == 0) {
+    kill(run, SIGKILL);
+    waitpid(run, &status, 0);
+    FAIL() << "SIGTERM did not end the program";
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   fs::remove_all(root);
 }
 
