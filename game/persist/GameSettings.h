@@ -77,6 +77,9 @@ class GameSettings {
   // failure is logged and reported, and false is returned.
   virtual bool WriteSettings();
   virtual void ClearHighScores();
+  // Removes the entries of one layout from the table of one game (0 Classic,
+  // 1 Arcade); every other entry and both id counters stay.
+  virtual void ClearLayoutHighScores(int32_t mode, const std::string& layout);
   // The default entries for the layouts (index 0 is "RANDOM"), the first
   // tile set's display name and the six names (ARRAY_HIGHSCORE_NAMES).
   virtual void ResetHighScores(const std::vector<std::string>& layoutNames,
