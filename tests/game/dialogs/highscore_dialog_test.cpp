@@ -1,0 +1,223 @@
+// The high-score dialogs over the real data set, driven by clicks: the rows of
+// the shown layout (reset rows, times, colours of the entry added last),
+// browsing, the tabs swapping the pages, the random label on the Arcade
+// page, and clearing, which asks first and removes only the table on show.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DialogFixtures.h"
+#include "engine/display/Graphic.h"
+#include "engine/display/Surface.h"
+#include "engine/gui/BoxLabel.h"
+#include "engine/gui/Button.h"
+#include "engine/gui/SimpleLabel.h"
+#include "engine/resources/PropertyManager.h"
+#include "game/board/BoardView.h"
+#include "game/board/Layout.h"
+#include "game/dialogs/HighScoreDialog.h"
+#include "game/persist/GameSettings.h"
+#include "game/views/GameResources.h"
+
+using namespace dialog_test;
+
+namespace {
+
+class HighScoreDialogTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!LoadContent()) GTEST_SKIP() << "the content set is not built";
+    char pattern[] = "/tmp/tilvaran_hs_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    settings_ = CreateGameSettings(dir_ + "/tilvaran.cfg");
+    auto* player = settings_->AddProfile(new UserProfile("Ada", 1, 2, 0));
+    settings_->SelectProfile("Ada");
+    CountedDynamicArray<Layout*>& layouts = GetGameResources()->GetLayouts();
+    a_ = layouts.ElementAt(1)->GetName();
+    b_ = layouts.ElementAt(2)->GetName();
+    player->classicLayout = b_;
+    player->arcadeLayout = "RANDOM";
+    // Classic on A: 3600 s, then 3599 s (added last, so it ranks first).
+    settings_->AddClassicHighScore(a_, "Grace", 3600, 2, "Fancy");
+    settings_->AddClassicHighScore(b_, "Linus", 100, 0, "Fancy");
+    settings_->AddArcadeHighScore(a_, 3, "Grace", 5000, 1, "Fancy");
+    settings_->AddArcadeHighScore("RANDOM", 4, "Ada", 7000, 2, "Fancy");
+    settings_->AddClassicHighScore(a_, "Ada", 3599, 1, "Fancy");
+  }
+  void TearDown() override {
+    delete stage_;
+    DeleteGameSettings();
+    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
+
+  HighScoreDialog* Open(int32_t mode, const std::string& layout) {
+    stage_ = new Stage();
+    shell_ = new HighScoreDialog(mode, layout);
+    AttachDialog(stage_, shell_);
+    stage_->Settle();
+    return shell_;
+  }
+  HighScorePage* Shown() {
+    for (HighScorePage* page : {static_cast<HighScorePage*>(shell_->GetClassicPage()),
+                                static_cast<HighScorePage*>(shell_->GetArcadePage())}) {
+      if (page->GetParent() == shell_) return page;
+    }
+    return nullptr;
+  }
+  SimpleLabel* Label(const std::string& name) {
+    auto* label = dynamic_cast<SimpleLabel*>(FindComponentByName(Shown(), name));
+    EXPECT_NE(label, nullptr) << name;
+    return label;
+  }
+  std::string Text(const std::string& name) {
+    SimpleLabel* label = Label(name);
+    return label != nullptr ? label->GetText() : "(none)";
+  }
+  void Click(const char* name) {
+    ASSERT_TRUE(stage_->Click(name)) << name;
+    stage_->Settle();
+  }
+  uint32_t Colour(const char* key) { return static_cast<uint32_t>(Properties()->GetInteger(key)); }
+
+  std::string dir_;
+  std::string a_;
+  std::string b_;
+  GameSettings* settings_ = nullptr;
+  Stage* stage_ = nullptr;
+  HighScoreDialog* shell_ = nullptr;
+};
+
+TEST_F(HighScoreDialogTest, ClassicRowsOfTheShownLayoutWithTimesAndTheLastEntryColoured) {
+  Open(0, a_);
+  EXPECT_EQ(stage_->log, std::vector<std::string>{"shown HIGHSCORE_DIALOG"});
+  ASSERT_EQ(Shown(), shell_->GetClassicPage());
+  EXPECT_EQ(shell_->GetName(), "HIGHSCORE_DIALOG");
+  auto* tab = dynamic_cast<ToggleButton*>(FindComponentByName(Shown(), "BUTTON_HIGHSCORE_CLASSIC"));
+  ASSERT_NE(tab, nullptr);
+  EXPECT_TRUE(tab->IsToggleButtonOn());
+  EXPECT_EQ(Shown()->GetShownLayoutName(), a_);
+  EXPECT_EQ(Text("LAYOUTNAMELABEL"), GetGameResources()->GetLayout(a_)->GetTitle());
+
+  EXPECT_EQ(Text("RANKINGLABEL0"), "1");
+  EXPECT_EQ(Text("NAMELABEL0"), "Ada");
+  EXPECT_EQ(Text("TIMELABEL0"), "59:59");
+  EXPECT_EQ(Text("DIFFICULTYLABEL0"), "Normal");
+  EXPECT_EQ(Text("NAMELABEL1"), "Grace");
+  EXPECT_EQ(Text("TIMELABEL1"), "1:00:00");
+  EXPECT_EQ(Text("DIFFICULTYLABEL1"), "Hard");
+  EXPECT_FALSE(Text("DATELABEL1").empty());
+  // Reset rows: rank, six full stops, three in every other column.
+  EXPECT_EQ(Text("RANKINGLABEL5"), "6");
+  EXPECT_EQ(Text("NAMELABEL2"), "......");
+  EXPECT_EQ(Text("TIMELABEL2"), "...");
+  EXPECT_EQ(Text("DATELABEL2"), "...");
+  // The entry added last is in its own colour; its rank keeps the script's.
+  const uint32_t rankColour = Label("RANKINGLABEL1")->GetFontColor();
+  EXPECT_EQ(Label("NAMELABEL0")->GetFontColor(), Colour("COLOR_LABEL_HIGHSCORE_LAST"));
+  EXPECT_EQ(Label("TIMELABEL0")->GetFontColor(), Colour("COLOR_LABEL_HIGHSCORE_LAST"));
+  EXPECT_EQ(Label("RANKINGLABEL0")->GetFontColor(), rankColour);
+  EXPECT_EQ(Label("NAMELABEL1")->GetFontColor(), Colour("COLOR_LABEL_HIGHSCORE"));
+
+  // Browsing refills the table.
+  Click("BUTTON_NEXT_LAYOUT");
+  EXPECT_EQ(Shown()->GetShownLayoutName(), b_);
+  EXPECT_EQ(Text("NAMELABEL0"), "Linus");
+  EXPECT_EQ(Text("TIMELABEL0"), "1:40");
+  EXPECT_EQ(Text("DIFFICULTYLABEL0"), "Easy");
+  EXPECT_EQ(Text("NAMELABEL1"), "......");
+  Click("BUTTON_PREV_LAYOUT");
+  Click("BUTTON_PREV_LAYOUT");
+  // Back from entry 1 the Classic page skips "RANDOM".
+  EXPECT_EQ(Shown()->GetShownLayoutName(),
+            GetGameResources()->GetLayouts().ElementAt(GetGameResources()->GetLayouts().Size() - 1)->GetName());
+
+  // "BUTTON_OK" slides the page out and ends the shell.
+  Click("BUTTON_OK");
+  EXPECT_EQ(stage_->log.back().rfind("closed HIGHSCORE_DIALOG", 0), 0u) << stage_->log.back();
+  EXPECT_EQ(stage_->GetChildCount(), 0u);
+}
+
+TEST_F(HighScoreDialogTest, TabsSwapThePagesAndEachKeepsItsLayout) {
+  // An empty name: the player's layouts (Classic B, Arcade RANDOM).
+  Open(0, "");
+  ASSERT_EQ(Shown(), shell_->GetClassicPage());
+  EXPECT_EQ(Shown()->GetShownLayoutName(), b_);
+  Click("BUTTON_HIGHSCORE_ARCADE");
+  ASSERT_EQ(Shown(), shell_->GetArcadePage());
+  EXPECT_EQ(shell_->GetChildCount(), 1u);
+  auto* tab = dynamic_cast<ToggleButton*>(FindComponentByName(Shown(), "BUTTON_HIGHSCORE_ARCADE"));
+  ASSERT_NE(tab, nullptr);
+  EXPECT_TRUE(tab->IsToggleButtonOn());
+  // The Arcade page on "RANDOM": the pulsing label over the empty preview
+  // and the entries stored under "RANDOM".
+  EXPECT_EQ(Shown()->GetShownLayoutName(), "RANDOM");
+  PulseLabel* label = Shown()->GetRandomLabel();
+  ASSERT_NE(label, nullptr);
+  EXPECT_NE(label->GetParent(), nullptr);
+  EXPECT_EQ(label->GetText(), Properties()->GetString("MESSAGE_LABEL_RANDOM_ARCADE_HIGHSCORE"));
+  EXPECT_EQ(Text("NAMELABEL0"), "Ada");
+  EXPECT_EQ(Text("SCORELABEL0"), "7000");
+  EXPECT_EQ(Text("LEVELLABEL0"), "4");
+  EXPECT_EQ(Text("DIFFICULTYLABEL0"), "Hard");
+  EXPECT_EQ(Text("SCORELABEL1"), "...");
+  EXPECT_EQ(Text("LEVELLABEL1"), "...");
+  // Forward from "RANDOM" on the Arcade page: entry 1 (A), label gone.
+  Click("BUTTON_NEXT_LAYOUT");
+  EXPECT_EQ(Shown()->GetShownLayoutName(), a_);
+  EXPECT_EQ(label->GetParent(), nullptr);
+  EXPECT_EQ(Text("NAMELABEL0"), "Grace");
+  EXPECT_EQ(Text("SCORELABEL0"), "5000");
+
+  Click("BUTTON_HIGHSCORE_CLASSIC");
+  ASSERT_EQ(Shown(), shell_->GetClassicPage());
+  EXPECT_EQ(Shown()->GetShownLayoutName(), b_);
+  EXPECT_EQ(Text("NAMELABEL0"), "Linus");
+  Click("BUTTON_HIGHSCORE_ARCADE");
+  EXPECT_EQ(Shown()->GetShownLayoutName(), a_);
+  // A page shown at once by a tab still slides out on "BUTTON_OK".
+  ASSERT_TRUE(stage_->Click("BUTTON_OK"));
+  stage_->Step(2);
+  EXPECT_GT(shell_->GetArcadePage()->GetX(), 24.0f);
+  EXPECT_LT(shell_->GetArcadePage()->GetX(), 640.0f);
+  stage_->Settle();
+  EXPECT_EQ(stage_->log.back().rfind("closed HIGHSCORE_DIALOG", 0), 0u) << stage_->log.back();
+}
+
+TEST_F(HighScoreDialogTest, ClearingAsksAndRemovesOnlyTheShownTable) {
+  Open(0, a_);
+  HighScorePage* page = Shown();
+  ASSERT_NE(page, nullptr);
+  // "No" changes nothing and gives the page its input back.
+  Click("BUTTON_CLEAR");
+  auto* question = dynamic_cast<Dialog*>(FindComponentByName(page, "CLEAR_DIALOG"));
+  ASSERT_NE(question, nullptr);
+  EXPECT_FALSE(page->IsInputRegistered());
+  EXPECT_TRUE(question->IsInputRegistered());
+  Click("BUTTON_NO");
+  EXPECT_TRUE(page->IsInputRegistered());
+  EXPECT_EQ(FindComponentByName(page, "CLEAR_DIALOG"), nullptr);
+  EXPECT_EQ(Text("NAMELABEL0"), "Ada");
+  EXPECT_EQ(settings_->GetClassicHighScores().Size(), 3u);
+
+  // "Yes" clears the Classic table of A, and nothing else.
+  Click("BUTTON_CLEAR");
+  Click("BUTTON_YES");
+  EXPECT_TRUE(page->IsInputRegistered());
+  EXPECT_EQ(Text("NAMELABEL0"), "......");
+  EXPECT_EQ(Text("TIMELABEL0"), "...");
+  ASSERT_EQ(settings_->GetClassicHighScores().Size(), 1u);
+  EXPECT_EQ(settings_->GetClassicHighScores().ElementAt(0)->layout, b_);
+  EXPECT_EQ(settings_->GetArcadeHighScores().Size(), 2u);
+  // The file says the same.
+  settings_ = CreateGameSettings(dir_ + "/tilvaran.cfg");
+  ASSERT_TRUE(settings_->ReadSettings());
+  EXPECT_EQ(settings_->GetClassicHighScores().Size(), 1u);
+  EXPECT_EQ(settings_->GetArcadeHighScores().Size(), 2u);
+}
+
+}  // namespace
