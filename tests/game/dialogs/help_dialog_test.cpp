@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogCapture.h"
 #include "DialogFixtures.h"
 #include "engine/gui/Button.h"
 #include "engine/gui/SimpleLabel.h"
@@ -45,6 +46,7 @@ class HelpDialogTest : public testing::Test {
 TEST_F(HelpDialogTest, TabsShowTheirChaptersAndOkCloses) {
   EXPECT_EQ(stage_->log, std::vector<std::string>{"shown HELP_DIALOG"});
   EXPECT_TRUE(On("BUTTON_INDEX_1"));
+  dialog_capture::KeepCapture(stage_->target, "help");
   EXPECT_EQ(Text("HELP_HEADER"), Property("MESSAGE_HELP_INDEX_1_HEADER"));
   EXPECT_EQ(Text("HELP_TEXT"), Property("MESSAGE_HELP_1"));
 
@@ -59,6 +61,7 @@ TEST_F(HelpDialogTest, TabsShowTheirChaptersAndOkCloses) {
               ALIGNH_LEFT);
   }
 
+  dialog_capture::KeepCapture(stage_->target, "help_chapter_1");
   // A plain button named like a tab is no tab.
   auto* fake = new Button(nullptr, 0, 0, 0, 0, 0);
   fake->AddRef();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogCapture.h"
 #include "DialogFixtures.h"
 #include "engine/display/Graphic.h"
 #include "engine/display/Surface.h"
@@ -103,6 +104,7 @@ TEST_F(HighScoreDialogTest, ClassicRowsOfTheShownLayoutWithTimesAndTheLastEntryC
   EXPECT_EQ(Shown()->GetShownLayoutName(), a_);
   EXPECT_EQ(Text("LAYOUTNAMELABEL"), GetGameResources()->GetLayout(a_)->GetTitle());
 
+  dialog_capture::KeepCapture(stage_->target, "highscore_classic");
   EXPECT_EQ(Text("RANKINGLABEL0"), "1");
   EXPECT_EQ(Text("NAMELABEL0"), "Ada");
   EXPECT_EQ(Text("TIMELABEL0"), "59:59");
@@ -164,6 +166,7 @@ TEST_F(HighScoreDialogTest, TabsSwapThePagesAndEachKeepsItsLayout) {
   EXPECT_EQ(Text("SCORELABEL0"), "7000");
   EXPECT_EQ(Text("LEVELLABEL0"), "4");
   EXPECT_EQ(Text("DIFFICULTYLABEL0"), "Hard");
+  dialog_capture::KeepCapture(stage_->target, "highscore_arcade_random");
   EXPECT_EQ(Text("SCORELABEL1"), "...");
   EXPECT_EQ(Text("LEVELLABEL1"), "...");
   // Forward from "RANDOM" on the Arcade page: entry 1 (A), label gone.
@@ -198,6 +201,7 @@ TEST_F(HighScoreDialogTest, ClearingAsksAndRemovesOnlyTheShownTable) {
   ASSERT_NE(question, nullptr);
   EXPECT_FALSE(page->IsInputRegistered());
   EXPECT_TRUE(question->IsInputRegistered());
+  dialog_capture::KeepCapture(stage_->target, "highscore_clear_question");
   Click("BUTTON_NO");
   EXPECT_TRUE(page->IsInputRegistered());
   EXPECT_EQ(FindComponentByName(page, "CLEAR_DIALOG"), nullptr);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogCapture.h"
 #include "DialogFixtures.h"
 #include "engine/audio/SoundSystem.h"
 #include "engine/gui/Button.h"
@@ -107,6 +108,7 @@ class SettingsDialogTest : public testing::Test {
 TEST_F(SettingsDialogTest, ControlsStartFromTheCurrentValues) {
   Open(0);
   EXPECT_EQ(stage_->log, std::vector<std::string>{"shown SETTINGS_DIALOG"});
+  dialog_capture::KeepCapture(stage_->target, "settings");
   EXPECT_FLOAT_EQ(Find<Slider>("SLIDER_SOUND")->GetFraction(), 128.0f / 255.0f);
   EXPECT_FLOAT_EQ(Find<Slider>("SLIDER_MUSIC")->GetFraction(), 64.0f / 255.0f);
   // Headless there is no display: the game counts as windowed.
@@ -189,6 +191,7 @@ TEST_F(SettingsDialogTest, EffectsToggleWritesTheProfileAndCreditsBlockTheDialog
   ASSERT_NE(credits, nullptr);
   EXPECT_FALSE(dialog_->IsInputRegistered());
   EXPECT_TRUE(credits->IsInputRegistered());
+  dialog_capture::KeepCapture(stage_->target, "settings_credits");
   // The settings' own controls do not hear the mouse meanwhile.
   auto* fx = Find<ToggleButton>("CHECKBOX_FX");
   fx->AddRef();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogCapture.h"
 #include "DialogFixtures.h"
 #include "engine/display/Graphic.h"
 #include "engine/display/Surface.h"
@@ -98,6 +99,7 @@ TEST_F(StartDialogTest, ClassicBrowsesLayoutsWithoutRandomAndHandsBackTheChoices
   setup.continueSaved = 1;
   Open(0, setup);
   EXPECT_EQ(stage_->log, std::vector<std::string>{"shown CLASSIC_DIALOG"});
+  dialog_capture::KeepCapture(stage_->target, "start_classic");
   EXPECT_EQ(ShownLayout(), LayoutName(count - 1));
   EXPECT_EQ(Title(), layouts_->ElementAt(count - 1)->GetTitle());
   EXPECT_EQ(ShownTileSet(), tileSets_->ElementAt(1)->GetId());
@@ -185,6 +187,8 @@ TEST_F(StartDialogTest, ArcadeReachesRandomWithThePulsingLabelOverTheEmptyPrevie
   Click("BUTTON_NEXT_LAYOUT");
   EXPECT_EQ(ShownLayout(), "RANDOM");
   EXPECT_EQ(LayoutPreview()->GetLayout()->GetTileCount(), 0);
+  stage_->Step(1);
+  dialog_capture::KeepCapture(stage_->target, "start_arcade_random");
   EXPECT_EQ(label->GetParent(), dialog_->GetOverlay());
   EXPECT_EQ(label->GetX(), LayoutPreview()->GetX());
   EXPECT_EQ(label->GetY(), LayoutPreview()->GetY());
