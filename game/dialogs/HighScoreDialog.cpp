@@ -15,7 +15,7 @@
 #include "engine/resources/PropertyManager.h"
 #include "game/board/BoardView.h"
 #include "game/board/Layout.h"
-#include "game/dialogs/MessageDialogs.h"
+#include "game/dialogs/QuestionDialog.h"
 #include "game/dialogs/StartDialog.h"
 #include "game/persist/GameSettings.h"
 #include "game/views/GameResources.h"

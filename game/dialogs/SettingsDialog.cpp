@@ -9,7 +9,7 @@
 #include "engine/gui/Slider.h"
 #include "engine/io/RegistrySettings.h"
 #include "engine/resources/PropertyManager.h"
-#include "game/dialogs/MessageDialogs.h"
+#include "game/dialogs/ErrorDialog.h"
 #include "game/persist/GameSettings.h"
 #include "game/views/ViewSupport.h"
 #include "platform/Timer.h"

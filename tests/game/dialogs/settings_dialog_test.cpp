@@ -185,6 +185,19 @@ TEST_F(SettingsDialogTest, EffectsToggleWritesTheProfileAndCreditsBlockTheDialog
   EXPECT_EQ(settings_->GetCurrentProfile()->effects, 1);
   EXPECT_EQ(access(file.c_str(), F_OK), 0);
 
+  // A hints toggle (the data set's script has none) sets the profile's flag
+  // without writing the file.
+  std::remove(file.c_str());
+  auto* hints = new ToggleButton(nullptr, 0, 0, 0, 0, 0);
+  hints->AddRef();
+  hints->SetName("CHECKBOX_HINTS");
+  hints->SetToggleButtonOn(0);
+  ComponentEvent hintsClick(hints, GUI_EVENT_CLICK, COMPONENT_TYPE_TOGGLEBUTTON, 0);
+  dialog_->HandleComponentEvent(&hintsClick);
+  EXPECT_EQ(settings_->GetCurrentProfile()->hints, 0);
+  EXPECT_NE(access(file.c_str(), F_OK), 0);
+  hints->Release();
+
   ASSERT_TRUE(stage_->Click("BUTTON_CREDITS"));
   stage_->Settle();
   auto* credits = dynamic_cast<Dialog*>(FindComponentByName(dialog_, "CREDITS_DIALOG"));
