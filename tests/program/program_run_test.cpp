@@ -5,9 +5,12 @@
 // (the loading screen, the menu) and what it leaves in the run folder.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/persist/GameSettings.h"
 #include "platform/ImageDecoder.h"
 
 namespace {
@@ -64,7 +68,7 @@ class ProgramFolder {
 
   // Runs the program on the script; the exit status, or -1 when it had to be
   // killed after the time limit. stderr goes to "stderr.txt".
-  int Start(const std::string& scriptPath, int timeoutSeconds = 60) const {
+  int Start(const std::string& scriptPath, int timeoutSeconds = 60, bool honourModes = false) const {
     const std::string program = BuiltRunFolder() + "/tilvaran";
     const std::string errors = root_ + "/stderr.txt";
     std::fflush(nullptr);
@@ -79,6 +83,14 @@ class ProgramFolder {
       setenv("TILVARAN_SCRIPT", scriptPath.c_str(), 1);
       setenv("TILVARAN_CAPTURE", Captures().c_str(), 1);
       if (std::freopen(errors.c_str(), "w", stderr) == nullptr) _exit(126);
+      if (honourModes && geteuid() == 0) {
+        // As root the folder modes would not count: the program starts
+        // without the capabilities that override them (1 = DAC_OVERRIDE,
+        // 2 = DAC_READ_SEARCH, 3 = FOWNER).
+        for (int capability : {1, 2, 3}) {
+          if (prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0) _exit(125);
+        }
+      }
       execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -181,4 +193,43 @@ TEST(ProgramRun, ASecondScriptedRunOverTheSameFolderStartsAgain) {
   const platform::DecodedImage menu = Capture(folder, "menu");
   EXPECT_EQ(menu.width, 640);
   EXPECT_LT(LargestColourShare(menu), 0.5);
+}
+
+// Snapshot of the regular files below a folder (links are the content).
+std::vector<std::pair<std::string, std::string>> PlayerFiles(const std::string& root) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_symlink() || !entry.is_regular_file()) continue;
+    files.emplace_back(fs::relative(entry.path(), root).string(), ReadFile(entry.path().string()));
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(ProgramRun, AReadOnlyRunFolderStillReachesTheMenuAndKeepsThePlayersFiles) {
+  ProgramFolder folder;
+  GameSettings* settings = CreateGameSettings(folder.Run() + "/tilvaran.cfg");
+  settings->AddProfile(new UserProfile("Mira", 3, 5, 0));
+  settings->SelectProfile("Mira");
+  ASSERT_TRUE(settings->WriteSettings());
+  DeleteGameSettings();
+  fs::create_directories(folder.Run() + "/savegames");
+  {
+    std::ofstream save(folder.Run() + "/savegames/Mira_classic.sav", std::ios::binary);
+    save << "kept as it is";
+  }
+  const auto before = PlayerFiles(folder.Run());
+  ASSERT_EQ(chmod((folder.Run() + "/savegames").c_str(), 0555), 0);
+  ASSERT_EQ(chmod(folder.Run().c_str(), 0555), 0);
+
+  const int status = folder.Start(ScreenshotScript(), 60, true);
+  chmod(folder.Run().c_str(), 0755);
+  chmod((folder.Run() + "/savegames").c_str(), 0755);
+  ASSERT_EQ(status, 0) << folder.Errors();
+  // No log could be written, the settings and the save game are untouched.
+  EXPECT_EQ(PlayerFiles(folder.Run()), before);
+  EXPECT_FALSE(fs::exists(folder.Run() + "/game.log"));
+  const platform::DecodedImage loading = Capture(folder, "loading");
+  const platform::DecodedImage menu = Capture(folder, "menu");
+  EXPECT_GT(DifferentShare(loading, menu), 0.2) << "the menu did not open";
 }
