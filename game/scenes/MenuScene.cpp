@@ -42,6 +42,21 @@ std::string TableEntry(const ArrayString* table, int32_t index) {
 
 GameResources* Resources() { return GetGameResources(); }
 
+// The player's choices of the mode and whether a saved game exists; without a
+// player, a new profile's defaults.
+GameSetup Summary(int32_t mode) {
+  GameSetup setup;
+  GameSettings* settings = GetGameSettings();
+  if (settings != nullptr && settings->SavedGameSummary(mode, setup)) return setup;
+  const UserProfile defaults("", 0, 0, 0);
+  setup.mode = mode;
+  setup.difficulty = mode == 0 ? defaults.classicDifficulty : defaults.arcadeDifficulty;
+  setup.layoutName = mode == 0 ? defaults.classicLayout : defaults.arcadeLayout;
+  setup.tileSetKey = mode == 0 ? defaults.classicTileSet : defaults.arcadeTileSet;
+  setup.continueSaved = 0;
+  return setup;
+}
+
 std::vector<std::string> LayoutNames() {
   std::vector<std::string> names;
   if (GameResources* resources = Resources()) {
@@ -193,8 +208,7 @@ void MenuScene::UpdateProfileDisplay() {
   }
   if (profile == nullptr) return;
   for (int32_t mode = 0; mode < 2; ++mode) {
-    GameSetup setup;
-    GetGameSettings()->SavedGameSummary(mode, setup);
+    GameSetup setup = Summary(mode);
     if (!setup.continueSaved) continue;
     Image* image = new Image(GetImage("IMAGE_SAVEGAME_ICON"), 0, 0, 0, 0, 1, 0);
     image->SetPosition(Props()->GetPoint(points[mode]));
@@ -251,14 +265,12 @@ void MenuScene::HandleClick(const std::string& name) {
   // Without a player (the first entry ended without a valid name) everything
   // that needs one asks for the name again.
   if (profile == nullptr && name != "BUTTON_HELP" && name != "BUTTON_SETTINGS" &&
-      name != "BUTTON_QUIT" && name != "CHANGENAME_BUTTON") {
-    ShowFirstNameDialog();
+      name != "BUTTON_QUIT" && name != "CHANGENAME_BUTTON" && ShowFirstNameDialog()) {
     return;
   }
   if (name == "BUTTON_CLASSIC" || name == "BUTTON_ARCADE") {
     const int32_t mode = name == "BUTTON_CLASSIC" ? 0 : 1;
-    GameSetup setup;
-    GetGameSettings()->SavedGameSummary(mode, setup);
+    GameSetup setup = Summary(mode);
     if (setup.continueSaved) {
       ShowDialog(menu_dialogs::OpenResumeQuestion(Props()->GetString("MESSAGE_START_SAVED_GAME")),
                  mode == 0 ? "START_CLASSIC_SAVEGAME_DIALOG" : "START_ARCADE_SAVEGAME_DIALOG");
@@ -279,8 +291,9 @@ void MenuScene::HandleClick(const std::string& name) {
   } else if (name == "CHANGENAME_BUTTON") {
     ShowDialog(menu_dialogs::OpenNameSelectDialog(), "");
   } else if (name == "SHOW_CHINA_SIGN_BUTTON" || name == "SHOW_EURO_SIGN_BUTTON") {
-    if (profile == nullptr) return;
-    ShowDialog(menu_dialogs::OpenSignDialog(profile->westernSign, profile->chineseSign), "");
+    const int32_t western = profile != nullptr ? profile->westernSign : 0;
+    const int32_t chinese = profile != nullptr ? profile->chineseSign : 0;
+    ShowDialog(menu_dialogs::OpenSignDialog(western, chinese), "");
   }
 }
 
@@ -304,8 +317,7 @@ void MenuScene::HandleDialogClosed(Component* dialog) {
     }
   } else if (name == "START_CLASSIC_SAVEGAME_DIALOG" || name == "START_ARCADE_SAVEGAME_DIALOG") {
     const int32_t mode = name == "START_CLASSIC_SAVEGAME_DIALOG" ? 0 : 1;
-    GameSetup setup;
-    GetGameSettings()->SavedGameSummary(mode, setup);
+    GameSetup setup = Summary(mode);
     if (answer == "BUTTON_YES") {
       setup.continueSaved = 1;
       if (StartPlay(setup) == 0) EnableMenu();
