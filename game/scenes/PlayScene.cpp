@@ -75,6 +75,10 @@ void PlayScene::InstallGame(Game* game) {
   AddChild(game_);
 }
 
+void PlayScene::RestoreSelf() {
+  if (game_ != nullptr && game_->GetView() != nullptr) game_->GetView()->GetViewComponent()->Restore();
+}
+
 int32_t PlayScene::PlayGame(const GameSetup& setup) {
   SetSetup(setup);
   GetApplication()->SetNextSceneByName("SCENE_PLAY");

@@ -38,7 +38,9 @@ class PlayScene : public TransitionScene {
   Game* GetGame() const { return game_; }
 
  protected:
-  void RestoreSelf() override {}
+  // The running game draws its view itself, so the view's tree is restored
+  // here with the scene's.
+  void RestoreSelf() override;
 
  private:
   Game* game_ = nullptr;
