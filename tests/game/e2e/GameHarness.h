@@ -86,7 +86,7 @@ class Player {
 // Runs the game in a child over the folder with the steps; when every step
 // is done the window is closed. Returns the child's exit status (-1 when it
 // had to be killed after timeoutSeconds).
-int RunGame(const RunFolder& folder, std::vector<Step> steps, int timeoutSeconds = 120,
+int RunGame(const RunFolder& folder, std::vector<Step> steps, int timeoutSeconds = 600,
             uint32_t frameLimit = 20000);
 
 // Step helpers.

@@ -140,7 +140,7 @@ TEST(GameEndToEnd, HintUndoShuffleAndAGameSavedAtCloseThatContinues) {
   std::vector<Step> first = Join({
       LoadToMenu(),
       {
-          StartGame(0, "PYRAMID"),
+          StartGame(0, "CROWN"),
           WaitForScene("SCENE_PLAY", 5),
           WaitForGameState(GAMESTATE_PLAY),
           PlayPairs(3),
@@ -182,7 +182,7 @@ TEST(GameEndToEnd, HintUndoShuffleAndAGameSavedAtCloseThatContinues) {
             if (p.Find("SAVEGAMEICON_CLASSIC") == nullptr) p.Fail("no saved-game icon");
             if (p.Find("SAVEGAMEICON_ARCADE") != nullptr) p.Fail("an arcade icon without a save");
           }),
-          StartGame(0, "PYRAMID", 1),
+          StartGame(0, "CROWN", 1),
           WaitForScene("SCENE_PLAY", 5),
           WaitForGameState(GAMESTATE_PLAY),
           Do([](Player& p) { p.Note("CONTINUED " + std::to_string(TilesLeft(p))); }),

@@ -44,7 +44,7 @@ TEST(GameRobustness, ACorruptSaveGameIsSetAsideAndANewGameStartsInItsPlace) {
           Do([](Player& p) {
             if (p.Find("SAVEGAMEICON_CLASSIC") == nullptr) p.Fail("no icon for the saved game");
           }),
-          StartGame(0, "PYRAMID", 1),
+          StartGame(0, "CROWN", 1),
           WaitForScene("SCENE_PLAY", 5),
           WaitForGameState(GAMESTATE_PLAY),
           Do([](Player& p) { p.Note("TILES " + std::to_string(TilesLeft(p))); }),
