@@ -65,8 +65,12 @@ Container* Dialog::CreateCustomComponent(int32_t kind, int32_t /*placement*/) {
     case 3: {
       GameResources* resources = GetGameResources();
       Graphic* background = nullptr;
-      if (resources != nullptr && resources->GetSmallTileSets().Size() != 0)
-        background = resources->GetSmallTileSets().ElementAt(0)->GetBackgroundGraphic();
+      // A small tile set's background is its table picture.
+      if (resources != nullptr && resources->GetSmallTileSets().Size() != 0) {
+        TileSet* small = resources->GetSmallTileSets().ElementAt(0);
+        background = small->GetClassicBackground() != nullptr ? small->GetClassicBackground()
+                                                              : small->GetBackgroundGraphic();
+      }
       made = WholeImage(background, "tile background");
       break;
     }
