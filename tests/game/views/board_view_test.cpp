@@ -8,6 +8,7 @@
 #include "ViewFixtures.h"
 #include "engine/app/FrameInfo.h"
 #include "engine/display/Fills.h"
+#include "engine/display/Restorable.h"
 #include "game/board/BoardView.h"
 #include "game/board/Layout.h"
 #include "game/board/Tile.h"
@@ -282,4 +283,20 @@ TEST_F(BoardViewTest, TileRowPreview) {
   EXPECT_EQ(row->GetShadowStyle()->shadowAlpha, 100);
   EXPECT_EQ(row->GetTileSet(), set_);
   row->Release();
+}
+
+TEST_F(BoardViewTest, RestoreRebuildsTheTintsAndRepaints) {
+  Build(MakeBoard(4, 4, 1, {{0, 0, 0, 1}}));
+  Graphic* target = MakeGraphic(16, 16, 0x112233, false);
+  view_->Draw(target, FrameInfo());
+  EXPECT_EQ(view_->IsChanged(), 0);
+  AdvanceFallbackFrame();
+  view_->Restore();
+  EXPECT_EQ(view_->IsChanged(), 1);
+  EXPECT_NE(view_->GetTintedBackground(0), nullptr);
+  // Layers past the table use its last entry.
+  EXPECT_EQ(view_->GetTintedBackground(25), view_->GetTintedBackground(kTintedLayers - 1));
+  view_->Draw(target, FrameInfo());
+  EXPECT_EQ(PixelAt(target, view_->GetOrigin().x + 1, view_->GetOrigin().y + 1), FaceColor(1));
+  target->Release();
 }
