@@ -575,7 +575,7 @@ void GameView::OpenDialog(Component* dialog, const std::string& name, bool postO
     return;
   }
   if (!name.empty()) dialog->SetName(name);
-  AttachDialog(this, dialog);
+  AttachViewDialog(this, dialog);
   if (auto* container = dynamic_cast<Container*>(dialog)) container->SetRelative(0);
   if (postOpened) PostGameEvent(GAMEEVENT_DIALOG_OPENED, this);
 }

@@ -1,5 +1,15 @@
-// GameViewDialogs: the default factory (no dialogs) and the shared helpers.
+// GameViewDialogs: the default factory (no dialogs), the game's dialogs
+// (GameDialogs) and the shared helpers.
 #include "game/views/GameViewDialogs.h"
+
+#include "game/dialogs/GameStateDialog.h"
+#include "game/dialogs/HelpDialog.h"
+#include "game/dialogs/HighScoreDialog.h"
+#include "game/dialogs/QuestionDialog.h"
+#include "game/dialogs/SettingsDialog.h"
+#include "game/dialogs/StartDialog.h"
+#include "game/dialogs/Window.h"
+#include "game/dialogs/YesNoCancelDialog.h"
 
 #include "engine/gui/Container.h"
 #include "engine/gui/Tooltip.h"
@@ -55,8 +65,12 @@ GameViewDialogs* SetGameViewDialogs(GameViewDialogs* dialogs) {
   return previous;
 }
 
-void AttachDialog(Component* owner, Component* dialog) {
+void AttachViewDialog(Component* owner, Component* dialog) {
   if (owner == nullptr || dialog == nullptr) return;
+  if (auto* real = dynamic_cast<Dialog*>(dialog)) {
+    AttachDialog(owner, real);
+    return;
+  }
   dialog->SetNotifying(1);
   dialog->AddListener(owner);
   owner->AddChild(dialog);
@@ -64,3 +78,49 @@ void AttachDialog(Component* owner, Component* dialog) {
 
 void SetNewGameHandler(NewGameHandler handler) { g_newGame = handler; }
 NewGameHandler GetNewGameHandler() { return g_newGame; }
+
+// ---------------------------------------------------------------------------
+// The game's dialogs.
+
+Component* GameDialogs::CreateGameStateDialog(const std::string& text, int32_t kind,
+                                                  int32_t animated) {
+  return new GameStateDialog(text, kind, animated);
+}
+
+Component* GameDialogs::CreateYesNoCancelDialog(const std::string& text, int32_t flag) {
+  return new YesNoCancelDialog(text, flag);
+}
+
+Component* GameDialogs::CreateQuestionDialog(const std::string& text, int32_t kind,
+                                                 int32_t animate) {
+  return new QuestionDialog(text, kind, animate);
+}
+
+Component* GameDialogs::OpenSettingsDialog(int32_t centre) { return new SettingsDialog(centre); }
+
+Component* GameDialogs::OpenHelpDialog() { return new HelpDialog(); }
+
+Component* GameDialogs::OpenHighScoreDialog(int32_t mode) {
+  return new HighScoreDialog(mode, std::string());
+}
+
+Component* GameDialogs::OpenClassicStartDialog(const GameSetup& setup, int32_t) {
+  return new StartDialog(0, &setup);
+}
+
+Component* GameDialogs::OpenArcadeStartDialog(const GameSetup& setup, int32_t) {
+  return new StartDialog(1, &setup);
+}
+
+std::string GameDialogs::GetAnswer(Component* dialog) {
+  auto* window = dynamic_cast<Window*>(dialog);
+  return window != nullptr ? window->GetAnswer() : std::string();
+}
+
+bool GameDialogs::GetStartSetup(Component* dialog, GameSetup& setup) {
+  auto* start = dynamic_cast<StartDialog*>(dialog);
+  if (start == nullptr || start->GetSetup() == nullptr) return false;
+  setup = *start->GetSetup();
+  return true;
+}
+

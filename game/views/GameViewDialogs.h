@@ -1,22 +1,19 @@
-// GameViewDialogs: the in-game dialogs as the play screen asks for them. The
-// dialogs install the real factory (SetGameViewDialogs); the default makes
-// no dialog, and the view then treats the request as a dialog that closed at
-// once without an answer. The play scene installs the handler that starts a
-// new game from a start dialog.
+// GameViewDialogs: the in-game dialogs as the play screen asks for them.
+// GameDialogs builds the game's own dialogs; the application installs it
+// with SetGameViewDialogs. The default factory makes no dialog (null), and
+// the view then treats each request as a dialog that closed at once without
+// an answer. The play scene installs the handler that starts a new game from
+// a start dialog.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "game/dialogs/Dialog.h"
 #include "game/persist/GameSetup.h"
 
 class Component;
 class TooltipManager;
-
-// Source type of a dialog's events and their two codes.
-constexpr uint32_t DIALOG_EVENT_TYPE = 0x400000C9;
-constexpr uint32_t DIALOG_SHOWN = 0x400000C8;
-constexpr uint32_t DIALOG_CLOSED = 0x400000C9;
 
 class GameViewDialogs {
  public:
@@ -43,12 +40,30 @@ class GameViewDialogs {
                           TooltipManager* manager);
 };
 
+// The game's dialogs: GameStateDialog, YesNoCancelDialog, QuestionDialog,
+// SettingsDialog, HelpDialog, HighScoreDialog and StartDialog.
+class GameDialogs : public GameViewDialogs {
+ public:
+  Component* CreateGameStateDialog(const std::string& text, int32_t kind,
+                                   int32_t animated) override;
+  Component* CreateYesNoCancelDialog(const std::string& text, int32_t flag) override;
+  Component* CreateQuestionDialog(const std::string& text, int32_t kind, int32_t animate) override;
+  Component* OpenSettingsDialog(int32_t centre) override;
+  Component* OpenHelpDialog() override;
+  Component* OpenHighScoreDialog(int32_t mode) override;
+  Component* OpenClassicStartDialog(const GameSetup& setup, int32_t flag) override;
+  Component* OpenArcadeStartDialog(const GameSetup& setup, int32_t flag) override;
+  std::string GetAnswer(Component* dialog) override;
+  bool GetStartSetup(Component* dialog, GameSetup& setup) override;
+};
+
 GameViewDialogs* GetGameViewDialogs();
 // Installs a factory (null restores the default); returns the previous one.
 GameViewDialogs* SetGameViewDialogs(GameViewDialogs* dialogs);
 
-// The dialog becomes notifying, the owner listens to it and adopts it.
-void AttachDialog(Component* owner, Component* dialog);
+// AttachDialog for any component: a Dialog through the dialogs' own, any
+// other component the same way (notifying, the owner listens, adopted).
+void AttachViewDialog(Component* owner, Component* dialog);
 
 // Called when a start dialog closes with "BUTTON_START": the play scene takes
 // the setup and becomes the next scene. Nothing by default.
