@@ -23,6 +23,7 @@
 #include "game/play/Game.h"
 #include "game/scenes/GameApplication.h"
 #include "game/scenes/PlayScene.h"
+#include "game/views/GameView.h"
 #include "platform/Backend.h"
 #include "platform/Window.h"
 
@@ -136,6 +137,10 @@ bool Player::TileScreenPosition(Tile* tile, int32_t& x, int32_t& y) const {
   return game->GetView()->HitTest(x, y) == tile;
 }
 
+// Bounded, so that a hard deal costs a fraction of a second; when the solver
+// gives up the harness plays greedily and shuffles when it gets stuck.
+constexpr int64_t kSolverNodes = 150000;
+
 bool Player::FindFreePair(Tile*& a, Tile*& b) const {
   Game* game = RunningGame();
   if (game == nullptr || game->GetBoard() == nullptr) return false;
@@ -147,7 +152,7 @@ bool Player::FindFreePair(Tile*& a, Tile*& b) const {
   // board went another way (a shuffle, an undo, a new level).
   if (plan_.empty() || !isFree(plan_.front().first) || !isFree(plan_.front().second)) {
     plan_.clear();
-    SolveResult solution = SolveBoard(board, 5000000);
+    SolveResult solution = SolveBoard(board, kSolverNodes);
     if (solution.solved) {
       std::vector<Tile*> byIndex;
       TileIterator it(board);
@@ -417,6 +422,9 @@ Step PlayPairs(uint32_t pairs, uint32_t maxFrames) {
     int wait = 0;
     int32_t ax = 0, ay = 0, bx = 0, by = 0;
     int32_t tilesBefore = 0;
+    int shuffles = 0;
+    int outOfPlay = 0;
+    Step shuffle;
   };
   auto s = std::make_shared<State>();
   return [=](Player& p) {
@@ -446,16 +454,27 @@ Step PlayPairs(uint32_t pairs, uint32_t maxFrames) {
             p.Note("PAIRS " + std::to_string(s->removed));
             return true;
           }
-          return s->frames > 600 ? (p.Fail("game left play"), true) : false;
+          if (++s->outOfPlay > 1200) {
+            p.Fail("the game stays out of play (state " + std::to_string(game->GetState()) + ")");
+            return true;
+          }
+          return false;
         }
+        s->outOfPlay = 0;
         if ((pairs != 0 && s->removed >= pairs) || game->GetBoard()->GetTileCount() == 0) {
           return true;
         }
         Tile* a = nullptr;
         Tile* b = nullptr;
         if (!p.FindFreePair(a, b)) {
-          p.Fail("no free pair on the board");
-          return true;
+          // Stuck after greedy moves: the shuffle button deals the rest anew.
+          if (++s->shuffles > 20) {
+            p.Fail("no free pair on the board");
+            return true;
+          }
+          s->shuffle = ClickOnId(GAMEBUTTON_SHUFFLE);
+          s->phase = 10;
+          return false;
         }
         if (!p.TileScreenPosition(a, s->ax, s->ay) || !p.TileScreenPosition(b, s->bx, s->by)) {
           p.Fail("a free tile cannot be hit on the screen");
@@ -486,6 +505,12 @@ Step PlayPairs(uint32_t pairs, uint32_t maxFrames) {
         p.Up(s->bx, s->by);
         s->phase = 6;
         s->wait = 2;
+        return false;
+      case 10:  // shuffling
+        if (s->shuffle(p)) {
+          s->phase = 0;
+          s->wait = 5;
+        }
         return false;
       default:
         if (game->GetBoard()->GetTileCount() != s->tilesBefore - 2) {
