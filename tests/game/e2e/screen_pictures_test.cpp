@@ -17,6 +17,7 @@
 #include "GameSteps.h"
 #include "game/board/Layout.h"
 #include "game/board/Tile.h"
+#include "game/play/Game.h"
 #include "game/views/GameView.h"
 #include "platform/ImageDecoder.h"
 #include "platform/Window.h"
@@ -113,6 +114,57 @@ Step NoteGoneTiles(std::shared_ptr<TileSpots> tiles) {
   });
 }
 
+// Clicks the first free matching pair (no search for a clearing order: one
+// pair is all these pictures need) and waits until it is gone.
+Step ClickFirstFreePair() {
+  struct State {
+    int phase = 0;
+    int32_t ax = 0, ay = 0, bx = 0, by = 0, before = 0, waited = 0;
+  };
+  auto s = std::make_shared<State>();
+  return [s](Player& p) {
+    Game* game = p.RunningGame();
+    if (game == nullptr) {
+      p.Fail("no running game");
+      return true;
+    }
+    switch (s->phase++) {
+      case 0: {
+        DynamicArray<Tile*> free;
+        game->GetBoard()->CollectFreeTiles(free);
+        for (uint32_t i = 0; i < free.Size() && s->before == 0; ++i) {
+          for (uint32_t j = i + 1; j < free.Size(); ++j) {
+            if (game->TilesMatch(free.ElementAt(i), free.ElementAt(j)) &&
+                p.TileScreenPosition(free.ElementAt(i), s->ax, s->ay) &&
+                p.TileScreenPosition(free.ElementAt(j), s->bx, s->by)) {
+              s->before = game->GetBoard()->GetTileCount();
+              break;
+            }
+          }
+        }
+        if (s->before == 0) {
+          p.Fail("no free pair that can be hit on the screen");
+          return true;
+        }
+        p.Move(s->ax, s->ay);
+        return false;
+      }
+      case 1: p.Down(s->ax, s->ay); return false;
+      case 2: p.Up(s->ax, s->ay); return false;
+      case 3: p.Move(s->bx, s->by); return false;
+      case 4: p.Down(s->bx, s->by); return false;
+      case 5: p.Up(s->bx, s->by); return false;
+      default:
+        if (game->GetBoard()->GetTileCount() == s->before - 2) return true;
+        if (++s->waited > 120) {
+          p.Fail("the clicked pair was not removed");
+          return true;
+        }
+        return false;
+    }
+  };
+}
+
 // The board, a removed pair, the in-game menu, for one mode.
 void CheckPlayScreen(int32_t mode, const std::string& layout, const std::string& prefix) {
   RunFolder folder;
@@ -127,7 +179,7 @@ void CheckPlayScreen(int32_t mode, const std::string& layout, const std::string&
           WaitFrames(60),
           Capture("board"),
           RememberTiles(tiles),
-          PlayPairs(1),
+          ClickFirstFreePair(),
           NoteGoneTiles(tiles),
           WaitFrames(60),
           Capture("pair_removed"),
