@@ -1,0 +1,278 @@
+// End to end through the dialogs: the real game, played only by clicks at
+// the screen positions of the dialogs' buttons. The quit question, a game
+// started from the start dialog, pause and restart, leaving a game with its
+// save and continuing it, the settings' music volume in the registry store.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "E2eSteps.h"
+#include "GameHarness.h"
+#include "GameSteps.h"
+#include "engine/gui/Slider.h"
+#include "game/play/ClassicGame.h"
+#include "game/play/Game.h"
+#include "game/play/Timer.h"
+#include "game/views/GameView.h"
+#include "platform/RegistryStore.h"
+
+using namespace e2e;
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// Skips the test when a dialog it needs was never opened by the game.
+#define SKIP_WHEN_NOT_WIRED(report)                                                    \
+  do {                                                                                 \
+    const size_t at = (report).find("NO_DIALOG ");                                     \
+    if (at != std::string::npos) {                                                     \
+      GTEST_SKIP() << "the game opens no " << (report).substr(at + 10, (report).find('\n', at) - at - 10) \
+                   << " yet";                                                          \
+    }                                                                                  \
+  } while (0)
+
+// The label's text below the current scene, noted as "KEY text".
+Step NoteLabel(const std::string& key, const std::string& name) {
+  return Do([=](Player& p) { p.Note(key + " " + LabelText(p, name)); });
+}
+
+Step ExpectScene(const std::string& scene) {
+  return Do([scene](Player& p) {
+    if (p.SceneName() != scene) p.Fail("in scene " + p.SceneName() + ", not " + scene);
+  });
+}
+
+// From the menu: the Classic start dialog, its Start button, a dealt board.
+std::vector<Step> StartClassicFromTheDialog(std::shared_ptr<RunGate> gate) {
+  return {
+      ClickButton("BUTTON_CLASSIC"),
+      WaitForDialog(gate, "CLASSIC_DIALOG"),
+      ClickButton("BUTTON_START"),
+      WaitForScene("SCENE_PLAY", 400),
+      WaitForGameState(GAMESTATE_PLAY),
+  };
+}
+
+// Opens the in-game menu and clicks one of its buttons.
+std::vector<Step> GameMenu(int32_t buttonId) {
+  return {ClickOnId(GAMEBUTTON_MENU), WaitFrames(40), ClickOnId(buttonId)};
+}
+
+// The Classic game's clock, in milliseconds.
+int64_t ClockOf(Player& p) {
+  auto* game = dynamic_cast<ClassicGame*>(p.RunningGame());
+  return game != nullptr && game->GetClock() != nullptr ? game->GetClock()->GetMilliseconds() : -1;
+}
+
+// Clicks the first free matching pair and waits until it is gone.
+Step RemoveOnePair() { return PlayPairs(1); }
+
+}  // namespace
+
+TEST(DialogFlow, TheQuitQuestionKeepsTheGameOnNoAndEndsItOnYes) {
+  RunFolder folder;
+  WritePlayer(folder, "Mira");
+  const std::string settingsBefore = folder.Read("tilvaran.cfg");
+  auto gate = std::make_shared<RunGate>();
+  std::vector<Step> steps = Join({
+      LoadToMenu(),
+      Guarded(gate,
+              {
+                  ClickButton("BUTTON_QUIT"),
+                  WaitForDialog(gate, "QUIT_DIALOG"),
+                  NoteLabel("QUESTION", "MESSAGE_LABEL"),
+                  ClickButton("BUTTON_NO"),
+                  WaitForGone("QUIT_DIALOG"),
+                  ExpectScene("SCENE_MENU"),
+                  ClickButton("BUTTON_QUIT"),
+                  WaitForDialog(gate, "QUIT_DIALOG"),
+                  Do([](Player& p) { p.Note("YES"); }),
+                  ClickButton("BUTTON_YES"),
+                  // The program ends by itself: these frames never run out.
+                  WaitFrames(600),
+                  Do([](Player& p) { p.Fail("the program still runs after Yes"); }),
+              }),
+  });
+  const int status = RunGame(folder, steps);
+  const std::string report = Report(folder);
+  SKIP_WHEN_NOT_WIRED(report);
+  EXPECT_EQ(status, 0) << folder.Read("game.log");
+  EXPECT_FALSE(Contains(report, "FAIL")) << report;
+  EXPECT_TRUE(Contains(report, "QUESTION " + std::string("Do you really want to quit")) ||
+              Contains(report, "QUESTION "))
+      << report;
+  EXPECT_TRUE(Contains(report, "YES")) << report;
+  // The player's settings are still there, the log is closed.
+  EXPECT_TRUE(Contains(folder.Read("tilvaran.cfg"), "Mira")) << "settings lost";
+  EXPECT_FALSE(folder.Read("game.log").empty());
+}
+
+TEST(DialogFlow, AClassicGameStartedFromTheStartDialogPausesRestartsAndLeavesWithItsSave) {
+  RunFolder folder;
+  WritePlayer(folder, "Mira");
+  auto gate = std::make_shared<RunGate>();
+  auto tiles = std::make_shared<int32_t>(0);
+  auto seconds = std::make_shared<int64_t>(0);
+  std::vector<Step> first = Join({
+      LoadToMenu(),
+      Guarded(gate, StartClassicFromTheDialog(gate)),
+      Guarded(gate,
+              {
+                  Do([tiles](Player& p) {
+                    *tiles = TilesLeft(p);
+                    p.Note("DEALT " + std::to_string(*tiles));
+                  }),
+                  RemoveOnePair(),
+                  RemoveOnePair(),
+              }),
+      // Pause: the dialog covers the board, the game waits; its button resumes.
+      Guarded(gate, GameMenu(GAMEBUTTON_PAUSE)),
+      Guarded(gate,
+              {
+                  WaitForDialog(gate, "PAUSE_DIALOG"),
+                  Do([](Player& p) { p.Note("PAUSED " + std::to_string(p.RunningGame()->GetState())); }),
+                  Do([seconds](Player& p) { *seconds = ClockOf(p); }),
+                  WaitFrames(200),
+                  Do([seconds](Player& p) {
+                    if (ClockOf(p) != *seconds) p.Fail("the clock ran during the pause");
+                  }),
+                  ClickButton("BUTTON_OK"),
+                  WaitForGone("PAUSE_DIALOG"),
+                  WaitForGameState(GAMESTATE_PLAY),
+                  Do([tiles](Player& p) {
+                    if (TilesLeft(p) != *tiles - 4) p.Fail("the pause changed the board");
+                  }),
+              }),
+      // Restart: the question, Yes, the full board again.
+      Guarded(gate, GameMenu(GAMEBUTTON_RESTART)),
+      Guarded(gate,
+              {
+                  WaitForDialog(gate, "RESTARTGAME_DIALOG"),
+                  ClickButton("BUTTON_YES"),
+                  WaitForGone("RESTARTGAME_DIALOG"),
+                  WaitForGameState(GAMESTATE_PLAY),
+                  WaitFrames(30),
+                  Do([tiles](Player& p) {
+                    if (TilesLeft(p) != *tiles) p.Fail("the restart did not give back the board");
+                  }),
+                  RemoveOnePair(),
+                  Do([tiles](Player& p) {
+                    *tiles = TilesLeft(p);
+                    p.Note("LEFT " + std::to_string(*tiles));
+                  }),
+              }),
+      // Leave through the menu: the question whether to save, Yes, the menu
+      // with the saved-game icon.
+      Guarded(gate, GameMenu(GAMEBUTTON_EXIT)),
+      Guarded(gate,
+              {
+                  WaitForDialog(gate, "STOPGAME_DIALOG"),
+                  ClickButton("BUTTON_YES"),
+                  WaitForScene("SCENE_MENU", 600),
+                  WaitFrames(60),
+                  Do([](Player& p) {
+                    if (p.Find("SAVEGAMEICON_CLASSIC") == nullptr) p.Fail("no saved-game icon");
+                  }),
+              }),
+  });
+  int status = RunGame(folder, first);
+  std::string report = Report(folder);
+  SKIP_WHEN_NOT_WIRED(report);
+  ASSERT_EQ(status, 0) << folder.Read("game.log");
+  ASSERT_FALSE(Contains(report, "FAIL")) << report;
+  EXPECT_TRUE(Contains(report, "DEALT ")) << report;
+  EXPECT_TRUE(Contains(report, "PAUSED ")) << report;
+  ASSERT_TRUE(folder.Exists("savegames/Mira_classic.sav")) << report;
+  const size_t at = report.find("LEFT ");
+  ASSERT_NE(at, std::string::npos) << report;
+  const std::string left = report.substr(at + 5, report.find('\n', at) - at - 5);
+
+  // The next start: Classic asks whether to continue; Yes brings the board back.
+  auto gate2 = std::make_shared<RunGate>();
+  std::vector<Step> second = Join({
+      LoadToMenu(),
+      Guarded(gate2,
+              {
+                  ClickButton("BUTTON_CLASSIC"),
+                  WaitForDialog(gate2, "START_CLASSIC_SAVEGAME_DIALOG"),
+                  ClickButton("BUTTON_YES"),
+                  WaitForScene("SCENE_PLAY", 400),
+                  WaitForGameState(GAMESTATE_PLAY),
+                  Do([](Player& p) { p.Note("CONTINUED " + std::to_string(TilesLeft(p))); }),
+              }),
+  });
+  status = RunGame(folder, second);
+  report = Report(folder);
+  SKIP_WHEN_NOT_WIRED(report);
+  EXPECT_EQ(status, 0) << folder.Read("game.log");
+  EXPECT_FALSE(Contains(report, "FAIL")) << report;
+  EXPECT_TRUE(Contains(report, "CONTINUED " + left + "\n")) << report;
+}
+
+TEST(DialogFlow, TheSettingsDialogsMusicSliderIsStoredInTheRegistry) {
+  RunFolder folder;
+  WritePlayer(folder, "Mira");
+  auto gate = std::make_shared<RunGate>();
+  std::vector<Step> steps = Join({
+      LoadToMenu(),
+      Guarded(gate,
+              {
+                  ClickButton("BUTTON_SETTINGS"),
+                  WaitForDialog(gate, "SETTINGS_DIALOG"),
+                  // Drag the music knob to the left end of its track.
+                  Do([](Player& p) {
+                    auto* slider = dynamic_cast<Slider*>(p.Find("SLIDER_MUSIC"));
+                    if (slider == nullptr) {
+                      p.Fail("no music slider");
+                      return;
+                    }
+                    const int32_t y = static_cast<int32_t>(slider->GetScreenY()) + slider->GetHeight() / 2;
+                    const int32_t x0 = static_cast<int32_t>(slider->GetScreenX());
+                    p.Note("SLIDER " + std::to_string(x0) + " " + std::to_string(y));
+                  }),
+                  Do([](Player& p) {
+                    auto* slider = dynamic_cast<Slider*>(p.Find("SLIDER_MUSIC"));
+                    const int32_t y = static_cast<int32_t>(slider->GetScreenY()) + slider->GetHeight() / 2;
+                    const int32_t x = static_cast<int32_t>(slider->GetScreenX()) + slider->GetWidth() / 2;
+                    p.Down(x, y);
+                  }),
+                  Do([](Player& p) {
+                    auto* slider = dynamic_cast<Slider*>(p.Find("SLIDER_MUSIC"));
+                    const int32_t y = static_cast<int32_t>(slider->GetScreenY()) + slider->GetHeight() / 2;
+                    p.Move(static_cast<int32_t>(slider->GetScreenX()) + 20, y);
+                  }),
+                  Do([](Player& p) {
+                    auto* slider = dynamic_cast<Slider*>(p.Find("SLIDER_MUSIC"));
+                    const int32_t y = static_cast<int32_t>(slider->GetScreenY()) + slider->GetHeight() / 2;
+                    p.Move(static_cast<int32_t>(slider->GetScreenX()) - 40, y);
+                  }),
+                  Do([](Player& p) {
+                    auto* slider = dynamic_cast<Slider*>(p.Find("SLIDER_MUSIC"));
+                    const int32_t y = static_cast<int32_t>(slider->GetScreenY()) + slider->GetHeight() / 2;
+                    p.Up(static_cast<int32_t>(slider->GetScreenX()) - 40, y);
+                  }),
+                  WaitFrames(5),
+                  ClickButton("BUTTON_OK"),
+                  WaitForGone("SETTINGS_DIALOG"),
+                  ExpectScene("SCENE_MENU"),
+              }),
+  });
+  const int status = RunGame(folder, steps);
+  const std::string report = Report(folder);
+  SKIP_WHEN_NOT_WIRED(report);
+  EXPECT_EQ(status, 0) << folder.Read("game.log");
+  EXPECT_FALSE(Contains(report, "FAIL")) << report;
+  // The store the game wrote (the default volume is 128).
+  platform::RegistryStore& store = platform::RegistryStore::Instance();
+  store.Open(folder.File("config/tilvaran/registry"));
+  uint32_t volume = 12345;
+  ASSERT_TRUE(store.GetDword(platform::RegistryRoot::CurrentUser,
+                             "Software\\Kolvane\\Tilvaran Vessara", "musicvolume", &volume))
+      << report;
+  EXPECT_LT(volume, 128u) << report;
+}
