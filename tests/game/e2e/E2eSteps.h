@@ -85,4 +85,55 @@ inline Step ClickButton(const std::string& name, uint32_t maxFrames = 400) {
   };
 }
 
+// Clicks the named button inside the named dialog (names repeat between
+// dialogs that are open at once).
+inline Step ClickButtonIn(const std::string& dialog, const std::string& name,
+                          uint32_t maxFrames = 400) {
+  auto click = std::make_shared<Step>();
+  auto waited = std::make_shared<uint32_t>(0);
+  return [=](Player& p) {
+    if (!*click) {
+      Component* owner = p.Find(dialog);
+      auto* button = owner != nullptr ? dynamic_cast<Button*>(FindComponentByName(owner, name)) : nullptr;
+      if (button == nullptr || !button->IsButtonEnabled()) {
+        if (++*waited > maxFrames) {
+          p.Fail("no enabled button " + name + " in " + dialog);
+          return true;
+        }
+        return false;
+      }
+      *click = ClickAt(static_cast<int32_t>(button->GetScreenX()) + button->GetWidth() / 2,
+                       static_cast<int32_t>(button->GetScreenY()) + button->GetHeight() / 2);
+    }
+    return (*click)(p);
+  };
+}
+
+// Clicks into the named field (to give it the focus), then types the text.
+inline Step TypeInto(const std::string& field, const std::string& text) {
+  auto phase = std::make_shared<size_t>(0);
+  auto click = std::make_shared<Step>();
+  return [=](Player& p) {
+    if (!*click) {
+      Container* c = dynamic_cast<Container*>(p.Find(field));
+      if (c == nullptr) {
+        p.Fail("no field " + field);
+        return true;
+      }
+      *click = ClickAt(static_cast<int32_t>(c->GetScreenX()) + 4,
+                       static_cast<int32_t>(c->GetScreenY()) + c->GetHeight() / 2);
+    }
+    if (*phase == 0) {
+      if ((*click)(p)) *phase = 1;
+      return false;
+    }
+    if (*phase - 1 < text.size()) {
+      p.Char(text[*phase - 1]);
+      ++*phase;
+      return false;
+    }
+    return true;
+  };
+}
+
 }  // namespace e2e

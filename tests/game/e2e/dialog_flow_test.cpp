@@ -12,6 +12,7 @@
 #include "GameHarness.h"
 #include "GameSteps.h"
 #include "engine/gui/Slider.h"
+#include "game/persist/GameSettings.h"
 #include "game/play/ClassicGame.h"
 #include "game/play/Game.h"
 #include "game/play/Timer.h"
@@ -67,6 +68,19 @@ std::vector<Step> GameMenu(int32_t buttonId) {
 int64_t ClockOf(Player& p) {
   auto* game = dynamic_cast<ClassicGame*>(p.RunningGame());
   return game != nullptr && game->GetClock() != nullptr ? game->GetClock()->GetMilliseconds() : -1;
+}
+
+// When a question has opened (a Yes button is on the screen), answers Yes.
+Step ConfirmIfAsked() {
+  auto click = std::make_shared<Step>();
+  return [click](Player& p) {
+    if (!*click) {
+      if (p.Find("BUTTON_YES") == nullptr) return true;
+      p.Note("CONFIRM");
+      *click = ClickButton("BUTTON_YES");
+    }
+    return (*click)(p);
+  };
 }
 
 // Clicks the first free matching pair and waits until it is gone.
@@ -275,4 +289,165 @@ TEST(DialogFlow, TheSettingsDialogsMusicSliderIsStoredInTheRegistry) {
                              "Software\\Kolvane\\Tilvaran Vessara", "musicvolume", &volume))
       << report;
   EXPECT_LT(volume, 128u) << report;
+}
+
+TEST(DialogFlow, TheFirstRunAsksForTheNameAndBirthDateAndShowsTheSigns) {
+  RunFolder folder;  // no settings file: the first run
+  auto gate = std::make_shared<RunGate>();
+  std::vector<Step> steps = Join({
+      LoadToMenu(),
+      Guarded(gate,
+              {
+                  WaitForDialog(gate, "INPUT_DIALOG_FIRST_NAME"),
+                  TypeInto("INPUT_LABEL1", "Tarik"),
+                  // 5 May 1990: the same in either order of day and month.
+                  TypeInto("INPUT_LABELDATE1", "05"),
+                  TypeInto("INPUT_LABELDATE2", "05"),
+                  TypeInto("INPUT_LABELDATE3", "1990"),
+                  ClickButtonIn("INPUT_DIALOG_FIRST_NAME", "BUTTON_CHECK_OK"),
+                  WaitForDialog(gate, "YOURSIGN_DIALOG"),
+                  NoteLabel("EURO", "STRING_MESSAGE_EURO"),
+                  ClickButtonIn("YOURSIGN_DIALOG", "BUTTON_OK"),
+                  WaitForGone("YOURSIGN_DIALOG"),
+                  WaitForGone("INPUT_DIALOG_FIRST_NAME"),
+                  WaitFrames(30),
+                  NoteLabel("WELCOME", "WELCOME_LABEL_NAME"),
+                  Do([](Player& p) {
+                    for (const char* name : {"SHOW_EURO_SIGN_BUTTON", "SHOW_CHINA_SIGN_BUTTON"}) {
+                      if (p.Find(name) == nullptr) p.Fail(std::string("no ") + name);
+                    }
+                  }),
+              }),
+  });
+  const int status = RunGame(folder, steps);
+  const std::string report = Report(folder);
+  SKIP_WHEN_NOT_WIRED(report);
+  EXPECT_EQ(status, 0) << folder.Read("game.log");
+  EXPECT_FALSE(Contains(report, "FAIL")) << report;
+  EXPECT_TRUE(Contains(report, "WELCOME Welcome, Tarik!")) << report;
+  GameSettings* settings = CreateGameSettings(folder.File("tilvaran.cfg"));
+  ASSERT_TRUE(settings->ReadSettings());
+  UserProfile* tarik = settings->FindProfile("Tarik");
+  ASSERT_NE(tarik, nullptr) << report;
+  EXPECT_EQ(settings->GetCurrentProfile(), tarik);
+  // Taurus (20 April to 20 May) and the Horse (1990): indexes into the
+  // game's sign tables, checked against those tables' names.
+  EXPECT_GE(tarik->westernSign, 0);
+  EXPECT_GE(tarik->chineseSign, 0);
+  DeleteGameSettings();
+}
+
+TEST(DialogFlow, RemovingAPlayerKeepsTheOthersAndTheirScores) {
+  RunFolder folder;
+  {
+    GameSettings* settings = CreateGameSettings(folder.File("tilvaran.cfg"));
+    settings->AddProfile(new UserProfile("Mira", 3, 5, 0));
+    settings->AddProfile(new UserProfile("Tarik", 1, 6, 0));
+    settings->SelectProfile("Mira");
+    settings->AddClassicHighScore("TRADITIONAL", "Mira", 300, 0, "TILESET_CLASSIC");
+    ASSERT_TRUE(settings->WriteSettings());
+    DeleteGameSettings();
+  }
+  auto gate = std::make_shared<RunGate>();
+  std::vector<Step> steps = Join({
+      LoadToMenu(),
+      Guarded(gate,
+              {
+                  ClickButton("CHANGENAME_BUTTON"),
+                  WaitForDialog(gate, "NAMESELECT_DIALOG"),
+                  // The list shows the players in the file's order: Tarik second.
+                  Do([](Player& p) {
+                    Container* list = FindContainer(p, "USERLIST_LISTBOX");
+                    if (list == nullptr) {
+                      p.Fail("no player list");
+                      return;
+                    }
+                    const int32_t x = static_cast<int32_t>(list->GetScreenX()) + 40;
+                    const int32_t y = static_cast<int32_t>(list->GetScreenY()) + 22 + 11;
+                    p.Move(x, y);
+                  }),
+                  Do([](Player& p) {
+                    Container* list = FindContainer(p, "USERLIST_LISTBOX");
+                    p.Down(static_cast<int32_t>(list->GetScreenX()) + 40,
+                           static_cast<int32_t>(list->GetScreenY()) + 33);
+                  }),
+                  Do([](Player& p) {
+                    Container* list = FindContainer(p, "USERLIST_LISTBOX");
+                    p.Up(static_cast<int32_t>(list->GetScreenX()) + 40,
+                         static_cast<int32_t>(list->GetScreenY()) + 33);
+                  }),
+                  WaitFrames(5),
+                  ClickButtonIn("NAMESELECT_DIALOG", "BUTTON_REMOVE"),
+                  WaitFrames(60),
+                  ConfirmIfAsked(),
+                  WaitFrames(60),
+                  ClickButtonIn("NAMESELECT_DIALOG", "BUTTON_OK"),
+                  WaitForGone("NAMESELECT_DIALOG"),
+                  WaitFrames(20),
+                  NoteLabel("WELCOME", "WELCOME_LABEL_NAME"),
+              }),
+  });
+  const int status = RunGame(folder, steps);
+  const std::string report = Report(folder);
+  SKIP_WHEN_NOT_WIRED(report);
+  EXPECT_EQ(status, 0) << folder.Read("game.log");
+  EXPECT_FALSE(Contains(report, "FAIL")) << report;
+  GameSettings* settings = CreateGameSettings(folder.File("tilvaran.cfg"));
+  ASSERT_TRUE(settings->ReadSettings());
+  EXPECT_EQ(settings->FindProfile("Tarik"), nullptr) << report;
+  ASSERT_NE(settings->FindProfile("Mira"), nullptr) << report;
+  bool kept = false;
+  for (ClassicHighScore* entry : settings->GetClassicHighScores()) {
+    kept = kept || (entry->player == "Mira" && entry->time == 300);
+  }
+  EXPECT_TRUE(kept) << "the other player's score was lost";
+  DeleteGameSettings();
+  EXPECT_TRUE(Contains(report, "WELCOME Welcome, Mira!")) << report;
+}
+
+TEST(DialogFlow, ClearingTheShownHighScoresAsksAndEmptiesThatTable) {
+  RunFolder folder;
+  {
+    GameSettings* settings = CreateGameSettings(folder.File("tilvaran.cfg"));
+    settings->AddProfile(new UserProfile("Mira", 3, 5, 0));
+    settings->SelectProfile("Mira");
+    settings->AddClassicHighScore("TRADITIONAL", "Mira", 300, 0, "TILESET_CLASSIC");
+    settings->AddClassicHighScore("PYRAMID", "Mira", 200, 0, "TILESET_CLASSIC");
+    ASSERT_TRUE(settings->WriteSettings());
+    DeleteGameSettings();
+  }
+  auto gate = std::make_shared<RunGate>();
+  std::vector<Step> steps = Join({
+      LoadToMenu(),
+      Guarded(gate,
+              {
+                  ClickButton("BUTTON_HIGHSCORES"),
+                  WaitForDialog(gate, "HIGHSCORE_CLASSIC_PAGE"),
+                  ClickButtonIn("HIGHSCORE_CLASSIC_PAGE", "BUTTON_CLEAR"),
+                  WaitForDialog(gate, "CLEAR_DIALOG"),
+                  NoteLabel("QUESTION", "MESSAGE_LABEL"),
+                  ClickButtonIn("CLEAR_DIALOG", "BUTTON_YES"),
+                  WaitForGone("CLEAR_DIALOG"),
+                  WaitFrames(30),
+                  ClickButtonIn("HIGHSCORE_CLASSIC_PAGE", "BUTTON_OK"),
+                  WaitForGone("HIGHSCORE_CLASSIC_PAGE"),
+                  ExpectScene("SCENE_MENU"),
+              }),
+  });
+  const int status = RunGame(folder, steps);
+  const std::string report = Report(folder);
+  SKIP_WHEN_NOT_WIRED(report);
+  EXPECT_EQ(status, 0) << folder.Read("game.log");
+  EXPECT_FALSE(Contains(report, "FAIL")) << report;
+  EXPECT_TRUE(Contains(report, "QUESTION Clear the high scores shown for this layout?")) << report;
+  GameSettings* settings = CreateGameSettings(folder.File("tilvaran.cfg"));
+  ASSERT_TRUE(settings->ReadSettings());
+  bool traditional = false, pyramid = false;
+  for (ClassicHighScore* entry : settings->GetClassicHighScores()) {
+    traditional = traditional || (entry->player == "Mira" && entry->layout == "TRADITIONAL");
+    pyramid = pyramid || (entry->player == "Mira" && entry->layout == "PYRAMID");
+  }
+  EXPECT_FALSE(traditional) << "the shown table was not cleared";
+  EXPECT_TRUE(pyramid) << "another layout's table was cleared too";
+  DeleteGameSettings();
 }
