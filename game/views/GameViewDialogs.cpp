@@ -2,20 +2,17 @@
 // (GameDialogs) and the shared helpers.
 #include "game/views/GameViewDialogs.h"
 
+#include "game/dialogs/DialogOpeners.h"
 #include "game/dialogs/GameStateDialog.h"
 #include "game/dialogs/HelpDialog.h"
 #include "game/dialogs/HighScoreDialog.h"
 #include "game/dialogs/QuestionDialog.h"
 #include "game/dialogs/SettingsDialog.h"
 #include "game/dialogs/StartDialog.h"
+#include "game/dialogs/Tooltips.h"
 #include "game/dialogs/Window.h"
 #include "game/dialogs/YesNoCancelDialog.h"
 
-#include "engine/gui/Container.h"
-#include "engine/gui/Tooltip.h"
-#include "engine/resources/PropertyManager.h"
-#include "engine/resources/ResourceManager.h"
-#include "game/views/ViewSupport.h"
 
 Component* GameViewDialogs::CreateGameStateDialog(const std::string&, int32_t, int32_t) {
   return nullptr;
@@ -32,23 +29,11 @@ Component* GameViewDialogs::OpenArcadeStartDialog(const GameSetup&, int32_t) { r
 std::string GameViewDialogs::GetAnswer(Component*) { return std::string(); }
 bool GameViewDialogs::GetStartSetup(Component*, GameSetup&) { return false; }
 
-TooltipManager* GameViewDialogs::CreateTooltip() {
-  PropertyManager& p = GetViewProperties();
-  auto* tooltip = new Tooltip(GetFont("FONT_TILVARAN2_12"));
-  tooltip->SetBackgroundColor(static_cast<uint32_t>(p.GetInteger("COLOR_TOOLTIP_BG")));
-  tooltip->SetBorderColor(static_cast<uint32_t>(p.GetInteger("COLOR_TOOLTIP_BORDER")));
-  tooltip->SetFontColor(static_cast<uint32_t>(p.GetInteger("COLOR_TOOLTIP_FONT")));
-  tooltip->SetAlpha(static_cast<uint8_t>(p.GetInteger("INT_TOOLTIP_ALPHA")));
-  return new TooltipManager(tooltip);
-}
+TooltipManager* GameViewDialogs::CreateTooltip() { return ::CreateTooltip(); }
 
 bool GameViewDialogs::SetTooltip(Component* root, const std::string& name, const std::string& text,
                                  TooltipManager* manager) {
-  auto* control = dynamic_cast<Container*>(FindComponentByName(root, name));
-  if (control == nullptr) return false;
-  control->SetTooltipText(text);
-  if (manager != nullptr) manager->AddRegion(control);
-  return true;
+  return ::SetTooltip(root, name, text, manager);
 }
 
 namespace {
@@ -96,20 +81,18 @@ Component* GameDialogs::CreateQuestionDialog(const std::string& text, int32_t ki
   return new QuestionDialog(text, kind, animate);
 }
 
-Component* GameDialogs::OpenSettingsDialog(int32_t centre) { return new SettingsDialog(centre); }
+Component* GameDialogs::OpenSettingsDialog(int32_t centre) { return ::OpenSettingsDialog(centre); }
 
-Component* GameDialogs::OpenHelpDialog() { return new HelpDialog(); }
+Component* GameDialogs::OpenHelpDialog() { return ::OpenHelpDialog(); }
 
-Component* GameDialogs::OpenHighScoreDialog(int32_t mode) {
-  return new HighScoreDialog(mode, std::string());
-}
+Component* GameDialogs::OpenHighScoreDialog(int32_t mode) { return ::OpenHighScoreDialog(mode); }
 
 Component* GameDialogs::OpenClassicStartDialog(const GameSetup& setup, int32_t) {
-  return new StartDialog(0, &setup);
+  return ::OpenClassicStartDialog(&setup);
 }
 
 Component* GameDialogs::OpenArcadeStartDialog(const GameSetup& setup, int32_t) {
-  return new StartDialog(1, &setup);
+  return ::OpenArcadeStartDialog(&setup);
 }
 
 std::string GameDialogs::GetAnswer(Component* dialog) {
