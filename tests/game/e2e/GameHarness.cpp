@@ -17,6 +17,7 @@
 #include "engine/app/Entry.h"
 #include "engine/display/DisplayWindow.h"
 #include "engine/gui/Container.h"
+#include "engine/io/RegistrySettings.h"
 #include "../board/Solver.h"
 #include "game/board/Layout.h"
 #include "game/board/Tile.h"
@@ -303,6 +304,12 @@ int RunGame(const RunFolder& folder, std::vector<Step> steps, int timeoutSeconds
     char* argv[] = {program, nullptr};
     const int code = ProgramMain(1, argv);
     if (!g_closed) WriteReport();
+    // What the program's exit does and _exit skips: the registry settings
+    // are written back.
+    try {
+      GetRegistrySettings()->Save();
+    } catch (...) {
+    }
     ExitNow(code);
   }
   for (int i = 0; i < timeoutSeconds * 100; ++i) {
