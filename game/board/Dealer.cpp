@@ -26,6 +26,19 @@ int32_t PackPair(int32_t first, int32_t second) { return (first << 8) | second; 
 int32_t FirstOf(int32_t pair) { return pair >> 8; }
 int32_t SecondOf(int32_t pair) { return pair & 0xFF; }
 
+// Empties `order` for a new placement and collects every tile of the layout
+// into `all`, marked undealt.
+void StartPlacing(Layout* layout, DynamicArray<Tile*>& order, DynamicArray<Tile*>& all) {
+  order.RemoveAllElements();
+  order.EnsureCapacity(static_cast<uint32_t>(layout->GetTileCount()));
+  TileIterator it(*layout);
+  while (it.HasNext()) {
+    Tile* tile = it.Next();
+    tile->SetKind(KIND_UNDEALT);
+    all.AddElement(tile);
+  }
+}
+
 // Pairs the faces of one group at random: take one at NextInt(remaining), then
 // another. An odd face left over (never in a real game) stays unpaired.
 void PairGroup(DynamicArray<int32_t>& faces, Random& random, DynamicArray<int32_t>& pairs) {
@@ -148,15 +161,8 @@ void DealLayout(Layout* layout, const SetupParameters* parameters, Random& rando
 
 bool PlaceSolvable(Layout* layout, DynamicArray<Tile*>& order, Random& random,
                    const SetupParameters& parameters) {
-  order.RemoveAllElements();
-  order.EnsureCapacity(static_cast<uint32_t>(layout->GetTileCount()));
   DynamicArray<Tile*> all(static_cast<uint32_t>(layout->GetTileCount()) + 1);
-  TileIterator it(*layout);
-  while (it.HasNext()) {
-    Tile* tile = it.Next();
-    tile->SetKind(KIND_UNDEALT);
-    all.AddElement(tile);
-  }
+  StartPlacing(layout, order, all);
   DynamicArray<Tile*> remaining(all.Size() + 1);
   all.ShuffleInto(random, remaining);
 
@@ -232,15 +238,8 @@ bool PlaceSolvable(Layout* layout, DynamicArray<Tile*>& order, Random& random,
 }
 
 bool PlaceRandom(Layout* layout, DynamicArray<Tile*>& order, Random& random) {
-  order.RemoveAllElements();
-  order.EnsureCapacity(static_cast<uint32_t>(layout->GetTileCount()));
   DynamicArray<Tile*> all(static_cast<uint32_t>(layout->GetTileCount()) + 1);
-  TileIterator it(*layout);
-  while (it.HasNext()) {
-    Tile* tile = it.Next();
-    tile->SetKind(KIND_UNDEALT);
-    all.AddElement(tile);
-  }
+  StartPlacing(layout, order, all);
   all.ShuffleInto(random, order);
   return true;
 }
