@@ -1,4 +1,4 @@
-// Temp-file-and-rename writing, and mkdir -p.
+// Temp-file-and-rename writing, whole-buffer writes to a descriptor, and mkdir -p.
 #include "platform/AtomicWrite.h"
 
 #include <cerrno>
@@ -24,6 +24,17 @@ std::string ParentOf(const std::string& path) {
 }
 
 }  // namespace
+
+bool WriteAll(int fd, const char* data, size_t n) {
+  while (n > 0) {
+    const ssize_t w = write(fd, data, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    data += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
 
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, mode_t mode,
                      std::string* error) {

@@ -3,6 +3,7 @@
 // the temporary is renamed over the target.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <sys/types.h>
 
@@ -14,6 +15,10 @@ namespace platform {
 // failure; the previous file, if any, is then left untouched.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, mode_t mode,
                      std::string* error = nullptr);
+
+// Writes all `n` bytes to `fd`, retrying short and interrupted writes.
+// Returns false on the first error (errno tells which).
+bool WriteAll(int fd, const char* data, size_t n);
 
 // Creates `path` and its missing parents with `mode` (like mkdir -p).
 // Returns true when the folder exists afterwards.

@@ -10,6 +10,8 @@
 
 #include <unzip.h>
 
+#include "platform/AtomicWrite.h"
+
 namespace {
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
@@ -30,17 +32,6 @@ bool MakeFolders(const std::string& base, const std::string& relative) {
       return false;
     }
     start = end + 1;
-  }
-  return true;
-}
-
-bool WriteAll(int fd, const char* data, size_t n) {
-  while (n > 0) {
-    const ssize_t w = write(fd, data, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    data += w;
-    n -= static_cast<size_t>(w);
   }
   return true;
 }
@@ -138,7 +129,7 @@ bool UnpackAdArchive(const std::string& archive, const std::string& folder,
         ok = false;
         break;
       }
-      if (!WriteAll(fd, buffer.data(), static_cast<size_t>(n))) {
+      if (!platform::WriteAll(fd, buffer.data(), static_cast<size_t>(n))) {
         ok = false;
         break;
       }

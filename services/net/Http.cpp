@@ -5,13 +5,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <vector>
 
+#include "platform/AtomicWrite.h"
 #include "services/corelib/Exception.h"
 #include "services/corelib/Socket.h"
 #include "services/corelib/String.h"
@@ -109,17 +109,6 @@ class Exchange {
   corelib::SocketInputStream* in_ = nullptr;
   corelib::SocketOutputStream* out_ = nullptr;
 };
-
-bool WriteAll(int fd, const char* data, size_t n) {
-  while (n > 0) {
-    const ssize_t w = write(fd, data, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    data += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -268,7 +257,7 @@ bool HttpGetToFile(const std::string& url, const std::string& path) {
     while (length > 0) {
       const int32_t n = static_cast<int32_t>(length < 65536 ? length : 65536);
       exchange.In().ReadFully(buffer.data(), n);
-      if (!WriteAll(fd, buffer.data(), static_cast<size_t>(n))) {
+      if (!platform::WriteAll(fd, buffer.data(), static_cast<size_t>(n))) {
         written = false;
         break;
       }
