@@ -4,6 +4,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <map>
 #include <set>
@@ -14,6 +17,7 @@
 #include "game/board/CountedRef.h"
 #include "game/board/Dealer.h"
 #include "game/play/Game.h"
+#include "game/persist/GameSettings.h"
 #include "game/play/GameEvents.h"
 #include "platform/Timer.h"
 
@@ -237,6 +241,32 @@ class PlayTest : public ::testing::Test {
 
   RecordingEnvironment env;
   GameEnvironment* previous_ = nullptr;
+};
+
+// A PlayTest run in a temporary working folder of its own, with fresh game
+// settings ("tilvaran.cfg") created there and deleted afterwards.
+class SettingsPlayTest : public PlayTest {
+ protected:
+  void SetUp() override {
+    PlayTest::SetUp();
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+    previousDir_ = cwd;
+    char pattern[] = "/tmp/play_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    CreateGameSettings("tilvaran.cfg");
+  }
+  void TearDown() override {
+    DeleteGameSettings();
+    ASSERT_EQ(chdir(previousDir_.c_str()), 0);
+    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
+    PlayTest::TearDown();
+  }
+
+ private:
+  std::string previousDir_, dir_;
 };
 
 // The match class of a tile (equal classes match).

@@ -2,9 +2,6 @@
 // ticks, timeout), levels, game over and the random layout.
 #include "game/play/ArcadeGame.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include "game/persist/GameSettings.h"
 #include "tests/game/play/PlayFixtures.h"
 
@@ -18,25 +15,11 @@ std::vector<FaceTile> Column8() {
   return tiles;
 }
 
-class ArcadeTest : public PlayTest {
+class ArcadeTest : public SettingsPlayTest {
  protected:
-  void SetUp() override {
-    PlayTest::SetUp();
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
-    previousDir_ = cwd;
-    char pattern[] = "/tmp/arcade_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-    CreateGameSettings("tilvaran.cfg");
-  }
   void TearDown() override {
     if (game != nullptr) game->Release();
-    DeleteGameSettings();
-    ASSERT_EQ(chdir(previousDir_.c_str()), 0);
-    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
-    PlayTest::TearDown();
+    SettingsPlayTest::TearDown();
   }
   void Begin(Layout* board, int randomLayout = 0) {
     ArcadeGameInfo* info = new ArcadeGameInfo();
@@ -76,7 +59,6 @@ class ArcadeTest : public PlayTest {
 
   Tile* At(int x, int y, int layer = 0) { return game->GetBoard()->GetTileAt(x, y, layer); }
 
-  std::string previousDir_, dir_;
   RecordingView view;
   ArcadeGame* game = nullptr;
 };

@@ -3,9 +3,6 @@
 // complete Classic game, a three-level Arcade game, high scores written and
 // read back, a game saved and continued, and a run over every layout of the
 // game in both modes checking the invariants after every move.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include "game/persist/GameSettings.h"
 #include "game/play/ArcadeGame.h"
 #include "game/play/ClassicGame.h"
@@ -26,29 +23,15 @@ Layout* Block(int columns, int rows, const std::string& name) {
   return layout;
 }
 
-class BotTest : public PlayTest {
+class BotTest : public SettingsPlayTest {
  protected:
   void SetUp() override {
-    PlayTest::SetUp();
+    SettingsPlayTest::SetUp();
+    if (HasFatalFailure()) return;
     GetGlobalRandom()->SetSeed(7);
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
-    previousDir_ = cwd;
-    char pattern[] = "/tmp/bot_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-    CreateGameSettings("tilvaran.cfg");
     GetGameSettings()->AddProfile(new UserProfile("Bot", 0, 0, -1));
     GetGameSettings()->SelectProfile("Bot");
   }
-  void TearDown() override {
-    DeleteGameSettings();
-    ASSERT_EQ(chdir(previousDir_.c_str()), 0);
-    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
-    PlayTest::TearDown();
-  }
-
   // A dealt copy of the layout in a record of the mode.
   template <class Info>
   Info* Deal(const Layout& source, const SetupParameters& parameters, int seed) {
@@ -137,7 +120,6 @@ class BotTest : public PlayTest {
     return cleared;
   }
 
-  std::string previousDir_, dir_;
   RecordingView view;
 };
 

@@ -2,7 +2,6 @@
 // with the high score, saving and continuing.
 #include "game/play/ClassicGame.h"
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include "game/persist/GameSettings.h"
@@ -16,25 +15,11 @@ std::vector<FaceTile> Row8() {
           {8, 0, 0, 4}, {10, 0, 0, 3}, {12, 0, 0, 2}, {14, 0, 0, 1}};
 }
 
-class ClassicTest : public PlayTest {
+class ClassicTest : public SettingsPlayTest {
  protected:
-  void SetUp() override {
-    PlayTest::SetUp();
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
-    previousDir_ = cwd;
-    char pattern[] = "/tmp/classic_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-    CreateGameSettings("tilvaran.cfg");
-  }
   void TearDown() override {
     if (game != nullptr) game->Release();
-    DeleteGameSettings();
-    ASSERT_EQ(chdir(previousDir_.c_str()), 0);
-    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
-    PlayTest::TearDown();
+    SettingsPlayTest::TearDown();
   }
   void Begin(Layout* board, uint32_t playedSeconds = 0) {
     ClassicGameInfo* info = new ClassicGameInfo();
@@ -57,7 +42,6 @@ class ClassicTest : public PlayTest {
   }
   Tile* At(int x, int y, int layer = 0) { return game->GetBoard()->GetTileAt(x, y, layer); }
 
-  std::string previousDir_, dir_;
   RecordingView view;
   ClassicGame* game = nullptr;
 };
