@@ -29,24 +29,19 @@
 #include "services/corelib/Socket.h"
 #include "services/facade/GameServices.h"
 #include "services/net/Http.h"
-
-extern char** environ;
+#include "tests/support/LocalServers.h"
 
 using namespace platform;
 
 namespace {
 
+using testsupport::kNginx;
+using testsupport::ReadFile;
+
 struct TestExit {
   int code;
 };
 [[noreturn]] void ThrowExit(int code) { throw TestExit{code}; }
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // The file's bytes once it ends with a line feed (at most two seconds).
 std::string ReadWhenWritten(const std::string& path) {
@@ -58,31 +53,6 @@ std::string ReadWhenWritten(const std::string& path) {
   }
   return text;
 }
-
-bool Accepts(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-  close(fd);
-  return ok;
-}
-
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  return ntohs(addr.sin_port);
-}
-
-const char* kNginx = "/usr/sbin/nginx";
 
 class ServicesEntryTest : public ::testing::Test {
  protected:
@@ -131,27 +101,8 @@ class ServicesEntryTest : public ::testing::Test {
     std::system(("mkdir -p '" + dir + "/logs'").c_str());
     chmod(fx.dir.c_str(), 0755);
     chmod(dir.c_str(), 0755);
-    const int port = FreePort();
-    const std::string p = std::to_string(port);
-    std::ofstream(dir + "/nginx.conf")
-        << "error_log " << dir << "/logs/error.log;\npid " << dir << "/logs/nginx.pid;\n"
-        << "events { worker_connections 16; }\nhttp {\n  access_log off;\n"
-        << "  client_body_temp_path " << dir << "/body; proxy_temp_path " << dir << "/proxy;\n"
-        << "  fastcgi_temp_path " << dir << "/fcgi; uwsgi_temp_path " << dir << "/uwsgi;\n"
-        << "  scgi_temp_path " << dir << "/scgi;\n  log_format body '$request_body';\n"
-        << "  server {\n    listen 127.0.0.1:" << p << ";\n"
-        << "    location = /debug { access_log " << dir << "/logs/report.log body;\n"
-        << "      client_body_buffer_size 1m; proxy_pass http://127.0.0.1:" << p << "/thanks; }\n"
-        << "    location = /thanks { return 200 'thanks'; }\n  }\n}\n";
-    const std::string prefix = dir + "/";
-    const std::string conf = dir + "/nginx.conf";
-    const char* argv[] = {kNginx, "-p", prefix.c_str(), "-c", conf.c_str(), "-g",
-                          "daemon off; master_process off;", nullptr};
-    if (posix_spawn(&nginx_, kNginx, nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return 0;
-    for (int i = 0; i < 300 && !Accepts(port); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return Accepts(port) ? port : 0;
+    const int port = testsupport::FreeLoopbackPort();
+    return testsupport::StartNginx(dir, port, "", &nginx_) ? port : 0;
   }
 
   void Script(const std::string& text) {

@@ -3,6 +3,8 @@
 // a line, and the time limits.
 #include "services/corelib/Socket.h"
 
+#include "tests/support/LocalServers.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -206,16 +208,7 @@ TEST_F(SocketTest, ConstructionFailures) {
   EXPECT_EQ(messageOf("127.0.0.1", 65536), "Invalid host/port combination");
   EXPECT_EQ(messageOf("127.0.0.1", -80), "Invalid host/port combination");
   EXPECT_EQ(messageOf("", 80), "Invalid host/port combination");
-  // A port nobody listens on: bind one, note it, close it.
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  EXPECT_EQ(messageOf("127.0.0.1", ntohs(addr.sin_port)), "Unable to connect");
+  EXPECT_EQ(messageOf("127.0.0.1", testsupport::FreeLoopbackPort()), "Unable to connect");
 }
 
 TEST_F(SocketTest, StreamsOutliveTheirSocket) {

@@ -7,6 +7,7 @@
 #include "platform/RegistryStore.h"
 #include "services/corelib/Socket.h"
 #include "services/net/Http.h"
+#include "tests/support/LocalServers.h"
 
 #include <gtest/gtest.h>
 
@@ -26,34 +27,17 @@
 #include <sstream>
 #include <thread>
 
-extern char** environ;
-
 using platform::RegistryRoot;
 using platform::RegistryStore;
 
 namespace {
 
+using testsupport::FreeLoopbackPort;
+using testsupport::kNginx;
+using testsupport::ReadFile;
+using testsupport::StartNginx;
+
 constexpr auto HKCU = RegistryRoot::CurrentUser;
-const char* kNginx = "/usr/sbin/nginx";
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  return ntohs(addr.sin_port);
-}
 
 // The file's bytes once it holds `lines` line feeds (at most two seconds).
 std::string ReadWhenWritten(const std::string& path, int lines) {
@@ -64,17 +48,6 @@ std::string ReadWhenWritten(const std::string& path, int lines) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return text;
-}
-
-bool Accepts(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-  close(fd);
-  return ok;
 }
 
 // %XX and '+' decoding of the logged form field; nginx writes bytes it
@@ -104,33 +77,10 @@ class NginxTest : public ::testing::Test {
     dir_ = tmpl;
     chmod(dir_.c_str(), 0755);  // nginx workers may run as another user
     std::system(("mkdir -p '" + dir_ + "/logs' '" + dir_ + "/www/ads' '" + dir_ + "/game'").c_str());
-    port_ = FreePort();
+    port_ = FreeLoopbackPort();
+    ASSERT_TRUE(StartNginx(dir_, port_, dir_ + "/www", &pid_))
+        << ReadFile(dir_ + "/logs/error.log");
     const std::string p = std::to_string(port_);
-    std::ofstream(dir_ + "/nginx.conf")
-        << "error_log " << dir_ << "/logs/error.log;\npid " << dir_ << "/logs/nginx.pid;\n"
-        << "events { worker_connections 16; }\n"
-        << "http {\n"
-        << "  access_log off;\n"
-        << "  client_body_temp_path " << dir_ << "/body; proxy_temp_path " << dir_ << "/proxy;\n"
-        << "  fastcgi_temp_path " << dir_ << "/fcgi; uwsgi_temp_path " << dir_ << "/uwsgi;\n"
-        << "  scgi_temp_path " << dir_ << "/scgi;\n"
-        << "  log_format body '$request_body';\n"
-        << "  server {\n"
-        << "    listen 127.0.0.1:" << p << ";\n"
-        << "    root " << dir_ << "/www;\n"
-        << "    location = /debug { access_log " << dir_ << "/logs/report.log body;\n"
-        << "      client_body_buffer_size 1m; proxy_pass http://127.0.0.1:" << p << "/thanks; }\n"
-        << "    location = /thanks { return 200 'thanks'; }\n"
-        << "  }\n}\n";
-    const std::string prefix = dir_ + "/";
-    const std::string conf = dir_ + "/nginx.conf";
-    const char* argv[] = {kNginx, "-p", prefix.c_str(), "-c", conf.c_str(), "-g",
-                          "daemon off; master_process off;", nullptr};
-    ASSERT_EQ(posix_spawn(&pid_, kNginx, nullptr, nullptr, const_cast<char**>(argv), environ), 0);
-    for (int i = 0; i < 300 && !Accepts(port_); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_TRUE(Accepts(port_)) << ReadFile(dir_ + "/logs/error.log");
 
     oldRegistry_ = RegistryStore::Instance().Path();
     RegistryStore::Instance().Open(dir_ + "/registry");
