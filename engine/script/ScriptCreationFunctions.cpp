@@ -50,20 +50,27 @@ struct StripRect {
   int32_t height = 0;
 };
 
-void CreateButtonImpl(ScriptCall& call) {
-  const std::string name = call.NextText();
-  Graphic* image = FindImage("CreateButton", call.NextText());
-  if (image == nullptr) return;
+// Reads the strip rectangle, or with the short form takes the whole width
+// and one of `rows` equal rows of the image's height.
+StripRect ReadStripRect(ScriptCall& call, const Graphic* image, int32_t rows) {
   StripRect r;
   if (call.Remaining() == 1) {
     r.width = image->GetWidth();
-    r.height = image->GetHeight() / 4;
+    r.height = image->GetHeight() / rows;
   } else {
     r.x = call.NextInt();
     r.y = call.NextInt();
     r.width = call.NextInt();
     r.height = call.NextInt();
   }
+  return r;
+}
+
+void CreateButtonImpl(ScriptCall& call) {
+  const std::string name = call.NextText();
+  Graphic* image = FindImage("CreateButton", call.NextText());
+  if (image == nullptr) return;
+  const StripRect r = ReadStripRect(call, image, 4);
   const int32_t placement = call.NextInt();
   Holder<Button> button(new Button(image, r.x, r.y, r.width, r.height, 0));
   button->SetName(name);
@@ -74,16 +81,7 @@ void CreateToggleButtonImpl(ScriptCall& call) {
   const std::string name = call.NextText();
   Graphic* image = FindImage("CreateToggleButton", call.NextText());
   if (image == nullptr) return;
-  StripRect r;
-  if (call.Remaining() == 1) {
-    r.width = image->GetWidth();
-    r.height = image->GetHeight() / 6;
-  } else {
-    r.x = call.NextInt();
-    r.y = call.NextInt();
-    r.width = call.NextInt();
-    r.height = call.NextInt();
-  }
+  const StripRect r = ReadStripRect(call, image, 6);
   const int32_t placement = call.NextInt();
   Holder<ToggleButton> toggle(new ToggleButton(image, r.x, r.y, r.width, r.height, 0));
   toggle->SetName(name);
