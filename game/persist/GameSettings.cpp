@@ -382,6 +382,18 @@ UserProfile* GameSettings::AddProfile(UserProfile* profile) {
   return profile;
 }
 
+bool GameSettings::RemoveProfile(const std::string& name) {
+  for (uint32_t i = 0; i < profiles_.Size(); ++i) {
+    UserProfile* p = profiles_.ElementAt(i);
+    if (p->name != name) continue;
+    if (current_ == p) current_ = nullptr;
+    profiles_.RemoveElementAt(i);
+    delete p;
+    return true;
+  }
+  return false;
+}
+
 std::string GameSettings::CheckNewProfileName(const std::string& name) const {
   std::string trimmed = Trimmed(name);
   if (trimmed.empty()) return "blank";

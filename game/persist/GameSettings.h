@@ -103,6 +103,10 @@ class GameSettings {
   UserProfile* FindProfile(const std::string& name) const;
   // Appends a profile (owned from now on) and returns it.
   UserProfile* AddProfile(UserProfile* profile);
+  // Removes and destroys the first profile with exactly that name; when it
+  // was the current profile there is no current profile any more. False when
+  // no profile has the name.
+  bool RemoveProfile(const std::string& name);
   // Why a new profile of that name may not be made: "" when it may; "blank"
   // for an empty or blank name; "exists" when its trimmed form, or its save
   // file name, equals an existing profile's.

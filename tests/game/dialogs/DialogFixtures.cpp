@@ -128,7 +128,13 @@ void Stage::MouseAt(int32_t x, int32_t y, bool down) {
 }
 
 bool Stage::Click(const std::string& name) {
-  auto* c = dynamic_cast<Container*>(FindComponentByName(this, name));
+  // The control of the innermost dialog that takes input, as the player
+  // sees it on top; else the first anywhere.
+  Container* c = nullptr;
+  std::vector<Dialog*> listening = Listening();
+  for (auto it = listening.rbegin(); it != listening.rend() && c == nullptr; ++it)
+    c = dynamic_cast<Container*>(FindComponentByName(*it, name));
+  if (c == nullptr) c = dynamic_cast<Container*>(FindComponentByName(this, name));
   if (c == nullptr) return false;
   MouseAt(c->GetScreenX() + c->GetWidth() / 2, c->GetScreenY() + c->GetHeight() / 2, true);
   return true;

@@ -36,7 +36,8 @@ class Stage : public Container {
   // Frames until nothing moves (at most two seconds).
   void Settle();
   // Mouse move, press and release at the centre of the named button or
-  // toggle (the first descendant of that name); false when it is missing.
+  // toggle (of the innermost dialog taking input that has one, else the
+  // first descendant of that name); false when it is missing.
   bool Click(const std::string& name);
   void MouseAt(int32_t x, int32_t y, bool down);
   void Type(const std::string& text);
