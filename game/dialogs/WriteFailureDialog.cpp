@@ -1,0 +1,35 @@
+// The write-failure notice.
+#include "game/dialogs/WriteFailureDialog.h"
+
+#include "engine/app/Application.h"
+#include "engine/app/GameException.h"
+#include "engine/app/Scene.h"
+#include "engine/resources/PropertyManager.h"
+#include "game/dialogs/ErrorDialog.h"
+#include "game/persist/GameSettings.h"
+#include "game/views/ViewSupport.h"
+
+namespace {
+
+const char* const kNoticeName = "WRITE_FAILURE_DIALOG";
+
+}  // namespace
+
+void InstallWriteFailureDialog() { SetWriteFailureReporter(&ShowWriteFailureDialog); }
+
+void ShowWriteFailureDialog(const std::string& message) {
+  Application* application = GetApplication();
+  Scene* scene = application != nullptr ? application->GetCurrentScene() : nullptr;
+  if (scene == nullptr) return;
+  Component* open = FindComponentByName(scene, kNoticeName);
+  if (open != nullptr && !open->IsObsolete()) return;
+  std::string text = message;
+  try {
+    PropertyManager& properties = GetViewProperties();
+    if (properties.HasString("MESSAGE_WRITE_FAILED")) text = properties.GetString("MESSAGE_WRITE_FAILED");
+  } catch (const GameTextException&) {
+  }
+  auto* notice = new ErrorDialog(text, 0);
+  notice->SetName(kNoticeName);
+  scene->AddChild(notice);
+}
