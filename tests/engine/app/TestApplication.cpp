@@ -12,6 +12,7 @@
 #include "engine/resources/PropertyManager.h"
 #include "engine/resources/ResourceManager.h"
 #include "platform/RegistryStore.h"
+#include "platform/Window.h"
 
 std::string TestProperties(int serviceTexts) {
   std::string text =
@@ -30,6 +31,17 @@ std::string TestProperties(int serviceTexts) {
   for (int i = 0; i < serviceTexts; ++i) text += "<String>text " + std::to_string(i) + "</String>";
   text += "</ArrayString>\n</Properties>\n";
   return text;
+}
+
+void ThrowExit(int code) { throw TestExit{code}; }
+
+int RunToExit() {
+  try {
+    RunApplication(platform::GetModuleHandleA(nullptr));
+  } catch (const TestExit& e) {
+    return e.code;
+  }
+  return -99;
 }
 
 int TestApplication::g_shutdowns = 0;

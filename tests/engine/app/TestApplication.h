@@ -13,6 +13,17 @@
 #include "engine/app/Scene.h"
 #include "platform/FakeBackend.h"
 
+// SetExitFunction(ThrowExit) turns the entry's exit into a TestExit
+// exception carrying the exit code.
+struct TestExit {
+  int code;
+};
+[[noreturn]] void ThrowExit(int code);
+
+// Runs the installed application to its exit (with ThrowExit installed);
+// returns the exit code, or -99 when the run returned without exiting.
+int RunToExit();
+
 // The property text of a test run; `serviceTexts` entries in
 // RES_KOLVANEGS_SETTINGS.
 std::string TestProperties(int serviceTexts = 35);

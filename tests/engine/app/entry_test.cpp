@@ -28,11 +28,6 @@ using namespace platform;
 
 namespace {
 
-struct TestExit {
-  int code;
-};
-[[noreturn]] void ThrowExit(int code) { throw TestExit{code}; }
-
 struct Report {
   int calls = 0;
   uint8_t crash = 0;
@@ -180,12 +175,7 @@ class ResourceStringsTest : public EntryTest, public ::testing::WithParamInterfa
 TEST_P(ResourceStringsTest, WrongCountEndsWithTheBoxTheReportAndExitOne) {
   SetApplication(new TestApplication(TestProperties(GetParam())));
   GetLogger()->Log(std::string(3000, 'x'));
-  int code = -99;
-  try {
-    RunApplication(GetModuleHandleA(nullptr));
-  } catch (const TestExit& e) {
-    code = e.code;
-  }
+  const int code = RunToExit();
   EXPECT_EQ(code, 1);
   ASSERT_EQ(fx.fake->boxes.size(), 1u);
   EXPECT_EQ(fx.fake->boxes[0].caption, "Error occurred");
@@ -213,12 +203,7 @@ TEST_F(EntryTest, AnErrorInFullScreenLogsTheSummaryThenLeavesFullScreenThenShows
     a->AddScene(scene);
     a->SetScene(scene);
   };
-  int code = -99;
-  try {
-    RunApplication(GetModuleHandleA(nullptr));
-  } catch (const TestExit& e) {
-    code = e.code;
-  }
+  const int code = RunToExit();
   EXPECT_EQ(code, 1);
   const std::string& text = GetLogger()->GetText();
   const size_t summary = text.find("Game: Test Game v1.1.0\n");
@@ -323,12 +308,7 @@ TEST_F(EntryTest, ALogoThatDoesNotDecodeIsLeftOut) {
 TEST_F(EntryTest, NoWindowEndsThroughTheErrorHandlers) {
   SetApplication(new TestApplication());
   fx.fake->failCreateWindow = true;
-  int code = -99;
-  try {
-    RunApplication(GetModuleHandleA(nullptr));
-  } catch (const TestExit& e) {
-    code = e.code;
-  }
+  const int code = RunToExit();
   EXPECT_EQ(code, 1);
   ASSERT_EQ(fx.fake->boxes.size(), 1u);
   EXPECT_NE(fx.fake->boxes[0].text.find("ERROR - Could not create the game window.\n"),

@@ -38,11 +38,6 @@ namespace {
 using testsupport::kNginx;
 using testsupport::ReadFile;
 
-struct TestExit {
-  int code;
-};
-[[noreturn]] void ThrowExit(int code) { throw TestExit{code}; }
-
 // The file's bytes once it ends with a line feed (at most two seconds).
 std::string ReadWhenWritten(const std::string& path) {
   std::string text;
@@ -152,12 +147,7 @@ TEST_F(ServicesEntryTest, FailedRunAsksAndWithYesPostsTheReport) {
         asked.push_back(caption + "|" + text);
         return IDYES;
       });
-  int code = -99;
-  try {
-    RunApplication(GetModuleHandleA(nullptr));
-  } catch (const TestExit& e) {
-    code = e.code;
-  }
+  const int code = RunToExit();
   EXPECT_EQ(code, 1);
   // The question comes from the engine's text table (entries 31 and 32).
   ASSERT_EQ(asked.size(), 1u);
@@ -179,10 +169,7 @@ TEST_F(ServicesEntryTest, HeadlessFailedRunSendsNothing) {
   app->onStart = [](TestApplication*) { throw GameTextException(0, "ERROR - Test failure.\n"); };
   SetApplication(app);
   WriteSetupReg(app, "\"debugurl\"=\"http://127.0.0.1:" + std::to_string(port) + "/debug\"\r\n");
-  try {
-    RunApplication(GetModuleHandleA(nullptr));
-  } catch (const TestExit&) {
-  }
+  RunToExit();
   // No dialog can be shown: the default button, No, answers.
   ASSERT_FALSE(fx.fake->boxes.empty());
   EXPECT_EQ(fx.fake->boxes.back().caption, "text 31");
@@ -206,12 +193,7 @@ TEST_F(ServicesEntryTest, StartUpFailureBeforeTheServicesAsksButSendsNothing) {
   auto* app = new TestApplication(TestProperties(34));
   SetApplication(app);
   WriteSetupReg(app, "\"debugurl\"=\"http://127.0.0.1:" + std::to_string(port) + "/debug\"\r\n");
-  int code = -99;
-  try {
-    RunApplication(GetModuleHandleA(nullptr));
-  } catch (const TestExit& e) {
-    code = e.code;
-  }
+  const int code = RunToExit();
   EXPECT_EQ(code, 1);
   EXPECT_EQ(asked, (std::vector<std::string>{"Fatal exception."}));
   EXPECT_EQ(ReadFile(fx.dir + "/nginx/logs/report.log"), "");
