@@ -60,6 +60,22 @@ void ReadCpuid(uint32_t leaf, uint32_t registers[4]) {
   (g_cpuid ? g_cpuid : ProcessorCpuid)(leaf, registers);
 }
 
+namespace {
+
+// The four registers one leaf answers.
+CpuidRegisters ReadLeafRegisters(uint32_t leaf) {
+  uint32_t r[4];
+  ReadCpuid(leaf, r);
+  CpuidRegisters c;
+  c.SetEax(r[0]);
+  c.SetEbx(r[1]);
+  c.SetEcx(r[2]);
+  c.SetEdx(r[3]);
+  return c;
+}
+
+}  // namespace
+
 void CpuInfo::SetVendor(const std::string& vendor) {
   vendor_ = vendor;
   if (vendor == "GenuineIntel") vendorCode_ = 1;
@@ -227,27 +243,9 @@ void SystemInfo::ReadBrandString() {
   cpu_.SetName(text);
 }
 
-void SystemInfo::ReadExtendedLeaf5() {
-  uint32_t r[4];
-  ReadCpuid(0x80000005u, r);
-  CpuidRegisters c;
-  c.SetEax(r[0]);
-  c.SetEbx(r[1]);
-  c.SetEcx(r[2]);
-  c.SetEdx(r[3]);
-  cpu_.SetCacheRegisters(c);
-}
+void SystemInfo::ReadExtendedLeaf5() { cpu_.SetCacheRegisters(ReadLeafRegisters(0x80000005u)); }
 
-void SystemInfo::ReadExtendedLeaf6() {
-  uint32_t r[4];
-  ReadCpuid(0x80000006u, r);
-  CpuidRegisters c;
-  c.SetEax(r[0]);
-  c.SetEbx(r[1]);
-  c.SetEcx(r[2]);
-  c.SetEdx(r[3]);
-  cpu_.SetExtendedCacheRegisters(c);
-}
+void SystemInfo::ReadExtendedLeaf6() { cpu_.SetExtendedCacheRegisters(ReadLeafRegisters(0x80000006u)); }
 
 void SystemInfo::MeasureCpuMhz() {
   uint32_t vendor = cpu_.GetVendorCode(), family = cpu_.GetFamily();
