@@ -39,26 +39,24 @@ void TextDataWriter::BeginValue() {
 
 void TextDataWriter::EndValue() { separatorPending_ = 1; }
 
-void TextDataWriter::WriteInt(int32_t value) {
+void TextDataWriter::PutValue(const std::string& text) {
   BeginValue();
-  Put(std::to_string(value));
+  Put(text);
   EndValue();
 }
+
+void TextDataWriter::WriteInt(int32_t value) { PutValue(std::to_string(value)); }
 
 void TextDataWriter::WriteUInt(uint32_t value) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "0x%08X", static_cast<unsigned>(value));
-  BeginValue();
-  Put(buffer);
-  EndValue();
+  PutValue(buffer);
 }
 
 void TextDataWriter::WriteByte(uint8_t value) {
   char buffer[8];
   std::snprintf(buffer, sizeof buffer, "0x%02X", static_cast<unsigned>(value));
-  BeginValue();
-  Put(buffer);
-  EndValue();
+  PutValue(buffer);
 }
 
 void TextDataWriter::WriteFloat(float value) {
@@ -66,9 +64,7 @@ void TextDataWriter::WriteFloat(float value) {
   char buffer[400];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
                               std::chars_format::fixed, 6);
-  BeginValue();
-  Put(std::string(buffer, result.ptr));
-  EndValue();
+  PutValue(std::string(buffer, result.ptr));
 }
 
 void TextDataWriter::WriteString(const std::string& value) {
@@ -87,16 +83,12 @@ void TextDataWriter::WriteString(const std::string& value) {
     }
   }
   text += '"';
-  BeginValue();
-  Put(text);
-  EndValue();
+  PutValue(text);
 }
 
 void TextDataWriter::WriteIdentifier(const std::string& value) {
   if (!IsIdentifier(value)) data_stream::Fail(data_stream::kNotIdentifier);
-  BeginValue();
-  Put(value);
-  EndValue();
+  PutValue(value);
 }
 
 void TextDataWriter::NewLine(int32_t code) {

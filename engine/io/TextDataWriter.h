@@ -34,6 +34,9 @@ class TextDataWriter : public DataWriter {
 
  private:
   void Put(const std::string& text);
+  // One value: its separator or pending line ends, the text, then the mark
+  // that a separator is due.
+  void PutValue(const std::string& text);
 
   AtomicFileWriter file_;
   bool used_ = false;
