@@ -2,7 +2,8 @@
 // child process, headless (SDL's dummy drivers), with the fixed frame step and
 // scripted input, over a temporary run folder that links the built content.
 // It runs the README screenshots' script and checks the pictures it captures
-// (the loading screen, the menu) and what it leaves in the run folder.
+// (loading screen, first player's entry and signs, menu, start dialog, board)
+// and what it leaves in the run folder and the registry store.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -22,6 +23,7 @@
 
 #include "game/persist/GameSettings.h"
 #include "platform/ImageDecoder.h"
+#include "platform/RegistryStore.h"
 
 namespace {
 
@@ -149,31 +151,56 @@ double LargestColourShare(const platform::DecodedImage& image) {
   return image.pixels.empty() ? 1.0 : static_cast<double>(best) / image.pixels.size();
 }
 
-std::string ScreenshotScript() {
+std::string SourceDir() {
   const char* source = std::getenv("TILVARAN_SOURCE_DIR");
-  return std::string(source != nullptr ? source : TILVARAN_TEST_SOURCE_DIR) +
-         "/docs/screenshots/screenshots.script";
+  return source != nullptr ? source : TILVARAN_TEST_SOURCE_DIR;
+}
+
+std::string ScreenshotScript() { return SourceDir() + "/docs/screenshots/screenshots.script"; }
+std::string DataScript(const std::string& name) { return SourceDir() + "/tests/program/data/" + name; }
+
+// A settings file with one current player.
+void WritePlayer(const std::string& path) {
+  GameSettings* settings = CreateGameSettings(path);
+  settings->AddProfile(new UserProfile("Mira", 3, 5, 0));
+  settings->SelectProfile("Mira");
+  ASSERT_TRUE(settings->WriteSettings());
+  DeleteGameSettings();
 }
 
 }  // namespace
 
-TEST(ProgramRun, TheScreenshotScriptReachesTheMenuAndEndsCleanly) {
+TEST(ProgramRun, TheScreenshotScriptEntersAPlayerAndDealsABoard) {
   ProgramFolder folder;
   const int status = folder.Start(ScreenshotScript());
   const std::string log = ReadFile(folder.Run() + "/game.log");
   ASSERT_EQ(status, 0) << folder.Errors() << "\n" << log;
   EXPECT_EQ(folder.Errors().find("TILVARAN_SCRIPT"), std::string::npos) << folder.Errors();
 
-  const platform::DecodedImage loading = Capture(folder, "loading");
-  const platform::DecodedImage menu = Capture(folder, "menu");
-  ASSERT_EQ(loading.width, 640);
-  ASSERT_EQ(loading.height, 480);
-  ASSERT_EQ(menu.width, 640);
-  ASSERT_EQ(menu.height, 480);
-  EXPECT_LT(LargestColourShare(loading), 0.5) << "the loading capture is blank";
-  EXPECT_LT(LargestColourShare(menu), 0.5) << "the menu capture is blank";
-  // The menu replaced the loading screen (its buttons cover the middle).
-  EXPECT_GT(DifferentShare(loading, menu), 0.2) << "the menu capture still shows the loading screen";
+  const char* const names[] = {"loading", "new_player", "signs", "menu", "start_dialog", "board"};
+  std::vector<platform::DecodedImage> shots;
+  for (const char* name : names) {
+    shots.push_back(Capture(folder, name));
+    ASSERT_EQ(shots.back().width, 640) << name;
+    ASSERT_EQ(shots.back().height, 480) << name;
+    EXPECT_LT(LargestColourShare(shots.back()), 0.5) << "the " << name << " capture is blank";
+  }
+  // Each screen differs from the one before it: the name entry over the
+  // menu, the signs, the menu, the start dialog, the board.
+  for (size_t i = 1; i < shots.size(); ++i) {
+    EXPECT_GT(DifferentShare(shots[i - 1], shots[i]), 0.05)
+        << names[i] << " looks like " << names[i - 1];
+  }
+  EXPECT_GT(DifferentShare(shots[3], shots[5]), 0.3) << "the board capture still shows the menu";
+
+  // The new player is in the settings; the game closed during play is saved.
+  GameSettings* settings = CreateGameSettings(folder.Run() + "/tilvaran.cfg");
+  ASSERT_TRUE(settings->ReadSettings());
+  UserProfile* tarik = settings->FindProfile("Tarik");
+  ASSERT_NE(tarik, nullptr) << log;
+  EXPECT_EQ(settings->GetCurrentProfile(), tarik);
+  DeleteGameSettings();
+  EXPECT_TRUE(fs::exists(folder.Run() + "/savegames/Tarik_classic.sav")) << log;
 
   // The run wrote its log in the run folder and nothing but the player's
   // files appeared there.
@@ -185,11 +212,33 @@ TEST(ProgramRun, TheScreenshotScriptReachesTheMenuAndEndsCleanly) {
   }
 }
 
-TEST(ProgramRun, ASecondScriptedRunOverTheSameFolderStartsAgain) {
-  // The files the first run left behind (log, settings) do not stop the next.
+TEST(ProgramRun, TheMusicVolumeSetInTheSettingsIsInTheRegistryStoreAfterTheRun) {
   ProgramFolder folder;
-  ASSERT_EQ(folder.Start(ScreenshotScript()), 0) << folder.Errors();
-  ASSERT_EQ(folder.Start(ScreenshotScript()), 0) << folder.Errors();
+  WritePlayer(folder.Run() + "/tilvaran.cfg");
+  ASSERT_EQ(folder.Start(DataScript("settings.script")), 0) << folder.Errors();
+  const platform::DecodedImage before = Capture(folder, "settings");
+  const platform::DecodedImage after = Capture(folder, "settings_music_off");
+  EXPECT_GT(DifferentShare(before, after), 0.0005) << "the knob did not move";
+  platform::RegistryStore& store = platform::RegistryStore::Instance();
+  store.Open(folder.Config() + "/tilvaran/registry");
+  uint32_t volume = 12345;
+  ASSERT_TRUE(store.GetDword(platform::RegistryRoot::CurrentUser,
+                             "Software\\Kolvane\\Tilvaran Vessara", "musicvolume", &volume));
+  EXPECT_EQ(volume, 0u);
+  uint32_t clean = 0;
+  ASSERT_TRUE(store.GetDword(platform::RegistryRoot::CurrentUser,
+                             "Software\\Kolvane\\Tilvaran Vessara", "shutdowncorrect", &clean));
+  EXPECT_EQ(clean, 1u) << "the run did not end cleanly";
+}
+
+TEST(ProgramRun, ASecondRunOverTheSameFolderStartsAgainWithThePlayerAndTheSavedGame) {
+  // The files the first run left behind (log, settings, a saved game) do not
+  // stop the next; the one-instance lock was given back.
+  ProgramFolder folder;
+  WritePlayer(folder.Run() + "/tilvaran.cfg");
+  ASSERT_EQ(folder.Start(DataScript("board.script")), 0) << folder.Errors();
+  ASSERT_TRUE(fs::exists(folder.Run() + "/savegames/Mira_classic.sav"));
+  ASSERT_EQ(folder.Start(DataScript("board.script")), 0) << folder.Errors();
   const platform::DecodedImage menu = Capture(folder, "menu");
   EXPECT_EQ(menu.width, 640);
   EXPECT_LT(LargestColourShare(menu), 0.5);
@@ -206,23 +255,19 @@ std::vector<std::pair<std::string, std::string>> PlayerFiles(const std::string& 
   return files;
 }
 
-TEST(ProgramRun, AReadOnlyRunFolderStillReachesTheMenuAndKeepsThePlayersFiles) {
+TEST(ProgramRun, AReadOnlyRunFolderStillPlaysAndKeepsThePlayersFiles) {
   ProgramFolder folder;
-  GameSettings* settings = CreateGameSettings(folder.Run() + "/tilvaran.cfg");
-  settings->AddProfile(new UserProfile("Mira", 3, 5, 0));
-  settings->SelectProfile("Mira");
-  ASSERT_TRUE(settings->WriteSettings());
-  DeleteGameSettings();
+  WritePlayer(folder.Run() + "/tilvaran.cfg");
   fs::create_directories(folder.Run() + "/savegames");
   {
-    std::ofstream save(folder.Run() + "/savegames/Mira_classic.sav", std::ios::binary);
+    std::ofstream save(folder.Run() + "/savegames/Mira_arcade.sav", std::ios::binary);
     save << "kept as it is";
   }
   const auto before = PlayerFiles(folder.Run());
   ASSERT_EQ(chmod((folder.Run() + "/savegames").c_str(), 0555), 0);
   ASSERT_EQ(chmod(folder.Run().c_str(), 0555), 0);
 
-  const int status = folder.Start(ScreenshotScript(), 60, true);
+  const int status = folder.Start(DataScript("board.script"), 60, true);
   chmod(folder.Run().c_str(), 0755);
   chmod((folder.Run() + "/savegames").c_str(), 0755);
   ASSERT_EQ(status, 0) << folder.Errors();
@@ -231,5 +276,7 @@ TEST(ProgramRun, AReadOnlyRunFolderStillReachesTheMenuAndKeepsThePlayersFiles) {
   EXPECT_FALSE(fs::exists(folder.Run() + "/game.log"));
   const platform::DecodedImage loading = Capture(folder, "loading");
   const platform::DecodedImage menu = Capture(folder, "menu");
+  const platform::DecodedImage board = Capture(folder, "board");
   EXPECT_GT(DifferentShare(loading, menu), 0.2) << "the menu did not open";
+  EXPECT_GT(DifferentShare(menu, board), 0.3) << "no board was dealt";
 }
