@@ -674,11 +674,12 @@ void GameView::OnDialogClosed(Component* dialog, const std::string& name,
     PostGameEvent(GAMEEVENT_VIEW_DONE, this);
     PlayGameMusic();
   } else if ((name == "CLASSIC_DIALOG" || name == "ARCADE_DIALOG") && answer == "BUTTON_START") {
+    FadeMusic(1.0f, 0.5f);
+    // Last: the new game may replace this view.
     GameSetup setup;
     if (GetGameViewDialogs()->GetStartSetup(dialog, setup)) {
       if (NewGameHandler handler = GetNewGameHandler()) handler(setup);
     }
-    FadeMusic(1.0f, 0.5f);
   } else {
     PostGameEvent(GAMEEVENT_DIALOG_CLOSED, this);
     FadeMusic(1.0f, 0.5f);
