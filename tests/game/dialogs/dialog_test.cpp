@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 
+#include "DialogCapture.h"
 #include "DialogFixtures.h"
 #include "engine/display/BlitDispatch.h"
 #include "engine/display/Fills.h"
@@ -308,6 +309,7 @@ TEST_F(DialogTest, MessageDialogsAnswerWithTheirClosingButton) {
     AttachDialog(&s, d);
     s.Settle();
     ASSERT_EQ(s.log, std::vector<std::string>({std::string("shown ") + c.name}));
+    dialog_capture::KeepCapture(s.target, std::string("message_") + c.name + "_" + c.button);
     auto* message = dynamic_cast<MessageDialog*>(d);
     ASSERT_NE(message, nullptr);
     auto* label = dynamic_cast<SimpleLabel*>(FindComponentByName(d, "MESSAGE_LABEL"));

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "DialogCapture.h"
 #include "DialogFixtures.h"
 #include "engine/gui/Button.h"
 #include "engine/gui/InputLabel.h"
@@ -94,10 +95,13 @@ TEST_F(InputDialogTest, AnAcceptedEntryShowsTheSignsAndClosesWithTheCheck) {
   EXPECT_EQ(Text(d, "INPUT_LABELDATE1"), "29");
   EXPECT_EQ(Text(d, "INPUT_LABELDATE3"), "1944");
   EXPECT_FALSE(TakeSounds().empty()) << "every key clicks";
+  stage->Step(1);
+  dialog_capture::KeepCapture(stage->target, "input_filled");
   ASSERT_TRUE(stage->Click("BUTTON_CHECK_OK"));
   stage->Step(2);
   Component* sign = FindComponentByName(d, "YOURSIGN_DIALOG");
   ASSERT_NE(sign, nullptr);
+  dialog_capture::KeepCapture(stage->target, "your_sign");
   EXPECT_FALSE(d->IsInputRegistered()) << "the entry waits under the sign dialog";
   // Pisces (1) and, born before March, the Chinese sign of 1943 (7).
   EXPECT_EQ(Text(d, "EURO_SIGN_NAME"), *GetGameResourcesSign(true, 1));
@@ -150,6 +154,7 @@ TEST_F(InputDialogTest, RefusalsOpenAnErrorAndKeepTheEntryOpen) {
     ASSERT_TRUE(s.Click("BUTTON_CHECK_OK"));
     s.Step(2);
     EXPECT_EQ(ErrorShown(d), Property(c.error));
+    if (std::string(c.name) == "Mira") dialog_capture::KeepCapture(s.target, "input_error_name_exists");
     EXPECT_FALSE(d->IsInputRegistered());
     ASSERT_TRUE(s.Click("BUTTON_OK"));
     s.Settle();

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "DialogCapture.h"
 #include "DialogFixtures.h"
 #include "engine/app/FileExists.h"
 #include "engine/gui/Button.h"
@@ -93,6 +94,7 @@ TEST_F(NameSelectTest, RowsSelectWithASoundAndClosingMakesTheSelectionCurrent) {
   NameSelectDialog* d = Open();
   EXPECT_EQ(d->GetSelectedName(), "Bo");
   TakeSounds();
+  dialog_capture::KeepCapture(stage->target, "name_select");
   ClickRow(d, 2);
   EXPECT_EQ(d->GetSelectedName(), "Cy");
   EXPECT_EQ(Count(TakeSounds(), "SOUND_SELECT"), 1);
