@@ -35,7 +35,7 @@ struct TilePos {
 };
 
 // A layout of the given grid with a fresh tile at every position (in order).
-inline Layout* MakeLayout(int width, int height, int depth, std::initializer_list<TilePos> tiles) {
+inline Layout* MakeLayout(int width, int height, int depth, const std::vector<TilePos>& tiles) {
   Layout* layout = new Layout();
   layout->Resize(width, height, depth);
   for (const TilePos& p : tiles) {
@@ -45,14 +45,8 @@ inline Layout* MakeLayout(int width, int height, int depth, std::initializer_lis
   return layout;
 }
 
-inline Layout* MakeLayout(int width, int height, int depth, const std::vector<TilePos>& tiles) {
-  Layout* layout = new Layout();
-  layout->Resize(width, height, depth);
-  for (const TilePos& p : tiles) {
-    Tile* tile = new Tile();
-    if (!layout->AddTileAt(p.x, p.y, p.layer, tile)) delete tile;
-  }
-  return layout;
+inline Layout* MakeLayout(int width, int height, int depth, std::initializer_list<TilePos> tiles) {
+  return MakeLayout(width, height, depth, std::vector<TilePos>(tiles));
 }
 
 // Gives every tile the same regular face so that none counts as removed.
