@@ -18,6 +18,7 @@
 
 #include "game/board/Dealer.h"
 #include "game/board/LayoutList.h"
+#include "tests/game/board/LayoutFiles.h"
 #include "tests/game/board/Solver.h"
 #include "tests/game/board/TestLayouts.h"
 
@@ -128,33 +129,10 @@ std::string SourceDir() {
 // the layout compiler, and the layout list of the run folder when it has been
 // built; each name once.
 void LoadGameLayouts(CountedDynamicArray<Layout*>& layouts, std::string& problem) {
-  std::string folder = SourceDir() + "/content/layouts";
-  std::vector<std::string> files;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name.size() > 7 && name.compare(name.size() - 7, 7, ".layout") == 0) {
-        files.push_back(folder + "/" + name);
-      }
-    }
-    closedir(dir);
-  }
-  std::sort(files.begin(), files.end());
+  const std::vector<std::string> files = GameLayoutFiles();
   if (!files.empty()) {
-    char pattern[] = "/tmp/gamelayouts_XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-      problem = "no temporary folder";
-      return;
-    }
-    std::string out = std::string(pattern) + "/layouts.dat";
-    std::string command = "../tools/tilvaran_layoutc -o '" + out + "'";
-    for (const std::string& f : files) command += " '" + f + "'";
-    if (std::system(command.c_str()) != 0) {
-      problem = "the game's text layouts do not compile";
-      return;
-    }
-    ReadLayoutList(out, layouts);
-    std::system(("rm -rf '" + std::string(pattern) + "'").c_str());
+    problem = CompileLayoutFiles(files, layouts);
+    if (!problem.empty()) return;
   }
   std::string built = "../run/layouts.dat";
   if (FILE* f = std::fopen(built.c_str(), "rb")) {
