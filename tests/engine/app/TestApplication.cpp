@@ -5,9 +5,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/app/Entry.h"
 #include "engine/app/Logger.h"
+#include "engine/app/TestDriver.h"
 #include "engine/io/RegistrySettings.h"
 #include "engine/resources/PropertyManager.h"
 #include "engine/resources/ResourceManager.h"
@@ -97,4 +99,12 @@ AppFixture::~AppFixture() {
   std::filesystem::remove_all(dir, ignored);
   unsetenv("TILVARAN_DATA");
   unsetenv("XDG_RUNTIME_DIR");
+}
+
+void AppFixture::Script(const std::string& text) {
+  const std::string path = dir + "/script.txt";
+  std::ofstream(path) << text;
+  setenv("TILVARAN_SCRIPT", path.c_str(), 1);
+  TestDriver::ConfigureFromEnvironment();
+  unsetenv("TILVARAN_SCRIPT");
 }

@@ -89,6 +89,9 @@ class AppFixture {
   platform::FakeBackend* fake = nullptr;
   std::string dir;
 
+  // Hands the test driver the script `text` (written into the run folder).
+  void Script(const std::string& text);
+
  private:
   std::string oldDir_;
 };

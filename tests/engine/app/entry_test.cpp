@@ -71,14 +71,6 @@ class EntryTest : public ::testing::Test {
     }
   }
 
-  void Script(const std::string& text) {
-    const std::string path = fx.dir + "/script.txt";
-    std::ofstream(path) << text;
-    setenv("TILVARAN_SCRIPT", path.c_str(), 1);
-    TestDriver::ConfigureFromEnvironment();
-    unsetenv("TILVARAN_SCRIPT");
-  }
-
   // Declared first: the fixture deletes the application, whose scenes write here.
   std::vector<std::string> log;
   AppFixture fx;
@@ -156,7 +148,7 @@ TEST_F(EntryTest, LosingFocusMinimizesOnlyInFullScreen) {
 
 TEST_F(EntryTest, ScriptedCloseBoxEndsTheRunWithZero) {
   SetApplication(new TestApplication());
-  Script("# a short run\n@1 move 10 10\n@2 key RETURN\n@3 quit\n");
+  fx.Script("# a short run\n@1 move 10 10\n@2 key RETURN\n@3 quit\n");
   EXPECT_EQ(RunApplication(GetModuleHandleA(nullptr)), 0);
   EXPECT_EQ(GetApplication(), nullptr);
   EXPECT_EQ(g_report.calls, 0);
@@ -291,7 +283,7 @@ class ArchiveApplication : public TestApplication {
 TEST_F(EntryTest, WithAnArchiveTheLogoIsDecodedForTheFacade) {
   WriteArchiveWithPicture(fx.dir + "/tilvaran.dat", "logo.png");
   SetApplication(new ArchiveApplication());
-  Script("@2 quit\n");
+  fx.Script("@2 quit\n");
   EXPECT_EQ(RunApplication(GetModuleHandleA(nullptr)), 0);
   EXPECT_NE(GameServices::GetInstance().GetLogo(), nullptr);
   GameServices::GetInstance().SetLogo(nullptr);
@@ -300,7 +292,7 @@ TEST_F(EntryTest, WithAnArchiveTheLogoIsDecodedForTheFacade) {
 TEST_F(EntryTest, ALogoThatDoesNotDecodeIsLeftOut) {
   WriteArchiveWithPicture(fx.dir + "/tilvaran.dat", "other.png");
   SetApplication(new ArchiveApplication());
-  Script("@2 quit\n");
+  fx.Script("@2 quit\n");
   EXPECT_EQ(RunApplication(GetModuleHandleA(nullptr)), 0);
   EXPECT_EQ(GameServices::GetInstance().GetLogo(), nullptr);
 }

@@ -100,14 +100,6 @@ class ServicesEntryTest : public ::testing::Test {
     return testsupport::StartNginx(dir, port, "", &nginx_) ? port : 0;
   }
 
-  void Script(const std::string& text) {
-    const std::string path = fx.dir + "/script.txt";
-    std::ofstream(path) << text;
-    setenv("TILVARAN_SCRIPT", path.c_str(), 1);
-    TestDriver::ConfigureFromEnvironment();
-    unsetenv("TILVARAN_SCRIPT");
-  }
-
   AppFixture fx;
   pid_t nginx_ = -1;
   std::vector<std::vector<std::string>> launches_;
@@ -118,7 +110,7 @@ TEST_F(ServicesEntryTest, SetupRegIsImportedAtStartUp) {
   SetApplication(app);
   const int32_t gameId = app->GetGameId();
   WriteSetupReg(app, "\"version\"=\"9.9.9\"\r\n\"gamesetid\"=dword:0000002a\r\n");
-  Script("@2 quit\n");
+  fx.Script("@2 quit\n");
   EXPECT_EQ(RunApplication(GetModuleHandleA(nullptr)), 0);
   std::string version;
   EXPECT_TRUE(RegistryStore::Instance().GetString(
@@ -209,7 +201,7 @@ TEST_F(ServicesEntryTest, CloseBoxWithADownloadedAdOpensItsPage) {
                 "\"filenameurl\"=\"http://127.0.0.1/5.zip\"\r\n\"gameids\"=\"1\"\r\n");
   std::system(("mkdir -p '" + fx.dir + "/ads/5'").c_str());
   std::ofstream(fx.dir + "/ads/5/index.html") << "<p>ad</p>";
-  Script("@3 quit\n");
+  fx.Script("@3 quit\n");
   EXPECT_EQ(RunApplication(GetModuleHandleA(nullptr)), 0);
   ASSERT_EQ(launches_.size(), 1u);
   const std::string address = "file://" + fx.dir + "/ads/5/index.html?gamesetid=7&r=4";
