@@ -12,22 +12,15 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/TempWorkingFolder.h"
+
 class TempRunFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
-    previous_ = cwd;
-    char pattern[] = "/tmp/tilvaran_run_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    folder_.Enter();
+    dir_ = folder_.Path();
   }
-  void TearDown() override {
-    ASSERT_EQ(chdir(previous_.c_str()), 0);
-    std::string command = "chmod -R u+w '" + dir_ + "' && rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-  }
+  void TearDown() override { folder_.Leave(); }
   static std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
@@ -40,7 +33,7 @@ class TempRunFolder : public ::testing::Test {
   }
   static bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
-  std::string previous_;
+  TempWorkingFolder folder_;
   std::string dir_;
 };
 

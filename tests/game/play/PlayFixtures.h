@@ -4,9 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdlib>
 
 #include <map>
 #include <set>
@@ -20,6 +17,7 @@
 #include "game/persist/GameSettings.h"
 #include "game/play/GameEvents.h"
 #include "platform/Timer.h"
+#include "tests/support/TempWorkingFolder.h"
 
 // Records what the game asks of its view; hits tiles by cell coordinates.
 class RecordingView : public Component, public GameViewInterface {
@@ -249,24 +247,18 @@ class SettingsPlayTest : public PlayTest {
  protected:
   void SetUp() override {
     PlayTest::SetUp();
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
-    previousDir_ = cwd;
-    char pattern[] = "/tmp/play_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    folder_.Enter();
+    if (HasFatalFailure()) return;
     CreateGameSettings("tilvaran.cfg");
   }
   void TearDown() override {
     DeleteGameSettings();
-    ASSERT_EQ(chdir(previousDir_.c_str()), 0);
-    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
+    folder_.Leave();
     PlayTest::TearDown();
   }
 
  private:
-  std::string previousDir_, dir_;
+  TempWorkingFolder folder_;
 };
 
 // The match class of a tile (equal classes match).
