@@ -10,6 +10,8 @@
 #include "game/play/GameEnvironment.h"
 #include "game/scenes/SceneGameEnvironment.h"
 #include "game/scenes/GameLoadingScene.h"
+#include "game/scenes/PlayScene.h"
+#include "game/views/GameViewDialogs.h"
 #include "platform/Timer.h"
 
 void GameKeyListener::OnKeyDown(int32_t key) { owner_->OnKeyDown(key); }
@@ -31,9 +33,26 @@ void GameApplication::CreateResources() {
   CreateGameSettings("tilvaran.cfg")->ReadSettings();
 }
 
+namespace {
+
+// A new game chosen in the play screen's start dialog: the play scene takes
+// the setup and is left and entered again at the end of the frame.
+void StartNewGame(const GameSetup& setup) {
+  Application* app = GetApplication();
+  PlayScene* play = app != nullptr ? dynamic_cast<PlayScene*>(app->FindScene("SCENE_PLAY")) : nullptr;
+  if (play != nullptr) play->PlayGame(setup);
+}
+
+}  // namespace
+
 platform::HRESULT GameApplication::Start() {
   GetSceneGameEnvironment()->SetApplication(this);
   SetGameEnvironment(GetSceneGameEnvironment());
+  // The play screen's dialogs (pause, level cleared, game over, leaving,
+  // restart, settings, help, high scores, new game).
+  static GameDialogs dialogs;
+  SetGameViewDialogs(&dialogs);
+  SetNewGameHandler(&StartNewGame);
   if (GetInput() != nullptr) GetInput()->AddListener(&keyListener_);
   AddScene(new GameLoadingScene(this));
   SetSceneByName("SCENE_LOAD");

@@ -1,13 +1,16 @@
 // The menu's dialogs over the game's dialog classes.
 #include "game/scenes/MenuDialogs.h"
 
+#include "engine/app/Application.h"
 #include "engine/gui/Component.h"
+#include "engine/resources/PropertyManager.h"
 #include "engine/gui/Tooltip.h"
 #include "game/dialogs/Dialog.h"
 #include "game/dialogs/DialogOpeners.h"
 #include "game/dialogs/HelpDialog.h"
 #include "game/dialogs/HighScoreDialog.h"
 #include "game/dialogs/InputDialog.h"
+#include "game/dialogs/NameSelectDialog.h"
 #include "game/dialogs/QuestionDialog.h"
 #include "game/dialogs/QuitDialog.h"
 #include "game/dialogs/SettingsDialog.h"
@@ -50,8 +53,18 @@ Component* OpenResumeQuestion(const std::string& message) {
 
 Component* OpenQuitQuestion(const std::string& message) { return new QuitDialog(message, 1); }
 
-// The player selection is not part of the game's dialogs yet.
-Component* OpenNameSelectDialog() { return nullptr; }
+// The player selection with the tooltips of its add and remove buttons.
+Component* OpenNameSelectDialog() {
+  NameSelectDialog* dialog = new NameSelectDialog();
+  TooltipManager* tooltips = CreateTooltip();
+  if (tooltips != nullptr) {
+    PropertyManager* props = GetApplication()->GetProperties();
+    ::SetTooltip(dialog, "BUTTON_ADD", props->GetString("TOOLTIP_SELECT_NAME_ADD"), tooltips);
+    ::SetTooltip(dialog, "BUTTON_REMOVE", props->GetString("TOOLTIP_SELECT_NAME_REMOVE"), tooltips);
+    dialog->AddChild(tooltips);
+  }
+  return dialog;
+}
 
 Component* OpenSignDialog(int32_t western, int32_t chinese) {
   GameResources* r = GetGameResources();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "GameHarness.h"
 #include "engine/app/Application.h"
 #include "engine/gui/BoxLabel.h"
+#include "engine/gui/Button.h"
 #include "engine/gui/SimpleLabel.h"
 #include "game/board/Layout.h"
 #include "game/persist/GameSettings.h"
@@ -74,6 +76,39 @@ inline std::vector<Step> Join(std::vector<std::vector<Step>> parts) {
   return all;
 }
 
+
+// Waits until cond holds, clicking the "BUTTON_OK" of whatever message
+// dialog the game shows meanwhile (level cleared, game over, finished).
+inline Step ConfirmDialogsUntil(const std::string& what, std::function<bool(Player&)> cond,
+                                uint32_t maxFrames = 30000) {
+  struct State {
+    uint32_t frames = 0;
+    uint32_t cooldown = 0;
+    std::shared_ptr<Step> click;
+  };
+  auto s = std::make_shared<State>();
+  return [=](Player& p) {
+    if (s->click) {
+      if ((*s->click)(p)) s->click.reset();
+      return false;
+    }
+    if (cond(p)) return true;
+    if (++s->frames > maxFrames) {
+      p.Fail("timed out waiting for " + what + " (scene " + p.SceneName() + ")");
+      return true;
+    }
+    if (s->cooldown > 0) {
+      --s->cooldown;
+      return false;
+    }
+    Button* ok = dynamic_cast<Button*>(p.Find("BUTTON_OK"));
+    if (ok != nullptr && ok->IsButtonEnabled()) {
+      s->click = std::make_shared<Step>(ClickOn("BUTTON_OK"));
+      s->cooldown = 30;
+    }
+    return false;
+  };
+}
 
 inline int32_t TilesLeft(Player& p) {
   return p.RunningGame() != nullptr ? p.RunningGame()->GetBoard()->GetTileCount() : -1;

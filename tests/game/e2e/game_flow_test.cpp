@@ -211,25 +211,26 @@ TEST(GameEndToEnd, AnArcadeRunClearsLevelsUntilTheCountdownEndsIt) {
       LoadToMenu(),
       {StartGame(1, "CATERPILLAR"), WaitForScene("SCENE_PLAY", 5)},
   });
+  auto inPlay = [](Player& p) {
+    return p.RunningGame() != nullptr && p.RunningGame()->GetState() == GAMESTATE_PLAY;
+  };
   for (int i = 0; i < 3; ++i) {
-    steps.push_back(WaitForGameState(GAMESTATE_PLAY));
+    // The level-cleared message of the previous level is confirmed.
+    steps.push_back(ConfirmDialogsUntil("play", inPlay, 3000));
     steps.push_back(Do([=](Player& p) {
       if (level(p) != i) p.Fail("level " + std::to_string(level(p)) + " in round " + std::to_string(i));
     }));
     steps.push_back(PlayPairs());
   }
-  steps.push_back(WaitForGameState(GAMESTATE_PLAY));
+  steps.push_back(ConfirmDialogsUntil("play", inPlay, 3000));
   steps.push_back(Do([=](Player& p) {
     p.Note("LEVEL " + std::to_string(level(p) + 1));
     p.Note("SCORE " + std::to_string(p.RunningGame()->GetGameInfo()->removedTiles));
   }));
   // Nothing more is played: the countdown of the fourth level ends the run.
-  steps.push_back(WaitUntil("the end of the run",
-                            [](Player& p) {
-                              return p.RunningGame() == nullptr ||
-                                     p.RunningGame()->GetState() == GAMESTATE_GAMEOVER;
-                            },
-                            30000));
+  // The game-over message is confirmed and the game returns to the menu.
+  steps.push_back(ConfirmDialogsUntil(
+      "the end of the run", [](Player& p) { return p.SceneName() == "SCENE_MENU"; }, 30000));
   steps.push_back(WaitFrames(100));
   steps.push_back(Do([](Player& p) { p.Note("END " + p.SceneName()); }));
   EXPECT_EQ(RunGame(folder, steps, 240, 60000), 0) << folder.Read("game.log");

@@ -70,7 +70,8 @@ TEST(GameRobustness, MissingMusicPlaysNothingAndTheGameGoesOn) {
           WaitForScene("SCENE_PLAY", 5),
           WaitForGameState(GAMESTATE_PLAY),
           PlayPairs(),
-          WaitForScene("SCENE_MENU", 600),
+          ConfirmDialogsUntil("the menu", [](Player& p) { return p.SceneName() == "SCENE_MENU"; },
+                              3000),
       },
   });
   EXPECT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
