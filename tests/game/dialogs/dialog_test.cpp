@@ -15,6 +15,7 @@
 #include "engine/display/Fills.h"
 #include "engine/display/Graphic.h"
 #include "engine/display/PixelFormat.h"
+#include "engine/display/Restorable.h"
 #include "engine/display/Surface.h"
 #include "engine/gui/Button.h"
 #include "engine/gui/SimpleLabel.h"
@@ -320,6 +321,42 @@ TEST_F(DialogTest, MessageDialogsAnswerWithTheirClosingButton) {
     s.Settle();
     EXPECT_EQ(s.log.back(), std::string("closed ") + c.name + " " + c.button);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogTest, ARestoreComposesTheFrameAgain) {
+  auto* d = new FileDialog(kButtonsScript);
+  d->ShowNow();
+  AttachDialog(stage, d);
+  stage->Step(1);
+  Graphic* frame = d->GetFrameImage();
+  ASSERT_NE(frame, nullptr);
+  const uint32_t before = PixelAt(frame, 100, 60);
+  FillRect(*frame->GetSurface(), 0, 0, 224, 160, 0x00FF00);
+  AdvanceFallbackFrame();
+  d->Restore();
+  EXPECT_TRUE(d->IsChanged());
+  stage->Step(1);
+  EXPECT_EQ(d->GetFrameImage(), frame) << "the same size keeps the image";
+  EXPECT_EQ(PixelAt(frame, 100, 60), before);
+}
+
+TEST_F(DialogTest, LabelTextAndColourByName) {
+  auto* d = new ErrorDialog("first", 0);
+  AttachDialog(stage, d);
+  d->SetLabelText("MESSAGE_LABEL", "second", 2);
+  d->SetLabelColor("MESSAGE_LABEL", 0x123456);
+  auto* label = dynamic_cast<SimpleLabel*>(FindComponentByName(d, "MESSAGE_LABEL"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->GetText(), "second");
+  EXPECT_EQ(label->GetAlignH(), 2);
+  EXPECT_EQ(label->GetFontColor() & 0xFFFFFFu, 0x123456u);
+  d->SetLabelText("NO_SUCH_LABEL", "x", 0);
+  d->SetLabelColor("BUTTON_OK", 0x111111);  // not a label: nothing happens
+  stage->Step(1);
 }
 
 }  // namespace
