@@ -18,6 +18,7 @@
 #include "game/play/Timer.h"
 #include "game/views/GameView.h"
 #include "engine/io/RegistrySettings.h"
+#include "platform/RegistryStore.h"
 
 using namespace e2e;
 
@@ -280,9 +281,7 @@ TEST(DialogFlow, TheSettingsDialogsMusicSliderIsStoredInTheRegistry) {
                   ClickButton("BUTTON_OK"),
                   WaitForGone("SETTINGS_DIALOG"),
                   ExpectScene("SCENE_MENU"),
-                  // What the program writes into the store when it ends (this
-                  // child ends without the process exit that writes it; the
-                  // program-run test checks the file).
+                  // What the program writes into the store when it ends.
                   Do([](Player& p) {
                     p.Note("TO_STORE " + std::to_string(GetRegistrySettings()->GetMusicVolume()));
                   }),
@@ -296,6 +295,14 @@ TEST(DialogFlow, TheSettingsDialogsMusicSliderIsStoredInTheRegistry) {
   // The knob went to the left end: volume 0 (the default is 128).
   EXPECT_TRUE(Contains(report, "FRACTION 0.000000")) << report;
   EXPECT_TRUE(Contains(report, "TO_STORE 0\n")) << report;
+  // The store the run wrote (the default volume is 128).
+  platform::RegistryStore& store = platform::RegistryStore::Instance();
+  store.Open(folder.File("config/tilvaran/registry"));
+  uint32_t volume = 12345;
+  ASSERT_TRUE(store.GetDword(platform::RegistryRoot::CurrentUser,
+                             "Software\\Kolvane\\Tilvaran Vessara", "musicvolume", &volume))
+      << report;
+  EXPECT_EQ(volume, 0u) << report;
 }
 
 TEST(DialogFlow, TheFirstRunAsksForTheNameAndBirthDateAndShowsTheSigns) {
