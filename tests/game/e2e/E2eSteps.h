@@ -34,7 +34,7 @@ inline Container* FindContainer(Player& p, const std::string& name) {
 
 // Waits until the named dialog is on the screen and has not moved for a few
 // frames (its slide has ended and it takes input). When it never comes, the
-// run is skipped.
+// rest of the run is skipped.
 inline Step WaitForDialog(std::shared_ptr<RunGate> gate, const std::string& name,
                           uint32_t maxFrames = 400) {
   struct State {

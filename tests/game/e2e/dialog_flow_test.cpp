@@ -1,7 +1,9 @@
 // End to end through the dialogs: the real game, played only by clicks at
 // the screen positions of the dialogs' buttons. The quit question, a game
 // started from the start dialog, pause and restart, leaving a game with its
-// save and continuing it, the settings' music volume in the registry store.
+// save and continuing it, the settings' music volume in the registry store,
+// the first run's name and birth date with the signs, removing a player and
+// clearing the shown high-score table.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -28,14 +30,15 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-// Skips the test when a dialog it needs was never opened by the game.
-#define SKIP_WHEN_NOT_WIRED(report)                                                    \
-  do {                                                                                 \
-    const size_t at = (report).find("NO_DIALOG ");                                     \
-    if (at != std::string::npos) {                                                     \
-      GTEST_SKIP() << "the game opens no " << (report).substr(at + 10, (report).find('\n', at) - at - 10) \
-                   << " yet";                                                          \
-    }                                                                                  \
+// Fails the test when a dialog it waits for was never opened by the game
+// (the run stopped its remaining steps there).
+#define EXPECT_EVERY_DIALOG_OPENED(report)                                              \
+  do {                                                                                  \
+    const size_t at = (report).find("NO_DIALOG ");                                      \
+    if (at != std::string::npos) {                                                      \
+      FAIL() << "the game opened no "                                                   \
+             << (report).substr(at + 10, (report).find('\n', at) - at - 10) << "\n" << (report); \
+    }                                                                                   \
   } while (0)
 
 // The label's text below the current scene, noted as "KEY text".
@@ -115,12 +118,10 @@ TEST(DialogFlow, TheQuitQuestionKeepsTheGameOnNoAndEndsItOnYes) {
   });
   const int status = RunGame(folder, steps);
   const std::string report = Report(folder);
-  SKIP_WHEN_NOT_WIRED(report);
+  EXPECT_EVERY_DIALOG_OPENED(report);
   EXPECT_EQ(status, 0) << folder.Read("game.log");
   EXPECT_FALSE(Contains(report, "FAIL")) << report;
-  EXPECT_TRUE(Contains(report, "QUESTION " + std::string("Do you really want to quit")) ||
-              Contains(report, "QUESTION "))
-      << report;
+  EXPECT_TRUE(Contains(report, "QUESTION Do you really want to quit Tilvaran?\n")) << report;
   EXPECT_TRUE(Contains(report, "YES")) << report;
   // The player's settings are still there, the log is closed.
   EXPECT_TRUE(Contains(folder.Read("tilvaran.cfg"), "Mira")) << "settings lost";
@@ -150,6 +151,7 @@ TEST(DialogFlow, AClassicGameStartedFromTheStartDialogPausesRestartsAndLeavesWit
       Guarded(gate,
               {
                   WaitForDialog(gate, "PAUSE_DIALOG"),
+                  NoteLabel("PAUSE_TEXT", "MESSAGE_LABEL"),
                   Do([](Player& p) { p.Note("PAUSED " + std::to_string(p.RunningGame()->GetState())); }),
                   Do([seconds](Player& p) { *seconds = ClockOf(p); }),
                   WaitFrames(200),
@@ -197,11 +199,12 @@ TEST(DialogFlow, AClassicGameStartedFromTheStartDialogPausesRestartsAndLeavesWit
   });
   int status = RunGame(folder, first);
   std::string report = Report(folder);
-  SKIP_WHEN_NOT_WIRED(report);
+  EXPECT_EVERY_DIALOG_OPENED(report);
   ASSERT_EQ(status, 0) << folder.Read("game.log");
   ASSERT_FALSE(Contains(report, "FAIL")) << report;
   EXPECT_TRUE(Contains(report, "DEALT ")) << report;
   EXPECT_TRUE(Contains(report, "PAUSED ")) << report;
+  EXPECT_TRUE(Contains(report, "PAUSE_TEXT The game is paused.\n")) << report;
   ASSERT_TRUE(folder.Exists("savegames/Mira_classic.sav")) << report;
   const size_t at = report.find("LEFT ");
   ASSERT_NE(at, std::string::npos) << report;
@@ -223,7 +226,7 @@ TEST(DialogFlow, AClassicGameStartedFromTheStartDialogPausesRestartsAndLeavesWit
   });
   status = RunGame(folder, second);
   report = Report(folder);
-  SKIP_WHEN_NOT_WIRED(report);
+  EXPECT_EVERY_DIALOG_OPENED(report);
   EXPECT_EQ(status, 0) << folder.Read("game.log");
   EXPECT_FALSE(Contains(report, "FAIL")) << report;
   EXPECT_TRUE(Contains(report, "CONTINUED " + left + "\n")) << report;
@@ -289,7 +292,7 @@ TEST(DialogFlow, TheSettingsDialogsMusicSliderIsStoredInTheRegistry) {
   });
   const int status = RunGame(folder, steps);
   const std::string report = Report(folder);
-  SKIP_WHEN_NOT_WIRED(report);
+  EXPECT_EVERY_DIALOG_OPENED(report);
   EXPECT_EQ(status, 0) << folder.Read("game.log");
   EXPECT_FALSE(Contains(report, "FAIL")) << report;
   // The knob went to the left end: volume 0 (the default is 128).
@@ -335,7 +338,7 @@ TEST(DialogFlow, TheFirstRunAsksForTheNameAndBirthDateAndShowsTheSigns) {
   });
   const int status = RunGame(folder, steps);
   const std::string report = Report(folder);
-  SKIP_WHEN_NOT_WIRED(report);
+  EXPECT_EVERY_DIALOG_OPENED(report);
   EXPECT_EQ(status, 0) << folder.Read("game.log");
   EXPECT_FALSE(Contains(report, "FAIL")) << report;
   EXPECT_TRUE(Contains(report, "WELCOME Welcome, Tarik!")) << report;
@@ -403,7 +406,7 @@ TEST(DialogFlow, RemovingAPlayerKeepsTheOthersAndTheirScores) {
   });
   const int status = RunGame(folder, steps);
   const std::string report = Report(folder);
-  SKIP_WHEN_NOT_WIRED(report);
+  EXPECT_EVERY_DIALOG_OPENED(report);
   EXPECT_EQ(status, 0) << folder.Read("game.log");
   EXPECT_FALSE(Contains(report, "FAIL")) << report;
   GameSettings* settings = CreateGameSettings(folder.File("tilvaran.cfg"));
@@ -450,7 +453,7 @@ TEST(DialogFlow, ClearingTheShownHighScoresAsksAndEmptiesThatTable) {
   });
   const int status = RunGame(folder, steps);
   const std::string report = Report(folder);
-  SKIP_WHEN_NOT_WIRED(report);
+  EXPECT_EVERY_DIALOG_OPENED(report);
   EXPECT_EQ(status, 0) << folder.Read("game.log");
   EXPECT_FALSE(Contains(report, "FAIL")) << report;
   EXPECT_TRUE(Contains(report, "QUESTION Clear the high scores shown for this layout?")) << report;
