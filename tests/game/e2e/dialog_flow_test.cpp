@@ -468,3 +468,52 @@ TEST(DialogFlow, ClearingTheShownHighScoresAsksAndEmptiesThatTable) {
   EXPECT_TRUE(pyramid) << "another layout's table was cleared too";
   DeleteGameSettings();
 }
+
+TEST(DialogFlow, AnArcadeGameFromItsStartDialogAndANewGameFromTheInGameMenu) {
+  RunFolder folder;
+  WritePlayer(folder, "Mira");
+  auto gate = std::make_shared<RunGate>();
+  std::vector<Step> steps = Join({
+      LoadToMenu(),
+      Guarded(gate,
+              {
+                  ClickButton("BUTTON_ARCADE"),
+                  WaitForDialog(gate, "ARCADE_DIALOG"),
+                  ClickButtonIn("ARCADE_DIALOG", "BUTTON_START"),
+                  WaitForScene("SCENE_PLAY", 400),
+                  WaitForGameState(GAMESTATE_PLAY),
+                  Do([](Player& p) {
+                    p.Note("MODE " + std::to_string(p.RunningGame()->GetGameInfo()->mode));
+                  }),
+                  RemoveOnePair(),
+                  Do([](Player& p) {
+                    p.Note("REMOVED " + std::to_string(p.RunningGame()->GetGameInfo()->removedTiles));
+                  }),
+              }),
+      Guarded(gate, GameMenu(GAMEBUTTON_NEWGAME)),
+      Guarded(gate,
+              {
+                  WaitForDialog(gate, "ARCADE_DIALOG"),
+                  ClickButtonIn("ARCADE_DIALOG", "BUTTON_START"),
+                  WaitForGone("ARCADE_DIALOG"),
+                  // A new game: nothing removed from its board yet.
+                  WaitUntil("a new deal",
+                            [](Player& p) {
+                              Game* game = p.RunningGame();
+                              return game != nullptr &&
+                                     game->GetState() == GAMESTATE_PLAY &&
+                                     game->GetGameInfo()->removedTiles == 0;
+                            },
+                            1500),
+                  Do([](Player& p) { p.Note("NEW " + std::to_string(TilesLeft(p))); }),
+              }),
+  });
+  const int status = RunGame(folder, steps);
+  const std::string report = Report(folder);
+  EXPECT_EVERY_DIALOG_OPENED(report);
+  EXPECT_EQ(status, 0) << folder.Read("game.log");
+  EXPECT_FALSE(Contains(report, "FAIL")) << report;
+  EXPECT_TRUE(Contains(report, "MODE 1\n")) << report;
+  EXPECT_TRUE(Contains(report, "REMOVED 2\n")) << report;
+  EXPECT_TRUE(Contains(report, "NEW ")) << report;
+}
