@@ -6,6 +6,7 @@
 #include "engine/input/InputManager.h"
 #include "engine/resources/PropertyManager.h"
 #include "game/views/GameResources.h"
+#include "game/dialogs/WriteFailureDialog.h"
 #include "game/persist/GameSettings.h"
 #include "game/play/GameEnvironment.h"
 #include "game/scenes/SceneGameEnvironment.h"
@@ -53,6 +54,8 @@ platform::HRESULT GameApplication::Start() {
   static GameDialogs dialogs;
   SetGameViewDialogs(&dialogs);
   SetNewGameHandler(&StartNewGame);
+  // A settings file or save game that cannot be written is shown to the player.
+  InstallWriteFailureDialog();
   if (GetInput() != nullptr) GetInput()->AddListener(&keyListener_);
   AddScene(new GameLoadingScene(this));
   SetSceneByName("SCENE_LOAD");

@@ -457,7 +457,12 @@ Step PlayPairs(uint32_t pairs, uint32_t maxFrames) {
     switch (s->phase) {
       case 0: {  // choose a pair
         if (game->GetState() != GAMESTATE_PLAY) {
-          if (pairs == 0 && game->GetBoard()->GetTileCount() == 0) {
+          // A shuffle (and the board's build) empties the board for a moment
+          // and places the tiles back one by one: that is no cleared board.
+          const int32_t state = game->GetState();
+          const bool rebuilding = state == GAMESTATE_PREPLAY || state == GAMESTATE_SHUFFLEOUT ||
+                                  state == GAMESTATE_SHUFFLEIN;
+          if (pairs == 0 && !rebuilding && game->GetBoard()->GetTileCount() == 0) {
             p.Note("PAIRS " + std::to_string(s->removed));
             return true;
           }
