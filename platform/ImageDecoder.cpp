@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -23,11 +24,14 @@ uint32_t Read32(const uint8_t* p) {
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
+// Every message ends its log line: the loader writes it as it stands.
+std::string Line(const std::string& text) { return text + "\n"; }
+
 bool Allocate(DecodedImage& out, int32_t width, int32_t height, std::string& error) {
   try {
     out.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   } catch (const std::bad_alloc&) {
-    error = "Out of memory decoding the picture";
+    error = Line("Out of memory decoding the picture");
     return false;
   }
   out.width = width;
@@ -37,7 +41,7 @@ bool Allocate(DecodedImage& out, int32_t width, int32_t height, std::string& err
 
 bool Reject(DecodedImage& out, std::string& error, const char* message) {
   out = DecodedImage();
-  error = message;
+  error = Line(message);
   return false;
 }
 
@@ -67,15 +71,63 @@ struct Channel {
 
 bool ImageDecoder::CheckDimensions(int64_t width, int64_t height, std::string& error) {
   if (width <= 0 || height <= 0) {
-    error = "The picture has no pixels";
+    error = Line("The picture has no pixels");
     return false;
   }
   if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels) {
-    error = "The picture is too large";
+    error = Line("The picture is too large");
     return false;
   }
   return true;
 }
+
+namespace {
+
+const uint32_t kBmpRgb = 0, kBmpRle8 = 1, kBmpRle4 = 2, kBmpBitFields = 3, kBmpAlphaBitFields = 6;
+
+// Expands run-length coded pixels (RLE8 for 8 bits, RLE4 for 4) into one
+// palette index per pixel, top row first. The rows are coded bottom-up; a
+// run or literal that passes the row's end, or a delta that leaves the
+// picture, is clipped at the edge; pixels the data skips keep index 0. False
+// when the data ends before the end-of-picture code and before the last row.
+bool ExpandRle(const uint8_t* p, const uint8_t* end, int64_t width, int64_t height,
+               uint32_t bitCount, std::vector<uint8_t>& indices) {
+  int64_t x = 0;
+  int64_t row = 0;  // from the bottom
+  auto put = [&](uint32_t index) {
+    if (x < width && row < height)
+      indices[static_cast<size_t>((height - 1 - row) * width + x)] = static_cast<uint8_t>(index);
+    ++x;
+  };
+  auto nibble = [](uint8_t byte, uint32_t i) { return (i & 1) ? byte & 0x0Fu : byte >> 4u; };
+  while (row < height) {
+    if (end - p < 2) return false;
+    const uint32_t count = p[0];
+    const uint8_t code = p[1];
+    p += 2;
+    if (count != 0) {  // a run of one index (RLE4: two alternating ones)
+      for (uint32_t i = 0; i < count; ++i) put(bitCount == 8 ? code : nibble(code, i));
+    } else if (code == 0) {  // end of line
+      x = 0;
+      ++row;
+    } else if (code == 1) {  // end of picture
+      return true;
+    } else if (code == 2) {  // delta: right and up
+      if (end - p < 2) return false;
+      x += p[0];
+      row += p[1];
+      p += 2;
+    } else {  // literal pixels, padded to an even number of bytes
+      const size_t bytes = bitCount == 8 ? code : (code + 1u) / 2u;
+      if (static_cast<size_t>(end - p) < bytes) return false;
+      for (uint32_t i = 0; i < code; ++i) put(bitCount == 8 ? p[i] : nibble(p[i / 2], i));
+      p += std::min(static_cast<size_t>(end - p), bytes + (bytes & 1));
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 bool ImageDecoder::DecodeBmp(const uint8_t* data, size_t size, DecodedImage& out,
                              std::string& error) {
@@ -87,7 +139,7 @@ bool ImageDecoder::DecodeBmp(const uint8_t* data, size_t size, DecodedImage& out
   if (headerSize < 12 || headerSize > size - 14) return Reject(out, error, "Truncated BMP header");
 
   int64_t width, height;
-  uint32_t bitCount, compression = 0, colorsUsed = 0;
+  uint32_t bitCount, compression = kBmpRgb, colorsUsed = 0;
   uint32_t redMask = 0, greenMask = 0, blueMask = 0, alphaMask = 0;
   size_t paletteEntrySize = 4;
   const uint8_t* info = data + 14;
@@ -103,7 +155,7 @@ bool ImageDecoder::DecodeBmp(const uint8_t* data, size_t size, DecodedImage& out
     bitCount = Read16(info + 14);
     compression = Read32(info + 16);
     colorsUsed = Read32(info + 32);
-    if (compression == 3 || compression == 6) {
+    if (compression == kBmpBitFields || compression == kBmpAlphaBitFields) {
       // Bit fields follow the 40-byte header or are part of a longer one.
       if (headerSize >= 52) {
         redMask = Read32(info + 40);
@@ -111,14 +163,14 @@ bool ImageDecoder::DecodeBmp(const uint8_t* data, size_t size, DecodedImage& out
         blueMask = Read32(info + 48);
         if (headerSize >= 56) alphaMask = Read32(info + 52);
       } else {
-        size_t need = 14 + 40 + (compression == 6 ? 16 : 12);
+        size_t need = 14 + 40 + (compression == kBmpAlphaBitFields ? 16 : 12);
         if (size < need) return Reject(out, error, "Truncated BMP bit fields");
         redMask = Read32(info + 40);
         greenMask = Read32(info + 44);
         blueMask = Read32(info + 48);
-        if (compression == 6) alphaMask = Read32(info + 52);
+        if (compression == kBmpAlphaBitFields) alphaMask = Read32(info + 52);
       }
-    } else if (compression != 0) {
+    } else if (compression != kBmpRgb && compression != kBmpRle8 && compression != kBmpRle4) {
       return Reject(out, error, "Unsupported BMP compression");
     }
   }
@@ -129,8 +181,13 @@ bool ImageDecoder::DecodeBmp(const uint8_t* data, size_t size, DecodedImage& out
   bool paletted = bitCount == 1 || bitCount == 4 || bitCount == 8;
   if (!paletted && bitCount != 16 && bitCount != 24 && bitCount != 32)
     return Reject(out, error, "Unsupported BMP bit depth");
-  if ((compression == 3 || compression == 6) && bitCount != 16 && bitCount != 32)
+  if ((compression == kBmpBitFields || compression == kBmpAlphaBitFields) && bitCount != 16 &&
+      bitCount != 32)
     return Reject(out, error, "Unsupported BMP bit fields");
+  const bool rle = compression == kBmpRle8 || compression == kBmpRle4;
+  // Run-length data is always stored bottom-up, RLE8 at 8 bits, RLE4 at 4.
+  if (rle && (topDown || bitCount != (compression == kBmpRle8 ? 8u : 4u)))
+    return Reject(out, error, "Unsupported BMP compression");
 
   uint32_t palette[256];
   uint32_t paletteSize = 0;
@@ -146,16 +203,32 @@ bool ImageDecoder::DecodeBmp(const uint8_t* data, size_t size, DecodedImage& out
                    (static_cast<uint32_t>(entry[1]) << 8) | entry[0];
     }
   }
-  if (compression == 0 && bitCount == 16) {
+  auto color = [&](uint32_t index) { return index < paletteSize ? palette[index] : 0xFF000000u; };
+  if (compression == kBmpRgb && bitCount == 16) {
     redMask = 0x7C00;
     greenMask = 0x03E0;
     blueMask = 0x001F;
   }
 
+  if (pixelOffset > size) return Reject(out, error, "Truncated BMP pixel data");
+  if (rle) {
+    std::vector<uint8_t> indices;
+    try {
+      indices.assign(static_cast<size_t>(width * height), 0);
+    } catch (const std::bad_alloc&) {
+      return Reject(out, error, "Out of memory decoding the picture");
+    }
+    if (!ExpandRle(data + pixelOffset, data + size, width, height, bitCount, indices))
+      return Reject(out, error, "Truncated BMP pixel data");
+    if (!Allocate(out, static_cast<int32_t>(width), static_cast<int32_t>(height), error))
+      return false;
+    for (size_t i = 0; i < indices.size(); ++i) out.pixels[i] = color(indices[i]);
+    return true;
+  }
+
   uint64_t stride = ((static_cast<uint64_t>(width) * bitCount + 31) / 32) * 4;
   uint64_t needed = stride * static_cast<uint64_t>(height);
-  if (pixelOffset > size || needed > size - pixelOffset)
-    return Reject(out, error, "Truncated BMP pixel data");
+  if (needed > size - pixelOffset) return Reject(out, error, "Truncated BMP pixel data");
   if (!Allocate(out, static_cast<int32_t>(width), static_cast<int32_t>(height), error))
     return false;
 
@@ -175,12 +248,12 @@ bool ImageDecoder::DecodeBmp(const uint8_t* data, size_t size, DecodedImage& out
         } else {
           index = (src[x / 8] >> (7 - (x & 7))) & 0x01;
         }
-        pixel = index < paletteSize ? palette[index] : 0xFF000000u;
+        pixel = color(index);
       } else if (bitCount == 24) {
         const uint8_t* p = src + x * 3;
         pixel = 0xFF000000u | (static_cast<uint32_t>(p[2]) << 16) |
                 (static_cast<uint32_t>(p[1]) << 8) | p[0];
-      } else if (bitCount == 32 && compression == 0) {
+      } else if (bitCount == 32 && compression == kBmpRgb) {
         const uint8_t* p = src + x * 4;
         pixel = 0xFF000000u | (static_cast<uint32_t>(p[2]) << 16) |
                 (static_cast<uint32_t>(p[1]) << 8) | p[0];
@@ -197,36 +270,90 @@ bool ImageDecoder::DecodeBmp(const uint8_t* data, size_t size, DecodedImage& out
 
 // ---------------------------------------------------------------- PNG
 
+namespace {
+
+// The bytes libpng reads from, and the text of its error.
+struct PngSource {
+  const uint8_t* data;
+  size_t size;
+  size_t position;
+  char message[128];
+};
+
+void PngRead(png_structp png, png_bytep target, size_t length) {
+  PngSource* source = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (length > source->size - source->position) png_error(png, "the data is truncated");
+  std::memcpy(target, source->data + source->position, length);
+  source->position += length;
+}
+
+void PngFail(png_structp png, png_const_charp message) {
+  PngSource* source = static_cast<PngSource*>(png_get_error_ptr(png));
+  std::snprintf(source->message, sizeof source->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+}  // namespace
+
+// Every colour type and depth comes out as 8-bit B, G, R, A bytes (the
+// packed 0xAARRGGBB on this little-endian layout): palettes and grey
+// expanded, transparency chunks turned into alpha, 16-bit samples scaled to
+// 8 bits, interlaced passes put together. The stored values are kept unless
+// the file names its gamma (gAMA, or sRGB which implies it): then they are
+// corrected for an sRGB display, which changes nothing for the usual 1/2.2.
 bool ImageDecoder::DecodePng(const uint8_t* data, size_t size, DecodedImage& out,
                              std::string& error) {
   out = DecodedImage();
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, data, size)) {
-    error = std::string("PNG: ") + image.message;
-    png_image_free(&image);
-    return false;
+  PngSource source = {data, size, 0, {0}};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, PngFail, PngWarning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return Reject(out, error, "Out of memory decoding the picture");
   }
-  if (!CheckDimensions(image.width, image.height, error)) {
-    png_image_free(&image);
-    return false;
-  }
-  image.format = PNG_FORMAT_BGRA;  // bytes B, G, R, A: 0xAARRGGBB little-endian
-  if (!Allocate(out, static_cast<int32_t>(image.width), static_cast<int32_t>(image.height),
-                error)) {
-    png_image_free(&image);
-    return false;
-  }
-  if (!png_image_finish_read(&image, nullptr, out.pixels.data(),
-                             static_cast<png_int_32>(image.width * 4), nullptr)) {
-    error = std::string("PNG: ") + image.message;
-    png_image_free(&image);
+  // The row table must survive the long jump: it lives on the heap, made
+  // before setjmp.
+  std::vector<png_bytep>* rows = new std::vector<png_bytep>();
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    delete rows;
     out = DecodedImage();
+    error = Line(std::string("PNG: ") + source.message);
     return false;
   }
-  png_image_free(&image);
-  return true;
+  png_set_read_fn(png, &source, PngRead);
+  png_read_info(png, info);
+  png_uint_32 width = 0, height = 0;
+  int depth = 0, colorType = 0;
+  png_get_IHDR(png, info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
+  bool ok = CheckDimensions(width, height, error) &&
+            Allocate(out, static_cast<int32_t>(width), static_cast<int32_t>(height), error);
+  if (ok) {
+    png_set_expand(png);  // palette to RGB, grey below 8 bits to 8, tRNS to alpha
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+    double gamma = 0.0;
+    if (png_get_gAMA(png, info, &gamma)) png_set_gamma(png, PNG_DEFAULT_sRGB, gamma);
+    png_set_bgr(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) {
+      std::snprintf(source.message, sizeof source.message, "unexpected pixel layout");
+      png_longjmp(png, 1);
+    }
+    rows->resize(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+      (*rows)[y] = reinterpret_cast<png_bytep>(out.pixels.data() + static_cast<size_t>(y) * width);
+    png_read_image(png, rows->data());
+    png_read_end(png, nullptr);
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  delete rows;
+  if (!ok) out = DecodedImage();
+  return ok;
 }
 
 // ---------------------------------------------------------------- JPEG
@@ -270,7 +397,7 @@ bool ImageDecoder::DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& ou
     jpeg_destroy_decompress(&info);
     delete row;
     out = DecodedImage();
-    error = std::string("JPEG: ") + err.message;
+    error = Line(std::string("JPEG: ") + err.message);
     return false;
   }
   jpeg_create_decompress(&info);
@@ -281,27 +408,45 @@ bool ImageDecoder::DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& ou
     delete row;
     return false;
   }
-  info.out_color_space = JCS_RGB;
+  // CMYK and YCCK files (YCCK is turned into CMYK by libjpeg) come out as
+  // four inks, converted to RGB below; everything else as RGB.
+  const bool inks = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+  // Files with an Adobe marker store the inks inverted (255 is no ink), as
+  // the common writers do.
+  const bool inverted = info.saw_Adobe_marker != 0;
+  info.out_color_space = inks ? JCS_CMYK : JCS_RGB;
   jpeg_start_decompress(&info);
-  if (info.output_components != 3 ||
+  const int components = inks ? 4 : 3;
+  if (info.output_components != components ||
       !Allocate(out, static_cast<int32_t>(info.output_width),
                 static_cast<int32_t>(info.output_height), error)) {
-    if (error.empty()) error = "JPEG: unexpected colour layout";
+    if (error.empty()) error = Line("JPEG: unexpected colour layout");
     jpeg_destroy_decompress(&info);
     delete row;
     out = DecodedImage();
     return false;
   }
-  row->resize(static_cast<size_t>(info.output_width) * 3);
+  row->resize(static_cast<size_t>(info.output_width) * static_cast<size_t>(components));
   while (info.output_scanline < info.output_height) {
     JSAMPROW rows[1] = {row->data()};
     JDIMENSION y = info.output_scanline;
     if (jpeg_read_scanlines(&info, rows, 1) != 1) break;
     uint32_t* dst = out.pixels.data() + static_cast<size_t>(y) * info.output_width;
     const uint8_t* src = row->data();
-    for (JDIMENSION x = 0; x < info.output_width; ++x, src += 3)
-      dst[x] = 0xFF000000u | (static_cast<uint32_t>(src[0]) << 16) |
-               (static_cast<uint32_t>(src[1]) << 8) | src[2];
+    if (!inks) {
+      for (JDIMENSION x = 0; x < info.output_width; ++x, src += 3)
+        dst[x] = 0xFF000000u | (static_cast<uint32_t>(src[0]) << 16) |
+                 (static_cast<uint32_t>(src[1]) << 8) | src[2];
+      continue;
+    }
+    // Each colour is what its ink and the black leave of the paper.
+    for (JDIMENSION x = 0; x < info.output_width; ++x, src += 4) {
+      uint32_t paper[4];
+      for (int i = 0; i < 4; ++i) paper[i] = inverted ? src[i] : 255u - src[i];
+      uint32_t rgb = 0;
+      for (int i = 0; i < 3; ++i) rgb = (rgb << 8) | (paper[i] * paper[3] + 127) / 255;
+      dst[x] = 0xFF000000u | rgb;
+    }
   }
   bool complete = info.output_scanline == info.output_height;
   if (complete) jpeg_finish_decompress(&info);
@@ -311,7 +456,7 @@ bool ImageDecoder::DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& ou
   if (!complete || warnings != 0) {
     // A truncated or damaged file decodes to a partly grey picture: refused.
     out = DecodedImage();
-    error = "JPEG: the data is truncated or corrupt";
+    error = Line("JPEG: the data is truncated or corrupt");
     return false;
   }
   return true;
@@ -334,12 +479,12 @@ bool ImageDecoder::DecodeFile(const std::string& name, DecodedImage& out, std::s
   out = DecodedImage();
   std::string path;
   if (!ResolveDiskPath(name, path)) {
-    error = "Invalid file name: " + name;
+    error = Line("Invalid file name: " + name);
     return false;
   }
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
-    error = "File not found: " + name;
+    error = Line("File not found: " + name);
     return false;
   }
   std::vector<uint8_t> bytes;
@@ -352,7 +497,7 @@ bool ImageDecoder::DecodeFile(const std::string& name, DecodedImage& out, std::s
   }
   std::fclose(file);
   if (bytes.size() > kMaxFile) {
-    error = "File too large: " + name;
+    error = Line("File too large: " + name);
     return false;
   }
   return Decode(bytes.data(), bytes.size(), out, error);

@@ -1,8 +1,15 @@
 // ImageDecoder: turns the bytes of a BMP, PNG or JPEG file into one 32-bit
-// picture, the any-format decoder the image loading is written against. PNG
-// goes through libpng, JPEG through libjpeg, BMP through our own reader (1, 4
-// and 8 bits with a palette, 16, 24 and 32 bits, plain or with bit fields,
-// bottom-up and top-down).
+// picture, the any-format decoder the image loading is written against, for
+// the files other programs write:
+// - BMP through our own reader: 1, 4 and 8 bits with a palette (8 and 4 also
+//   run-length coded, RLE8 and RLE4), 16, 24 and 32 bits, plain or with bit
+//   fields, the core header and the 40-, 108- and 124-byte ones, bottom-up
+//   and top-down;
+// - PNG through libpng: every colour type and depth, interlaced or not, as
+//   the stored values scaled to 8 bits (gamma-corrected only when the file
+//   gives its gamma), alpha and transparency kept;
+// - JPEG through libjpeg: baseline, progressive and arithmetic-coded, grey,
+//   YCbCr, and CMYK or YCCK converted to RGB.
 //
 // Every decoder checks the dimensions before it allocates (at most
 // kMaxSide per side and kMaxPixels in all, products checked for overflow),
@@ -31,7 +38,8 @@ class ImageDecoder {
   static const int64_t kMaxPixels = int64_t(1) << 25;
 
   // Decodes bytes of any of the three formats, chosen by their signature.
-  // False with a one-line message (no line feed) when they do not decode.
+  // False with a one-line message, ending in a line feed, when they do not
+  // decode.
   static bool Decode(const uint8_t* data, size_t size, DecodedImage& out, std::string& error);
   // The same for a file on disk (names as content writes them: '\\' or '/',
   // any letter case).

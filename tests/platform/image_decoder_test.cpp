@@ -1,9 +1,14 @@
 // The picture decoders: BMP depths and orientations, PNG and JPEG through
-// their libraries, and hostile files (huge sizes, truncation) refused.
+// their libraries, files as other programs write them (compared with what
+// the writing tool reads back), and hostile files (huge sizes, truncation)
+// refused.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -182,7 +187,7 @@ TEST(ImageDecoder, HostileFilesAreRefused) {
   EXPECT_FALSE(DecodeString(Bmp(0, 5, 24, {}), image, error));
   EXPECT_FALSE(DecodeString(Bmp(1, INT32_MIN, 24, {}), image, error));
   EXPECT_FALSE(DecodeString(Bmp(2, 2, 7, {"ab", "cd"}), image, error));
-  EXPECT_FALSE(DecodeString(Bmp(2, 2, 8, {"ab", "cd"}, "", 1), image, error));  // RLE
+  EXPECT_FALSE(DecodeString(Bmp(2, 2, 8, {"ab", "cd"}, "", 4), image, error));  // JPEG inside
   EXPECT_TRUE(image.pixels.empty());
   EXPECT_FALSE(error.empty());
 
@@ -213,9 +218,183 @@ TEST(ImageDecoder, HostileFilesAreRefused) {
   EXPECT_FALSE(DecodeString(png.substr(0, 20), image, error));
 
   EXPECT_FALSE(DecodeString("GIF89a....", image, error));
-  EXPECT_EQ(error, "Unknown file format");
+  EXPECT_EQ(error, "Unknown file format\n");
   EXPECT_FALSE(ImageDecoder::DecodeFile("no/such/file.png", image, error));
   EXPECT_FALSE(ImageDecoder::DecodeFile("../escape.png", image, error));
+}
+
+// Run-length coded BMPs: runs, literals (with their padding), end of line,
+// delta and end of picture; runs past the edge are clipped, skipped pixels
+// take index 0, and data that stops early is refused.
+TEST(ImageDecoder, BmpRunLengthCodes) {
+  std::string palette("\x00\x00\x00\x00\x00\x00\xff\x00\x00\xff\x00\x00\xff\x00\x00\x00", 16);
+  const uint32_t k = 0xFF000000u, r = 0xFFFF0000u, g = 0xFF00FF00u, b = 0xFF0000FFu;
+  struct Case {
+    const char* what;
+    uint16_t bits;
+    std::string codes;
+    std::vector<uint32_t> pixels;  // 4 x 3, top row first
+  } cases[] = {
+      {"RLE8 runs and a literal", 8,
+       std::string("\x04\x01\x00\x00\x00\x03\x02\x03\x01\x00\x01\x03\x00\x00\x02\x02\x00\x01", 18),
+       {g, g, k, k, g, b, r, b, r, r, r, r}},
+      {"RLE8 run past the edge", 8, std::string("\x09\x02\x00\x00\x01\x03\x00\x01", 8),
+       {k, k, k, k, b, k, k, k, g, g, g, g}},
+      {"RLE8 delta", 8, std::string("\x00\x02\x02\x01\x01\x03\x00\x01", 8),
+       {k, k, k, k, k, k, b, k, k, k, k, k}},
+      {"RLE8 without end code", 8, std::string("\x04\x01\x00\x00\x04\x02\x00\x00\x04\x03\x00\x00", 12),
+       {b, b, b, b, g, g, g, g, r, r, r, r}},
+      {"RLE4 runs alternate", 4, std::string("\x04\x12\x00\x00\x05\x30\x00\x00\x00\x03\x12\x30\x00\x01", 14),
+       {r, g, b, k, b, k, b, k, r, g, r, g}},
+  };
+  for (const Case& c : cases) {
+    std::string bmp = Bmp(4, 3, c.bits, {}, palette, c.bits == 8 ? 1 : 2);
+    DecodedImage image;
+    std::string error;
+    ASSERT_TRUE(DecodeString(bmp + c.codes, image, error)) << c.what << ": " << error;
+    EXPECT_EQ(image.pixels, c.pixels) << c.what;
+  }
+  // Data that ends inside the picture, before its end code.
+  DecodedImage image;
+  std::string error;
+  const std::string head = Bmp(4, 3, 8, {}, palette, 1);
+  for (const std::string& codes : {std::string("\x04\x01\x00\x00", 4), std::string("\x00\x05\x01\x02", 4),
+                                   std::string("\x00\x02\x01", 3), std::string()}) {
+    EXPECT_FALSE(DecodeString(head + codes, image, error)) << codes.size();
+    EXPECT_EQ(error, "Truncated BMP pixel data\n");
+  }
+  // Run-length data is bottom-up only, at its own depth.
+  EXPECT_FALSE(DecodeString(Bmp(4, -3, 8, {}, palette, 1) + "\x00\x01", image, error));
+  EXPECT_FALSE(DecodeString(Bmp(4, 3, 4, {}, palette, 1) + "\x00\x01", image, error));
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Files written by ImageMagick, Pillow and jpegtran (tests/platform/data/
+// pictures/README.md gives the command of each), compared pixel by pixel
+// with what ImageMagick reads back from them ("convert FILE -depth 8 rgba:").
+// Channels of fewer or more than 8 bits may differ by one: ImageMagick
+// replicates the high bits of 5- and 6-bit channels and cuts 16-bit samples
+// down, where this decoder rounds both to the nearest 8-bit value; JPEG
+// decoders may differ by a little more.
+TEST(ImageDecoder, FilesFromOtherPrograms) {
+  struct Case {
+    const char* file;
+    int32_t width, height;
+    int tolerance;
+  } cases[] = {
+      {"mask_rle8.bmp", 16, 12, 0},        {"palette_rle8.bmp", 9, 7, 0},
+      {"palette_rle8_info.bmp", 9, 7, 0},  {"palette4.bmp", 9, 7, 0},
+      {"mono.bmp", 9, 7, 0},               {"core24.bmp", 9, 7, 0},
+      {"rgb565.bmp", 9, 7, 1},             {"rgb555.bmp", 9, 7, 1},
+      {"argb32.bmp", 9, 7, 0},             {"pillow_rgb.bmp", 9, 7, 0},
+      {"pillow_rgbx.bmp", 9, 7, 0},        {"pillow_palette.bmp", 9, 7, 0},
+      {"rgb16_interlaced.png", 9, 7, 1},   {"rgba16_interlaced.png", 9, 7, 1},
+      {"gray16_interlaced.png", 9, 7, 1},  {"graya16_interlaced.png", 9, 7, 1},
+      {"rgb16_nogamma.png", 9, 7, 1},      {"pillow_gray16.png", 9, 7, 1},
+      {"palette_trns.png", 9, 7, 0},       {"baseline.jpg", 16, 8, 2},
+      {"progressive.jpg", 16, 8, 2},       {"arithmetic.jpg", 16, 8, 2},
+      {"gray.jpg", 16, 8, 2},              {"cmyk.jpg", 16, 8, 2},
+      {"pillow_cmyk.jpg", 16, 8, 2},
+  };
+  const std::string folder = std::string(TILVARAN_TEST_SOURCE_DIR) + "/tests/platform/data/pictures/";
+  for (const Case& c : cases) {
+    const std::string bytes = FileBytes(folder + c.file);
+    const std::string rgba = FileBytes(folder + c.file + ".rgba");
+    ASSERT_FALSE(bytes.empty()) << c.file;
+    ASSERT_EQ(rgba.size(), static_cast<size_t>(c.width * c.height * 4)) << c.file;
+    DecodedImage image;
+    std::string error;
+    if (!DecodeString(bytes, image, error)) {
+      ADD_FAILURE() << c.file << ": " << error;
+      continue;
+    }
+    ASSERT_EQ(image.width, c.width) << c.file;
+    ASSERT_EQ(image.height, c.height) << c.file;
+    int worst = 0;
+    size_t worstAt = 0;
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+      const uint32_t p = image.pixels[i];
+      const int got[4] = {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                          static_cast<int>(p & 0xFF), static_cast<int>(p >> 24)};
+      for (int ch = 0; ch < 4; ++ch) {
+        const int want = static_cast<uint8_t>(rgba[i * 4 + ch]);
+        if (std::abs(got[ch] - want) > worst) {
+          worst = std::abs(got[ch] - want);
+          worstAt = i;
+        }
+      }
+    }
+    EXPECT_LE(worst, c.tolerance) << c.file << ": pixel " << worstAt % c.width << ","
+                                  << worstAt / c.width << " is off by " << worst;
+  }
+}
+
+// YCCK, the other four-ink layout, as libjpeg writes it with an Adobe marker.
+TEST(ImageDecoder, YcckJpeg) {
+  jpeg_compress_struct info;
+  jpeg_error_mgr err;
+  info.err = jpeg_std_error(&err);
+  jpeg_create_compress(&info);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &out, &size);
+  info.image_width = 8;
+  info.image_height = 8;
+  info.input_components = 4;
+  info.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&info);
+  jpeg_set_colorspace(&info, JCS_YCCK);
+  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  // Inverted inks (255: none): cyan 0, magenta 128, yellow 255, black 64 of
+  // 255 give red 191, green 96, blue 0.
+  const uint8_t inks[4] = {255, 127, 0, 191};
+  std::vector<uint8_t> row(8 * 4);
+  for (size_t i = 0; i < row.size(); ++i) row[i] = inks[i % 4];
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::string bytes(reinterpret_cast<char*>(out), size);
+  jpeg_destroy_compress(&info);
+  free(out);
+
+  DecodedImage image;
+  std::string error;
+  ASSERT_TRUE(DecodeString(bytes, image, error)) << error;
+  const uint32_t p = image.pixels[27];
+  EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), 191, 3);
+  EXPECT_NEAR(static_cast<int>((p >> 8) & 0xFF), 96, 3);
+  EXPECT_NEAR(static_cast<int>(p & 0xFF), 0, 3);
+}
+
+// Every failure is one log line of its own.
+TEST(ImageDecoder, MessagesEndTheirLine) {
+  const std::string png = FileBytes(std::string(TILVARAN_TEST_SOURCE_DIR) +
+                                    "/tests/platform/data/pictures/rgb16_interlaced.png");
+  const std::string jpeg = Jpeg(16, 16, 1, 2, 3);
+  const std::string bmp = Bmp(2, 2, 8, {"ab", "cd"}, "", 5);
+  for (const std::string& bytes :
+       {std::string("GIF89a"), png.substr(0, png.size() / 2), png.substr(0, 40),
+        jpeg.substr(0, jpeg.size() / 2), jpeg.substr(0, 30), bmp, bmp.substr(0, 30),
+        Bmp(100000, 1, 24, {})}) {
+    DecodedImage image;
+    std::string error;
+    EXPECT_FALSE(DecodeString(bytes, image, error));
+    ASSERT_FALSE(error.empty());
+    EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
+  }
+  DecodedImage image;
+  std::string error;
+  EXPECT_FALSE(ImageDecoder::DecodeFile("no/such/file.png", image, error));
+  EXPECT_EQ(error, "File not found: no/such/file.png\n");
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST_F(ImageResources, SurfaceErrors) {
   SurfaceResource missing("B", 0, "", "none.png", "", "", "");
   size_t mark = GetLogger()->GetText().size();
   EXPECT_EQ(Error(missing), "ERROR - Could not load image: none.png.\n");
-  EXPECT_EQ(GetLogger()->GetText().substr(mark), "File not found: none.png");
+  EXPECT_EQ(GetLogger()->GetText().substr(mark), "File not found: none.png\n");
   SurfaceResource broken("C", 0, "", "broken.png", "", "", "");
   EXPECT_EQ(Error(broken), "ERROR - Could not load image: broken.png.\n");
   SurfaceResource wrongMask("D", 0, "", "a.png", "", "M", "small_mask.png");
