@@ -71,6 +71,56 @@ void FreeSample(FSOUND_SAMPLE* sample) {
   delete sample;
 }
 
+uint32_t Little16(const uint8_t* p) { return static_cast<uint32_t>(p[0] | (p[1] << 8)); }
+uint32_t Little32(const uint8_t* p) { return Little16(p) | (Little16(p + 2) << 16); }
+
+// Whether the sound at the stream's position may go to the mixer. A RIFF
+// WAVE file must describe its samples before their data, and the
+// description must be possible: at least one channel, a rate, a block size
+// and a sample size, and for plain PCM and float samples blocks that hold
+// one sample of each channel (the mixer divides by these numbers). Other
+// formats are left to the mixer. The position is restored.
+bool PlausibleWave(SDL_RWops* rw) {
+  const Sint64 start = SDL_RWtell(rw);
+  uint8_t riff[12];
+  bool plausible = true;
+  if (SDL_RWread(rw, riff, 1, sizeof riff) == sizeof riff && std::memcmp(riff, "RIFF", 4) == 0 &&
+      std::memcmp(riff + 8, "WAVE", 4) == 0) {
+    plausible = false;
+    // The description is looked for among the first chunks, before the data.
+    for (int chunk = 0; chunk < 64; ++chunk) {
+      uint8_t head[8];
+      if (SDL_RWread(rw, head, 1, sizeof head) != sizeof head) break;
+      const uint32_t size = Little32(head + 4);
+      if (std::memcmp(head, "data", 4) == 0) break;
+      if (std::memcmp(head, "fmt ", 4) != 0) {
+        if (SDL_RWseek(rw, static_cast<Sint64>(size) + (size & 1), RW_SEEK_CUR) < 0) break;
+        continue;
+      }
+      uint8_t format[16];
+      if (size < sizeof format || SDL_RWread(rw, format, 1, sizeof format) != sizeof format) break;
+      const uint32_t tag = Little16(format), channels = Little16(format + 2);
+      const uint32_t rate = Little32(format + 4), block = Little16(format + 12);
+      const uint32_t bits = Little16(format + 14);
+      plausible = channels != 0 && rate != 0 && block != 0 && bits != 0;
+      const bool linear = tag == 1 || tag == 3 || tag == 0xFFFE;  // PCM, float, extensible
+      if (linear && (bits % 8 != 0 || block != channels * (bits / 8))) plausible = false;
+      break;
+    }
+  }
+  SDL_RWseek(rw, start, RW_SEEK_SET);
+  return plausible;
+}
+
+// Loads a sample, refusing an impossible WAV description; closes the stream.
+Mix_Chunk* LoadChunk(SDL_RWops* rw) {
+  if (!PlausibleWave(rw)) {
+    SDL_RWclose(rw);
+    return nullptr;
+  }
+  return Mix_LoadWAV_RW(rw, 1);
+}
+
 int32_t StartChannel(int32_t channel, FSOUND_SAMPLE* sample, bool paused) {
   SoundState& s = State();
   if (!s.initialised) return Fail(FMOD_ERR_UNINITIALIZED), -1;
@@ -176,7 +226,7 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int32_t index, const char* nameOrData, uint32_
     if (length <= offset) return Fail(FMOD_ERR_FILE_BAD), nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(nameOrData + offset, length - offset);
     if (rw == nullptr) return Fail(FMOD_ERR_MEMORY), nullptr;
-    chunk = Mix_LoadWAV_RW(rw, 1);
+    chunk = LoadChunk(rw);
     if (chunk == nullptr) return Fail(FMOD_ERR_FILE_FORMAT), nullptr;
   } else {
     std::string path;
@@ -187,7 +237,7 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int32_t index, const char* nameOrData, uint32_
       SDL_RWclose(rw);
       return Fail(FMOD_ERR_FILE_BAD), nullptr;
     }
-    chunk = Mix_LoadWAV_RW(rw, 1);
+    chunk = LoadChunk(rw);
     if (chunk == nullptr) return Fail(FMOD_ERR_FILE_FORMAT), nullptr;
   }
   auto it = s.samples.find(index);
@@ -264,6 +314,11 @@ FSOUND_STREAM* FSOUND_Stream_Open(const char* name, uint32_t mode, int32_t, int3
   if (name == nullptr) return Fail(FMOD_ERR_INVALID_PARAM), nullptr;
   std::string path;
   if (!ResolveDiskPath(name, path)) return Fail(FMOD_ERR_FILE_NOTFOUND), nullptr;
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (rw == nullptr) return Fail(FMOD_ERR_FILE_NOTFOUND), nullptr;
+  const bool plausible = PlausibleWave(rw);
+  SDL_RWclose(rw);
+  if (!plausible) return Fail(FMOD_ERR_FILE_FORMAT), nullptr;
   Mix_Music* music = Mix_LoadMUS(path.c_str());
   if (music == nullptr) return Fail(FMOD_ERR_FILE_FORMAT), nullptr;
   FSOUND_STREAM* stream = new FSOUND_STREAM;

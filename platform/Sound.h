@@ -4,7 +4,10 @@
 // memory or from a file (WAV, OGG Vorbis and what else SDL2_mixer decodes),
 // playing on a free channel with a per-channel volume and a pause flag, a
 // master volume for effects, and one streamed music channel with an absolute
-// volume. Volumes are 0..255 and clamped. Every call fails cleanly before
+// volume. A WAV file, sample or music, whose description is impossible (no
+// channels, rate, block or sample size, or blocks that do not fit them) is
+// refused as an unknown format before it reaches the mixer. Volumes are
+// 0..255 and clamped. Every call fails cleanly before
 // FSOUND_Init and after a failed one; the error of the last failing call is
 // kept for FSOUND_GetError.
 //

@@ -165,4 +165,61 @@ TEST_F(AudibleSound, MusicStreamAndFade) {
   EXPECT_TRUE(sound.OpenMusicStream("music/theme.wav", 0));
 }
 
+std::string DataFile(const std::string& name) {
+  return ReadFile(std::string(TILVARAN_TEST_SOURCE_DIR) + "/tests/engine/audio/data/" + name);
+}
+
+// WAV files whose description is impossible never reach the mixer (which
+// divides by their channel count and block size): music and samples are
+// refused like any unreadable file, and the sound system goes on. Files as
+// sox writes them load.
+TEST_F(AudibleSound, ImpossibleWaveDescriptionsAreRefused) {
+  const std::string good = DataFile("stereo16.wav");
+  ASSERT_EQ(good.substr(12, 4), "fmt ");
+  auto patched = [&](size_t at, const std::string& bytes) {
+    std::string s = good;
+    s.replace(at, bytes.size(), bytes);
+    return s;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"no channels (sox, patched)", DataFile("zero_channels.wav")},
+      {"no rate", patched(24, std::string(4, '\0'))},
+      {"no block size", patched(32, std::string(2, '\0'))},
+      {"no sample size", patched(34, std::string(2, '\0'))},
+      {"blocks smaller than a sample of each channel", patched(32, std::string("\x02\x00", 2))},
+      {"12-bit samples", patched(34, std::string("\x0c\x00", 2))},
+      {"data before any description", patched(12, "fmtX")},
+      {"a short description", patched(16, std::string("\x08\x00\x00\x00", 4))},
+  };
+  SoundSystem sound(0, 44100, 32);
+  ASSERT_TRUE(sound.IsAvailable());
+  for (const auto& c : cases) {
+    WriteFile("music/bad.wav", c.bytes);
+    WriteFile("music/bad", c.bytes);
+    WriteFile("sounds/bad.wav", c.bytes);
+    WriteZip("game.dat", {{"sounds/bad.wav", c.bytes, true}});
+    Archive archive("game.dat");
+    for (const char* music : {"music/bad.wav", "music/bad"}) {
+      size_t mark = LogSize();
+      EXPECT_FALSE(sound.OpenMusicStream(music, platform::FSOUND_LOOP_NORMAL)) << c.what;
+      EXPECT_EQ(LogSince(mark), "ERROR: Can't open stream!\n") << c.what;
+    }
+    size_t mark = LogSize();
+    EXPECT_NE(sound.LoadSample(&archive, "sounds/bad.wav", 0, platform::FSOUND_NORMAL), 0) << c.what;
+    EXPECT_EQ(LogSince(mark), "Unknown file format sounds/bad.wav\n") << c.what;
+  }
+  for (const char* name : {"stereo16.wav", "extensible24.wav", "ulaw.wav"}) {
+    WriteFile(std::string("music/") + name, DataFile(name));
+    WriteFile(std::string("sounds/") + name, DataFile(name));
+    EXPECT_EQ(sound.LoadSample(nullptr, std::string("sounds/") + name, 1, platform::FSOUND_NORMAL), 0)
+        << name;
+    ASSERT_TRUE(sound.OpenMusicStream(std::string("music/") + name, 0)) << name;
+    EXPECT_TRUE(sound.StopMusic());
+  }
+  EXPECT_GE(sound.PlaySample(1, 255), 0);
+}
+
 }  // namespace
