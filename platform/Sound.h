@@ -7,9 +7,9 @@
 // volume. A WAV file, sample or music, whose description is impossible (no
 // channels, rate, block or sample size, or blocks that do not fit them) is
 // refused as an unknown format before it reaches the mixer. Volumes are
-// 0..255 and clamped. Every call fails cleanly before
-// FSOUND_Init and after a failed one; the error of the last failing call is
-// kept for FSOUND_GetError.
+// 0..255 and clamped. Every call fails cleanly before FSOUND_Init and after
+// a failed one; the error of the last failing call is kept for
+// FSOUND_GetError.
 //
 // With SDL's "dummy" audio driver (headless runs and tests) the output is
 // refused as a failed output device: the game then runs without sound. The
