@@ -77,8 +77,11 @@ bool UnpackAdArchive(const std::string& archive, const std::string& folder,
     return false;
   }
   uint64_t total = 0;
+  uint64_t listed = 0;  // entries of the central directory walked so far
   std::vector<char> buffer(65536);
-  for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK && ok; rc = unzGoToNextFile(zip)) {
+  int rc = global.number_entry == 0 ? UNZ_END_OF_LIST_OF_FILE : unzGoToFirstFile(zip);
+  for (; rc == UNZ_OK && ok; rc = unzGoToNextFile(zip)) {
+    ++listed;
     unz_file_info info;
     char rawName[256];
     if (unzGetCurrentFileInfo(zip, &info, rawName, sizeof rawName, nullptr, 0, nullptr, 0) != UNZ_OK) {
@@ -140,6 +143,9 @@ bool UnpackAdArchive(const std::string& archive, const std::string& folder,
     if (ok && written != info.uncompressed_size) ok = false;
     total += written;
   }
+  // The listing must have ended where the archive says it does: a damaged
+  // central directory stops the walk early, and that is a failure too.
+  if (ok && (rc != UNZ_END_OF_LIST_OF_FILE || listed != global.number_entry)) ok = false;
   unzClose(zip);
   return ok;
 }

@@ -20,7 +20,8 @@ std::string SafeEntryPath(const std::string& name);
 
 // Unpacks every acceptable entry of `archive` into `folder` (an existing
 // folder). Refused names are skipped. False when the archive cannot be read,
-// a limit is passed, a CRC does not match or a write fails; the caller then
-// discards the folder.
+// its listing ends before the entry count it declares, an entry cannot be
+// read, a limit is passed, a CRC does not match or a write fails; the caller
+// then discards the folder, so nothing of such an archive is installed.
 bool UnpackAdArchive(const std::string& archive, const std::string& folder,
                      const AdArchiveLimits& limits = AdArchiveLimits());

@@ -191,6 +191,33 @@ TEST_F(AdArchiveTest, LimitsAndDamage) {
   EXPECT_FALSE(UnpackAdArchive(dir_ + "/junk.zip", dir_ + "/out"));
 }
 
+// The archive's bytes with the n-th (from 1) central directory header's
+// signature broken.
+std::string BreakCentralHeader(const std::string& bytes, int n) {
+  std::string broken = bytes;
+  size_t at = 0;
+  for (int i = 0; i < n; ++i) {
+    at = broken.find("PK\x01\x02", i == 0 ? 0 : at + 1);
+    if (at == std::string::npos) return std::string();
+  }
+  broken[at + 3] = '\x07';
+  return broken;
+}
+
+TEST_F(AdArchiveTest, ListingThatEndsEarlyFailsTheUnpack) {
+  const std::string zip = dir_ + "/early.zip";
+  MakeZip(zip, {{"index.html", "page"}, {"a.css", "css"}, {"b.png", "png"}, {"c.js", "js"}});
+  const std::string bytes = ReadFile(zip);
+  for (int n : {1, 2, 3, 4}) {
+    const std::string broken = BreakCentralHeader(bytes, n);
+    ASSERT_FALSE(broken.empty()) << n;
+    WriteFile(zip, broken);
+    EXPECT_FALSE(UnpackAdArchive(zip, dir_ + "/out")) << "header " << n;
+  }
+  WriteFile(zip, bytes);
+  EXPECT_TRUE(UnpackAdArchive(zip, dir_ + "/out"));
+}
+
 // --- download, install and withdrawal through the facade --------------------
 
 class AdDownloadTest : public AdArchiveTest {
@@ -246,6 +273,24 @@ TEST_F(AdDownloadTest, ArchiveWithoutPageInstallsNothing) {
     corelib::ReleaseObject(ad);
   }
   EXPECT_EQ(Tree(Ads()), ".\n");
+}
+
+TEST_F(AdDownloadTest, DamagedDirectoryInstallsNothing) {
+  // An installed ad, and an archive whose third directory header is damaged:
+  // the first two entries would unpack, but nothing of it is installed.
+  std::system(("mkdir -p '" + Ads() + "5' && echo five > '" + Ads() + "5/index.html'").c_str());
+  MakeZip(dir_ + "/serve/12.zip", {{"index.html", "<p>twelve</p>"}, {"style.css", "p{}"},
+                                   {"logo.png", "PNG"}, {"ad.js", "js"}});
+  const std::string broken = BreakCentralHeader(ReadFile(dir_ + "/serve/12.zip"), 3);
+  ASSERT_FALSE(broken.empty());
+  WriteFile(dir_ + "/serve/12.zip", broken);
+  const std::string before = Tree(Ads());
+  ScriptedPeer peer("files:" + dir_ + "/serve", dir_ + "/req");
+  AdItem* ad = NewAd(12, peer.port(), "12.zip");
+  EXPECT_FALSE(ad->DownloadAd());
+  EXPECT_EQ(Tree(Ads()), before);
+  EXPECT_EQ(ReadFile(Ads() + "5/index.html"), "five\n");
+  corelib::ReleaseObject(ad);
 }
 
 TEST_F(AdDownloadTest, PlantedLinkAsTheAdFolderIsReplacedNotFollowed) {
