@@ -67,7 +67,10 @@ bool DecodeString(const std::string& bytes, DecodedImage& image, std::string& er
                               error);
 }
 
-std::string Jpeg(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
+// A JPEG of one colour: `pixel` holds its components in `input`'s layout,
+// stored as `stored` (libjpeg's default for the input when JCS_UNKNOWN).
+std::string JpegOf(int width, int height, const std::vector<uint8_t>& pixel, J_COLOR_SPACE input,
+                   J_COLOR_SPACE stored = JCS_UNKNOWN) {
   jpeg_compress_struct info;
   jpeg_error_mgr err;
   info.err = jpeg_std_error(&err);
@@ -77,17 +80,14 @@ std::string Jpeg(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
   jpeg_mem_dest(&info, &out, &size);
   info.image_width = static_cast<JDIMENSION>(width);
   info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
+  info.input_components = static_cast<int>(pixel.size());
+  info.in_color_space = input;
   jpeg_set_defaults(&info);
+  if (stored != JCS_UNKNOWN) jpeg_set_colorspace(&info, stored);
   jpeg_set_quality(&info, 95, TRUE);
   jpeg_start_compress(&info, TRUE);
-  std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
-  for (int x = 0; x < width; ++x) {
-    row[x * 3] = r;
-    row[x * 3 + 1] = g;
-    row[x * 3 + 2] = b;
-  }
+  std::vector<uint8_t> row;
+  for (int x = 0; x < width; ++x) row.insert(row.end(), pixel.begin(), pixel.end());
   while (info.next_scanline < info.image_height) {
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&info, rows, 1);
@@ -97,6 +97,10 @@ std::string Jpeg(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
   jpeg_destroy_compress(&info);
   free(out);
   return bytes;
+}
+
+std::string Jpeg(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
+  return JpegOf(width, height, {r, g, b}, JCS_RGB);
 }
 
 TEST(ImageDecoder, BmpDepthsAndOrientations) {
@@ -337,41 +341,15 @@ TEST(ImageDecoder, FilesFromOtherPrograms) {
 
 // YCCK, the other four-ink layout, as libjpeg writes it with an Adobe marker.
 TEST(ImageDecoder, YcckJpeg) {
-  jpeg_compress_struct info;
-  jpeg_error_mgr err;
-  info.err = jpeg_std_error(&err);
-  jpeg_create_compress(&info);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &out, &size);
-  info.image_width = 8;
-  info.image_height = 8;
-  info.input_components = 4;
-  info.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&info);
-  jpeg_set_colorspace(&info, JCS_YCCK);
-  jpeg_set_quality(&info, 95, TRUE);
-  jpeg_start_compress(&info, TRUE);
   // Inverted inks (255: none): cyan 0, magenta 128, yellow 255, black 64 of
-  // 255 give red 191, green 96, blue 0.
-  const uint8_t inks[4] = {255, 127, 0, 191};
-  std::vector<uint8_t> row(8 * 4);
-  for (size_t i = 0; i < row.size(); ++i) row[i] = inks[i % 4];
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  std::string bytes(reinterpret_cast<char*>(out), size);
-  jpeg_destroy_compress(&info);
-  free(out);
-
+  // 255 give red 191, green 95, blue 0.
+  const std::string bytes = JpegOf(8, 8, {255, 127, 0, 191}, JCS_CMYK, JCS_YCCK);
   DecodedImage image;
   std::string error;
   ASSERT_TRUE(DecodeString(bytes, image, error)) << error;
   const uint32_t p = image.pixels[27];
   EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), 191, 3);
-  EXPECT_NEAR(static_cast<int>((p >> 8) & 0xFF), 96, 3);
+  EXPECT_NEAR(static_cast<int>((p >> 8) & 0xFF), 95, 3);
   EXPECT_NEAR(static_cast<int>(p & 0xFF), 0, 3);
 }
 
