@@ -81,24 +81,13 @@ SimpleLabel* MakeArcadeLabel(SimpleLabel* label, const std::string& text, const 
 
 }  // namespace
 
-ArcadeGameView::ArcadeGameView(CountdownTimer& countdown) : countdown_(&countdown) {
-  SetMode(1);
-  countdown_->AddRef();
-}
-
-ArcadeGameView::~ArcadeGameView() {
-  countdown_->Release();
-  UnregisterControls();
-  if (statusLayer_ != nullptr) statusLayer_->Release();
-}
+ArcadeGameView::ArcadeGameView(CountdownTimer& countdown)
+    : GameView(1, countdown), countdown_(&countdown) {}
 
 void ArcadeGameView::BuildGui(const GameInfo& info) {
   GameView::BuildGui(info);
   PropertyManager& p = GetViewProperties();
-  auto* status = new Component();
-  status->AddRef();
-  if (statusLayer_ != nullptr) statusLayer_->Release();
-  statusLayer_ = status;
+  Component* status = NewStatusLayer();
 
   const Point& point = p.GetPoint("POINT_ARCADE_TIMEBAR_POSITION");
   auto* bar = new TimerBar(countdown_, GetImage("IMAGE_TIME_BAR"), point.x, point.y);
@@ -126,40 +115,20 @@ void ArcadeGameView::BuildGui(const GameInfo& info) {
                                    "RECT_LABEL_LEVEL_STATIC_BOUNDS", 2));
   AddChild(status);
 
-  const char* const w = "INT_GAME_BUTTONS_WIDTH";
-  const char* const h = "INT_GAME_BUTTONS_HEIGHT";
-  Button* menu = MakeGameButton("IMAGE_MAIN_MENU", w, h, GAMEBUTTON_MENU, "TOOLTIP_START_BUTTON", false);
-  std::vector<Button*> row;
+  std::vector<BarButton> buttons;
   if (info.difficulty == 0 || info.difficulty == 1) {
-    Button* hint = MakeGameButton("IMAGE_MAIN_HINT", w, h, GAMEBUTTON_HINT, "TOOLTIP_HINT_BUTTON", true);
-    hint->SetName("HINT_BUTTON");
-    row.push_back(hint);
+    buttons.push_back({"IMAGE_MAIN_HINT", GAMEBUTTON_HINT, "TOOLTIP_HINT_BUTTON", "HINT_BUTTON"});
   }
-  Button* shuffle =
-      MakeGameButton("IMAGE_MAIN_SHUFFLE", w, h, GAMEBUTTON_SHUFFLE, "TOOLTIP_SHUFFLE_BUTTON", true);
-  shuffle->SetName("SHUFFLE_BUTTON");
-  row.push_back(shuffle);
-  BuildButtonBar(menu, row);
-
-  const char* const mw = "INT_GAME_MENU_BUTTONS_WIDTH";
-  const char* const mh = "INT_GAME_MENU_BUTTONS_HEIGHT";
-  std::vector<Button*> entries = {
-      MakeGameButton("IMAGE_GAME_MENU_SETTINGS", mw, mh, GAMEBUTTON_SETTINGS, "TOOLTIP_SETTINGS_BUTTON", true),
-      MakeGameButton("IMAGE_GAME_MENU_HIGHSCORE", mw, mh, GAMEBUTTON_HIGHSCORES, "TOOLTIP_HIGHSCORE_BUTTON", true),
-      MakeGameButton("IMAGE_GAME_MENU_HELP", mw, mh, GAMEBUTTON_HELP, "TOOLTIP_HELP_BUTTON", true),
-      MakeGameButton("IMAGE_GAME_MENU_NEWGAME", mw, mh, GAMEBUTTON_NEWGAME, "TOOLTIP_NEWGAME_BUTTON", true),
-      MakeGameButton("IMAGE_GAME_MENU_PAUSE", mw, mh, GAMEBUTTON_PAUSE, "TOOLTIP_PAUZE_BUTTON", true),
-      MakeGameButton("IMAGE_GAME_MENU_EXIT", mw, mh, GAMEBUTTON_EXIT, "TOOLTIP_EXIT_BUTTON", true),
-  };
-  BuildStartMenu(menu, -10, -10, p.GetInteger("INT_STARTMENU_ARCADE_OFFSET_Y"), entries);
+  buttons.push_back({"IMAGE_MAIN_SHUFFLE", GAMEBUTTON_SHUFFLE, "TOOLTIP_SHUFFLE_BUTTON", "SHUFFLE_BUTTON"});
+  BuildControls(buttons, false, -10, p.GetInteger("INT_STARTMENU_ARCADE_OFFSET_Y"));
   if (GetButtonTooltips() != nullptr) AddChild(GetButtonTooltips());
 }
 
 void ArcadeGameView::ShowBoardStatus(const GameInfo& info) {
-  if (auto* counter = dynamic_cast<SimpleLabel*>(FindComponentByID(statusLayer_, GAMELABEL_COUNTER))) {
+  if (auto* counter = dynamic_cast<SimpleLabel*>(FindComponentByID(GetStatusLayer(), GAMELABEL_COUNTER))) {
     counter->SetText(std::to_string(info.possiblePairs));
   }
-  if (auto* level = dynamic_cast<SimpleLabel*>(FindComponentByID(statusLayer_, GAMELABEL_LEVEL))) {
+  if (auto* level = dynamic_cast<SimpleLabel*>(FindComponentByID(GetStatusLayer(), GAMELABEL_LEVEL))) {
     const auto* arcade = dynamic_cast<const ArcadeGameInfo*>(&info);
     level->SetText(std::to_string((arcade != nullptr ? arcade->levelIndex : 0) + 1));
   }
@@ -171,7 +140,7 @@ void ArcadeGameView::ShowBoardStatus(const GameInfo& info) {
 }
 
 void ArcadeGameView::ShowScore(uint32_t score) {
-  if (auto* label = dynamic_cast<IntegerLabel*>(FindComponentByID(statusLayer_, GAMELABEL_SCORE))) {
+  if (auto* label = dynamic_cast<IntegerLabel*>(FindComponentByID(GetStatusLayer(), GAMELABEL_SCORE))) {
     label->SetValue(static_cast<int32_t>(score), 1);
   }
 }

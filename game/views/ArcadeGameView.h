@@ -39,7 +39,6 @@ class TimerBar : public Container {
 class ArcadeGameView : public GameView {
  public:
   explicit ArcadeGameView(CountdownTimer& countdown);
-  ~ArcadeGameView() override;
 
   void BuildGui(const GameInfo& info) override;
   void ShowBoardStatus(const GameInfo& info) override;
@@ -47,9 +46,6 @@ class ArcadeGameView : public GameView {
   void ShowPointsPopup(Tile* tile, int32_t points) override;
   void ShowComboPopup(int32_t pairPoints, int32_t combo) override;
 
-  Component* GetStatusLayer() const { return statusLayer_; }
-
  private:
-  Component* statusLayer_ = nullptr;
   CountdownTimer* countdown_;
 };

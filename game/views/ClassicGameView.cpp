@@ -37,27 +37,15 @@ void EnableButton(Component* root, int32_t id, int32_t enabled) {
 
 }  // namespace
 
-ClassicGameView::ClassicGameView(Timer& clock) : clock_(&clock) {
-  SetMode(0);
-  clock_->AddRef();
-}
-
-ClassicGameView::~ClassicGameView() {
-  clock_->Release();
-  UnregisterControls();
-  if (statusLayer_ != nullptr) statusLayer_->Release();
-}
+ClassicGameView::ClassicGameView(Timer& clock) : GameView(0, clock) {}
 
 void ClassicGameView::BuildGui(const GameInfo& info) {
   GameView::BuildGui(info);
   PropertyManager& p = GetViewProperties();
 
-  auto* status = new Component();
-  status->AddRef();
-  if (statusLayer_ != nullptr) statusLayer_->Release();
-  statusLayer_ = status;
+  Component* status = NewStatusLayer();
   const Point& point = p.GetPoint("POINT_CLOCK");
-  auto* clock = new ClockView(clock_, GetImage("IMAGE_CLOCK_MINUTES"), GetImage("IMAGE_CLOCK_SECONDS"),
+  auto* clock = new ClockView(GetTimer(), GetImage("IMAGE_CLOCK_MINUTES"), GetImage("IMAGE_CLOCK_SECONDS"),
                               point.x, point.y, 5, 3);
   clock->SetAnchor(1, 1);
   clock->SetName("CLOCK_VIEW");
@@ -71,37 +59,20 @@ void ClassicGameView::BuildGui(const GameInfo& info) {
                                    "RECT_LABEL_TILES_LEFT_STATIC_BOUNDS", 2));
   AddChild(status);
 
-  const char* const w = "INT_GAME_BUTTONS_WIDTH";
-  const char* const h = "INT_GAME_BUTTONS_HEIGHT";
-  Button* menu = MakeGameButton("IMAGE_MAIN_MENU", w, h, GAMEBUTTON_MENU, "TOOLTIP_START_BUTTON", false);
-  std::vector<Button*> bar;
+  std::vector<BarButton> buttons;
   if (info.difficulty == 0 || info.difficulty == 1) {
-    bar.push_back(MakeGameButton("IMAGE_MAIN_HINT", w, h, GAMEBUTTON_HINT, "TOOLTIP_HINT_BUTTON", true));
-    bar.push_back(
-        MakeGameButton("IMAGE_MAIN_SHUFFLE", w, h, GAMEBUTTON_SHUFFLE, "TOOLTIP_SHUFFLE_BUTTON", true));
+    buttons.push_back({"IMAGE_MAIN_HINT", GAMEBUTTON_HINT, "TOOLTIP_HINT_BUTTON", nullptr});
+    buttons.push_back({"IMAGE_MAIN_SHUFFLE", GAMEBUTTON_SHUFFLE, "TOOLTIP_SHUFFLE_BUTTON", nullptr});
   }
-  bar.push_back(MakeGameButton("IMAGE_MAIN_UNDO", w, h, GAMEBUTTON_UNDO, "TOOLTIP_UNDO_BUTTON", true));
-  BuildButtonBar(menu, bar);
-
-  const char* const mw = "INT_GAME_MENU_BUTTONS_WIDTH";
-  const char* const mh = "INT_GAME_MENU_BUTTONS_HEIGHT";
-  std::vector<Button*> entries = {
-      MakeGameButton("IMAGE_GAME_MENU_SETTINGS", mw, mh, GAMEBUTTON_SETTINGS, "TOOLTIP_SETTINGS_BUTTON", true),
-      MakeGameButton("IMAGE_GAME_MENU_HIGHSCORE", mw, mh, GAMEBUTTON_HIGHSCORES, "TOOLTIP_HIGHSCORE_BUTTON", true),
-      MakeGameButton("IMAGE_GAME_MENU_HELP", mw, mh, GAMEBUTTON_HELP, "TOOLTIP_HELP_BUTTON", true),
-      MakeGameButton("IMAGE_GAME_MENU_NEWGAME", mw, mh, GAMEBUTTON_NEWGAME, "TOOLTIP_NEWGAME_BUTTON", true),
-      MakeGameButton("IMAGE_GAME_MENU_RESTART", mw, mh, GAMEBUTTON_RESTART, "TOOLTIP_RESTART_BUTTON", true),
-      MakeGameButton("IMAGE_GAME_MENU_PAUSE", mw, mh, GAMEBUTTON_PAUSE, "TOOLTIP_PAUZE_BUTTON", true),
-      MakeGameButton("IMAGE_GAME_MENU_EXIT", mw, mh, GAMEBUTTON_EXIT, "TOOLTIP_EXIT_BUTTON", true),
-  };
-  BuildStartMenu(menu, -10, -30, 0, entries);
+  buttons.push_back({"IMAGE_MAIN_UNDO", GAMEBUTTON_UNDO, "TOOLTIP_UNDO_BUTTON", nullptr});
+  BuildControls(buttons, true, -30, 0);
 
   if (GetButtonTooltips() != nullptr) AddChild(GetButtonTooltips());
   if (GetClockTooltips() != nullptr) AddChild(GetClockTooltips());
 }
 
 void ClassicGameView::ShowBoardStatus(const GameInfo& info) {
-  if (auto* counter = dynamic_cast<SimpleLabel*>(FindComponentByID(statusLayer_, GAMELABEL_COUNTER))) {
+  if (auto* counter = dynamic_cast<SimpleLabel*>(FindComponentByID(GetStatusLayer(), GAMELABEL_COUNTER))) {
     const int32_t pairs = info.possiblePairs;
     counter->SetText(pairs >= 0 && pairs < 10 ? "0" + std::to_string(pairs) : std::to_string(pairs));
   }

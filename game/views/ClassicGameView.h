@@ -11,14 +11,7 @@ class Timer;
 class ClassicGameView : public GameView {
  public:
   explicit ClassicGameView(Timer& clock);
-  ~ClassicGameView() override;
 
   void BuildGui(const GameInfo& info) override;
   void ShowBoardStatus(const GameInfo& info) override;
-
-  Component* GetStatusLayer() const { return statusLayer_; }
-
- private:
-  Component* statusLayer_ = nullptr;
-  Timer* clock_;
 };

@@ -22,6 +22,7 @@
 #include "game/board/TileSet.h"
 #include "game/persist/GameSettings.h"
 #include "game/play/GameEvents.h"
+#include "game/play/Timer.h"
 #include "game/views/ClockView.h"
 #include "game/views/GameEffects.h"
 #include "game/views/GameViewDialogs.h"
@@ -59,7 +60,8 @@ bool GameView::EffectsOn() {
   return profile == nullptr || profile->effects != 0;
 }
 
-GameView::GameView() : pulse_(0.0f, 1.0f, 1.0f) {
+GameView::GameView(int32_t mode, Timer& timer) : timer_(&timer), pulse_(0.0f, 1.0f, 1.0f), mode_(mode) {
+  timer_->AddRef();
   pulse_.SetRange(0.6f, 1.2f);
   hintLayer_ = NewLayer();
   cursorLayer_ = NewLayer();
@@ -88,6 +90,9 @@ GameView::GameView() : pulse_(0.0f, 1.0f, 1.0f) {
 }
 
 GameView::~GameView() {
+  timer_->Release();
+  UnregisterControls();
+  Assign<Component>(statusLayer_, nullptr);
   GetGameEventManager()->RemoveListener(this);
   if (buttonTooltips_ != nullptr) buttonTooltips_->RemoveAllRegions();
   if (clockTooltips_ != nullptr) clockTooltips_->RemoveAllRegions();
@@ -112,8 +117,11 @@ void GameView::UnregisterControls() {
   if (startMenu_ != nullptr) startMenu_->UnregisterInput();
 }
 
-void GameView::SetButtonBar(InputContainer* bar) { Assign(buttonBar_, bar); }
-void GameView::SetStartMenu(StartMenu* menu) { Assign(startMenu_, menu); }
+Component* GameView::NewStatusLayer() {
+  auto* layer = new Component();
+  Assign(statusLayer_, layer);
+  return layer;
+}
 
 void GameView::BuildStateMachine() {
   machine_->AddState(VIEWSTATE_IDLE, &GameView::OnIdle, "Idle");
@@ -261,7 +269,7 @@ Button* GameView::MakeGameButton(const std::string& image, const std::string& wi
 InputContainer* GameView::BuildButtonBar(Button* menuButton, const std::vector<Button*>& others) {
   PropertyManager& p = GetViewProperties();
   auto* bar = new InputContainer();
-  SetButtonBar(bar);
+  Assign(buttonBar_, bar);
   bar->AddAt(menuButton, 1);
   const int32_t offset = p.GetInteger("INT_GAMEBUTTON_OFFSET");
   for (Button* button : others) {
@@ -278,11 +286,41 @@ InputContainer* GameView::BuildButtonBar(Button* menuButton, const std::vector<B
   return bar;
 }
 
+void GameView::BuildControls(const std::vector<BarButton>& bar, bool offerRestart, int32_t headerY,
+                             int32_t entriesY) {
+  const char* const w = "INT_GAME_BUTTONS_WIDTH";
+  const char* const h = "INT_GAME_BUTTONS_HEIGHT";
+  Button* menu = MakeGameButton("IMAGE_MAIN_MENU", w, h, GAMEBUTTON_MENU, "TOOLTIP_START_BUTTON", false);
+  std::vector<Button*> row;
+  for (const BarButton& spec : bar) {
+    Button* button = MakeGameButton(spec.image, w, h, spec.id, spec.tooltipKey, true);
+    if (spec.name != nullptr) button->SetName(spec.name);
+    row.push_back(button);
+  }
+  BuildButtonBar(menu, row);
+
+  const char* const mw = "INT_GAME_MENU_BUTTONS_WIDTH";
+  const char* const mh = "INT_GAME_MENU_BUTTONS_HEIGHT";
+  std::vector<Button*> entries = {
+      MakeGameButton("IMAGE_GAME_MENU_SETTINGS", mw, mh, GAMEBUTTON_SETTINGS, "TOOLTIP_SETTINGS_BUTTON", true),
+      MakeGameButton("IMAGE_GAME_MENU_HIGHSCORE", mw, mh, GAMEBUTTON_HIGHSCORES, "TOOLTIP_HIGHSCORE_BUTTON", true),
+      MakeGameButton("IMAGE_GAME_MENU_HELP", mw, mh, GAMEBUTTON_HELP, "TOOLTIP_HELP_BUTTON", true),
+      MakeGameButton("IMAGE_GAME_MENU_NEWGAME", mw, mh, GAMEBUTTON_NEWGAME, "TOOLTIP_NEWGAME_BUTTON", true),
+  };
+  if (offerRestart) {
+    entries.push_back(
+        MakeGameButton("IMAGE_GAME_MENU_RESTART", mw, mh, GAMEBUTTON_RESTART, "TOOLTIP_RESTART_BUTTON", true));
+  }
+  entries.push_back(MakeGameButton("IMAGE_GAME_MENU_PAUSE", mw, mh, GAMEBUTTON_PAUSE, "TOOLTIP_PAUZE_BUTTON", true));
+  entries.push_back(MakeGameButton("IMAGE_GAME_MENU_EXIT", mw, mh, GAMEBUTTON_EXIT, "TOOLTIP_EXIT_BUTTON", true));
+  BuildStartMenu(menu, -10, headerY, entriesY, entries);
+}
+
 StartMenu* GameView::BuildStartMenu(Button* menuButton, int32_t headerX, int32_t headerY,
                                     int32_t extraY, const std::vector<Button*>& buttons) {
   PropertyManager& p = GetViewProperties();
   auto* menu = new StartMenu(menuButton);
-  SetStartMenu(menu);
+  Assign(startMenu_, menu);
   auto* background = new Image(GetImage("IMAGE_GAME_MENU_BACKGROUND"), 0, 0,
                                p.GetInteger("IMAGE_GAME_MENU_BACKGROUND_WIDTH"),
                                p.GetInteger("IMAGE_GAME_MENU_BACKGROUND_HEIGHT"), 1,

@@ -22,6 +22,7 @@ class BoxLabel;
 class GameInfo;
 class InputContainer;
 class StartMenu;
+class Timer;
 class TooltipManager;
 
 // Component IDs of the game buttons and labels.
@@ -49,7 +50,9 @@ enum ViewEvent : int32_t { VIEWEVENT_DONE = 0, VIEWEVENT_SHOWLEVEL = 1, VIEWEVEN
 
 class GameView : public Component, public GameViewInterface, public GameEventListener {
  public:
-  GameView();
+  // The screen of one mode (0 Classic, 1 Arcade) showing the game's timer;
+  // holds a reference on the timer.
+  GameView(int32_t mode, Timer& timer);
   ~GameView() override;
 
   void UpdateSelf(Graphic* target, const FrameInfo& frameInfo) override;
@@ -101,6 +104,8 @@ class GameView : public Component, public GameViewInterface, public GameEventLis
   Component* GetParticleLayer() const { return particleLayer_; }
   Component* GetLabelLayer() const { return labelLayer_; }
   InputContainer* GetButtonBar() const { return buttonBar_; }
+  // The mode's status display (counters, clock or time bar).
+  Component* GetStatusLayer() const { return statusLayer_; }
   StartMenu* GetStartMenu() const { return startMenu_; }
   BoxLabel* GetNoCombinationsLabel() const { return noCombinationsLabel_; }
   int32_t IsNoCombinationsShown() const { return noCombinationsShown_; }
@@ -114,12 +119,28 @@ class GameView : public Component, public GameViewInterface, public GameEventLis
 
  protected:
   void RestoreSelf() override;
-  // The subclass builders fill these (a previous one is released).
-  void SetButtonBar(InputContainer* bar);
-  void SetStartMenu(StartMenu* menu);
-  void SetMode(int32_t mode) { mode_ = mode; }
-  // Unregisters the input of the bar and the menu (the subclass destructors).
-  void UnregisterControls();
+  // A button of the bar after the menu button: its image, component ID,
+  // tooltip and the name it is found by (none when null).
+  struct BarButton {
+    const char* image;
+    int32_t id;
+    const char* tooltipKey;
+    const char* name;
+  };
+
+  Timer* GetTimer() const { return timer_; }
+  // A new empty status layer in place of the previous one; the builder fills
+  // it and adds it.
+  Component* NewStatusLayer();
+  // The screen's controls: the bar with the menu button and then the given
+  // buttons in one row, and the game menu the menu button opens (settings,
+  // high scores, help, new game, restart where offered, pause, exit), its
+  // header at (-10, headerY) and its entries from
+  // (INT_STARTMENU_BUTTONS_OFFSET_X, _Y + entriesY) down.
+  void BuildControls(const std::vector<BarButton>& bar, bool offerRestart, int32_t headerY,
+                     int32_t entriesY);
+
+ private:
   // A game button from its image (frame from the two Integer properties),
   // with ID, tooltip (a region of the button tooltip manager) and, unless
   // silent, the click sound.
@@ -132,8 +153,8 @@ class GameView : public Component, public GameViewInterface, public GameEventLis
   // buttons from (INT_STARTMENU_BUTTONS_OFFSET_X, _Y + extraY) down.
   StartMenu* BuildStartMenu(Button* menuButton, int32_t headerX, int32_t headerY, int32_t extraY,
                             const std::vector<Button*>& buttons);
-
- private:
+  // Unregisters the input of the bar and the menu.
+  void UnregisterControls();
   // Adopts a dialog as the Part's table says; a missing dialog counts as
   // closed at once without an answer.
   void OpenDialog(Component* dialog, const std::string& name, bool postOpened);
@@ -141,7 +162,9 @@ class GameView : public Component, public GameViewInterface, public GameEventLis
   void FadeMusic(float target, float seconds);
   void StopMusicNow();
 
+  Timer* timer_;
   BoardView* boardView_ = nullptr;
+  Component* statusLayer_ = nullptr;
   Component* cursorLayer_ = nullptr;
   Component* hintLayer_ = nullptr;
   Component* effectLayer_ = nullptr;

@@ -392,6 +392,7 @@ struct ScriptRun {
 ScriptRun* g_run = nullptr;
 PropertyManager* g_props = nullptr;
 RecordingResources* g_resources = nullptr;
+bool (*g_read)(const std::string&, std::vector<uint8_t>&) = nullptr;
 
 std::string Arg(lua_State* L, int i) {
   const char* s = lua_tostring(L, i);
@@ -458,8 +459,23 @@ int PageFunction(lua_State* L) {
     if (g_run->openGroup < 0) g_run->openGroup = ++g_run->group;
   } else if (fn == "EndToggleButtonGroup") {
     g_run->openGroup = -1;
-  } else if (fn == "RunScript" || fn == "RunScriptFile") {
-    g_run->problems.push_back("scripts include nothing");
+  } else if (fn == "RunScript") {
+    // a shared body: the Script resource of that name, in the same state
+    std::string id = Arg(L, lua_gettop(L));
+    auto it = g_resources->declared.find(id);
+    std::vector<uint8_t> bytes;
+    if (it == g_resources->declared.end() || it->second.kind != kScript || !g_read(it->second.file, bytes)) {
+      g_run->problems.push_back("no script " + id + " to run");
+      return 0;
+    }
+    int status = luaL_loadbuffer(L, reinterpret_cast<const char*>(bytes.data()), bytes.size(), id.c_str());
+    if (status == LUA_OK) status = lua_pcall(L, 0, 0, 0);
+    if (status != LUA_OK) {
+      g_run->problems.push_back(std::string("script error: ") + lua_tostring(L, -1));
+      lua_pop(L, 1);
+    }
+  } else if (fn == "RunScriptFile") {
+    g_run->problems.push_back("scripts include no files");
   }
   return 0;
 }
@@ -529,6 +545,7 @@ class ScriptTest : public ContentTest {
     g_run = &run;
     g_props = props_;
     g_resources = resources_;
+    g_read = &ContentTest::Read;
     auto it = resources_->declared.find(scriptId);
     if (it == resources_->declared.end()) {
       ADD_FAILURE() << "no script " << scriptId;

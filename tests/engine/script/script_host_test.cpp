@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -106,6 +107,22 @@ TEST_F(ScriptHostTest, RunScriptSharesTheStateAndSkipsUnknownNames) {
   Run(page, "RunScript('NOT_A_SCRIPT') RunScript('SCRIPT_SHARED') SetName(shared)");
   EXPECT_EQ(page.GetName(), "from include");
   page.ExecuteScript("NOT_A_SCRIPT", 0, 0);  // nothing happens
+}
+
+TEST_F(ScriptHostTest, ALuaErrorInAnIncludedScriptIsReportedLikeAnyOther) {
+  // The error names the included script and its line; it ends that script
+  // only, keeping what it made, and the including page goes on.
+  TestPage page;
+  AddScript("SCRIPT_BODY", "body = 'begun'\nundefined_function()\nbody = 'finished'");
+  setenv("TILVARAN_DEBUG_OUTPUT", "1", 1);
+  testing::internal::CaptureStderr();
+  Run(page, "RunScript('SCRIPT_BODY') SetName(body)");
+  Run(page, "undefined_function()");
+  const std::string reported = testing::internal::GetCapturedStderr();
+  unsetenv("TILVARAN_DEBUG_OUTPUT");
+  EXPECT_EQ(page.GetName(), "begun");
+  EXPECT_NE(reported.find("Script error: SCRIPT_BODY:2: "), std::string::npos) << reported;
+  EXPECT_NE(reported.find("Script error: "), reported.rfind("Script error: ")) << reported;
 }
 
 TEST_F(ScriptHostTest, RunScriptNestingIsLimited) {
