@@ -698,8 +698,12 @@ int32_t GameView::HandleGameEvent(const GameEvent* event) {
       PropertyManager& p = GetViewProperties();
       Component* dialog =
           dialogs->CreateGameStateDialog(p.GetString("MESSAGE_GAME_PAUZED"), 2, 0);
-      if (auto* c = dynamic_cast<Container*>(dialog)) {
-        c->SetPosition(static_cast<float>(p.GetPoint("POINT_LABEL_PAUZE").x), 0.0f);
+      // The dialog's show has begun at its script's place; it ends here.
+      const float x = static_cast<float>(p.GetPoint("POINT_LABEL_PAUZE").x);
+      if (auto* shown = dynamic_cast<Dialog*>(dialog)) {
+        shown->PlaceWhileShowing(x, 0.0f);
+      } else if (auto* c = dynamic_cast<Container*>(dialog)) {
+        c->SetPosition(x, 0.0f);
       }
       OpenDialog(dialog, "PAUSE_DIALOG", true);
       FadeMusic(0.0f, 0.5f);

@@ -122,7 +122,8 @@ void CheckTextsFit(const PropertyManager& props) {
   for (const Line& l : lines) {
     BitmapFont* font = GetFont(l.font);
     ASSERT_NE(font, nullptr);
-    EXPECT_LE(font->GetTextWidth(l.text), l.width) << l.text;
+    for (const std::string& line : SplitParagraphs(l.text, '\n'))
+      EXPECT_LE(font->GetTextWidth(line), l.width) << l.text;
   }
 }
 
