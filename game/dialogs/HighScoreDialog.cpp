@@ -169,17 +169,16 @@ int32_t HighScorePage::HandleComponentEvent(ComponentEvent* event) {
   const uint32_t type = event->GetSourceType();
   const std::string name = source != nullptr ? source->GetName() : std::string();
 
-  // A page shown at once by a tab switch still slides out when it is
-  // closed; the base closes it once, however often its buttons are clicked.
+  // A page that is closing takes no more clicks: it closes once, and the
+  // answer it closes with stays the first one, whichever way it closes.
+  if (code == GUI_EVENT_CLICK && GetClosing() == 2) return 0;
+  // A page shown at once by a tab switch still slides out when it is closed.
   SetShownAtOnce(0);
   Dialog::HandleComponentEvent(event);
   if (source == nullptr || source == this) return 0;
 
   if (type == COMPONENT_TYPE_TOGGLEBUTTON && code == GUI_EVENT_CLICK) {
-    if (name == (mode_ == 1 ? "BUTTON_HIGHSCORE_CLASSIC" : "BUTTON_HIGHSCORE_ARCADE") &&
-        GetClosing() != 2) {
-      HideNow();
-    }
+    if (name == (mode_ == 1 ? "BUTTON_HIGHSCORE_CLASSIC" : "BUTTON_HIGHSCORE_ARCADE")) HideNow();
   } else if (type == COMPONENT_TYPE_BUTTON && code == GUI_EVENT_CLICK) {
     if (name == "BUTTON_NEXT_LAYOUT") {
       NextLayout();
@@ -264,7 +263,7 @@ int32_t HighScoreDialog::HandleComponentEvent(ComponentEvent* event) {
     ShowPage(classicPage_, "BUTTON_HIGHSCORE_CLASSIC", false);
   } else if (answer == "BUTTON_HIGHSCORE_ARCADE") {
     ShowPage(arcadePage_, "BUTTON_HIGHSCORE_ARCADE", false);
-  } else if (answer == "BUTTON_OK" && GetClosing() != 2) {
+  } else if (answer == "BUTTON_OK") {
     HideNow();
   }
   return 0;
