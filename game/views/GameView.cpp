@@ -21,6 +21,7 @@
 #include "game/board/Tile.h"
 #include "game/board/TileSet.h"
 #include "game/persist/GameSettings.h"
+#include "game/dialogs/Tooltips.h"
 #include "game/play/GameEvents.h"
 #include "game/views/ClockView.h"
 #include "game/views/GameEffects.h"
@@ -78,7 +79,11 @@ GameView::GameView() : pulse_(0.0f, 1.0f, 1.0f) {
   guiSpeed_ = static_cast<float>(p.GetDouble("DOUBLE_GAME_GUI_SPEED"));
   BuildStateMachine();
   GetGameEventManager()->AddListener(this);
+  // The bar's tooltips stand above the bar, the game menu's beside the menu.
   Assign(buttonTooltips_, GetGameViewDialogs()->CreateTooltip());
+  SetTooltipOffset(buttonTooltips_, "POINT_TOOLTIP_OFFSET_GAME_BAR");
+  Assign(menuTooltips_, GetGameViewDialogs()->CreateTooltip());
+  SetTooltipOffset(menuTooltips_, "POINT_TOOLTIP_OFFSET_GAME_MENU");
   auto* clockTip = new Tooltip(GetFont("FONT_CLOCK"));
   clockTip->SetBackgroundColor(static_cast<uint32_t>(p.GetInteger("COLOR_TOOLTIP_BG")));
   clockTip->SetBorderColor(static_cast<uint32_t>(p.GetInteger("COLOR_TOOLTIP_BORDER")));
@@ -90,6 +95,7 @@ GameView::GameView() : pulse_(0.0f, 1.0f, 1.0f) {
 GameView::~GameView() {
   GetGameEventManager()->RemoveListener(this);
   if (buttonTooltips_ != nullptr) buttonTooltips_->RemoveAllRegions();
+  if (menuTooltips_ != nullptr) menuTooltips_->RemoveAllRegions();
   if (clockTooltips_ != nullptr) clockTooltips_->RemoveAllRegions();
   UnregisterControls();
   Assign<BoxLabel>(noCombinationsLabel_, nullptr);
@@ -102,6 +108,7 @@ GameView::~GameView() {
   Assign<Component>(particleLayer_, nullptr);
   Assign<Component>(labelLayer_, nullptr);
   Assign<TooltipManager>(buttonTooltips_, nullptr);
+  Assign<TooltipManager>(menuTooltips_, nullptr);
   Assign<TooltipManager>(clockTooltips_, nullptr);
   delete machine_;
   machine_ = nullptr;
@@ -307,9 +314,12 @@ StartMenu* GameView::BuildStartMenu(Button* menuButton, int32_t headerX, int32_t
                       0.0f);
     }
     menu->AddButton(buttons[i]);
+    if (buttonTooltips_ != nullptr) buttonTooltips_->RemoveRegion(buttons[i]);
+    if (menuTooltips_ != nullptr) menuTooltips_->AddRegion(buttons[i]);
   }
   menu->FitComponents();
   AddChild(menu);
+  if (menuTooltips_ != nullptr) AddChild(menuTooltips_);
   menu->SetX(static_cast<float>(p.GetInteger("INT_STARTMENU_OFFSET_X")));
   menu->SetY(static_cast<float>(-menu->GetHeight()));
   menu->RegisterInput();

@@ -107,6 +107,9 @@ class GameView : public Component, public GameViewInterface, public GameEventLis
   float GetFaceFade() const { return faceFade_; }
   TooltipManager* GetButtonTooltips() const { return buttonTooltips_; }
   TooltipManager* GetClockTooltips() const { return clockTooltips_; }
+  // The game menu's entries have tooltips of their own, placed beside the
+  // menu; BuildStartMenu moves them there.
+  TooltipManager* GetMenuTooltips() const { return menuTooltips_; }
   const Oscillator& GetPulse() const { return pulse_; }
 
   // Whether the current profile wants effects (on without a profile).
@@ -160,5 +163,6 @@ class GameView : public Component, public GameViewInterface, public GameEventLis
   int32_t mode_ = 0;
   TooltipManager* buttonTooltips_ = nullptr;
   TooltipManager* clockTooltips_ = nullptr;
+  TooltipManager* menuTooltips_ = nullptr;
   float frameSeconds_ = 0.0f;
 };

@@ -51,7 +51,13 @@ Ink RenderGlyph(FT_Face face, unsigned ch) {
   if (FT_Load_Char(face, ch, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT))
     throw std::runtime_error("glyph missing for character " + std::to_string(ch));
   const FT_GlyphSlot g = face->glyph;
-  const FT_Bitmap& b = g->bitmap;
+  FT_Bitmap& b = g->bitmap;
+  // A coverage of 2 in 255 or less draws nothing through the engine's mask
+  // fills (its blend weight is at most 1 in 256, which moves no 8-bit
+  // channel): it is no ink.
+  for (int r = 0; r < static_cast<int>(b.rows); ++r)
+    for (int c = 0; c < static_cast<int>(b.width); ++c)
+      if (b.buffer[r * b.pitch + c] <= 2) b.buffer[r * b.pitch + c] = 0;
   Ink ink;
   ink.advance = static_cast<int>(std::lround(g->advance.x / 64.0));
   int c0 = static_cast<int>(b.width), c1 = -1, r0 = static_cast<int>(b.rows), r1 = -1;

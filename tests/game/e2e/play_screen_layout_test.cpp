@@ -16,7 +16,9 @@
 #include "GameSteps.h"
 #include "engine/app/Application.h"
 #include "engine/display/BitmapFont.h"
+#include "engine/gui/Button.h"
 #include "engine/gui/SimpleLabel.h"
+#include "engine/gui/Tooltip.h"
 #include "engine/resources/PropertyManager.h"
 #include "game/board/Layout.h"
 #include "game/board/Tile.h"
@@ -67,6 +69,70 @@ struct Box {
 };
 
 Box BoxOf(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
+
+Box BoxOf(const Container* c) { return {c->GetScreenX(), c->GetScreenY(), c->GetWidth(), c->GetHeight()}; }
+
+Component* ViewOf(Player& p) {
+  Game* game = p.RunningGame();
+  return game != nullptr && game->GetView() != nullptr ? game->GetView()->GetViewComponent() : nullptr;
+}
+
+Container* ById(Player& p, int32_t id) {
+  Component* view = ViewOf(p);
+  return view != nullptr ? dynamic_cast<Container*>(FindComponentByID(view, id)) : nullptr;
+}
+
+// Rests the mouse on the middle of a control until its tooltip shows, then
+// fails when the tooltip's box covers any other button or toggle on the
+// screen.
+Step TooltipClearOfTheControlsBeside(const std::string& what, std::function<Container*(Player&)> find) {
+  struct State {
+    Container* control = nullptr;
+    uint32_t waited = 0;
+  };
+  auto s = std::make_shared<State>();
+  return [=](Player& p) {
+    Component* view = ViewOf(p);
+    if (s->control == nullptr) {
+      s->control = find(p);
+      if (s->control == nullptr || view == nullptr) {
+        p.Fail("no " + what);
+        return true;
+      }
+      const Box c = BoxOf(s->control);
+      p.Move(c.x + c.w / 2, c.y + c.h / 2);
+      return false;
+    }
+    const Tooltip* shown = nullptr;
+    ComponentIterator managers(view);
+    while (managers.HasNext()) {
+      auto* manager = dynamic_cast<TooltipManager*>(managers.Next());
+      auto* tooltip = manager != nullptr ? dynamic_cast<Tooltip*>(manager->GetTooltip()) : nullptr;
+      if (tooltip != nullptr && tooltip->IsShowing() && manager->GetShown() == s->control) shown = tooltip;
+    }
+    // The box is laid out when the tooltip is drawn.
+    if (shown == nullptr || shown->IsChanged()) {
+      if (++s->waited > 120) {
+        p.Fail("no tooltip on " + what);
+        return true;
+      }
+      return false;
+    }
+    const Box box{shown->GetBoxX(), shown->GetBoxY(), shown->GetBoxWidth(), shown->GetBoxHeight()};
+    p.Note("TOOLTIP " + what + " " + box.Text());
+    ComponentIterator controls(view);
+    while (controls.HasNext()) {
+      auto* other = dynamic_cast<Container*>(controls.Next());
+      if (other == nullptr || other == s->control || other->IsVisible() == 0) continue;
+      if (dynamic_cast<Button*>(other) == nullptr && dynamic_cast<ToggleButton*>(other) == nullptr) continue;
+      const Box o = BoxOf(other);
+      if (o.y + o.h <= 0 || o.y >= 480) continue;
+      if (box.Overlaps(o)) p.Fail("the tooltip of " + what + " at " + box.Text() + " covers " + other->GetName() +
+                                  " #" + std::to_string(other->GetID()) + " at " + o.Text());
+    }
+    return true;
+  };
+}
 
 }  // namespace
 
@@ -179,4 +245,47 @@ TEST(PlayScreenLayout, ArcadePopupsOfTheHighestPointsAndComboStayOnTheScreenAndO
   KeepCaptures(folder);
   EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
   EXPECT_NE(report.find("POPUPS "), std::string::npos) << report;
+}
+
+TEST(PlayScreenLayout, TooltipsStandClearOfTheControlsBesideThem) {
+  RunFolder folder;
+  WritePlayer(folder, "Mira");
+  std::vector<Step> steps = Join({
+      LoadToMenu(),
+      {
+          StartGame(0, "TRADITIONAL"),
+          WaitForScene("SCENE_PLAY", 5),
+          WaitForGameState(GAMESTATE_PLAY),
+          WaitFrames(30),
+      },
+  });
+  auto byId = [](int32_t id) { return [id](Player& p) { return ById(p, id); }; };
+  auto byName = [](const std::string& name) {
+    return [name](Player& p) { return dynamic_cast<Container*>(p.Find(name)); };
+  };
+  // The button bar, left to right (undo, disabled before the first pair,
+  // shows no tooltip).
+  for (int32_t id : {GAMEBUTTON_MENU, GAMEBUTTON_HINT, GAMEBUTTON_SHUFFLE})
+    steps.push_back(TooltipClearOfTheControlsBeside("bar button #" + std::to_string(id), byId(id)));
+  // The game menu, top to bottom.
+  steps.push_back(ClickOnId(GAMEBUTTON_MENU));
+  steps.push_back(WaitFrames(60));
+  for (int32_t id : {GAMEBUTTON_SETTINGS, GAMEBUTTON_HIGHSCORES, GAMEBUTTON_HELP, GAMEBUTTON_NEWGAME,
+                     GAMEBUTTON_RESTART, GAMEBUTTON_PAUSE, GAMEBUTTON_EXIT})
+    steps.push_back(TooltipClearOfTheControlsBeside("menu entry #" + std::to_string(id), byId(id)));
+  // The Classic start dialog from the menu's new-game entry.
+  steps.push_back(ClickOnId(GAMEBUTTON_NEWGAME));
+  steps.push_back(WaitUntil("the start dialog", [](Player& p) { return p.Find("CLASSIC_DIALOG") != nullptr; }, 120));
+  steps.push_back(WaitFrames(60));
+  steps.push_back(Capture("start_dialog"));
+  for (const char* name : {"BUTTON_PREV_LAYOUT", "BUTTON_NEXT_LAYOUT", "BUTTON_PREV_TILESET", "BUTTON_NEXT_TILESET",
+                           "TOGGLE_EASY", "TOGGLE_NORMAL", "TOGGLE_HARD"})
+    steps.push_back(TooltipClearOfTheControlsBeside(name, byName(name)));
+  steps.push_back(WaitFrames(2));
+  steps.push_back(Capture("start_dialog_tooltip"));
+  ASSERT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
+  const std::string report = Report(folder);
+  KeepCaptures(folder);
+  EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
+  EXPECT_NE(report.find("TOOLTIP TOGGLE_HARD"), std::string::npos) << report;
 }
