@@ -107,9 +107,6 @@ class GameView : public Component, public GameViewInterface, public GameEventLis
   float GetFaceFade() const { return faceFade_; }
   TooltipManager* GetButtonTooltips() const { return buttonTooltips_; }
   TooltipManager* GetClockTooltips() const { return clockTooltips_; }
-  // The game menu's entries have tooltips of their own, placed beside the
-  // menu; BuildStartMenu moves them there.
-  TooltipManager* GetMenuTooltips() const { return menuTooltips_; }
   const Oscillator& GetPulse() const { return pulse_; }
 
   // Whether the current profile wants effects (on without a profile).
@@ -163,6 +160,8 @@ class GameView : public Component, public GameViewInterface, public GameEventLis
   int32_t mode_ = 0;
   TooltipManager* buttonTooltips_ = nullptr;
   TooltipManager* clockTooltips_ = nullptr;
+  // The game menu's entries: their tooltips stand beside the menu
+  // (BuildStartMenu moves them here from the button tooltips).
   TooltipManager* menuTooltips_ = nullptr;
   float frameSeconds_ = 0.0f;
 };
