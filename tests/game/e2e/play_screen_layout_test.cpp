@@ -1,7 +1,9 @@
 // End to end: where things stand on the play screen of the real game with
 // the content set. The pause dialog from the in-game menu stands at the top
 // edge in every frame it is seen; the Arcade pop-ups of the highest points
-// and the highest combo stay on the screen and off the status captions.
+// and the highest combo stay on the screen and off the status captions; the
+// tooltips of the button bar, the game menu and the start dialog cover none
+// of the controls beside the one they explain.
 // Set TILVARAN_KEEP_CAPTURES=DIR to keep the pictures.
 #include <gtest/gtest.h>
 
