@@ -171,6 +171,23 @@ void Dialog::HideNow() {
   StartMove(GetX(), GetY(), MOVEEASING_EASE_IN_OUT, 1);
 }
 
+void Dialog::PlaceWhileShowing(float x, float y) {
+  // The show effects are dropped without their end event: the new show
+  // reports the dialog shown once, when it ends.
+  for (uint32_t i = GetChildCount(); i-- > 0;) {
+    Component* child = GetChildAt(i);
+    if (child->GetType() != DIALOG_ANIMATION_TYPE || child->GetID() != 0) continue;
+    child->RemoveListener(this);
+    RemoveChild(child);
+  }
+  SetPosition(x, y);
+  if (shownAtOnce_ != 0) {
+    ShowNow();
+  } else {
+    Show(showMode_);
+  }
+}
+
 void Dialog::Close() {
   closing_ = 2;
   if (shownAtOnce_ != 0) {

@@ -84,12 +84,19 @@ class Dialog : public Window {
   // Closing as a closing button does it: HideNow after ShowNow, else Hide
   // with the show mode.
   void Close();
+  // Places a dialog whose show has begun at (x, y): the running show starts
+  // again from there (at once or animated, as it began), so the dialog ends
+  // where it is placed and not where its script put it.
+  void PlaceWhileShowing(float x, float y);
   Component* FindCustomComponent(const std::string& name) {
     return FindCustomComponent(customComponents_, name);
   }
   const CountedDynamicArray<Component*>& GetCustomComponents() const { return customComponents_; }
   int32_t IsShownAtOnce() const { return shownAtOnce_; }
   int32_t GetClosing() const { return closing_; }
+
+ protected:
+  void SetShownAtOnce(int32_t on) { shownAtOnce_ = on; }
 
  private:
   // A show or hide effect to (x, y).

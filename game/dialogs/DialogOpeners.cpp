@@ -18,13 +18,14 @@ struct TooltipRow {
 };
 
 template <size_t N>
-void AttachTooltips(Component* root, const TooltipRow (&rows)[N]) {
-  if (root == nullptr) return;
+TooltipManager* AttachTooltips(Component* root, const TooltipRow (&rows)[N]) {
+  if (root == nullptr) return nullptr;
   PropertyManager& properties = GetViewProperties();
   TooltipManager* manager = CreateTooltip();
   for (const TooltipRow& row : rows)
     SetTooltip(root, row.control, properties.GetString(row.key), manager);
   root->AddChild(manager);
+  return manager;
 }
 
 const TooltipRow kClassicStart[] = {
@@ -69,13 +70,13 @@ const TooltipRow kSettings[] = {
 
 StartDialog* OpenClassicStartDialog(const GameSetup* setup) {
   auto* dialog = new StartDialog(0, setup);
-  AttachTooltips(dialog, kClassicStart);
+  SetTooltipOffset(AttachTooltips(dialog, kClassicStart), "POINT_TOOLTIP_OFFSET_START_DIALOG");
   return dialog;
 }
 
 StartDialog* OpenArcadeStartDialog(const GameSetup* setup) {
   auto* dialog = new StartDialog(1, setup);
-  AttachTooltips(dialog, kArcadeStart);
+  SetTooltipOffset(AttachTooltips(dialog, kArcadeStart), "POINT_TOOLTIP_OFFSET_START_DIALOG");
   return dialog;
 }
 

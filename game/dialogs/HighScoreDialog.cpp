@@ -97,16 +97,22 @@ void HighScorePage::SelectLayout(int32_t index) {
   ShowLayoutInPreview(this, index, randomLabel_, overlay_);
 }
 
+void HighScorePage::SetCellText(const std::string& name, const std::string& text) {
+  if (auto* label = dynamic_cast<SimpleLabel*>(FindComponentByName(this, name))) {
+    SetLabelText(name, text, label->GetAlignH());
+  }
+}
+
 void HighScorePage::FillRows() {
   const char* const classicColumns[] = {"TIMELABEL", "DIFFICULTYLABEL", "DATELABEL"};
   const char* const arcadeColumns[] = {"SCORELABEL", "LEVELLABEL", "DIFFICULTYLABEL", "DATELABEL"};
   for (int32_t row = 0; row < kResetRows; ++row) {
-    SetLabelText(RowName("RANKINGLABEL", row), std::to_string(row + 1), ALIGNH_LEFT);
-    SetLabelText(RowName("NAMELABEL", row), "......", ALIGNH_LEFT);
+    SetCellText(RowName("RANKINGLABEL", row), std::to_string(row + 1));
+    SetCellText(RowName("NAMELABEL", row), "......");
     if (mode_ == 1) {
-      for (const char* column : arcadeColumns) SetLabelText(RowName(column, row), "...", ALIGNH_LEFT);
+      for (const char* column : arcadeColumns) SetCellText(RowName(column, row), "...");
     } else {
-      for (const char* column : classicColumns) SetLabelText(RowName(column, row), "...", ALIGNH_LEFT);
+      for (const char* column : classicColumns) SetCellText(RowName(column, row), "...");
     }
   }
 
@@ -121,7 +127,7 @@ void HighScorePage::FillRows() {
   int32_t row = 0;
   auto fill = [&](const char* column, const std::string& text, uint32_t colour) {
     const std::string name = RowName(column, row);
-    SetLabelText(name, text, ALIGNH_LEFT);
+    SetCellText(name, text);
     SetLabelColor(name, colour);
   };
   if (mode_ == 1) {
@@ -163,14 +169,12 @@ int32_t HighScorePage::HandleComponentEvent(ComponentEvent* event) {
   const uint32_t type = event->GetSourceType();
   const std::string name = source != nullptr ? source->GetName() : std::string();
 
+  // A page that is closing takes no more clicks: it closes once, and the
+  // answer it closes with stays the first one, whichever way it closes.
+  if (code == GUI_EVENT_CLICK && GetClosing() == 2) return 0;
   // A page shown at once by a tab switch still slides out when it is closed.
-  if (type == COMPONENT_TYPE_BUTTON && code == GUI_EVENT_CLICK && IsClosingButtonName(name) &&
-      IsShownAtOnce()) {
-    SetAnswer(name);
-    Hide(GetShowMode());
-  } else {
-    Dialog::HandleComponentEvent(event);
-  }
+  SetShownAtOnce(0);
+  Dialog::HandleComponentEvent(event);
   if (source == nullptr || source == this) return 0;
 
   if (type == COMPONENT_TYPE_TOGGLEBUTTON && code == GUI_EVENT_CLICK) {

@@ -41,6 +41,9 @@ class HighScorePage : public Dialog {
 
  private:
   void OpenClearQuestion();
+  // A table cell's text; the cell keeps the alignment of its column in the
+  // page script, so numbers stand right-aligned under their headers.
+  void SetCellText(const std::string& name, const std::string& text);
 
   int32_t mode_;
   PulseLabel* randomLabel_ = nullptr;

@@ -28,3 +28,10 @@ bool SetTooltip(Component* root, const std::string& controlName, const std::stri
   if (manager != nullptr) manager->AddRegion(control);
   return true;
 }
+
+void SetTooltipOffset(TooltipManager* manager, const std::string& pointKey) {
+  auto* tooltip = manager != nullptr ? dynamic_cast<Tooltip*>(manager->GetTooltip()) : nullptr;
+  if (tooltip == nullptr) return;
+  const Point& offset = GetViewProperties().GetPoint(pointKey);
+  tooltip->SetMouseOffset(offset.x, offset.y);
+}

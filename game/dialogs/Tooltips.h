@@ -16,3 +16,7 @@ TooltipManager* CreateTooltip();
 // region of the manager; false (and nothing changes) when there is none.
 bool SetTooltip(Component* root, const std::string& controlName, const std::string& text,
                 TooltipManager* manager);
+// Places the manager's tooltip box at the offset of the Point property from
+// the mouse, so that it stands clear of the controls beside the one it
+// explains (a row of buttons wants it above, a column beside).
+void SetTooltipOffset(TooltipManager* manager, const std::string& pointKey);

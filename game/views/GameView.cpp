@@ -20,6 +20,7 @@
 #include "game/board/Layout.h"
 #include "game/board/Tile.h"
 #include "game/board/TileSet.h"
+#include "game/dialogs/Tooltips.h"
 #include "game/persist/GameSettings.h"
 #include "game/play/GameEvents.h"
 #include "game/play/Timer.h"
@@ -80,7 +81,11 @@ GameView::GameView(int32_t mode, Timer& timer) : timer_(&timer), pulse_(0.0f, 1.
   guiSpeed_ = static_cast<float>(p.GetDouble("DOUBLE_GAME_GUI_SPEED"));
   BuildStateMachine();
   GetGameEventManager()->AddListener(this);
+  // The bar's tooltips stand above the bar, the game menu's beside the menu.
   Assign(buttonTooltips_, GetGameViewDialogs()->CreateTooltip());
+  SetTooltipOffset(buttonTooltips_, "POINT_TOOLTIP_OFFSET_GAME_BAR");
+  Assign(menuTooltips_, GetGameViewDialogs()->CreateTooltip());
+  SetTooltipOffset(menuTooltips_, "POINT_TOOLTIP_OFFSET_GAME_MENU");
   auto* clockTip = new Tooltip(GetFont("FONT_CLOCK"));
   clockTip->SetBackgroundColor(static_cast<uint32_t>(p.GetInteger("COLOR_TOOLTIP_BG")));
   clockTip->SetBorderColor(static_cast<uint32_t>(p.GetInteger("COLOR_TOOLTIP_BORDER")));
@@ -95,6 +100,7 @@ GameView::~GameView() {
   Assign<Component>(statusLayer_, nullptr);
   GetGameEventManager()->RemoveListener(this);
   if (buttonTooltips_ != nullptr) buttonTooltips_->RemoveAllRegions();
+  if (menuTooltips_ != nullptr) menuTooltips_->RemoveAllRegions();
   if (clockTooltips_ != nullptr) clockTooltips_->RemoveAllRegions();
   UnregisterControls();
   Assign<BoxLabel>(noCombinationsLabel_, nullptr);
@@ -107,6 +113,7 @@ GameView::~GameView() {
   Assign<Component>(particleLayer_, nullptr);
   Assign<Component>(labelLayer_, nullptr);
   Assign<TooltipManager>(buttonTooltips_, nullptr);
+  Assign<TooltipManager>(menuTooltips_, nullptr);
   Assign<TooltipManager>(clockTooltips_, nullptr);
   delete machine_;
   machine_ = nullptr;
@@ -345,9 +352,12 @@ StartMenu* GameView::BuildStartMenu(Button* menuButton, int32_t headerX, int32_t
                       0.0f);
     }
     menu->AddButton(buttons[i]);
+    if (buttonTooltips_ != nullptr) buttonTooltips_->RemoveRegion(buttons[i]);
+    if (menuTooltips_ != nullptr) menuTooltips_->AddRegion(buttons[i]);
   }
   menu->FitComponents();
   AddChild(menu);
+  if (menuTooltips_ != nullptr) AddChild(menuTooltips_);
   menu->SetX(static_cast<float>(p.GetInteger("INT_STARTMENU_OFFSET_X")));
   menu->SetY(static_cast<float>(-menu->GetHeight()));
   menu->RegisterInput();
@@ -736,8 +746,12 @@ int32_t GameView::HandleGameEvent(const GameEvent* event) {
       PropertyManager& p = GetViewProperties();
       Component* dialog =
           dialogs->CreateGameStateDialog(p.GetString("MESSAGE_GAME_PAUZED"), 2, 0);
-      if (auto* c = dynamic_cast<Container*>(dialog)) {
-        c->SetPosition(static_cast<float>(p.GetPoint("POINT_LABEL_PAUZE").x), 0.0f);
+      // The dialog's show has begun at its script's place; it ends here.
+      const float x = static_cast<float>(p.GetPoint("POINT_LABEL_PAUZE").x);
+      if (auto* shown = dynamic_cast<Dialog*>(dialog)) {
+        shown->PlaceWhileShowing(x, 0.0f);
+      } else if (auto* c = dynamic_cast<Container*>(dialog)) {
+        c->SetPosition(x, 0.0f);
       }
       OpenDialog(dialog, "PAUSE_DIALOG", true);
       FadeMusic(0.0f, 0.5f);

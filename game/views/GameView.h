@@ -183,5 +183,8 @@ class GameView : public Component, public GameViewInterface, public GameEventLis
   int32_t mode_ = 0;
   TooltipManager* buttonTooltips_ = nullptr;
   TooltipManager* clockTooltips_ = nullptr;
+  // The game menu's entries: their tooltips stand beside the menu
+  // (BuildStartMenu moves them here from the button tooltips).
+  TooltipManager* menuTooltips_ = nullptr;
   float frameSeconds_ = 0.0f;
 };

@@ -164,7 +164,7 @@ TEST_F(ContentTest, EveryRequiredIdIsDefinedWithItsElementType) {
       ADD_FAILURE() << "unknown element type";
     }
   }
-  EXPECT_EQ(count, 454);
+  EXPECT_EQ(count, 457);
   EXPECT_EQ(props_->GetHeaderLanguage(), "en");
   EXPECT_EQ(props_->GetHeaderCountry(), "US");
 }
@@ -325,6 +325,12 @@ TEST_F(ContentTest, FontStripsEndEveryGlyphInTheBottomRow) {
 
 TEST_F(ContentTest, ArraysAndFormatsHoldWhatTheCodeExpects) {
   EXPECT_EQ(props_->GetArrayString("RES_KOLVANEGS_SETTINGS")->Size(), 35u);
+  // After a failure the game asks (texts 31 and 32) whether to send the
+  // report to its makers, which is what Yes does.
+  const std::string question = *props_->GetArrayString("RES_KOLVANEGS_SETTINGS")->ElementAt(32);
+  EXPECT_NE(question.find("Send the report"), std::string::npos) << question;
+  EXPECT_NE(question.find("makers"), std::string::npos) << question;
+  EXPECT_EQ(question.back(), '?') << question;
   for (const char* id : {"ARRAY_EUROSIGN_NAMES", "ARRAY_EUROSIGN_IMAGE_NAMES", "ARRAY_EUROSIGN_FORTUNE",
                          "ARRAY_CHINASIGN_NAMES", "ARRAY_CHINASIGN_IMAGE_NAMES", "ARRAY_CHINASIGN_FORTUNE"})
     EXPECT_EQ(props_->GetArrayString(id)->Size(), 12u) << id;

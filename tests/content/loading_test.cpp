@@ -9,12 +9,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/app/GameException.h"
 #include "engine/app/Logger.h"
 #include "engine/audio/SoundSystem.h"
 #include "engine/display/BitmapFont.h"
 #include "engine/display/Graphic.h"
+#include "engine/display/PixelFormat.h"
 #include "engine/display/Surface.h"
 #include "engine/gui/TextLayout.h"
 #include "engine/resources/Archive.h"
@@ -122,8 +124,84 @@ void CheckTextsFit(const PropertyManager& props) {
   for (const Line& l : lines) {
     BitmapFont* font = GetFont(l.font);
     ASSERT_NE(font, nullptr);
-    EXPECT_LE(font->GetTextWidth(l.text), l.width) << l.text;
+    for (const std::string& line : SplitParagraphs(l.text, '\n'))
+      EXPECT_LE(font->GetTextWidth(line), l.width) << l.text;
   }
+}
+
+// The columns of a text drawn in white on black that got ink, as they lie
+// left to right.
+std::vector<bool> InkColumns(BitmapFont* font, Graphic* target, int32_t x, const std::string& text) {
+  Bitmap* surface = target->GetSurface();
+  surface->Fill(0);
+  font->DrawTextColor(surface, x, 0, text, 0xFFFFFF, 255);
+  std::vector<bool> ink(surface->GetWidth(), false);
+  if (surface->Lock() < 0) return ink;
+  const auto* bits = static_cast<const uint8_t*>(surface->GetBits());
+  const int32_t pitch = surface->GetDescription().pitch;
+  for (uint32_t row = 0; row < surface->GetHeight(); ++row) {
+    const auto* line = reinterpret_cast<const uint32_t*>(bits + static_cast<size_t>(row) * pitch);
+    for (uint32_t col = 0; col < surface->GetWidth(); ++col)
+      if ((line[col] & 0xFFFFFF) != 0) ink[col] = true;
+  }
+  surface->Unlock();
+  return ink;
+}
+
+int32_t FirstInk(const std::vector<bool>& ink) {
+  for (size_t i = 0; i < ink.size(); ++i)
+    if (ink[i]) return static_cast<int32_t>(i);
+  return -1;
+}
+
+int32_t LastInk(const std::vector<bool>& ink) {
+  for (size_t i = ink.size(); i-- > 0;)
+    if (ink[i]) return static_cast<int32_t>(i);
+  return -1;
+}
+
+// Every glyph drawn lies inside the room its advance gives it: a
+// proportional font's glyph fills it from its first column to the char
+// space (nothing indented, nothing cut, no blank of its own), a fixed-pitch
+// font's glyph stays inside its pitch. After a proportional font's "!" a
+// blank leaves as much room before the next word as after a letter.
+void CheckGlyphsFitTheirAdvances(const std::string& id, BitmapFont* font) {
+  SCOPED_TRACE(id);
+  const int32_t pen = 8;
+  auto* target = new Graphic();
+  target->AddRef();
+  ASSERT_EQ(target->CreateSurface(g_dd, SurfaceDescription(400, static_cast<uint32_t>(font->GetCharHeight()),
+                                                           PixelFormat(), kPlacementSystem)),
+            0);
+  std::string characters;
+  for (int c = 0x21; c <= 0xFF; ++c)
+    if (c != '<' && (c < 0x7F || c > 0xA0)) characters += static_cast<char>(c);
+  const int32_t pitch = font->GetTextWidth(characters.substr(0, 1));
+  bool fixed = true;
+  for (char c : characters) fixed = fixed && font->GetTextWidth(std::string(1, c)) == pitch;
+  for (char c : characters) {
+    const std::string glyph(1, c);
+    const int32_t advance = font->GetTextWidth(glyph);
+    const std::vector<bool> ink = InkColumns(font, target, pen, glyph);
+    SCOPED_TRACE("character " + std::to_string(static_cast<uint8_t>(c)));
+    ASSERT_GE(FirstInk(ink), pen);
+    EXPECT_LT(LastInk(ink), pen + advance);
+    if (!fixed) {
+      EXPECT_EQ(FirstInk(ink), pen) << "indented";
+      EXPECT_EQ(LastInk(ink), pen + advance - font->GetCharSpace() - 1) << "a blank or a cut at its end";
+    }
+  }
+  if (!fixed) {
+    auto gap = [&](const std::string& before) {
+      const std::vector<bool> word = InkColumns(font, target, pen, before);
+      const std::vector<bool> both = InkColumns(font, target, pen, before + " You");
+      int32_t next = LastInk(word) + 1;
+      while (next < static_cast<int32_t>(both.size()) && !both[next]) ++next;
+      return next - LastInk(word);
+    };
+    for (const char* word : {"done", "Well", "cleared", "Bj\xF6rn"}) EXPECT_EQ(gap("done!"), gap(word)) << word;
+  }
+  target->Release();
 }
 
 TEST(ContentLoading, EveryResourceLoadsAndEveryFontFindsItsGlyphs) {
@@ -190,6 +268,7 @@ TEST(ContentLoading, EveryResourceLoadsAndEveryFontFindsItsGlyphs) {
         int width = font->GetTextWidth("Tilvaran");
         EXPECT_GT(width, font->GetCharHeight() * 2);
         EXPECT_LT(width, font->GetCharHeight() * 8);
+        CheckGlyphsFitTheirAdvances(id, font);
       }
     }
     CheckTextsFit(*props);

@@ -559,10 +559,9 @@ Canvas ClassicScreen(Design d, const std::string& base) {
 
 Canvas ArcadeScreen(Design d, const std::string& base) {
   Canvas c = Backdrop(d, 21 + d);
-  // label strip
-  c.Rect(0, 0, 640, 34, Hex(0x000000, 0.3f));
-  c.Rect(0, 34, 640, 1, Accent(d));
-  // time bar slot
+  // time bar slot; level, score and pairs stand in the bottom band, right of
+  // the buttons, so the pop-ups that climb from the score and the tiles stay
+  // clear of them
   c.RoundRect(kTimeBarX - 4, kTimeBarY - 4, kTimeBarW + 8, kTimeBarH + 8, 5, Hex(0x000000, 0.5f));
   c.RoundRectOutline(kTimeBarX - 4, kTimeBarY - 4, kTimeBarW + 8, kTimeBarH + 8, 5, 1.2f, Accent(d));
   BottomBand(c, d);
@@ -716,7 +715,7 @@ void Previews(Design d, const Canvas& clbg, const Canvas& arbg, const Canvas& ba
   auto other = ReadLayout(d == kClassic ? "content/layouts/FORTRESS.layout"
                           : d == kEuro  ? "content/layouts/BUTTERFLY.layout"
                                         : "content/layouts/CASTLE.layout");
-  DrawBoard(a, d, other, 0, 38, 592, 398, back, faces);
+  DrawBoard(a, d, other, 0, 16, 592, 418, back, faces);
   for (int y = 0; y < kTimeBarH * 2 / 3; ++y)
     for (int x = 0; x < kTimeBarW; ++x) a.Blend(kTimeBarX + x, kTimeBarY + kTimeBarH / 3 + y, Hex(0x60C060), 1.0f);
   BarButtons(a, false);

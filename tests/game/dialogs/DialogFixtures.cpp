@@ -96,10 +96,10 @@ int32_t Stage::HandleComponentEvent(ComponentEvent* event) {
   return 0;
 }
 
-void Stage::Step(int32_t frames) {
+void Stage::Step(int32_t frames, int32_t milliseconds) {
   FrameInfo frame;
-  frame.elapsedMilliseconds = 16;
-  frame.timeStep = 1.0f / 60.0f;
+  frame.elapsedMilliseconds = static_cast<uint32_t>(milliseconds);
+  frame.timeStep = milliseconds == 16 ? 1.0f / 60.0f : static_cast<float>(milliseconds) / 1000.0f;
   for (int32_t i = 0; i < frames; ++i) {
     Update(target, frame);
     target->GetSurface()->Fill(0);

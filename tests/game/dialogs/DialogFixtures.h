@@ -31,8 +31,9 @@ class Stage : public Container {
   // "shown NAME", "closed NAME ANSWER" for the dialog events it hears.
   int32_t HandleComponentEvent(ComponentEvent* event) override;
 
-  // Runs frames of 1/60 s: update, then draw into the target.
-  void Step(int32_t frames = 1);
+  // Runs frames of 1/60 s (or of that many milliseconds, as after a stall):
+  // update, then draw into the target.
+  void Step(int32_t frames = 1, int32_t milliseconds = 16);
   // Frames until nothing moves (at most two seconds).
   void Settle();
   // Mouse move, press and release at the centre of the named button or

@@ -169,6 +169,13 @@ TEST_F(HighScoreDialogTest, TabsSwapThePagesAndEachKeepsItsLayout) {
   dialog_capture::KeepCapture(stage_->target, "highscore_arcade_random");
   EXPECT_EQ(Text("SCORELABEL1"), "...");
   EXPECT_EQ(Text("LEVELLABEL1"), "...");
+  // Filled and reset cells stand as their headers do: numbers right-aligned.
+  EXPECT_EQ(Label("SCORELABEL0")->GetAlignH(), ALIGNH_RIGHT);
+  for (const char* column : {"RANKINGLABEL", "NAMELABEL", "SCORELABEL", "LEVELLABEL", "DIFFICULTYLABEL", "DATELABEL"}) {
+    const int32_t header = Label(std::string("HEADER_") + column)->GetAlignH();
+    for (int row = 0; row < 6; ++row)
+      EXPECT_EQ(Label(column + std::to_string(row))->GetAlignH(), header) << column << row;
+  }
   // Forward from "RANDOM" on the Arcade page: entry 1 (A), label gone.
   Click("BUTTON_NEXT_LAYOUT");
   EXPECT_EQ(Shown()->GetShownLayoutName(), a_);
@@ -189,6 +196,61 @@ TEST_F(HighScoreDialogTest, TabsSwapThePagesAndEachKeepsItsLayout) {
   EXPECT_LT(shell_->GetArcadePage()->GetX(), 640.0f);
   stage_->Settle();
   EXPECT_EQ(stage_->log.back().rfind("closed HIGHSCORE_DIALOG", 0), 0u) << stage_->log.back();
+}
+
+// Counts the DIALOG_CLOSED events of the dialogs it listens to.
+struct CloseCounter : ComponentListener {
+  int32_t closed = 0;
+  int32_t HandleComponentEvent(ComponentEvent* event) override {
+    if (event->GetSourceType() == DIALOG_EVENT_TYPE && event->GetCode() == DIALOG_CLOSED) ++closed;
+    return 0;
+  }
+};
+
+TEST_F(HighScoreDialogTest, APageClosesOnceHoweverOftenItIsClickedWhileSlidingOut) {
+  struct Case {
+    const char* what;
+    bool afterTabSwitch;
+    const char* second;
+  };
+  const Case cases[] = {
+      {"slid in, OK twice", false, "BUTTON_OK"},
+      {"after a tab switch, OK twice", true, "BUTTON_OK"},
+      {"after a tab switch, OK then the other tab", true, "BUTTON_HIGHSCORE_ARCADE"},
+      {"after a tab switch, OK then the clear button", true, "BUTTON_CLEAR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(0, a_);
+    if (c.afterTabSwitch) {
+      Click("BUTTON_HIGHSCORE_ARCADE");
+      Click("BUTTON_HIGHSCORE_CLASSIC");
+    }
+    HighScorePage* page = Shown();
+    ASSERT_EQ(page, shell_->GetClassicPage());
+    CloseCounter counter;
+    page->AddListener(&counter);
+    ASSERT_TRUE(stage_->Click("BUTTON_OK"));
+    stage_->Step(2);
+    ASSERT_GT(page->GetX(), 24.0f) << "the page slides out";
+    ASSERT_TRUE(stage_->Click(c.second));
+    stage_->Step(1);
+    ASSERT_TRUE(stage_->Click(c.second));
+    // Long frames, as when the machine stalls: slides that end close
+    // together end in the same update.
+    stage_->Step(6, 100);
+    stage_->Settle();
+    page->RemoveListener(&counter);
+    EXPECT_EQ(counter.closed, 1);
+    EXPECT_EQ(page->GetAnswer(), "BUTTON_OK");
+    EXPECT_EQ(FindComponentByName(page, "CLEAR_DIALOG"), nullptr);
+    int32_t shellClosed = 0;
+    for (const std::string& line : stage_->log) shellClosed += line.rfind("closed HIGHSCORE_DIALOG", 0) == 0;
+    EXPECT_EQ(shellClosed, 1);
+    EXPECT_EQ(stage_->GetChildCount(), 0u);
+    delete stage_;
+    stage_ = nullptr;
+  }
 }
 
 TEST_F(HighScoreDialogTest, ClearingAsksAndRemovesOnlyTheShownTable) {

@@ -1,0 +1,293 @@
+// End to end: where things stand on the play screen of the real game with
+// the content set. The pause dialog from the in-game menu stands at the top
+// edge in every frame it is seen; the Arcade pop-ups of the highest points
+// and the highest combo stay on the screen and off the status captions; the
+// tooltips of the button bar, the game menu and the start dialog cover none
+// of the controls beside the one they explain.
+// Set TILVARAN_KEEP_CAPTURES=DIR to keep the pictures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameHarness.h"
+#include "GameSteps.h"
+#include "engine/app/Application.h"
+#include "engine/display/BitmapFont.h"
+#include "engine/gui/Button.h"
+#include "engine/gui/SimpleLabel.h"
+#include "engine/gui/Tooltip.h"
+#include "engine/resources/PropertyManager.h"
+#include "game/board/Layout.h"
+#include "game/board/Tile.h"
+#include "game/play/Game.h"
+#include "game/views/ArcadeGameView.h"
+#include "game/views/GameView.h"
+#include "platform/Window.h"
+
+using namespace e2e;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+Step Capture(const std::string& name) {
+  return Do([name](Player& p) {
+    std::string error;
+    if (!platform::CapturePicture(std::string("captures/") + name + ".png", &error)) {
+      p.Fail("capture " + name + ": " + error);
+    }
+  });
+}
+
+void KeepCaptures(const RunFolder& folder) {
+  const char* keep = std::getenv("TILVARAN_KEEP_CAPTURES");
+  if (keep == nullptr) return;
+  std::error_code ec;
+  fs::create_directories(keep, ec);
+  for (const auto& entry : fs::directory_iterator(folder.File("captures"))) {
+    fs::copy_file(entry.path(), fs::path(keep) / entry.path().filename(),
+                  fs::copy_options::overwrite_existing, ec);
+  }
+}
+
+std::string Where(float x, float y) {
+  return "(" + std::to_string(static_cast<int>(x)) + ", " + std::to_string(static_cast<int>(y)) + ")";
+}
+
+struct Box {
+  int32_t x, y, w, h;
+  bool Overlaps(const Box& o) const {
+    return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+  }
+  bool OnScreen() const { return x >= 0 && y >= 0 && x + w <= 640 && y + h <= 480; }
+  std::string Text() const {
+    return std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" + std::to_string(h);
+  }
+};
+
+Box BoxOf(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
+
+Box BoxOf(const Container* c) { return {c->GetScreenX(), c->GetScreenY(), c->GetWidth(), c->GetHeight()}; }
+
+Component* ViewOf(Player& p) {
+  Game* game = p.RunningGame();
+  return game != nullptr && game->GetView() != nullptr ? game->GetView()->GetViewComponent() : nullptr;
+}
+
+Container* ById(Player& p, int32_t id) {
+  Component* view = ViewOf(p);
+  return view != nullptr ? dynamic_cast<Container*>(FindComponentByID(view, id)) : nullptr;
+}
+
+// Rests the mouse on the middle of a control until its tooltip shows, then
+// fails when the tooltip's box covers any other button or toggle on the
+// screen.
+Step TooltipClearOfTheControlsBeside(const std::string& what, std::function<Container*(Player&)> find) {
+  struct State {
+    Container* control = nullptr;
+    uint32_t waited = 0;
+  };
+  auto s = std::make_shared<State>();
+  return [=](Player& p) {
+    Component* view = ViewOf(p);
+    if (s->control == nullptr) {
+      s->control = find(p);
+      if (s->control == nullptr || view == nullptr) {
+        p.Fail("no " + what);
+        return true;
+      }
+      const Box c = BoxOf(s->control);
+      p.Move(c.x + c.w / 2, c.y + c.h / 2);
+      return false;
+    }
+    const Tooltip* shown = nullptr;
+    ComponentIterator managers(view);
+    while (managers.HasNext()) {
+      auto* manager = dynamic_cast<TooltipManager*>(managers.Next());
+      auto* tooltip = manager != nullptr ? dynamic_cast<Tooltip*>(manager->GetTooltip()) : nullptr;
+      if (tooltip != nullptr && tooltip->IsShowing() && manager->GetShown() == s->control) shown = tooltip;
+    }
+    // The box is laid out when the tooltip is drawn.
+    if (shown == nullptr || shown->IsChanged()) {
+      if (++s->waited > 120) {
+        p.Fail("no tooltip on " + what);
+        return true;
+      }
+      return false;
+    }
+    const Box box{shown->GetBoxX(), shown->GetBoxY(), shown->GetBoxWidth(), shown->GetBoxHeight()};
+    p.Note("TOOLTIP " + what + " " + box.Text());
+    ComponentIterator controls(view);
+    while (controls.HasNext()) {
+      auto* other = dynamic_cast<Container*>(controls.Next());
+      if (other == nullptr || other == s->control || other->IsVisible() == 0) continue;
+      if (dynamic_cast<Button*>(other) == nullptr && dynamic_cast<ToggleButton*>(other) == nullptr) continue;
+      const Box o = BoxOf(other);
+      if (o.y + o.h <= 0 || o.y >= 480) continue;
+      if (box.Overlaps(o)) p.Fail("the tooltip of " + what + " at " + box.Text() + " covers " + other->GetName() +
+                                  " #" + std::to_string(other->GetID()) + " at " + o.Text());
+    }
+    return true;
+  };
+}
+
+}  // namespace
+
+TEST(PlayScreenLayout, ThePauseDialogStandsAtTheTopEdgeInEveryFrame) {
+  RunFolder folder;
+  WritePlayer(folder, "Mira");
+  auto frames = std::make_shared<int>(0);
+  std::vector<Step> steps = Join({
+      LoadToMenu(),
+      {
+          StartGame(0, "TRADITIONAL"),
+          WaitForScene("SCENE_PLAY", 5),
+          WaitForGameState(GAMESTATE_PLAY),
+          WaitFrames(30),
+          ClickOnId(GAMEBUTTON_MENU),
+          WaitFrames(40),
+          ClickOnId(GAMEBUTTON_PAUSE),
+          WaitUntil("the pause dialog", [](Player& p) { return p.Find("PAUSE_DIALOG") != nullptr; }, 60),
+          // Every frame from the one it opens in, through its show and on.
+          [frames](Player& p) {
+            auto* dialog = dynamic_cast<Container*>(p.Find("PAUSE_DIALOG"));
+            if (dialog == nullptr) {
+              p.Fail("the pause dialog went away");
+              return true;
+            }
+            const float x = static_cast<float>(p.App()->GetProperties()->GetPoint("POINT_LABEL_PAUZE").x);
+            if (dialog->GetScreenX() != x || dialog->GetScreenY() != 0) {
+              p.Fail("frame " + std::to_string(*frames) + ": the pause dialog stands at " +
+                     Where(static_cast<float>(dialog->GetScreenX()), static_cast<float>(dialog->GetScreenY())) +
+                     ", not at " + Where(x, 0.0f));
+              return true;
+            }
+            if (++*frames < 60) return false;
+            p.Note("PAUSE_FRAMES " + std::to_string(*frames));
+            return true;
+          },
+          Capture("paused"),
+      },
+  });
+  ASSERT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
+  const std::string report = Report(folder);
+  KeepCaptures(folder);
+  EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
+  EXPECT_NE(report.find("PAUSE_FRAMES 60"), std::string::npos) << report;
+}
+
+TEST(PlayScreenLayout, ArcadePopupsOfTheHighestPointsAndComboStayOnTheScreenAndOffTheCaptions) {
+  RunFolder folder;
+  WritePlayer(folder, "Mira");
+  std::vector<Step> steps = Join({
+      LoadToMenu(),
+      {
+          StartGame(1, "TRADITIONAL"),
+          WaitForScene("SCENE_PLAY", 5),
+          WaitForGameState(GAMESTATE_PLAY),
+          WaitFrames(30),
+          // A pop-up of the most points a tile can bring over every tile of
+          // the board, and the highest combo.
+          Do([](Player& p) {
+            auto* view = dynamic_cast<ArcadeGameView*>(p.RunningGame()->GetView()->GetViewComponent());
+            if (view == nullptr) {
+              p.Fail("no Arcade view");
+              return;
+            }
+            PropertyManager& props = *p.App()->GetProperties();
+            const int32_t combo = props.GetInteger("INT_ARCADE_MAX_COMBO_MULTIPLIER");
+            int32_t points = 0;
+            for (const char* key : {"INT_ARCADE_SCORE_EASY", "INT_ARCADE_SCORE_NORMAL", "INT_ARCADE_SCORE_HARD"})
+              points = std::max(points, props.GetInteger(key));
+            TileIterator it(*p.RunningGame()->GetBoard());
+            while (it.HasNext()) view->ShowPointsPopup(it.Next(), points * combo);
+            view->ShowComboPopup(points * combo * 2, combo);
+            p.Note("POPUPS " + std::to_string(view->GetEffectLayer()->GetChildCount()));
+          }),
+          WaitFrames(2),
+          Capture("popups"),
+          // Every frame until the last pop-up has climbed away.
+          [](Player& p) {
+            auto* view = dynamic_cast<ArcadeGameView*>(p.RunningGame()->GetView()->GetViewComponent());
+            PropertyManager& props = *p.App()->GetProperties();
+            const Box captions[] = {BoxOf(props.GetRectangle("RECT_LABEL_LEVEL_STATIC_BOUNDS")),
+                                    BoxOf(props.GetRectangle("RECT_LABEL_SCORE_STATIC_BOUNDS")),
+                                    BoxOf(props.GetRectangle("RECT_ARCADE_LABEL_TILES_STATIC_BOUNDS")),
+                                    BoxOf(props.GetRectangle("RECT_ARCADE_LABEL_LEVEL_BOUNDS")),
+                                    BoxOf(props.GetRectangle("RECT_ARCADE_LABEL_TILES_BOUNDS"))};
+            const Box score = BoxOf(props.GetRectangle("RECT_ARCADE_LABEL_SCORE_BOUNDS"));
+            const std::string message = props.GetString("MESSAGE_ARCADE_COMBO");
+            const std::string comboText = message.substr(0, message.find('%'));
+            Component* layer = view->GetEffectLayer();
+            for (uint32_t i = 0; i < layer->GetChildCount(); ++i) {
+              auto* label = dynamic_cast<SimpleLabel*>(layer->GetChildAt(i));
+              if (label == nullptr) continue;
+              const Box box{label->GetScreenX(), label->GetScreenY(), label->GetWidth(), label->GetHeight()};
+              const std::string what = "\"" + label->GetText() + "\" at " + box.Text();
+              const bool combo = label->GetText().rfind(comboText, 0) == 0;
+              if (label->GetFont()->GetTextWidth(label->GetText()) > box.w) p.Fail(what + ": its text is wider");
+              if (box.x < 0 || box.x + box.w > 640) p.Fail(what + ": off the screen's sides");
+              // The combo climbs from the score and stays whole on the screen.
+              if (combo && !box.OnScreen()) p.Fail(what + ": off the screen");
+              for (const Box& caption : captions)
+                if (box.Overlaps(caption)) p.Fail(what + ": over the status label at " + caption.Text());
+              if (!combo && box.Overlaps(score)) p.Fail(what + ": over the score");
+            }
+            return layer->GetChildCount() == 0 || p.failures > 0;
+          },
+      },
+  });
+  ASSERT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
+  const std::string report = Report(folder);
+  KeepCaptures(folder);
+  EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
+  EXPECT_NE(report.find("POPUPS "), std::string::npos) << report;
+}
+
+TEST(PlayScreenLayout, TooltipsStandClearOfTheControlsBesideThem) {
+  RunFolder folder;
+  WritePlayer(folder, "Mira");
+  std::vector<Step> steps = Join({
+      LoadToMenu(),
+      {
+          StartGame(0, "TRADITIONAL"),
+          WaitForScene("SCENE_PLAY", 5),
+          WaitForGameState(GAMESTATE_PLAY),
+          WaitFrames(30),
+      },
+  });
+  auto byId = [](int32_t id) { return [id](Player& p) { return ById(p, id); }; };
+  auto byName = [](const std::string& name) {
+    return [name](Player& p) { return dynamic_cast<Container*>(p.Find(name)); };
+  };
+  // The button bar, left to right (undo, disabled before the first pair,
+  // shows no tooltip).
+  for (int32_t id : {GAMEBUTTON_MENU, GAMEBUTTON_HINT, GAMEBUTTON_SHUFFLE})
+    steps.push_back(TooltipClearOfTheControlsBeside("bar button #" + std::to_string(id), byId(id)));
+  // The game menu, top to bottom.
+  steps.push_back(ClickOnId(GAMEBUTTON_MENU));
+  steps.push_back(WaitFrames(60));
+  for (int32_t id : {GAMEBUTTON_SETTINGS, GAMEBUTTON_HIGHSCORES, GAMEBUTTON_HELP, GAMEBUTTON_NEWGAME,
+                     GAMEBUTTON_RESTART, GAMEBUTTON_PAUSE, GAMEBUTTON_EXIT})
+    steps.push_back(TooltipClearOfTheControlsBeside("menu entry #" + std::to_string(id), byId(id)));
+  // The Classic start dialog from the menu's new-game entry.
+  steps.push_back(ClickOnId(GAMEBUTTON_NEWGAME));
+  steps.push_back(WaitUntil("the start dialog", [](Player& p) { return p.Find("CLASSIC_DIALOG") != nullptr; }, 120));
+  steps.push_back(WaitFrames(60));
+  steps.push_back(Capture("start_dialog"));
+  for (const char* name : {"BUTTON_PREV_LAYOUT", "BUTTON_NEXT_LAYOUT", "BUTTON_PREV_TILESET", "BUTTON_NEXT_TILESET",
+                           "TOGGLE_EASY", "TOGGLE_NORMAL", "TOGGLE_HARD"})
+    steps.push_back(TooltipClearOfTheControlsBeside(name, byName(name)));
+  steps.push_back(WaitFrames(2));
+  steps.push_back(Capture("start_dialog_tooltip"));
+  ASSERT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
+  const std::string report = Report(folder);
+  KeepCaptures(folder);
+  EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
+  EXPECT_NE(report.find("TOOLTIP TOGGLE_HARD"), std::string::npos) << report;
+}
