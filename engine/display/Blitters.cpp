@@ -342,6 +342,20 @@ void VectorConstant32Sse(const Job& j, bool keyed) {
     uint8_t* d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
     const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
     int32_t x = 0;
+    if (j.alpha == 128) {
+      // S(s, d, 128) = d - floor(d / 2) + floor(s / 2), which never leaves
+      // 0..255: computed on the bytes directly.
+      const __m128i low7 = _mm_set1_epi8(0x7F);
+      for (; x + 3 < j.width; x += 4) {
+        __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
+        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
+        __m128i sHalf = _mm_and_si128(_mm_srli_epi16(sv, 1), low7);
+        __m128i dHalf = _mm_and_si128(_mm_srli_epi16(dv, 1), low7);
+        __m128i out = _mm_add_epi8(_mm_sub_epi8(dv, dHalf), sHalf);
+        if (keyed) out = Select(_mm_cmpeq_epi32(_mm_and_si128(sv, rgb), key), dv, out);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), out);
+      }
+    }
     for (; x + 3 < j.width; x += 4) {
       __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
       __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
