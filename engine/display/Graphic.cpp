@@ -52,7 +52,7 @@ HRESULT Graphic::LoadThroughDecoder(platform::IDirectDraw7* directDraw, Archive*
   encoded_ = nullptr;
   HRESULT hr = CreateSurfaceFromSource(directDraw, description);
   if (hr >= 0 && encoded != nullptr && g_decodeAgain != nullptr) {
-    // The display surface holds the picture; the bytes rebuild it.
+    // The display surface holds the picture; its archive entry rebuilds it.
     encoded_ = encoded;
     SetSource(nullptr);
   } else if (encoded != nullptr) {
@@ -97,7 +97,7 @@ HRESULT Graphic::CreateSurfaceFromSource(IDirectDraw7* directDraw,
 HRESULT Graphic::SetSource(Bitmap* source) {
   Hold(source_, source);
   if (source != nullptr && encoded_ != nullptr) {
-    // A source set from outside replaces the kept bytes.
+    // A source set from outside replaces the kept archive entry.
     encoded_->Release();
     encoded_ = nullptr;
   }
@@ -156,7 +156,7 @@ HRESULT Graphic::CopySourceToSurface() {
   if (surface_ == nullptr) return E_FAIL;
   if (source_ != nullptr) return ConvertCopyWholeSurface(*source_, *surface_, 0, 0);
   if (encoded_ == nullptr || g_decodeAgain == nullptr) return E_FAIL;
-  // The source for this one copy, decoded again from the kept bytes.
+  // The source for this one copy, decoded again from the archive entry.
   SurfaceDescription sourceDescription(0, 0, PixelFormat::Argb8888(), kPlacementUnset);
   Bitmap* decoded = g_decodeAgain(GetActiveDirectDraw(), *encoded_, sourceDescription);
   if (decoded == nullptr) return E_FAIL;
