@@ -1,8 +1,17 @@
-// Blit benchmarks: our blits (opaque copy, colour key, constant alpha and
-// per-pixel mask, through BlitImage as the engine draws) of a 640 x 480
-// picture and of 144 tiles of 40 x 50 at scattered positions, on 32-bit and
-// RGB565 surfaces, beside SDL2's SDL_BlitSurface doing the same work, and a
-// plain memcpy of the frame as the memory-bandwidth limit.
+// Blit benchmarks: our blits (opaque copy, colour key, constant alpha 100
+// and 128, per-pixel mask, through BlitImage as the engine draws) of a
+// 640 x 480 picture and of 144 tiles of 40 x 50 at scattered positions, and
+// our fills (FillRect, FillRectAlpha with alpha 100 over the frame), on
+// 32-bit and RGB565 surfaces, beside SDL2 doing the same work
+// (SDL_BlitSurface; SDL_FillRect; for the alpha fill, a blit of a one-colour
+// surface with that alpha), and a plain memcpy of the frame as the
+// memory-bandwidth limit.
+//
+// The per-pixel-alpha pictures: "mask" is sprite art, tile shapes with soft
+// edges and transparent corners laid side by side with transparent gaps
+// (the shares of transparent, partly transparent and opaque pixels are
+// printed at the end); "softmask" has every alpha between 1 and 254, so that
+// every pixel is blended.
 //
 // Every case reports Mpix/s; at the end a table gives ours / SDL per case.
 // Run on one core:  taskset -c 2 build/release/bench/blit_bench
@@ -19,6 +28,7 @@
 #include <vector>
 
 #include "engine/display/BlitDispatch.h"
+#include "engine/display/Fills.h"
 #include "engine/display/Graphic.h"
 #include "platform/DirectDrawDevice.h"
 
@@ -35,8 +45,15 @@ constexpr uint8_t kConstantAlpha = 100;  // not 128, which SDL treats specially
 
 // Mask: a tile mask (soft edges, solid middle); SoftMask: every alpha
 // between 1 and 254, so that every pixel is blended.
-enum class Case { Opaque, ColorKey, ConstantAlpha, Mask, SoftMask };
-const char* const kCaseNames[] = {"opaque", "colorkey", "alpha100", "mask", "softmask"};
+enum class Case { Opaque, ColorKey, ConstantAlpha, ConstantAlpha128, Mask, SoftMask, Fill, FillAlpha };
+const char* const kCaseNames[] = {"opaque", "colorkey", "alpha100", "alpha128", "mask",
+                                  "softmask", "fill", "fillalpha100"};
+constexpr uint32_t kFillColor = 0x00336699u;
+
+uint8_t CaseConstantAlpha(Case c) { return c == Case::ConstantAlpha128 ? 128 : kConstantAlpha; }
+bool IsConstantAlpha(Case c) {
+  return c == Case::ConstantAlpha || c == Case::ConstantAlpha128 || c == Case::FillAlpha;
+}
 
 struct Position {
   int x, y;
@@ -65,9 +82,18 @@ uint8_t AlphaAt(int x, int y, int width, int height) {
 
 uint8_t SoftAlphaAt(int x, int y) { return static_cast<uint8_t>(1 + (x * 13 + y * 7) % 254); }
 
+// Sprite art over a whole frame: tile shapes of 40 x 50 with 8 transparent
+// columns and 6 transparent rows between them.
+uint8_t SpriteAlphaAt(int x, int y) {
+  const int cx = x % (kTileWidth + 8), cy = y % (kTileHeight + 6);
+  if (cx >= kTileWidth || cy >= kTileHeight) return 0;
+  return AlphaAt(cx, cy, kTileWidth, kTileHeight);
+}
+
 uint8_t CaseAlpha(Case c, int x, int y, int width, int height) {
   if (c == Case::SoftMask) return SoftAlphaAt(x, y);
-  if (c == Case::Mask) return AlphaAt(x, y, width, height);
+  if (c == Case::Mask)
+    return width > kTileWidth ? SpriteAlphaAt(x, y) : AlphaAt(x, y, width, height);
   return 255;
 }
 
@@ -115,9 +141,9 @@ Graphic* MakeGraphic(int width, int height, const PixelFormat& format, Case c) {
     }
   b.Unlock();
   if (c == Case::ColorKey) b.SetColorKey(kKey);
-  if (c == Case::ConstantAlpha) {
+  if (c == Case::ConstantAlpha || c == Case::ConstantAlpha128) {
     g->GetBlitOptions()->flags = kBlitConstantAlpha;
-    g->GetBlitOptions()->alpha = kConstantAlpha;
+    g->GetBlitOptions()->alpha = CaseConstantAlpha(c);
   }
   if (c == Case::Mask || c == Case::SoftMask) {
     auto* mask = new Mask(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
@@ -136,7 +162,11 @@ void OurBlit(benchmark::State& state, const PixelFormat& format, Case c, bool ti
   Graphic* dst = MakeGraphic(kFrameWidth, kFrameHeight, format, Case::Opaque);
   Bitmap& target = *dst->GetSurface();
   for (auto _ : state) {
-    if (tiles) {
+    if (c == Case::Fill) {
+      FillRect(target, 0, 0, w, h, kFillColor);
+    } else if (c == Case::FillAlpha) {
+      FillRectAlpha(target, 0, 0, w, h, kFillColor, kConstantAlpha);
+    } else if (tiles) {
       for (const Position& p : TilePositions()) BlitImageAt(*src, target, p.x, p.y);
     } else {
       BlitImageAt(*src, target, 0, 0);
@@ -162,6 +192,7 @@ SDL_Surface* MakeSdlSurface(int width, int height, uint32_t format, Case c) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       uint32_t color = (c == Case::ColorKey && IsKeyed(x, y)) ? kKey : ColorAt(x, y);
+      if (c == Case::FillAlpha) color = kFillColor;
       uint8_t alpha = CaseAlpha(c, x, y, width, height);
       uint32_t pixel = SDL_MapRGBA(s->format, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF, alpha);
       auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
@@ -170,9 +201,9 @@ SDL_Surface* MakeSdlSurface(int width, int height, uint32_t format, Case c) {
   SDL_UnlockSurface(s);
   SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
   if (c == Case::ColorKey) SDL_SetColorKey(s, SDL_TRUE, SDL_MapRGB(s->format, 0xFF, 0x00, 0xFF));
-  if (c == Case::ConstantAlpha) {
+  if (IsConstantAlpha(c)) {
     SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
-    SDL_SetSurfaceAlphaMod(s, kConstantAlpha);
+    SDL_SetSurfaceAlphaMod(s, CaseConstantAlpha(c));
   }
   if (c == Case::Mask || c == Case::SoftMask) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
   return s;
@@ -186,8 +217,12 @@ void SdlBlit(benchmark::State& state, uint32_t format, Case c, bool tiles) {
   if (c == Case::Mask || c == Case::SoftMask) sourceFormat = SDL_PIXELFORMAT_ARGB8888;
   SDL_Surface* src = MakeSdlSurface(w, h, sourceFormat, c);
   SDL_Surface* dst = MakeSdlSurface(kFrameWidth, kFrameHeight, format, Case::Opaque);
+  const uint32_t fillPixel = SDL_MapRGB(dst->format, (kFillColor >> 16) & 0xFF,
+                                        (kFillColor >> 8) & 0xFF, kFillColor & 0xFF);
   for (auto _ : state) {
-    if (tiles) {
+    if (c == Case::Fill) {
+      SDL_FillRect(dst, nullptr, fillPixel);
+    } else if (tiles) {
       for (const Position& p : TilePositions()) {
         SDL_Rect r{p.x, p.y, w, h};
         SDL_BlitSurface(src, nullptr, dst, &r);
@@ -222,9 +257,12 @@ std::string Name(const char* who, const char* depth, Case c, bool tiles) {
 }
 
 void RegisterAll() {
-  const Case cases[] = {Case::Opaque, Case::ColorKey, Case::ConstantAlpha, Case::Mask, Case::SoftMask};
+  const Case cases[] = {Case::Opaque,           Case::ColorKey, Case::ConstantAlpha,
+                        Case::ConstantAlpha128, Case::Mask,     Case::SoftMask,
+                        Case::Fill,             Case::FillAlpha};
   for (bool tiles : {false, true})
     for (Case c : cases) {
+      if (tiles && (c == Case::Fill || c == Case::FillAlpha)) continue;
       for (int depth : {32, 16}) {
         PixelFormat format = depth == 32 ? PixelFormat::Xrgb8888() : PixelFormat::Rgb565Format();
         uint32_t sdlFormat = depth == 32 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565;
@@ -270,6 +308,15 @@ int main(int argc, char** argv) {
     if (sdl == reporter.rates.end()) continue;
     std::printf("%-34s %12.0f %12.0f %8.2f\n", rest.c_str(), rate, sdl->second, rate / sdl->second);
   }
+  int shares[3] = {0, 0, 0};  // transparent, partly transparent, opaque
+  for (int y = 0; y < kFrameHeight; ++y)
+    for (int x = 0; x < kFrameWidth; ++x) {
+      const uint8_t a = SpriteAlphaAt(x, y);
+      ++shares[a == 0 ? 0 : (a == 255 ? 2 : 1)];
+    }
+  const double all = static_cast<double>(kFrameWidth) * kFrameHeight;
+  std::printf("mask/frame art: %.0f %% transparent, %.0f %% partly transparent, %.0f %% opaque\n",
+              100.0 * shares[0] / all, 100.0 * shares[1] / all, 100.0 * shares[2] / all);
   auto copy = reporter.rates.find("memcpy/frame");
   if (copy != reporter.rates.end()) std::printf("%-34s %12.0f\n", "memcpy of the frame", copy->second);
   benchmark::Shutdown();

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/PictureView.h"
 #include "platform/WinTypes.h"
 
 namespace platform {
@@ -96,10 +97,9 @@ class Backend {
   // Appends every native event that is waiting to out; never blocks.
   virtual void PollEvents(std::vector<NativeEvent>& out) = 0;
 
-  // Shows a width x height picture (0x00RRGGBB pixels, pitch in pixels) in the
-  // window, scaled to fit. Returns false when the window cannot show it.
-  virtual bool PresentPicture(int id, const uint32_t* pixels, int width, int height,
-                              int pitch) = 0;
+  // Shows a picture in the window, scaled to fit. Returns false when the
+  // window cannot show it.
+  virtual bool PresentPicture(int id, const PictureView& picture) = 0;
 
   // A modal message box; returns IDOK, IDYES or IDNO. When it cannot be shown,
   // the backend returns defaultAnswer.

@@ -266,8 +266,9 @@ uint32_t ExpandChannel(uint32_t pixel, uint32_t mask) {
   return (out >> (filled - 8)) & 0xFF;
 }
 
-// Converts the primary's picture to 0x00RRGGBB and hands it to its window:
-// the clipper's window, else the window of the cooperative level.
+// Hands the primary's picture to its window: the clipper's window, else the
+// window of the cooperative level. XRGB8888, RGB565 and RGB555 pictures go
+// as they lie in the surface; any other format is converted to XRGB8888.
 HRESULT PresentPrimary(IDirectDrawSurface7::Impl& s) {
   auto& d = State();
   HWND window = nullptr;
@@ -276,35 +277,38 @@ HRESULT PresentPrimary(IDirectDrawSurface7::Impl& s) {
   ++d.presents;
   if (!d.present || window == nullptr) return DD_OK;
   const DDPIXELFORMAT& f = s.format;
-  int bytes = BytesPerPixel(f);
-  d.picture.resize(static_cast<size_t>(s.width) * s.height);
-  uint32_t* out = d.picture.data();
-  bool xrgb = bytes == 4 && f.dwRBitMask == 0x00FF0000u && f.dwGBitMask == 0x0000FF00u &&
-              f.dwBBitMask == 0x000000FFu;
-  for (DWORD y = 0; y < s.height; ++y) {
-    const uint8_t* row = s.pixels + static_cast<std::ptrdiff_t>(y) * s.pitch;
-    uint32_t* dst = out + static_cast<size_t>(y) * s.width;
-    if (xrgb) {
-      const uint32_t* src = reinterpret_cast<const uint32_t*>(row);
-      for (DWORD x = 0; x < s.width; ++x) dst[x] = src[x] & 0x00FFFFFFu;
-    } else if (bytes == 2 && f.dwRBitMask == 0xF800u) {
-      const uint16_t* src = reinterpret_cast<const uint16_t*>(row);
-      for (DWORD x = 0; x < s.width; ++x) {
-        uint32_t p = src[x];
-        uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-        dst[x] = (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
-      }
-    } else {
+  const int bytes = BytesPerPixel(f);
+  platform::PictureView view;
+  view.width = static_cast<int>(s.width);
+  view.height = static_cast<int>(s.height);
+  view.pixels = s.pixels;
+  view.pitchBytes = static_cast<int>(s.pitch);
+  const bool masks565 = f.dwRBitMask == 0xF800u && f.dwGBitMask == 0x07E0u && f.dwBBitMask == 0x001Fu;
+  const bool masks555 = f.dwRBitMask == 0x7C00u && f.dwGBitMask == 0x03E0u && f.dwBBitMask == 0x001Fu;
+  if (bytes == 4 && f.dwRBitMask == 0x00FF0000u && f.dwGBitMask == 0x0000FF00u &&
+      f.dwBBitMask == 0x000000FFu) {
+    view.format = platform::PictureFormat::Xrgb8888;
+  } else if (bytes == 2 && masks565) {
+    view.format = platform::PictureFormat::Rgb565;
+  } else if (bytes == 2 && masks555) {
+    view.format = platform::PictureFormat::Rgb555;
+  } else {
+    d.picture.resize(static_cast<size_t>(s.width) * s.height);
+    uint32_t* out = d.picture.data();
+    for (DWORD y = 0; y < s.height; ++y) {
+      const uint8_t* row = s.pixels + static_cast<std::ptrdiff_t>(y) * s.pitch;
+      uint32_t* dst = out + static_cast<size_t>(y) * s.width;
       for (DWORD x = 0; x < s.width; ++x) {
         uint32_t p = ReadPixel(row + x * bytes, bytes);
         dst[x] = (ExpandChannel(p, f.dwRBitMask) << 16) | (ExpandChannel(p, f.dwGBitMask) << 8) |
                  ExpandChannel(p, f.dwBBitMask);
       }
     }
+    view.pixels = out;
+    view.pitchBytes = static_cast<int>(s.width) * 4;
+    view.format = platform::PictureFormat::Xrgb8888;
   }
-  bool shown = d.present(window, out, static_cast<int>(s.width), static_cast<int>(s.height),
-                         static_cast<int>(s.width));
-  return shown ? DD_OK : DDERR_SURFACELOST;
+  return d.present(window, view) ? DD_OK : DDERR_SURFACELOST;
 }
 
 // Copies a rectangle between surfaces of the same depth (scaling by nearest

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "platform/DirectDraw.h"
+#include "platform/PictureView.h"
 
 namespace platform {
 namespace ddraw {
@@ -77,10 +78,11 @@ void SetVideoMemory(uint64_t bytes);
 // Largest surface side; larger requests fail with DDERR_TOOBIGWIDTH/HEIGHT.
 void SetMaxSurfaceSide(int pixels);
 
-// Where the primary surface's picture goes: the window it is bound to, the
-// picture as 0x00RRGGBB, width, height and pitch in pixels. Returns false when
-// the window cannot show it (the blit then fails with DDERR_SURFACELOST).
-using PresentSink = std::function<bool(HWND, const uint32_t*, int, int, int)>;
+// Where the primary surface's picture goes: the window it is bound to and
+// the picture (in the surface's own format where a window can show that).
+// Returns false when the window cannot show it (the blit then fails with
+// DDERR_SURFACELOST).
+using PresentSink = std::function<bool(HWND, const PictureView&)>;
 void SetPresentSink(PresentSink sink);
 // The display mode changes ask the window system to follow (full screen).
 using ModeSink = std::function<void(int width, int height, int depth, bool set)>;

@@ -72,7 +72,7 @@ void FakeBackend::PollEvents(std::vector<NativeEvent>& out) {
   }
 }
 
-bool FakeBackend::PresentPicture(int id, const uint32_t*, int, int, int) {
+bool FakeBackend::PresentPicture(int id, const PictureView&) {
   if (failPresent || !windows.count(id)) return false;
   ++windows[id].presents;
   return true;

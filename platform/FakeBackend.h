@@ -60,8 +60,7 @@ class FakeBackend : public Backend {
   void SetNativeTitle(int id, const std::string& title) override;
   void ReshapeNativeWindow(int id, const NativeWindowSpec& spec) override;
   void PollEvents(std::vector<NativeEvent>& out) override;
-  bool PresentPicture(int id, const uint32_t* pixels, int width, int height,
-                      int pitch) override;
+  bool PresentPicture(int id, const PictureView& picture) override;
   int ShowMessageBox(const std::string& caption, const std::string& text, UINT type,
                      int defaultAnswer) override;
   void SetCursor(CursorKind kind) override;

@@ -1,9 +1,10 @@
 // The SDL2 backend. Video starts with the first window (or the first question
 // about the desktop). Each window has a renderer and one streaming texture of
-// the presented picture's size; the picture is drawn scaled by the largest
-// whole factor that fits the window, centred on black, or, when even factor 1
-// does not fit, scaled down with its aspect kept. Mouse positions are mapped
-// back through the same rectangle into client coordinates.
+// the presented picture's size and pixel format; the picture is drawn scaled
+// by the largest whole factor that fits the window, centred on black, or,
+// when even factor 1 does not fit, scaled down with its aspect kept. Mouse
+// positions are mapped back through the same rectangle into client
+// coordinates.
 #include "platform/SdlBackend.h"
 
 #include <SDL.h>
@@ -91,6 +92,7 @@ struct SdlWindow {
   SDL_Texture* texture = nullptr;
   int textureWidth = 0;
   int textureHeight = 0;
+  Uint32 textureFormat = 0;
   SDL_Rect dest{0, 0, 0, 0};  // where the picture was drawn, window coordinates
   int clientWidth = 0;
   int clientHeight = 0;
@@ -195,18 +197,25 @@ class SdlBackend : public Backend {
     while (SDL_PollEvent(&e)) Convert(e, out);
   }
 
-  bool PresentPicture(int id, const uint32_t* pixels, int width, int height, int pitch) override {
+  bool PresentPicture(int id, const PictureView& picture) override {
     SdlWindow* w = Get(id);
     if (!w) return false;
-    if (!w->texture || w->textureWidth != width || w->textureHeight != height) {
+    const int width = picture.width, height = picture.height;
+    // The texture takes the picture's own format: SDL converts nothing of
+    // ours on the way, and a renderer that draws it converts on its side.
+    Uint32 format = SDL_PIXELFORMAT_RGB888;
+    if (picture.format == PictureFormat::Rgb565) format = SDL_PIXELFORMAT_RGB565;
+    if (picture.format == PictureFormat::Rgb555) format = SDL_PIXELFORMAT_RGB555;
+    if (!w->texture || w->textureWidth != width || w->textureHeight != height ||
+        w->textureFormat != format) {
       if (w->texture) SDL_DestroyTexture(w->texture);
-      w->texture = SDL_CreateTexture(w->renderer, SDL_PIXELFORMAT_RGB888,
-                                     SDL_TEXTUREACCESS_STREAMING, width, height);
+      w->texture = SDL_CreateTexture(w->renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
       if (!w->texture) return false;
       w->textureWidth = width;
       w->textureHeight = height;
+      w->textureFormat = format;
     }
-    if (SDL_UpdateTexture(w->texture, nullptr, pixels, pitch * 4) != 0) return false;
+    if (SDL_UpdateTexture(w->texture, nullptr, picture.pixels, picture.pitchBytes) != 0) return false;
     int outW = 0, outH = 0;
     SDL_GetWindowSize(w->window, &outW, &outH);
     int drawW = 0, drawH = 0;

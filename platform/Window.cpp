@@ -63,8 +63,14 @@ struct State {
   bool control = false;
   WPARAM buttons = 0;
   HCURSOR cursor = nullptr;
+  // The last kept picture: its bytes as presented, converted on demand.
+  PictureView kept;
+  std::vector<uint8_t> keptBytes;
+  bool keptConverted = false;
   Picture picture;
 };
+
+bool g_keepPictures = true;
 
 // Handles are never reused, also not across ResetWindowSystem.
 uintptr_t g_nextHandle = 0x100;
@@ -778,28 +784,66 @@ int MessageBoxA(HWND, const char* text, const char* caption, UINT type) {
 
 HINSTANCE GetModuleHandleA(const char*) { return reinterpret_cast<HINSTANCE>(0x400000); }
 
-bool PresentPicture(HWND window, const uint32_t* pixels, int width, int height, int pitch) {
+bool PresentPicture(HWND window, const PictureView& picture) {
   WindowRec* w = FindLocal(window);
-  if (!w || !pixels || width <= 0 || height <= 0 || pitch < width) return false;
-  Picture& p = S().picture;
-  p.width = width;
-  p.height = height;
-  p.pixels.resize(static_cast<size_t>(width) * height);
-  for (int y = 0; y < height; ++y)
-    std::memcpy(&p.pixels[static_cast<size_t>(y) * width], pixels + static_cast<size_t>(y) * pitch,
-                static_cast<size_t>(width) * 4);
+  const int rowBytes = picture.width * PictureBytesPerPixel(picture.format);
+  if (!w || !picture.pixels || picture.width <= 0 || picture.height <= 0 ||
+      picture.pitchBytes < rowBytes)
+    return false;
+  if (g_keepPictures) {
+    State& st = S();
+    st.keptBytes.resize(static_cast<size_t>(rowBytes) * picture.height);
+    const auto* from = static_cast<const uint8_t*>(picture.pixels);
+    for (int y = 0; y < picture.height; ++y)
+      std::memcpy(&st.keptBytes[static_cast<size_t>(y) * rowBytes],
+                  from + static_cast<std::ptrdiff_t>(y) * picture.pitchBytes,
+                  static_cast<size_t>(rowBytes));
+    st.kept = picture;
+    st.kept.pixels = st.keptBytes.data();
+    st.kept.pitchBytes = rowBytes;
+    st.keptConverted = false;
+  }
   if (w->minimized) return true;
-  return GetBackend().PresentPicture(w->nativeId, pixels, width, height, pitch);
+  return GetBackend().PresentPicture(w->nativeId, picture);
 }
 
-const Picture& GetPresentedPicture() { return S().picture; }
+bool PresentPicture(HWND window, const uint32_t* pixels, int width, int height, int pitch) {
+  PictureView view;
+  view.pixels = pixels;
+  view.width = width;
+  view.height = height;
+  view.pitchBytes = pitch * 4;
+  view.format = PictureFormat::Xrgb8888;
+  return PresentPicture(window, view);
+}
+
+void SetKeepPresentedPictures(bool keep) { g_keepPictures = keep; }
+
+const Picture& GetPresentedPicture() {
+  State& st = S();
+  if (!st.keptConverted) {
+    Picture& p = st.picture;
+    p.width = st.keptBytes.empty() ? 0 : st.kept.width;
+    p.height = st.keptBytes.empty() ? 0 : st.kept.height;
+    p.pixels.resize(static_cast<size_t>(p.width) * p.height);
+    const int bytes = PictureBytesPerPixel(st.kept.format);
+    for (size_t i = 0; i < p.pixels.size(); ++i) {
+      uint32_t v = 0;
+      std::memcpy(&v, &st.keptBytes[i * bytes], static_cast<size_t>(bytes));
+      p.pixels[i] = PicturePixelToRgb(st.kept.format, v);
+    }
+    st.keptConverted = true;
+  }
+  return st.picture;
+}
 
 bool CapturePicture(const std::string& path, std::string* error) {
-  if (S().picture.pixels.empty()) {
+  const Picture& picture = GetPresentedPicture();
+  if (picture.pixels.empty()) {
     if (error) *error = "nothing was presented yet";
     return false;
   }
-  return WritePng(path, S().picture, error);
+  return WritePng(path, picture, error);
 }
 
 void ResetWindowSystem() {

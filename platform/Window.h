@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/PictureView.h"
 #include "platform/WinTypes.h"
 
 namespace platform {
@@ -97,12 +98,18 @@ int MessageBoxDefaultAnswer(UINT type);
 // The module handle of the program.
 HINSTANCE GetModuleHandleA(const char* name);
 
-// Presents a width x height picture of 0x00RRGGBB pixels (pitch in pixels) in
-// the window: scaled to the window with the aspect kept, by a whole factor when
-// one fits, letterboxed otherwise. The picture is also kept as the window's
-// last presented picture. Returns false for a window that cannot show it.
+// Presents a picture in the window: scaled to the window with the aspect kept,
+// by a whole factor when one fits, letterboxed otherwise. While presented
+// pictures are kept (below), a copy of its bytes becomes the last presented
+// picture. Returns false for a window that cannot show it.
+bool PresentPicture(HWND window, const PictureView& picture);
+// The same for width x height pixels 0x00RRGGBB (pitch in pixels).
 bool PresentPicture(HWND window, const uint32_t* pixels, int width, int height, int pitch);
-// The last presented picture of any window (empty before the first present).
+// Whether every present keeps a copy of its picture for GetPresentedPicture
+// and CapturePicture (on at first; the program turns it off unless a test
+// script runs, which saves a copy of the screen per frame).
+void SetKeepPresentedPictures(bool keep);
+// The last kept picture of any window as 0x00RRGGBB (empty before the first).
 struct Picture {
   int width = 0;
   int height = 0;

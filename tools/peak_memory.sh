@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Peak resident memory of the real program: runs build/<type>/run/tilvaran
-# headless (SDL's dummy drivers, fixed time steps) over a temporary run folder
-# with the input of a script, twice: in the game's own full-screen mode of 16
-# bits (RGB565, the first start) and in a window on the 32-bit desktop (the
-# registry's full-screen flag cleared). Prints the maximum resident set size
-# of each run (GNU time's %M).
-# Usage: tools/peak_memory.sh [script, default tools/peak_memory.script] [build folder, default build/release]
+# Peak resident memory of the real program with a dealt board: runs
+# build/<type>/run/tilvaran headless (SDL's dummy drivers, fixed time steps)
+# over a temporary run folder, twice: a first start (a new player, the game's
+# own full-screen mode of 16 bits, RGB565) and a second start of that player
+# in a window on the 32-bit desktop (the registry's full-screen flag
+# cleared), each dealing a Classic board and idling on it. Prints the maximum
+# resident set size of each run (GNU time's %M).
+# Usage: tools/peak_memory.sh [first-run script, default tools/peak_memory.script]
+#          [build folder, default build/release]
+#          [second-run script, default tools/peak_memory_returning.script]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 script=$(realpath "${1:-tools/peak_memory.script}")
 build=${2:-build/release}
+again=$(realpath "${3:-tools/peak_memory_returning.script}")
 [ -d "$build" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target tilvaran tilvaran_content -j 8 >/dev/null
 
@@ -26,13 +30,13 @@ done
 run() {
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TILVARAN_FIXED_STEP=1 \
     TILVARAN_DATA="$work/run" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
-    TILVARAN_SCRIPT="$script" \
+    TILVARAN_SCRIPT="$2" \
     timeout -s KILL 180 /usr/bin/time -f "%M" -o "$work/peak_$1" "$build/run/tilvaran"
   echo "$1: peak resident $(( $(cat "$work/peak_$1") / 1024 )) MB ($(cat "$work/peak_$1") kB)"
 }
 
-run rgb565
+run rgb565 "$script"
 registry="$work/config/tilvaran/registry"
 [ -f "$registry" ] || { echo "the first run wrote no registry store" >&2; exit 1; }
 sed -i 's/^V 4 fullscreen %01%00%00%00$/V 4 fullscreen %00%00%00%00/' "$registry"
-run 32bit
+run 32bit "$again"

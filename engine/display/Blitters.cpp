@@ -342,6 +342,20 @@ void VectorConstant32Sse(const Job& j, bool keyed) {
     uint8_t* d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
     const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
     int32_t x = 0;
+    if (j.alpha == 128) {
+      // S(s, d, 128) = d - floor(d / 2) + floor(s / 2), which never leaves
+      // 0..255: computed on the bytes directly.
+      const __m128i low7 = _mm_set1_epi8(0x7F);
+      for (; x + 3 < j.width; x += 4) {
+        __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
+        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
+        __m128i sHalf = _mm_and_si128(_mm_srli_epi16(sv, 1), low7);
+        __m128i dHalf = _mm_and_si128(_mm_srli_epi16(dv, 1), low7);
+        __m128i out = _mm_add_epi8(_mm_sub_epi8(dv, dHalf), sHalf);
+        if (keyed) out = Select(_mm_cmpeq_epi32(_mm_and_si128(sv, rgb), key), dv, out);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), out);
+      }
+    }
     for (; x + 3 < j.width; x += 4) {
       __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
       __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
@@ -571,6 +585,157 @@ void VectorMask16Sse(const Job& j) {
   }
 }
 
+// The scaled mask rules (a' = floor(m x alpha / 256), at most 254, so never
+// a copy) on SSE2, for a source row or for one constant source pixel (the
+// colour fill through a mask). 32 bits: E with each pixel's a' on all four
+// bytes; a' = 0 gives the destination unchanged, like the skip.
+template <bool kConstant>
+void ScaledMask32Sse(uint8_t* dst, int32_t dpitch, const uint8_t* src, int32_t spitch,
+                     uint32_t color, const uint8_t* mask, int32_t maskPitch, int32_t width,
+                     int32_t height, uint32_t alpha) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(256);
+  const __m128i scale = _mm_set1_epi16(static_cast<short>(alpha));
+  const __m128i constant = _mm_set1_epi32(static_cast<int>(color));
+  const __m128i constantLanes = _mm_unpacklo_epi8(constant, zero);
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dpitch;
+    const uint8_t* s = kConstant ? nullptr : src + static_cast<std::ptrdiff_t>(y) * spitch;
+    const uint8_t* m = mask + static_cast<std::ptrdiff_t>(y) * maskPitch;
+    int32_t x = 0;
+    for (; x + 3 < width; x += 4) {
+      const uint32_t group = Load32(m + x);
+      if (group == 0) continue;
+      __m128i m16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(group)), zero);
+      __m128i a16 = _mm_srli_epi16(_mm_mullo_epi16(m16, scale), 8);  // a' of pixels 0..3
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(a16, zero)) == 0xFFFF) continue;
+      __m128i a2 = _mm_unpacklo_epi16(a16, a16);
+      __m128i alo = _mm_unpacklo_epi32(a2, a2);
+      __m128i ahi = _mm_unpackhi_epi32(a2, a2);
+      __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
+      __m128i slo, shi;
+      if (kConstant) {
+        slo = shi = constantLanes;
+      } else {
+        __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
+        slo = _mm_unpacklo_epi8(sv, zero);
+        shi = _mm_unpackhi_epi8(sv, zero);
+      }
+      __m128i lo = ExactLanes(slo, _mm_unpacklo_epi8(dv, zero), alo, _mm_sub_epi16(full, alo));
+      __m128i hi = ExactLanes(shi, _mm_unpackhi_epi8(dv, zero), ahi, _mm_sub_epi16(full, ahi));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), _mm_packus_epi16(lo, hi));
+    }
+    for (; x < width; ++x) {
+      const uint32_t a = (static_cast<uint32_t>(m[x]) * alpha) >> 8;
+      if (a == 0) continue;
+      const uint32_t sp = kConstant ? color : Load32(s + x * 4);
+      Store32(d + x * 4, Blend32<BlendExact>(sp, Load32(d + x * 4), a));
+    }
+  }
+}
+
+// RGB565 / RGB555 in pairs: a pair with equal a' blends both pixels with P
+// (a' = 0: skipped), a pair with different a' blends each with E and its
+// own a'. Both come from t = d x (256 - a) + s x a per channel: P adds
+// 64 x (a mod 4) before the shift. Blended pixels have 0 outside the colour
+// masks; skipped pairs keep the destination whole. The odd last pixel of a
+// row blends with E.
+template <bool kConstant, int kRedShift, int kGreenShift, int kRedBits, int kGreenBits>
+void ScaledMask16Sse(uint8_t* dst, int32_t dpitch, const uint8_t* src, int32_t spitch,
+                     uint32_t color, const uint8_t* mask, int32_t maskPitch, int32_t width,
+                     int32_t height, uint32_t alpha, const Channels& ch) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(256);
+  const __m128i three = _mm_set1_epi16(3);
+  const __m128i scale = _mm_set1_epi16(static_cast<short>(alpha));
+  const __m128i redMask = _mm_set1_epi16((1 << kRedBits) - 1);
+  const __m128i greenMask = _mm_set1_epi16((1 << kGreenBits) - 1);
+  const __m128i blueMask = _mm_set1_epi16(0x1F);
+  const __m128i constant = _mm_set1_epi16(static_cast<short>(color));
+  auto red = [&](__m128i v) {
+    __m128i r = _mm_srli_epi16(v, kRedShift);
+    return kRedShift + kRedBits < 16 ? _mm_and_si128(r, redMask) : r;
+  };
+  auto green = [&](__m128i v) { return _mm_and_si128(_mm_srli_epi16(v, kGreenShift), greenMask); };
+  auto blue = [&](__m128i v) { return _mm_and_si128(v, blueMask); };
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dpitch;
+    const uint8_t* s = kConstant ? nullptr : src + static_cast<std::ptrdiff_t>(y) * spitch;
+    const uint8_t* m = mask + static_cast<std::ptrdiff_t>(y) * maskPitch;
+    int32_t x = 0;
+    for (; x + 7 < width; x += 8) {
+      uint64_t group;
+      std::memcpy(&group, m + x, 8);
+      if (group == 0) continue;
+      __m128i m16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + x)), zero);
+      __m128i a = _mm_srli_epi16(_mm_mullo_epi16(m16, scale), 8);
+      __m128i isZero = _mm_cmpeq_epi16(a, zero);
+      if (_mm_movemask_epi8(isZero) == 0xFFFF) continue;
+      __m128i swapped = _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, _MM_SHUFFLE(2, 3, 0, 1)),
+                                            _MM_SHUFFLE(2, 3, 0, 1));
+      __m128i equal = _mm_cmpeq_epi16(a, swapped);
+      __m128i bias = _mm_and_si128(equal, _mm_slli_epi16(_mm_and_si128(a, three), 6));
+      __m128i inv = _mm_sub_epi16(full, a);
+      __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 2));
+      __m128i sv = kConstant ? constant : _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2));
+      auto blend = [&](__m128i sc, __m128i dc) {
+        return _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(dc, inv), _mm_mullo_epi16(sc, a)), bias), 8);
+      };
+      __m128i out = _mm_or_si128(
+          _mm_or_si128(_mm_slli_epi16(blend(red(sv), red(dv)), kRedShift),
+                       _mm_slli_epi16(blend(green(sv), green(dv)), kGreenShift)),
+          blend(blue(sv), blue(dv)));
+      out = Select(_mm_and_si128(equal, isZero), dv, out);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2), out);
+    }
+    for (; x + 1 < width; x += 2) {
+      const uint32_t a0 = (static_cast<uint32_t>(m[x]) * alpha) >> 8;
+      const uint32_t a1 = (static_cast<uint32_t>(m[x + 1]) * alpha) >> 8;
+      const uint32_t s0 = kConstant ? color : Load16(s + x * 2);
+      const uint32_t s1 = kConstant ? color : Load16(s + (x + 1) * 2);
+      if (a0 == a1) {
+        if (a0 == 0) continue;
+        Store16(d + x * 2, Blend16<BlendPaired>(s0, Load16(d + x * 2), a0, ch, ch));
+        Store16(d + (x + 1) * 2, Blend16<BlendPaired>(s1, Load16(d + (x + 1) * 2), a0, ch, ch));
+      } else {
+        Store16(d + x * 2, Blend16<BlendExact>(s0, Load16(d + x * 2), a0, ch, ch));
+        Store16(d + (x + 1) * 2, Blend16<BlendExact>(s1, Load16(d + (x + 1) * 2), a1, ch, ch));
+      }
+    }
+    if (x < width) {
+      const uint32_t a = (static_cast<uint32_t>(m[x]) * alpha) >> 8;
+      const uint32_t sp = kConstant ? color : Load16(s + x * 2);
+      Store16(d + x * 2, Blend16<BlendExact>(sp, Load16(d + x * 2), a, ch, ch));
+    }
+  }
+}
+
+// Runs the scaled mask rules on SSE2 where they have a form (32 bits,
+// RGB565, RGB555); false leaves the rows to the caller's scalar loop.
+template <bool kConstant>
+bool ScaledMaskSse(PixelKind kind, uint8_t* dst, int32_t dpitch, const uint8_t* src,
+                   int32_t spitch, uint32_t color, const uint8_t* mask, int32_t maskPitch,
+                   int32_t width, int32_t height, uint32_t alpha, const Channels& ch) {
+  if (g_vectorScalar) return false;
+  switch (kind) {
+    case Bits32:
+      ScaledMask32Sse<kConstant>(dst, dpitch, src, spitch, color, mask, maskPitch, width, height,
+                                 alpha);
+      return true;
+    case Rgb565:
+      ScaledMask16Sse<kConstant, 11, 5, 5, 6>(dst, dpitch, src, spitch, color, mask, maskPitch,
+                                              width, height, alpha, ch);
+      return true;
+    case Rgb555:
+      ScaledMask16Sse<kConstant, 10, 5, 5, 5>(dst, dpitch, src, spitch, color, mask, maskPitch,
+                                              width, height, alpha, ch);
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The plain 32-bit constant blit is E on every pixel, which the SSE2 lanes
 // compute exactly as well.
 void PlainConstant32Sse(const Job& j, bool keyed) {
@@ -644,6 +809,11 @@ void RunRows(Op op, bool vector, const Job& j) {
       [[fallthrough]];
     case Op::MaskScaled: {
       const bool scaled = op == Op::MaskScaled;
+#if TILVARAN_HAVE_SSE2
+      if (scaled && ScaledMaskSse<false>(j.kind, j.dst, j.dpitch, j.src, j.spitch, 0, j.mask,
+                                         j.maskPitch, j.width, j.height, j.alpha, j.dch))
+        return;
+#endif
       if (wide) PlainMask32(j, scaled);
       else if (paired) PlainMask16Paired(j, scaled);
       else PlainMask16Other(j, scaled);
@@ -717,6 +887,19 @@ HRESULT RunBlit(Op op, bool vector, Bitmap& source, int32_t sx, int32_t sy, int3
 }
 
 }  // namespace
+
+bool FillColorThroughMaskRows(PixelKind kind, const DDPIXELFORMAT& format, uint8_t* dst,
+                              int32_t dpitch, const uint8_t* mask, int32_t maskPitch,
+                              int32_t width, int32_t height, uint32_t color, uint8_t alpha) {
+#if TILVARAN_HAVE_SSE2
+  return ScaledMaskSse<true>(kind, dst, dpitch, nullptr, 0, color, mask, maskPitch, width, height,
+                             alpha, ChannelsOf(format));
+#else
+  (void)kind, (void)format, (void)dst, (void)dpitch, (void)mask, (void)maskPitch, (void)width,
+      (void)height, (void)color, (void)alpha;
+  return false;
+#endif
+}
 
 void SetVectorBlittersUseScalar(bool scalar) { g_vectorScalar = scalar; }
 bool GetVectorBlittersUseScalar() { return g_vectorScalar; }

@@ -21,9 +21,8 @@ void ConnectDeviceToWindows() {
   static bool connected = false;
   if (connected) return;
   connected = true;
-  ddraw::SetPresentSink([](HWND window, const uint32_t* pixels, int width, int height, int pitch) {
-    return PresentPicture(window, pixels, width, height, pitch);
-  });
+  ddraw::SetPresentSink(
+      [](HWND window, const PictureView& picture) { return PresentPicture(window, picture); });
   ddraw::SetModeSink([](int width, int height, int depth, bool set) {
     if (set) ChangeScreenMode(width, height, depth);
     else RestoreScreenMode();

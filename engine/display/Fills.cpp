@@ -6,6 +6,13 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define TILVARAN_FILLS_SSE2 1
+#else
+#define TILVARAN_FILLS_SSE2 0
+#endif
+
 #include "engine/display/BlitDispatch.h"
 #include "engine/display/Blitters.h"
 
@@ -126,7 +133,13 @@ HRESULT FillColorThroughMask(Bitmap& dest, const Mask& mask, int32_t mx, int32_t
   auto alphaAt = [&](int32_t row, int32_t col) -> uint32_t {
     return (static_cast<uint32_t>(bytes[(my + row) * maskWidth + mx + col]) * alpha) >> 8;
   };
-  if (kind == Bits32) {
+  const bool vectorDone =
+      FillColorThroughMaskRows(kind, lock.ddpfPixelFormat, base, lock.lPitch,
+                               bytes + static_cast<std::ptrdiff_t>(my) * maskWidth + mx, maskWidth,
+                               width, height, color, alpha);
+  if (vectorDone) {
+    result = 0;
+  } else if (kind == Bits32) {
     for (int32_t row = 0; row < height; ++row) {
       uint8_t* line = base + static_cast<std::ptrdiff_t>(row) * lock.lPitch;
       for (int32_t col = 0; col < width; ++col) {
@@ -215,6 +228,77 @@ HRESULT FillRect(Surface& surface, int32_t x, int32_t y, int32_t width, int32_t 
   return 0;
 }
 
+namespace {
+
+// E(t, d, alpha) on one row of 32-bit pixels; the top byte is kept.
+void FillRowAlpha32(uint8_t* line, int32_t width, uint32_t color, uint32_t alpha) {
+  const uint32_t tr = (color >> 16) & 0xFF, tg = (color >> 8) & 0xFF, tb = color & 0xFF;
+  int32_t col = 0;
+#if TILVARAN_FILLS_SSE2
+  if (!GetVectorBlittersUseScalar()) {
+    // (d x (256 - alpha) + t x alpha) >> 8 per byte in 16-bit lanes; the
+    // top byte is taken back from the destination.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i inv = _mm_set1_epi16(static_cast<short>(256 - alpha));
+    const __m128i ta = _mm_set_epi16(0, static_cast<short>(tr * alpha), static_cast<short>(tg * alpha),
+                                     static_cast<short>(tb * alpha), 0,
+                                     static_cast<short>(tr * alpha), static_cast<short>(tg * alpha),
+                                     static_cast<short>(tb * alpha));
+    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; col + 3 < width; col += 4) {
+      __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + col * 4));
+      __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), inv), ta), 8);
+      __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), inv), ta), 8);
+      __m128i out = _mm_packus_epi16(lo, hi);
+      out = _mm_or_si128(_mm_and_si128(dv, top), _mm_andnot_si128(top, out));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(line + col * 4), out);
+    }
+  }
+#endif
+  for (; col < width; ++col) {
+    uint32_t v;
+    std::memcpy(&v, line + col * 4, 4);
+    uint32_t r = BlendExact(tr, (v >> 16) & 0xFF, alpha);
+    uint32_t g = BlendExact(tg, (v >> 8) & 0xFF, alpha);
+    uint32_t b = BlendExact(tb, v & 0xFF, alpha);
+    v = (v & 0xFF000000u) | (r << 16) | (g << 8) | b;
+    std::memcpy(line + col * 4, &v, 4);
+  }
+}
+
+#if TILVARAN_FILLS_SSE2
+// One channel of eight RGB565 / RGB555 pixels: taken to 8 bits with its low
+// bits 0, blended with E(t, c, alpha), and put back without the low bits.
+template <int kShift, int kBits>
+inline __m128i FillChannelAlpha(__m128i v, __m128i inv, __m128i ta) {
+  const __m128i mask = _mm_set1_epi16((1 << kBits) - 1);
+  __m128i c = _mm_srli_epi16(v, kShift);
+  if (kShift + kBits < 16) c = _mm_and_si128(c, mask);
+  c = _mm_slli_epi16(c, 8 - kBits);
+  __m128i blended = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(c, inv), ta), 8);
+  return _mm_slli_epi16(_mm_srli_epi16(blended, 8 - kBits), kShift);
+}
+
+template <int kRedShift, int kGreenShift, int kRedBits, int kGreenBits>
+int32_t FillRowAlpha16Sse(uint8_t* line, int32_t width, uint32_t color, uint32_t alpha) {
+  const __m128i inv = _mm_set1_epi16(static_cast<short>(256 - alpha));
+  const __m128i tr = _mm_set1_epi16(static_cast<short>(((color >> 16) & 0xFF) * alpha));
+  const __m128i tg = _mm_set1_epi16(static_cast<short>(((color >> 8) & 0xFF) * alpha));
+  const __m128i tb = _mm_set1_epi16(static_cast<short>((color & 0xFF) * alpha));
+  int32_t col = 0;
+  for (; col + 7 < width; col += 8) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + col * 2));
+    __m128i out = _mm_or_si128(_mm_or_si128(FillChannelAlpha<kRedShift, kRedBits>(v, inv, tr),
+                                            FillChannelAlpha<kGreenShift, kGreenBits>(v, inv, tg)),
+                               FillChannelAlpha<0, 5>(v, inv, tb));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + col * 2), out);
+  }
+  return col;
+}
+#endif
+
+}  // namespace
+
 HRESULT FillRectAlpha(Surface& surface, int32_t x, int32_t y, int32_t width, int32_t height,
                       uint32_t color, uint8_t alpha) {
   const SurfaceDescription& d = surface.GetDescription();
@@ -228,20 +312,25 @@ HRESULT FillRectAlpha(Surface& surface, int32_t x, int32_t y, int32_t width, int
   const PixelFormat& f = surface.GetDescription().pixelFormat;
   uint32_t tr = (color >> 16) & 0xFF, tg = (color >> 8) & 0xFF, tb = color & 0xFF;
   for (int32_t row = y; row < y + height; ++row) {
-    for (int32_t col = x; col < x + width; ++col) {
-      uint32_t v = p.Get(col, row);
-      if (bits == 32) {
-        uint32_t r = BlendExact(tr, (v >> 16) & 0xFF, alpha);
-        uint32_t g = BlendExact(tg, (v >> 8) & 0xFF, alpha);
-        uint32_t b = BlendExact(tb, v & 0xFF, alpha);
-        p.Set(col, row, (v & 0xFF000000u) | (r << 16) | (g << 8) | b);
-      } else {
-        uint32_t c = PixelToColor(f, v);
-        uint32_t r = BlendExact(tr, (c >> 16) & 0xFF, alpha);
-        uint32_t g = BlendExact(tg, (c >> 8) & 0xFF, alpha);
-        uint32_t b = BlendExact(tb, c & 0xFF, alpha);
-        p.Set(col, row, ColorToPixel((c & 0xFF000000u) | (r << 16) | (g << 8) | b, f));
-      }
+    if (bits == 32) {
+      FillRowAlpha32(p.Row(row) + x * 4, width, color, alpha);
+      continue;
+    }
+    int32_t col = x;
+#if TILVARAN_FILLS_SSE2
+    if (!GetVectorBlittersUseScalar()) {
+      if (f.kind == Rgb565)
+        col += FillRowAlpha16Sse<11, 5, 5, 6>(p.Row(row) + x * 2, width, color, alpha);
+      else if (f.kind == Rgb555)
+        col += FillRowAlpha16Sse<10, 5, 5, 5>(p.Row(row) + x * 2, width, color, alpha);
+    }
+#endif
+    for (; col < x + width; ++col) {
+      uint32_t c = PixelToColor(f, p.Get(col, row));
+      uint32_t r = BlendExact(tr, (c >> 16) & 0xFF, alpha);
+      uint32_t g = BlendExact(tg, (c >> 8) & 0xFF, alpha);
+      uint32_t b = BlendExact(tb, c & 0xFF, alpha);
+      p.Set(col, row, ColorToPixel((c & 0xFF000000u) | (r << 16) | (g << 8) | b, f));
     }
   }
   surface.Unlock();
@@ -507,9 +596,14 @@ HRESULT InvertMaskRect(Mask& mask, int32_t x, int32_t y, int32_t width, int32_t 
       !ClipToSurface(x, y, width, height, static_cast<int32_t>(d.width),
                      static_cast<int32_t>(d.height)))
     return 0;
-  for (int32_t row = y; row < y + height; ++row) {
-    uint8_t* line = mask.GetBytes() + static_cast<std::ptrdiff_t>(row) * d.width + x;
-    for (int32_t col = 0; col < width; ++col) line[col] = static_cast<uint8_t>(255 - line[col]);
+  // Bounds and pitch in locals: the byte stores could alias the reference
+  // parameters and would reload them for every byte.
+  const int32_t w = width, top = y, bottom = y + height;
+  const std::ptrdiff_t pitch = d.width;
+  uint8_t* first = mask.GetBytes() + x;
+  for (int32_t row = top; row < bottom; ++row) {
+    uint8_t* line = first + row * pitch;
+    for (int32_t col = 0; col < w; ++col) line[col] = static_cast<uint8_t>(~line[col]);
   }
   return 0;
 }
@@ -525,12 +619,40 @@ HRESULT Recolor(Surface& surface, Fn fn) {
   Pixels p;
   if (!LockSurface(surface, p)) return 0;
   const PixelFormat f = surface.GetDescription().pixelFormat;
-  for (int32_t y = 0; y < p.height; ++y) {
-    for (int32_t x = 0; x < p.width; ++x) {
-      uint32_t v = p.Get(x, y);
-      uint32_t c = kind == Bits32 ? v : PixelToColor(f, v);
-      uint32_t out = fn((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
-      p.Set(x, y, kind == Bits32 ? out : ColorToPixel(out, f));
+  const int32_t width = p.width, height = p.height;
+  if (kind == Bits32) {
+    for (int32_t y = 0; y < height; ++y) {
+      uint8_t* line = p.Row(y);
+      for (int32_t x = 0; x < width; ++x) {
+        uint32_t c;
+        std::memcpy(&c, line + x * 4, 4);
+        uint32_t out = fn((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+        std::memcpy(line + x * 4, &out, 4);
+      }
+    }
+  } else if (kind == Rgb565 || kind == Rgb555) {
+    // The channels taken to 8 bits with their low bits 0 and put back
+    // without them, as the format's unpacking and packing do.
+    const int32_t rs = f.redShift, gs = f.greenShift, rl = f.redLoss, gl = f.greenLoss;
+    const uint32_t rm = f.redMask >> rs, gm = f.greenMask >> gs;
+    for (int32_t y = 0; y < height; ++y) {
+      uint8_t* line = p.Row(y);
+      for (int32_t x = 0; x < width; ++x) {
+        uint16_t v;
+        std::memcpy(&v, line + x * 2, 2);
+        uint32_t out = fn(((v >> rs) & rm) << rl, ((v >> gs) & gm) << gl, (v & 0x1Fu) << 3);
+        auto packed = static_cast<uint16_t>(((((out >> 16) & 0xFF) >> rl) << rs) |
+                                            ((((out >> 8) & 0xFF) >> gl) << gs) |
+                                            ((out & 0xFF) >> 3));
+        std::memcpy(line + x * 2, &packed, 2);
+      }
+    }
+  } else {
+    for (int32_t y = 0; y < height; ++y) {
+      for (int32_t x = 0; x < width; ++x) {
+        uint32_t c = PixelToColor(f, p.Get(x, y));
+        p.Set(x, y, ColorToPixel(fn((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF), f));
+      }
     }
   }
   surface.Unlock();
@@ -542,13 +664,15 @@ HRESULT Recolor(Surface& surface, Fn fn) {
 HRESULT TintSurface(Surface& surface, uint32_t tint, float factor) {
   const int32_t t[3] = {static_cast<int32_t>((tint >> 16) & 0xFF),
                         static_cast<int32_t>((tint >> 8) & 0xFF), static_cast<int32_t>(tint & 0xFF)};
+  // trunc(c x factor) limited to 255 for each of the 256 channel values,
+  // computed once per call with the same arithmetic as per pixel.
+  int32_t scaled[256];
+  for (int32_t v = 0; v < 256; ++v) {
+    double product = std::trunc(static_cast<double>(v) * factor);
+    scaled[v] = (product > 255.0 || product < 0.0) ? 255 : static_cast<int32_t>(product);
+  }
   return Recolor(surface, [&](uint32_t r, uint32_t g, uint32_t b) {
-    int32_t c[3];
-    const uint32_t in[3] = {r, g, b};
-    for (int i = 0; i < 3; ++i) {
-      double product = std::trunc(static_cast<double>(in[i]) * factor);
-      c[i] = (product > 255.0 || product < 0.0) ? 255 : static_cast<int32_t>(product);
-    }
+    int32_t c[3] = {scaled[r], scaled[g], scaled[b]};
     int32_t lum = (c[0] + c[1] + c[2]) / 3;
     for (int i = 0; i < 3; ++i) c[i] = c[i] + FloorDiv256((t[i] - c[i]) * lum);
     return (static_cast<uint32_t>(c[0]) << 16) | (static_cast<uint32_t>(c[1]) << 8) |

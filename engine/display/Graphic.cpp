@@ -7,6 +7,7 @@ using namespace platform;
 
 namespace {
 ImageDecoder g_decoder = nullptr;
+EncodedImageDecoder g_decodeAgain = nullptr;
 
 // Replaces a counted field: the new object gains a reference first, then the
 // old one loses one (so setting the held object changes nothing).
@@ -19,7 +20,10 @@ void Hold(T*& field, T* value) {
 }
 }  // namespace
 
-void SetImageDecoder(ImageDecoder decoder) { g_decoder = decoder; }
+void SetImageDecoder(ImageDecoder decoder, EncodedImageDecoder again) {
+  g_decoder = decoder;
+  g_decodeAgain = again;
+}
 
 Graphic::Graphic() : options_(new BlitOptions()) {}
 
@@ -28,28 +32,44 @@ Graphic::~Graphic() {
   Hold<Bitmap>(surface_, nullptr);
   Hold<Bitmap>(source_, nullptr);
   Hold<Mask>(mask_, nullptr);
+  if (encoded_ != nullptr) encoded_->Release();
 }
 
-static HRESULT LoadThroughDecoder(Graphic& graphic, IDirectDraw7* directDraw, Archive* archive,
-                                  const std::string& fileName, const SurfaceDescription& description,
-                                  bool fromArchive) {
+HRESULT Graphic::LoadThroughDecoder(platform::IDirectDraw7* directDraw, Archive* archive,
+                                    const std::string& fileName,
+                                    const SurfaceDescription& description, bool fromArchive) {
   SurfaceDescription sourceDescription(0, 0, PixelFormat::Argb8888(), kPlacementUnset);
-  Bitmap* decoded =
-      g_decoder ? g_decoder(archive, directDraw, fileName, sourceDescription, fromArchive) : nullptr;
-  if (decoded == nullptr) return E_FAIL;
-  graphic.SetSource(decoded);
-  return graphic.CreateSurfaceFromSource(directDraw, description);
+  RefCounted* encoded = nullptr;
+  Bitmap* decoded = g_decoder ? g_decoder(archive, directDraw, fileName, sourceDescription,
+                                          fromArchive, &encoded)
+                              : nullptr;
+  if (decoded == nullptr) {
+    if (encoded != nullptr) encoded->Release();
+    return E_FAIL;
+  }
+  SetSource(decoded);
+  if (encoded_ != nullptr) encoded_->Release();
+  encoded_ = nullptr;
+  HRESULT hr = CreateSurfaceFromSource(directDraw, description);
+  if (hr >= 0 && encoded != nullptr && g_decodeAgain != nullptr) {
+    // The display surface holds the picture; its archive entry rebuilds it.
+    encoded_ = encoded;
+    SetSource(nullptr);
+  } else if (encoded != nullptr) {
+    encoded->Release();
+  }
+  return hr;
 }
 
 HRESULT Graphic::LoadFromArchive(IDirectDraw7* directDraw, Archive* archive,
                                  const std::string& fileName,
                                  const SurfaceDescription& description) {
-  return LoadThroughDecoder(*this, directDraw, archive, fileName, description, true);
+  return LoadThroughDecoder(directDraw, archive, fileName, description, true);
 }
 
 HRESULT Graphic::LoadFromFile(IDirectDraw7* directDraw, const std::string& fileName,
                               const SurfaceDescription& description) {
-  return LoadThroughDecoder(*this, directDraw, nullptr, fileName, description, false);
+  return LoadThroughDecoder(directDraw, nullptr, fileName, description, false);
 }
 
 HRESULT Graphic::SetSurface(Bitmap* surface) {
@@ -76,6 +96,11 @@ HRESULT Graphic::CreateSurfaceFromSource(IDirectDraw7* directDraw,
 
 HRESULT Graphic::SetSource(Bitmap* source) {
   Hold(source_, source);
+  if (source != nullptr && encoded_ != nullptr) {
+    // A source set from outside replaces the kept archive entry.
+    encoded_->Release();
+    encoded_ = nullptr;
+  }
   return 0;
 }
 
@@ -108,7 +133,7 @@ HRESULT Graphic::Recreate() {
     HRESULT hr = surface_->Recreate();
     if (hr < 0) return hr;
   }
-  if (source_ != nullptr) {
+  if (source_ != nullptr || encoded_ != nullptr) {
     HRESULT hr = CopySourceToSurface();
     if (hr < 0) return hr;
   }
@@ -128,8 +153,17 @@ HRESULT Graphic::RestoreSurfaces() {
 }
 
 HRESULT Graphic::CopySourceToSurface() {
-  if (source_ == nullptr || surface_ == nullptr) return E_FAIL;
-  return ConvertCopyWholeSurface(*source_, *surface_, 0, 0);
+  if (surface_ == nullptr) return E_FAIL;
+  if (source_ != nullptr) return ConvertCopyWholeSurface(*source_, *surface_, 0, 0);
+  if (encoded_ == nullptr || g_decodeAgain == nullptr) return E_FAIL;
+  // The source for this one copy, decoded again from the archive entry.
+  SurfaceDescription sourceDescription(0, 0, PixelFormat::Argb8888(), kPlacementUnset);
+  Bitmap* decoded = g_decodeAgain(GetActiveDirectDraw(), *encoded_, sourceDescription);
+  if (decoded == nullptr) return E_FAIL;
+  decoded->AddRef();
+  HRESULT hr = ConvertCopyWholeSurface(*decoded, *surface_, 0, 0);
+  decoded->Release();
+  return hr;
 }
 
 void Graphic::Restore() {

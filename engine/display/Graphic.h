@@ -33,7 +33,10 @@ class Graphic : public RefCounted, public Restorable {
 
   // Decodes an image (an archive entry first, else the file on disk) into the
   // source and builds the display surface from it. The decoding is supplied
-  // by the image loader (SetImageDecoder); E_FAIL when it fails.
+  // by the image loader (SetImageDecoder); E_FAIL when it fails. A picture
+  // decoded from the archive keeps where it came from in place of the 32-bit
+  // source: copying the source into the display surface decodes the same
+  // entry again (checked to be unchanged), which gives the same pixels.
   virtual HRESULT LoadFromArchive(platform::IDirectDraw7* directDraw, Archive* archive,
                                   const std::string& fileName,
                                   const SurfaceDescription& description);
@@ -70,18 +73,28 @@ class Graphic : public RefCounted, public Restorable {
   int32_t GetHeight() const { return surface_ ? static_cast<int32_t>(surface_->GetHeight()) : 0; }
 
  private:
+  HRESULT LoadThroughDecoder(platform::IDirectDraw7* directDraw, Archive* archive,
+                             const std::string& fileName, const SurfaceDescription& description,
+                             bool fromArchive);
+
   BlitOptions* options_;
   Bitmap* surface_ = nullptr;
   Bitmap* source_ = nullptr;
   Mask* mask_ = nullptr;
+  RefCounted* encoded_ = nullptr;  // where the picture came from; counted, may be null
 };
 
 // The image loader that Graphic::LoadFromArchive/LoadFromFile use: it decodes
 // the named image (from the archive when given and the entry exists, else
 // from disk) into a new Bitmap with the given description (its width and
-// height become the picture's), or returns null after logging why. The
-// resource layer installs it (engine/resources); without one, loading fails.
+// height become the picture's), or returns null after logging why. When the
+// bytes came from the archive, *encoded receives an object naming them (one
+// reference for the caller) that the second function decodes again the same
+// way, or returns null for (after logging why). The resource layer installs
+// both (engine/resources); without them, loading fails.
 using ImageDecoder = Bitmap* (*)(Archive* archive, platform::IDirectDraw7* directDraw,
                                  const std::string& fileName, SurfaceDescription& description,
-                                 bool fromArchive);
-void SetImageDecoder(ImageDecoder decoder);
+                                 bool fromArchive, RefCounted** encoded);
+using EncodedImageDecoder = Bitmap* (*)(platform::IDirectDraw7* directDraw, RefCounted& encoded,
+                                        SurfaceDescription& description);
+void SetImageDecoder(ImageDecoder decoder, EncodedImageDecoder again);

@@ -72,11 +72,75 @@ Mask* MaskFromPicture(const platform::DecodedImage& image) {
   return mask;
 }
 
+// Where a decoded archive entry came from: the archive (counted) and the
+// entry's name, size and CRC-32 as they were when it was decoded.
+class ArchiveEntryRef : public RefCounted {
+ public:
+  ArchiveEntryRef(Archive* archive, const std::string& name, const ArchiveEntryInfo& info)
+      : archive_(archive), name_(name), size_(info.uncompressedSize), crc_(info.crc) {
+    archive_->AddRef();
+  }
+  ~ArchiveEntryRef() override { archive_->Release(); }
+  ArchiveEntryRef(const ArchiveEntryRef&) = delete;
+  ArchiveEntryRef& operator=(const ArchiveEntryRef&) = delete;
+
+  // The entry's bytes again; false (with a log line) when the entry is gone,
+  // has changed since, or does not read.
+  bool Read(ArchiveBuffer& bytes) const {
+    try {
+      if (archive_->LocateFile(name_)) {
+        const ArchiveEntryInfo& info = archive_->GetCurrentFileInfo();
+        if (info.uncompressedSize == size_ && info.crc == crc_) {
+          archive_->OpenCurrentFile();
+          archive_->ReadAll(bytes);
+          return true;
+        }
+      }
+      GetLogger()->Log("The image " + name_ + " has changed in its archive; it is not rebuilt.\n");
+    } catch (const GameTextException& e) {
+      GetLogger()->Log(e.GetMessage());
+    }
+    return false;
+  }
+
+ private:
+  Archive* archive_;
+  std::string name_;
+  uint32_t size_;
+  uint32_t crc_;
+};
+
 Bitmap* DecoderForGraphic(Archive* archive, platform::IDirectDraw7* directDraw,
                           const std::string& fileName, SurfaceDescription& description,
-                          bool fromArchive) {
+                          bool fromArchive, RefCounted** encoded) {
+  if (fromArchive && archive != nullptr && archive->LocateFile(fileName)) {
+    // The Graphic keeps where the entry came from and decodes it again
+    // from there.
+    ArchiveBuffer bytes;
+    auto* entry = new ArchiveEntryRef(archive, fileName, archive->GetCurrentFileInfo());
+    entry->AddRef();
+    Bitmap* bitmap = nullptr;
+    try {
+      archive->OpenCurrentFile();
+      archive->ReadAll(bytes);
+      bitmap = LoadBitmapFromMemory(directDraw, bytes, description);
+    } catch (...) {
+      entry->Release();
+      throw;
+    }
+    *encoded = entry;
+    return bitmap;
+  }
   return fromArchive ? LoadBitmap(archive, directDraw, fileName, description)
                      : LoadBitmapFile(directDraw, fileName, description);
+}
+
+Bitmap* DecodeAgainForGraphic(platform::IDirectDraw7* directDraw, RefCounted& encoded,
+                              SurfaceDescription& description) {
+  auto* entry = dynamic_cast<ArchiveEntryRef*>(&encoded);
+  ArchiveBuffer bytes;
+  if (entry == nullptr || !entry->Read(bytes)) return nullptr;
+  return LoadBitmapFromMemory(directDraw, bytes, description);
 }
 
 }  // namespace
@@ -137,4 +201,4 @@ void LoadLogo(Archive* archive, const std::string& fileName, platform::DecodedIm
   if (!DecodeSource(archive, fileName, logo, error)) throw GameTextException(0, error);
 }
 
-void InstallImageLoader() { SetImageDecoder(DecoderForGraphic); }
+void InstallImageLoader() { SetImageDecoder(DecoderForGraphic, DecodeAgainForGraphic); }

@@ -41,30 +41,34 @@ void blitQuarterTurn(Surface* source, int32_t sx, int32_t sy, int32_t w, int32_t
   const int32_t inPitch = source->GetDescription().pitch;
   const int32_t outPitch = destination->GetDescription().pitch;
   if (in != nullptr && out != nullptr) {
+    // Source pixel (c, r) goes to (tx, ty) = origin + c x step along a
+    // destination row or column; quarter 0 is a plain row copy.
+    const std::ptrdiff_t px = bytes, row = outPitch;
     for (int32_t r = 0; r < h; ++r) {
-      for (int32_t c = 0; c < w; ++c) {
-        int32_t tx = dx + c, ty = dy + r;
-        switch (quarter) {
-          case 1:
-            tx = dx + w - 1 - r;
-            ty = dy + c;
-            break;
-          case 2:
-            tx = dx + w - 1 - c;
-            ty = dy + h - 1 - r;
-            break;
-          case 3:
-            tx = dx + r;
-            ty = dy + h - 1 - c;
-            break;
-          default:
-            break;
-        }
-        std::memcpy(out + static_cast<ptrdiff_t>(ty) * outPitch + static_cast<ptrdiff_t>(tx) * bytes,
-                    in + static_cast<ptrdiff_t>(sy + r) * inPitch +
-                        static_cast<ptrdiff_t>(sx + c) * bytes,
-                    static_cast<size_t>(bytes));
+      const uint8_t* from = in + static_cast<std::ptrdiff_t>(sy + r) * inPitch +
+                            static_cast<std::ptrdiff_t>(sx) * bytes;
+      if (quarter == 0) {
+        std::memcpy(out + static_cast<std::ptrdiff_t>(dy + r) * row + dx * px, from,
+                    static_cast<size_t>(w) * bytes);
+        continue;
       }
+      uint8_t* to = nullptr;
+      std::ptrdiff_t step = 0;
+      switch (quarter) {
+        case 1:  // (dx + w - 1 - r, dy + c)
+          to = out + static_cast<std::ptrdiff_t>(dy) * row + (dx + w - 1 - r) * px;
+          step = row;
+          break;
+        case 2:  // (dx + w - 1 - c, dy + h - 1 - r)
+          to = out + static_cast<std::ptrdiff_t>(dy + h - 1 - r) * row + (dx + w - 1) * px;
+          step = -px;
+          break;
+        default:  // 3: (dx + r, dy + h - 1 - c)
+          to = out + static_cast<std::ptrdiff_t>(dy + h - 1) * row + (dx + r) * px;
+          step = -row;
+          break;
+      }
+      for (int32_t c = 0; c < w; ++c, to += step) std::memcpy(to, from + c * px, static_cast<size_t>(bytes));
     }
   }
   destination->Unlock();

@@ -324,7 +324,8 @@ TEST(BlitterForms, SseMatchesScalar) {
           SetPixel(*dstB, x, y, d);
         }
       for (int op = 0; op < 5; ++op) {
-        uint8_t alpha = static_cast<uint8_t>(random());
+        // Alpha 128 has a path of its own in the 32-bit vector form.
+        uint8_t alpha = static_cast<uint8_t>(op % 2 == 0 ? 128 : random());
         auto run = [&](Bitmap& dst) {
           switch (op) {
             case 0: return BlitConstantAlphaVector(*src, 0, 0, width, height, dst, 0, 0, alpha);

@@ -1,6 +1,10 @@
 // Fills, lines, inversion, converting copies, mask combination and tints.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+#include <vector>
+
 #include "DisplayTestSupport.h"
 #include "engine/display/BlitDispatch.h"
 #include "engine/display/Blitters.h"
@@ -189,4 +193,115 @@ TEST(Fills, TintAndColorize) {
   EXPECT_EQ(GetPixel(*w, 0, 0), 0xFFFFu);
   b->Release();
   w->Release();
+}
+
+namespace {
+
+// TintSurface's rule written out per pixel on 0x00RRGGBB channels.
+uint32_t TintReference(uint32_t color, uint32_t tint, float factor) {
+  int32_t c[3] = {static_cast<int32_t>((color >> 16) & 0xFF),
+                  static_cast<int32_t>((color >> 8) & 0xFF), static_cast<int32_t>(color & 0xFF)};
+  const int32_t t[3] = {static_cast<int32_t>((tint >> 16) & 0xFF),
+                        static_cast<int32_t>((tint >> 8) & 0xFF), static_cast<int32_t>(tint & 0xFF)};
+  for (int32_t& v : c) {
+    const double product = std::trunc(static_cast<double>(v) * factor);
+    v = (product > 255.0 || product < 0.0) ? 255 : static_cast<int32_t>(product);
+  }
+  const int32_t lum = (c[0] + c[1] + c[2]) / 3;
+  for (int i = 0; i < 3; ++i)
+    c[i] += static_cast<int32_t>(std::floor((t[i] - c[i]) * lum / 256.0));
+  return (static_cast<uint32_t>(c[0]) << 16) | (static_cast<uint32_t>(c[1]) << 8) |
+         static_cast<uint32_t>(c[2]);
+}
+
+}  // namespace
+
+// The SSE2 forms of the colour fill through a mask, of FillRectAlpha and of
+// the scaled mask blit give the pixels of their scalar forms on random
+// pictures (mask bytes 0, 255, equal pairs and others; odd widths, tails
+// past the last group of eight), at 32 bits, RGB565 and RGB555; the tint's
+// table gives the rule's pixels.
+TEST(Fills, VectorFormsMatchTheScalarRules) {
+  DisplayFixture display;
+  std::mt19937 random(23);
+  const PixelFormat formats[] = {PixelFormat::Xrgb8888(), PixelFormat::Rgb565Format(),
+                                 PixelFormat::Rgb555Format()};
+  for (const PixelFormat& format : formats) {
+    const uint32_t pixelMask = format.bitsPerPixel == 16 ? 0xFFFFu : 0xFFFFFFFFu;
+    for (int width = 1; width <= 41; width += 4) {
+      const int height = 3;
+      Bitmap* src = MakeBitmap(display.dd, static_cast<uint32_t>(width), height, format);
+      Bitmap* dstA = MakeBitmap(display.dd, static_cast<uint32_t>(width), height, format);
+      Bitmap* dstB = MakeBitmap(display.dd, static_cast<uint32_t>(width), height, format);
+      Mask mask(static_cast<uint32_t>(width), height);
+      for (int i = 0; i < width * height; i += 2) {
+        const uint32_t kind = random() % 4;
+        const uint8_t first = kind == 0 ? 0 : kind == 1 ? 255 : static_cast<uint8_t>(random());
+        mask.GetBytes()[i] = first;
+        if (i + 1 < width * height)
+          mask.GetBytes()[i + 1] = random() % 2 == 0 ? first : static_cast<uint8_t>(random());
+      }
+      for (int op = 0; op < 3; ++op) {
+        for (int y = 0; y < height; ++y)
+          for (int x = 0; x < width; ++x) {
+            SetPixel(*src, x, y, random() & pixelMask);
+            const uint32_t d = random() & pixelMask;
+            SetPixel(*dstA, x, y, d);
+            SetPixel(*dstB, x, y, d);
+          }
+        const auto alpha = static_cast<uint8_t>(op == 0 ? 255 : random());
+        const uint32_t color = random();
+        auto run = [&](Bitmap& dst) {
+          switch (op) {
+            case 0:
+            case 1:
+              ASSERT_EQ(FillColorThroughMask(dst, mask, 0, 0, width, height, 0, 0,
+                                             color & pixelMask, alpha), 0);
+              ASSERT_EQ(BlitMaskConstantAlpha(*src, 0, 0, width, height, dst, 0, 0, mask,
+                                              static_cast<uint8_t>(~alpha)), 0);
+              break;
+            default:
+              FillRectAlpha(dst, 0, 1, width, height - 1, color & 0xFFFFFFu, alpha);
+              FillRectAlpha(dst, width / 3, 0, width, 1, ~color & 0xFFFFFFu, 255);
+              break;
+          }
+        };
+        SetVectorBlittersUseScalar(false);
+        run(*dstA);
+        SetVectorBlittersUseScalar(true);
+        run(*dstB);
+        SetVectorBlittersUseScalar(false);
+        for (int y = 0; y < height; ++y)
+          for (int x = 0; x < width; ++x)
+            ASSERT_EQ(GetPixel(*dstA, x, y), GetPixel(*dstB, x, y))
+                << "bits " << format.bitsPerPixel << " red mask " << format.redMask << " width "
+                << width << " op " << op << " at " << x << "," << y;
+      }
+      // The tint against its rule, through the format's unpacking and packing.
+      const float factors[] = {0.6f, 1.0f, 1.2f, 1.7f, 0.3333f};
+      for (float factor : factors) {
+        const uint32_t tint = random() & 0xFFFFFFu;
+        std::vector<uint32_t> before;
+        for (int y = 0; y < height; ++y)
+          for (int x = 0; x < width; ++x) {
+            SetPixel(*dstA, x, y, random() & pixelMask);
+            before.push_back(GetPixel(*dstA, x, y));
+          }
+        TintSurface(*dstA, tint, factor);
+        for (int y = 0; y < height; ++y)
+          for (int x = 0; x < width; ++x) {
+            const uint32_t was = before[static_cast<size_t>(y * width + x)];
+            const uint32_t expected =
+                format.bitsPerPixel == 32
+                    ? TintReference(was, tint, factor)
+                    : ColorToPixel(TintReference(PixelToColor(format, was), tint, factor), format);
+            ASSERT_EQ(GetPixel(*dstA, x, y), expected)
+                << "bits " << format.bitsPerPixel << " factor " << factor << " at " << x << "," << y;
+          }
+      }
+      src->Release();
+      dstA->Release();
+      dstB->Release();
+    }
+  }
 }

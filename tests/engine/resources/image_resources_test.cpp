@@ -2,13 +2,18 @@
 // loading real files through the image loader, with their errors.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+
 #include "ResourceTestSupport.h"
 #include "engine/app/GameException.h"
 #include "engine/app/Logger.h"
 #include "engine/display/BitmapFont.h"
 #include "engine/display/Graphic.h"
 #include "engine/display/PixelFormat.h"
+#include "engine/display/Restorable.h"
 #include "engine/display/Surface.h"
+#include "engine/resources/Archive.h"
 #include "engine/resources/ImageLoader.h"
 #include "engine/resources/PropertyManager.h"
 #include "engine/resources/ResourceManager.h"
@@ -149,6 +154,51 @@ TEST_F(ImageResources, LoadBitmapFillsTheDescriptionAndAppliesTheKey) {
   bitmap->Unlock();
   bitmap->Release();
   EXPECT_EQ(LoadBitmap(nullptr, g_dd, "none.png", description), nullptr);
+}
+
+// A picture from the archive keeps no 32-bit source beside its display
+// surface; after the display changes depth (16 to 32 bits and back) the
+// surface is rebuilt from the archive entry with the same pixels.
+TEST_F(ImageResources, ArchivePictureRebuildsFromItsEntryWithoutASource) {
+  Picture("tile.png", 5, 3, Gradient);
+  WriteZip("game.dat", {{"images/tile.png", ReadFile("tile.png"), true}});
+  std::filesystem::remove("tile.png");
+  InstallImageLoader();
+  auto* archive = new Archive("game.dat");
+  archive->AddRef();
+  platform::ddraw::SetDesktopFormat(platform::ddraw::Format::Rgb565);
+  auto* graphic = new Graphic();
+  graphic->AddRef();
+  ASSERT_EQ(graphic->LoadFromArchive(g_dd, archive, "IMAGES\\Tile.png",
+                                     SurfaceDescription(0, 0, PixelFormat(), kPlacementVideo)),
+            0);
+  EXPECT_EQ(graphic->GetSource(), nullptr);
+  auto pixelAt = [&](int x, int y) {
+    Bitmap& surface = *graphic->GetSurface();
+    EXPECT_EQ(surface.Lock(), 0);
+    const auto* row = static_cast<const uint8_t*>(surface.GetBits()) + y * surface.GetDescription().pitch;
+    uint32_t value = 0;
+    std::memcpy(&value, row + x * (surface.GetDescription().pixelFormat.bitsPerPixel / 8),
+                surface.GetDescription().pixelFormat.bitsPerPixel / 8);
+    surface.Unlock();
+    return value;
+  };
+  const PixelFormat rgb565 = PixelFormat::Rgb565Format();
+  EXPECT_EQ(pixelAt(4, 2), ColorToPixel(Gradient(4, 2), rgb565));
+  for (auto format : {platform::ddraw::Format::Xrgb8888, platform::ddraw::Format::Rgb565}) {
+    platform::ddraw::SetDesktopFormat(format);
+    AdvanceFallbackFrame();
+    graphic->CheckRestore();
+    const bool wide = format == platform::ddraw::Format::Xrgb8888;
+    ASSERT_EQ(graphic->GetSurface()->GetDescription().pixelFormat.bitsPerPixel, wide ? 32 : 16);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x)
+        EXPECT_EQ(pixelAt(x, y), wide ? Gradient(x, y) & 0x00FFFFFFu : ColorToPixel(Gradient(x, y), rgb565))
+            << x << "," << y;
+  }
+  EXPECT_EQ(graphic->GetSource(), nullptr);
+  graphic->Release();
+  archive->Release();
 }
 
 TEST_F(ImageResources, MaskBytesAreTheBlueChannel) {

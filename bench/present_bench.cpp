@@ -1,0 +1,74 @@
+// Presenting one 640 x 480 frame: the display window's Present, which copies
+// the back buffer onto the primary surface and hands the primary's pixels,
+// in their own format, to the window. "ours" runs on the fake backend, whose
+// window takes the picture and does nothing with it: the cost on our side
+// (the copy onto the primary; no per-pixel conversion for XRGB8888, RGB565
+// and RGB555). "sdl" runs on the SDL backend with SDL's dummy video driver:
+// the same plus SDL's texture update and its software renderer's drawing.
+// Presented pictures are not kept (as in the program without a test script).
+//
+// Run on one core:  taskset -c 2 build/release/bench/present_bench
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "engine/display/DisplayWindow.h"
+#include "engine/display/Fills.h"
+#include "engine/display/Graphic.h"
+#include "platform/DirectDrawDevice.h"
+#include "platform/FakeBackend.h"
+#include "platform/SdlBackend.h"
+#include "platform/Window.h"
+
+using namespace platform;
+
+namespace {
+
+LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void Present(benchmark::State& state, ddraw::Format format, bool sdl) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  if (sdl) {
+    InstallBackend(CreateSdlBackend());
+  } else {
+    FakeBackend::Install();
+  }
+  ddraw::ResetDevice();
+  ddraw::SetDesktopFormat(format);
+  SetKeepPresentedPictures(false);
+  {
+    DisplayWindow display(1);
+    if (display.Init(GetModuleHandleA(nullptr), Procedure, "Tilvaran present", 640, 480, 1) != 0) {
+      state.SkipWithError("the display window did not open");
+    } else {
+      Bitmap* back = display.GetBackBuffer()->GetSurface();
+      FillRect(*back, 0, 0, 640, 480, 0x00336699u);
+      FillRect(*back, 100, 100, 200, 100, 0x00FFCC00u);
+      for (auto _ : state) {
+        if (display.Present() != 0) {
+          state.SkipWithError("present failed");
+          break;
+        }
+      }
+    }
+  }
+  ddraw::ResetDevice();
+  ResetWindowSystem();
+  InstallBackend(nullptr);
+}
+
+void BM_PresentOursXrgb8888(benchmark::State& s) { Present(s, ddraw::Format::Xrgb8888, false); }
+void BM_PresentOursRgb565(benchmark::State& s) { Present(s, ddraw::Format::Rgb565, false); }
+void BM_PresentOursRgb555(benchmark::State& s) { Present(s, ddraw::Format::Rgb555, false); }
+void BM_PresentSdlDummyXrgb8888(benchmark::State& s) { Present(s, ddraw::Format::Xrgb8888, true); }
+void BM_PresentSdlDummyRgb565(benchmark::State& s) { Present(s, ddraw::Format::Rgb565, true); }
+
+}  // namespace
+
+BENCHMARK(BM_PresentOursXrgb8888)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentOursRgb565)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentOursRgb555)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentSdlDummyXrgb8888)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentSdlDummyRgb565)->Unit(benchmark::kMicrosecond);
