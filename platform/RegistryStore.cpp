@@ -284,17 +284,21 @@ int HexDigit(char c) {
 bool Decode(std::string_view field, std::string* out) {
   out->clear();
   if (field == "%") return true;
-  for (size_t i = 0; i < field.size(); ++i) {
-    if (field[i] != '%') {
-      out->push_back(field[i]);
-      continue;
+  out->reserve(field.size());
+  size_t i = 0;
+  while (i < field.size()) {
+    const size_t mark = field.find('%', i);
+    if (mark == std::string_view::npos) {
+      out->append(field.data() + i, field.size() - i);
+      break;
     }
-    if (i + 2 >= field.size()) return false;
-    const int hi = HexDigit(field[i + 1]);
-    const int lo = HexDigit(field[i + 2]);
+    out->append(field.data() + i, mark - i);
+    if (mark + 2 >= field.size()) return false;
+    const int hi = HexDigit(field[mark + 1]);
+    const int lo = HexDigit(field[mark + 2]);
     if (hi < 0 || lo < 0) return false;
     out->push_back(static_cast<char>(hi * 16 + lo));
-    i += 2;
+    i = mark + 3;
   }
   return true;
 }
