@@ -12,13 +12,13 @@
 
 #include "platform/AtomicWrite.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
+#include <set>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -218,12 +218,10 @@ void SetIn(Key& key, const std::string& name, const RegistryValue& value, Change
 // True when the changes only replaced values and each of them holds its
 // first data again (a batch that sets a value twice).
 bool EndsAsItWas(const Changes& changes) {
-  std::vector<std::pair<const Key*, size_t>> seen;
+  std::set<std::pair<const Key*, size_t>> seen;
   for (const auto& change : changes) {
     if (change.kind != Change::ReplacedValue) return false;
-    const std::pair<const Key*, size_t> slot(change.key, change.index);
-    if (std::find(seen.begin(), seen.end(), slot) != seen.end()) continue;
-    seen.push_back(slot);
+    if (!seen.emplace(change.key, change.index).second) continue;  // not the first data
     const RegistryValue& now = change.key->values[change.index].value;
     if (now.type != change.old.value.type || now.data != change.old.value.data) return false;
   }

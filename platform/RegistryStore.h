@@ -70,7 +70,6 @@ class RegistryBatch {
   // path, the name or the data is over the store's limits.
   bool SetValue(RegistryRoot root, const std::string& keyPath, const std::string& name,
                 const RegistryValue& value, bool keepExisting = false);
-  bool Empty() const { return entries_.empty(); }
 
  private:
   friend class RegistryStore;
