@@ -18,17 +18,17 @@
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
+#include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace platform {
 
 namespace {
 
 constexpr const char* kHeader = "tilvaran-registry 1";
-
-using Key = RegistryStore::Key;
-using Value = RegistryStore::Value;
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -39,6 +39,57 @@ bool SameName(const std::string& a, const std::string& b) {
   }
   return true;
 }
+
+// Hashing and comparing names without regard to ASCII case (FNV-1a over
+// the lower-cased bytes).
+struct NameHash {
+  size_t operator()(const std::string& name) const {
+    uint64_t h = 14695981039346656037ull;
+    for (char c : name) {
+      h ^= static_cast<unsigned char>(Lower(c));
+      h *= 1099511628211ull;
+    }
+    return static_cast<size_t>(h);
+  }
+};
+struct NameEqual {
+  bool operator()(const std::string& a, const std::string& b) const { return SameName(a, b); }
+};
+
+struct NamedValue {
+  std::string name;
+  RegistryValue value;
+};
+
+}  // namespace
+
+// Children and values keep their creation order in the vectors; the maps
+// find them by name. A child's address never changes while it exists, a
+// value's index does when an earlier value is removed.
+struct RegistryStore::Key {
+  std::string name;
+  std::vector<std::unique_ptr<Key>> children;
+  std::unordered_map<std::string, Key*, NameHash, NameEqual> childIndex;
+  std::vector<NamedValue> values;
+  std::unordered_map<std::string, size_t, NameHash, NameEqual> valueIndex;
+};
+
+// One step of a change, with what is needed to take it back.
+struct RegistryStore::Change {
+  enum Kind { AddedKey, AddedValue, ReplacedValue, RemovedKey, RemovedValue };
+  Change(Kind kind, Key* key, size_t index = 0) : kind(kind), key(key), index(index) {}
+  Kind kind;
+  Key* key;      // the key whose children or values changed
+  size_t index;  // the replaced value, or where a removed entry stood
+  std::unique_ptr<Key> removedKey;
+  NamedValue old;  // a replaced or removed value
+};
+
+namespace {
+
+using Key = RegistryStore::Key;
+using Change = RegistryStore::Change;
+using Changes = RegistryStore::Changes;
 
 std::string RootName(RegistryRoot root) {
   char buf[16];
@@ -66,55 +117,140 @@ bool SplitPath(const std::string& path, std::vector<std::string>* parts) {
   return true;
 }
 
-Key* FindChild(std::vector<Key>& keys, const std::string& name) {
-  for (auto& k : keys) {
-    if (SameName(k.name, name)) return &k;
-  }
-  return nullptr;
+Key* Child(const Key& key, const std::string& name) {
+  const auto it = key.childIndex.find(name);
+  return it == key.childIndex.end() ? nullptr : it->second;
 }
 
-const Key* FindChild(const std::vector<Key>& keys, const std::string& name) {
-  for (const auto& k : keys) {
-    if (SameName(k.name, name)) return &k;
-  }
-  return nullptr;
+const NamedValue* FindValue(const Key& key, const std::string& name) {
+  const auto it = key.valueIndex.find(name);
+  return it == key.valueIndex.end() ? nullptr : &key.values[it->second];
 }
 
-const Key* FindKey(const std::vector<Key>& tree, RegistryRoot root, const std::string& path) {
+// The key at the first `count` components of `parts` below `root`.
+Key* FindKey(const Key& tree, RegistryRoot root, const std::vector<std::string>& parts,
+             size_t count) {
+  Key* key = Child(tree, RootName(root));
+  for (size_t i = 0; key && i < count; ++i) key = Child(*key, parts[i]);
+  return key;
+}
+
+Key* FindKey(const Key& tree, RegistryRoot root, const std::string& path) {
   std::vector<std::string> parts;
   if (!SplitPath(path, &parts)) return nullptr;
-  const Key* key = FindChild(tree, RootName(root));
-  for (size_t i = 0; key && i < parts.size(); ++i) key = FindChild(key->children, parts[i]);
-  return key;
+  return FindKey(tree, root, parts, parts.size());
 }
 
-Key* FindKey(std::vector<Key>& tree, RegistryRoot root, const std::string& path) {
-  return const_cast<Key*>(FindKey(static_cast<const std::vector<Key>&>(tree), root, path));
+Key* AddChild(Key& parent, const std::string& name, Changes* changes) {
+  parent.children.push_back(std::make_unique<Key>());
+  Key* child = parent.children.back().get();
+  child->name = name;
+  parent.childIndex.emplace(name, child);
+  if (changes) changes->emplace_back(Change::AddedKey, &parent);
+  return child;
 }
 
-Key* CreatePath(std::vector<Key>& tree, RegistryRoot root, const std::vector<std::string>& parts) {
+// The key, created with its missing parents (each creation recorded).
+Key* CreatePath(Key& tree, RegistryRoot root, const std::vector<std::string>& parts,
+                Changes* changes) {
   const std::string rootName = RootName(root);
-  Key* key = FindChild(tree, rootName);
-  if (!key) {
-    tree.push_back(Key{rootName, {}, {}});
-    key = &tree.back();
-  }
+  Key* key = Child(tree, rootName);
+  if (!key) key = AddChild(tree, rootName, changes);
   for (const auto& part : parts) {
-    Key* child = FindChild(key->children, part);
-    if (!child) {
-      key->children.push_back(Key{part, {}, {}});
-      child = &key->children.back();
-    }
-    key = child;
+    Key* child = Child(*key, part);
+    key = child ? child : AddChild(*key, part, changes);
   }
   return key;
 }
 
-const Value* FindValue(const Key& key, const std::string& name) {
-  for (const auto& v : key.values) {
-    if (SameName(v.name, name)) return &v;
+std::unique_ptr<Key> TakeChild(Key& parent, size_t index) {
+  std::unique_ptr<Key> child = std::move(parent.children[index]);
+  parent.children.erase(parent.children.begin() + static_cast<std::ptrdiff_t>(index));
+  parent.childIndex.erase(child->name);
+  return child;
+}
+
+void PutChild(Key& parent, size_t index, std::unique_ptr<Key> child) {
+  parent.childIndex.emplace(child->name, child.get());
+  parent.children.insert(parent.children.begin() + static_cast<std::ptrdiff_t>(index),
+                         std::move(child));
+}
+
+NamedValue TakeValue(Key& key, size_t index) {
+  NamedValue v = std::move(key.values[index]);
+  key.valueIndex.erase(v.name);
+  key.values.erase(key.values.begin() + static_cast<std::ptrdiff_t>(index));
+  if (index < key.values.size()) {
+    for (auto& entry : key.valueIndex) {
+      if (entry.second > index) --entry.second;
+    }
   }
-  return nullptr;
+  return v;
+}
+
+void PutValue(Key& key, size_t index, NamedValue v) {
+  if (index < key.values.size()) {
+    for (auto& entry : key.valueIndex) {
+      if (entry.second >= index) ++entry.second;
+    }
+  }
+  key.valueIndex.emplace(v.name, index);
+  key.values.insert(key.values.begin() + static_cast<std::ptrdiff_t>(index), std::move(v));
+}
+
+// Sets a value; records nothing when the value holds these data already.
+void SetIn(Key& key, const std::string& name, const RegistryValue& value, Changes* changes) {
+  const auto it = key.valueIndex.find(name);
+  if (it == key.valueIndex.end()) {
+    key.valueIndex.emplace(name, key.values.size());
+    key.values.push_back(NamedValue{name, value});
+    changes->emplace_back(Change::AddedValue, &key);
+    return;
+  }
+  NamedValue& stored = key.values[it->second];
+  if (stored.value.type == value.type && stored.value.data == value.data) return;
+  Change change(Change::ReplacedValue, &key, it->second);
+  change.old.value = std::move(stored.value);
+  stored.value = value;  // the first spelling of the name stays
+  changes->push_back(std::move(change));
+}
+
+// True when the changes only replaced values and each of them holds its
+// first data again (a batch that sets a value twice).
+bool EndsAsItWas(const Changes& changes) {
+  std::set<std::pair<const Key*, size_t>> seen;
+  for (const auto& change : changes) {
+    if (change.kind != Change::ReplacedValue) return false;
+    if (!seen.emplace(change.key, change.index).second) continue;  // not the first data
+    const RegistryValue& now = change.key->values[change.index].value;
+    if (now.type != change.old.value.type || now.data != change.old.value.data) return false;
+  }
+  return true;
+}
+
+// Takes the changes back, last first.
+void Undo(Changes& changes) {
+  for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+    Key& key = *it->key;
+    switch (it->kind) {
+      case Change::AddedKey:
+        TakeChild(key, key.children.size() - 1);
+        break;
+      case Change::AddedValue:
+        TakeValue(key, key.values.size() - 1);
+        break;
+      case Change::ReplacedValue:
+        key.values[it->index].value = std::move(it->old.value);
+        break;
+      case Change::RemovedKey:
+        PutChild(key, it->index, std::move(it->removedKey));
+        break;
+      case Change::RemovedValue:
+        PutValue(key, it->index, std::move(it->old));
+        break;
+    }
+  }
+  changes.clear();
 }
 
 // --- text format -----------------------------------------------------------
@@ -143,99 +279,128 @@ int HexDigit(char c) {
   return -1;
 }
 
-bool Decode(const std::string& field, std::string* out) {
+bool Decode(std::string_view field, std::string* out) {
   out->clear();
   if (field == "%") return true;
-  for (size_t i = 0; i < field.size(); ++i) {
-    if (field[i] != '%') {
-      out->push_back(field[i]);
-      continue;
+  out->reserve(field.size());
+  size_t i = 0;
+  while (i < field.size()) {
+    const size_t mark = field.find('%', i);
+    if (mark == std::string_view::npos) {
+      out->append(field.data() + i, field.size() - i);
+      break;
     }
-    if (i + 2 >= field.size()) return false;
-    const int hi = HexDigit(field[i + 1]);
-    const int lo = HexDigit(field[i + 2]);
+    out->append(field.data() + i, mark - i);
+    if (mark + 2 >= field.size()) return false;
+    const int hi = HexDigit(field[mark + 1]);
+    const int lo = HexDigit(field[mark + 2]);
     if (hi < 0 || lo < 0) return false;
     out->push_back(static_cast<char>(hi * 16 + lo));
-    i += 2;
+    i = mark + 3;
   }
   return true;
 }
 
 void WriteKey(const Key& key, const std::string& rootField, const std::string& path,
               std::string* out) {
-  *out += "K " + rootField + " " + Encode(path) + "\n";
+  *out += "K ";
+  *out += rootField;
+  *out += ' ';
+  *out += Encode(path);
+  *out += '\n';
   for (const auto& v : key.values) {
-    *out += "V " + std::to_string(v.value.type) + " " + Encode(v.name) + " " +
-            Encode(v.value.data) + "\n";
+    *out += "V ";
+    *out += std::to_string(v.value.type);
+    *out += ' ';
+    *out += Encode(v.name);
+    *out += ' ';
+    *out += Encode(v.value.data);
+    *out += '\n';
   }
   for (const auto& child : key.children) {
-    WriteKey(child, rootField, path.empty() ? child.name : path + "\\" + child.name, out);
+    WriteKey(*child, rootField, path.empty() ? child->name : path + "\\" + child->name, out);
   }
 }
 
-std::string Serialize(const std::vector<Key>& tree) {
+std::string Serialize(const Key& tree) {
   std::string out = std::string(kHeader) + "\n";
-  for (const auto& root : tree) WriteKey(root, root.name, "", &out);
+  for (const auto& root : tree.children) WriteKey(*root, root->name, "", &out);
   return out;
 }
 
-std::vector<std::string> SplitFields(const std::string& line) {
-  std::vector<std::string> fields;
+// Splits a line at single blanks into at most `max` fields; returns the
+// number of fields, max + 1 when there are more.
+size_t SplitFields(std::string_view line, std::string_view* fields, size_t max) {
+  size_t count = 0;
   size_t start = 0;
-  while (start <= line.size()) {
+  for (;;) {
     size_t end = line.find(' ', start);
-    if (end == std::string::npos) end = line.size();
-    fields.push_back(line.substr(start, end - start));
+    if (end == std::string_view::npos) end = line.size();
+    if (count == max) return max + 1;
+    fields[count++] = line.substr(start, end - start);
+    if (end == line.size()) return count;
     start = end + 1;
   }
-  return fields;
 }
 
-// Parses the file; returns false when anything in it was not understood
-// (what could be read is still in *tree).
-bool Parse(const std::string& text, std::vector<Key>* tree) {
-  tree->clear();
+// A field of decimal or hexadecimal digits only, within 32 bits.
+bool ParseNumber(std::string_view field, int base, uint32_t* out) {
+  if (field.empty()) return false;
+  uint64_t v = 0;
+  for (char c : field) {
+    const int digit = HexDigit(c);
+    if (digit < 0 || digit >= base) return false;
+    v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+    if (v > 0xFFFFFFFFull) return false;
+  }
+  *out = static_cast<uint32_t>(v);
+  return true;
+}
+
+// Parses the file into the empty tree; returns false when anything in it was
+// not understood (what could be read is still in the tree).
+bool Parse(const std::string& text, Key* tree) {
   bool clean = true;
   size_t pos = 0;
   bool first = true;
   Key* current = nullptr;
+  std::string_view fields[4];
+  std::vector<std::string> parts;
+  std::string path;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string::npos) {
       end = text.size();
       clean = false;  // a complete file always ends with a line feed
     }
-    const std::string line = text.substr(pos, end - pos);
+    const std::string_view line(text.data() + pos, end - pos);
     pos = end + 1;
     if (first) {
       first = false;
       if (line != kHeader) return false;
       continue;
     }
-    const auto fields = SplitFields(line);
-    if (fields.size() == 3 && fields[0] == "K") {
-      char* stop = nullptr;
-      const unsigned long number = std::strtoul(fields[1].c_str(), &stop, 16);
-      std::string path;
-      std::vector<std::string> parts;
-      if (fields[1].size() != 8 || *stop != '\0' || !IsRoot(static_cast<uint32_t>(number)) ||
+    const size_t count = SplitFields(line, fields, 4);
+    if (count == 3 && fields[0] == "K") {
+      uint32_t number = 0;
+      if (fields[1].size() != 8 || !ParseNumber(fields[1], 16, &number) || !IsRoot(number) ||
           !Decode(fields[2], &path) || !SplitPath(path, &parts)) {
         clean = false;
         current = nullptr;
         continue;
       }
-      current = CreatePath(*tree, static_cast<RegistryRoot>(number), parts);
-    } else if (fields.size() == 4 && fields[0] == "V" && current) {
-      char* stop = nullptr;
-      const unsigned long type = std::strtoul(fields[1].c_str(), &stop, 10);
-      Value v;
-      if (fields[1].empty() || *stop != '\0' || type > 0xFFFFFFFFul || !Decode(fields[2], &v.name) ||
+      current = CreatePath(*tree, static_cast<RegistryRoot>(number), parts, nullptr);
+    } else if (count == 4 && fields[0] == "V" && current) {
+      uint32_t type = 0;
+      NamedValue v;
+      if (!ParseNumber(fields[1], 10, &type) || !Decode(fields[2], &v.name) ||
           !Decode(fields[3], &v.value.data) || v.name.size() > RegistryStore::kMaxValueNameLength ||
           v.value.data.size() > RegistryStore::kMaxValueSize || FindValue(*current, v.name)) {
         clean = false;
         continue;
       }
-      v.value.type = static_cast<uint32_t>(type);
+      v.value.type = type;
+      current->valueIndex.emplace(v.name, current->values.size());
       current->values.push_back(std::move(v));
     } else {
       clean = false;
@@ -253,28 +418,53 @@ std::string HomeFolder() {
   return "/tmp";
 }
 
-bool ReadWholeFile(const std::string& path, std::string* out, bool* tooBig) {
-  *tooBig = false;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  out->clear();
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      close(fd);
-      return false;
+enum class FileRead { Read, Missing, Refused };
+
+// Reads the store file: Missing when there is none, Refused (with the
+// reason) when the path holds anything but a readable regular file of at
+// most kMaxFileSize bytes. The file is opened without blocking and its type
+// checked before any read, so a FIFO or a device cannot stall the program.
+FileRead ReadStoreFile(const std::string& path, std::string* out, std::string* why) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return FileRead::Missing;
+    *why = std::strerror(errno);
+    return FileRead::Refused;
+  }
+  FileRead result = FileRead::Read;
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    *why = std::strerror(errno);
+    result = FileRead::Refused;
+  } else if (!S_ISREG(st.st_mode)) {
+    *why = "not a regular file";
+    result = FileRead::Refused;
+  } else if (static_cast<uint64_t>(st.st_size) > RegistryStore::kMaxFileSize) {
+    *why = "too large";
+    result = FileRead::Refused;
+  } else {
+    out->clear();
+    out->reserve(static_cast<size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+      const ssize_t n = read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        *why = std::strerror(errno);
+        result = FileRead::Refused;
+        break;
+      }
+      if (n == 0) break;
+      if (out->size() + static_cast<size_t>(n) > RegistryStore::kMaxFileSize) {
+        *why = "too large";  // it grew while being read
+        result = FileRead::Refused;
+        break;
+      }
+      out->append(buf, static_cast<size_t>(n));
     }
-    if (n == 0) break;
-    if (out->size() + static_cast<size_t>(n) > RegistryStore::kMaxFileSize) {
-      *tooBig = true;
-      break;
-    }
-    out->append(buf, static_cast<size_t>(n));
   }
   close(fd);
-  return true;
+  return result;
 }
 
 }  // namespace
@@ -291,13 +481,16 @@ std::string RegistryStore::DefaultPath() {
   return base + "/tilvaran/registry";
 }
 
-RegistryStore::RegistryStore(std::string filePath) : path_(std::move(filePath)) {}
+RegistryStore::RegistryStore(std::string filePath)
+    : path_(std::move(filePath)), tree_(std::make_unique<Key>()) {}
+
+RegistryStore::~RegistryStore() = default;
 
 void RegistryStore::Open(const std::string& filePath) {
   std::lock_guard<std::mutex> lock(mutex_);
   path_ = filePath;
   loaded_ = false;
-  tree_.clear();
+  tree_ = std::make_unique<Key>();
   damaged_ = false;
   damagedBytes_.clear();
   lastError_.clear();
@@ -311,25 +504,30 @@ std::string RegistryStore::Path() const {
 void RegistryStore::EnsureLoadedLocked() const {
   if (loaded_) return;
   loaded_ = true;
-  tree_.clear();
+  tree_ = std::make_unique<Key>();
   std::string text;
-  bool tooBig = false;
-  if (!ReadWholeFile(path_, &text, &tooBig)) return;  // no file yet: an empty registry
-  if (tooBig) {
-    damaged_ = true;
-    damagedBytes_.clear();  // too large to keep a copy of; the file is renamed instead
-    std::fprintf(stderr, "registry: %s is too large; starting with an empty registry\n",
-                 path_.c_str());
-    return;
+  std::string why;
+  switch (ReadStoreFile(path_, &text, &why)) {
+    case FileRead::Missing:
+      return;  // no file yet: an empty registry
+    case FileRead::Refused:
+      damaged_ = true;
+      damagedBytes_.clear();  // not read: the file itself is renamed at the first change
+      std::fprintf(stderr, "registry: %s is not read (%s); starting with an empty registry\n",
+                   path_.c_str(), why.c_str());
+      return;
+    case FileRead::Read:
+      break;
   }
-  if (!Parse(text, &tree_)) {
+  if (!Parse(text, tree_.get())) {
     damaged_ = true;
     damagedBytes_ = text;
     std::fprintf(stderr, "registry: %s is damaged; keeping what could be read\n", path_.c_str());
   }
 }
 
-bool RegistryStore::CommitLocked(Tree next) {
+bool RegistryStore::CommitLocked(Changes& changes) {
+  if (changes.empty()) return true;  // the store is as it was: nothing to write
   const auto slash = path_.find_last_of('/');
   if (slash != std::string::npos && slash > 0) MakeDirectories(path_.substr(0, slash), 0700);
   if (damaged_) {
@@ -345,12 +543,13 @@ bool RegistryStore::CommitLocked(Tree next) {
     damagedBytes_.clear();
   }
   std::string error;
-  if (!WriteFileAtomic(path_, Serialize(next), 0600, &error)) {
+  if (!WriteFileAtomic(path_, Serialize(*tree_), 0600, &error)) {
     lastError_ = error;
+    Undo(changes);
     return false;
   }
   lastError_.clear();
-  tree_ = std::move(next);
+  changes.clear();
   return true;
 }
 
@@ -365,7 +564,7 @@ bool RegistryStore::KeyExists(RegistryRoot root, const std::string& keyPath) con
   std::vector<std::string> parts;
   if (!SplitPath(keyPath, &parts)) return false;
   if (parts.empty()) return true;  // the roots always exist
-  return FindKey(tree_, root, keyPath) != nullptr;
+  return FindKey(*tree_, root, parts, parts.size()) != nullptr;
 }
 
 bool RegistryStore::CreateKey(RegistryRoot root, const std::string& keyPath) {
@@ -373,10 +572,10 @@ bool RegistryStore::CreateKey(RegistryRoot root, const std::string& keyPath) {
   EnsureLoadedLocked();
   std::vector<std::string> parts;
   if (!SplitPath(keyPath, &parts)) return false;
-  if (parts.empty() || FindKey(tree_, root, keyPath)) return true;
-  Tree next = tree_;
-  CreatePath(next, root, parts);
-  return CommitLocked(std::move(next));
+  if (parts.empty()) return true;
+  Changes changes;
+  CreatePath(*tree_, root, parts, &changes);
+  return CommitLocked(changes);
 }
 
 bool RegistryStore::DeleteKey(RegistryRoot root, const std::string& keyPath) {
@@ -384,19 +583,15 @@ bool RegistryStore::DeleteKey(RegistryRoot root, const std::string& keyPath) {
   EnsureLoadedLocked();
   std::vector<std::string> parts;
   if (!SplitPath(keyPath, &parts) || parts.empty()) return false;
-  const Key* key = FindKey(tree_, root, keyPath);
+  Key* parent = FindKey(*tree_, root, parts, parts.size() - 1);
+  const Key* key = parent ? Child(*parent, parts.back()) : nullptr;
   if (!key || !key->children.empty()) return false;
-  Tree next = tree_;
-  Key* parent = FindChild(next, RootName(root));
-  for (size_t i = 0; i + 1 < parts.size(); ++i) parent = FindChild(parent->children, parts[i]);
-  auto& siblings = parent->children;
-  for (auto it = siblings.begin(); it != siblings.end(); ++it) {
-    if (SameName(it->name, parts.back())) {
-      siblings.erase(it);
-      break;
-    }
-  }
-  return CommitLocked(std::move(next));
+  size_t index = 0;
+  while (parent->children[index].get() != key) ++index;
+  Changes changes;
+  changes.emplace_back(Change::RemovedKey, parent, index);
+  changes.back().removedKey = TakeChild(*parent, index);
+  return CommitLocked(changes);
 }
 
 std::vector<std::string> RegistryStore::SubKeyNames(RegistryRoot root,
@@ -404,8 +599,8 @@ std::vector<std::string> RegistryStore::SubKeyNames(RegistryRoot root,
   std::lock_guard<std::mutex> lock(mutex_);
   EnsureLoadedLocked();
   std::vector<std::string> names;
-  if (const Key* key = FindKey(tree_, root, keyPath)) {
-    for (const auto& child : key->children) names.push_back(child.name);
+  if (const Key* key = FindKey(*tree_, root, keyPath)) {
+    for (const auto& child : key->children) names.push_back(child->name);
   }
   return names;
 }
@@ -415,7 +610,7 @@ std::vector<std::string> RegistryStore::ValueNames(RegistryRoot root,
   std::lock_guard<std::mutex> lock(mutex_);
   EnsureLoadedLocked();
   std::vector<std::string> names;
-  if (const Key* key = FindKey(tree_, root, keyPath)) {
+  if (const Key* key = FindKey(*tree_, root, keyPath)) {
     for (const auto& v : key->values) names.push_back(v.name);
   }
   return names;
@@ -425,9 +620,9 @@ bool RegistryStore::GetValue(RegistryRoot root, const std::string& keyPath,
                              const std::string& name, RegistryValue* out) const {
   std::lock_guard<std::mutex> lock(mutex_);
   EnsureLoadedLocked();
-  const Key* key = FindKey(tree_, root, keyPath);
+  const Key* key = FindKey(*tree_, root, keyPath);
   if (!key) return false;
-  const Value* v = FindValue(*key, name);
+  const NamedValue* v = FindValue(*key, name);
   if (!v) return false;
   if (out) *out = v->value;
   return true;
@@ -468,18 +663,9 @@ bool RegistryStore::SetValue(RegistryRoot root, const std::string& keyPath,
   EnsureLoadedLocked();
   std::vector<std::string> parts;
   if (!SplitPath(keyPath, &parts)) return false;
-  Tree next = tree_;
-  Key* key = CreatePath(next, root, parts);
-  bool replaced = false;
-  for (auto& v : key->values) {
-    if (SameName(v.name, name)) {
-      v.value = value;  // the first spelling of the name stays
-      replaced = true;
-      break;
-    }
-  }
-  if (!replaced) key->values.push_back(Value{name, value});
-  return CommitLocked(std::move(next));
+  Changes changes;
+  SetIn(*CreatePath(*tree_, root, parts, &changes), name, value, &changes);
+  return CommitLocked(changes);
 }
 
 bool RegistryStore::SetDword(RegistryRoot root, const std::string& keyPath,
@@ -500,16 +686,49 @@ bool RegistryStore::DeleteValue(RegistryRoot root, const std::string& keyPath,
                                 const std::string& name) {
   std::lock_guard<std::mutex> lock(mutex_);
   EnsureLoadedLocked();
-  if (!FindKey(tree_, root, keyPath)) return false;
-  Tree next = tree_;
-  Key* key = FindKey(next, root, keyPath);
-  for (auto it = key->values.begin(); it != key->values.end(); ++it) {
-    if (SameName(it->name, name)) {
-      key->values.erase(it);
-      return CommitLocked(std::move(next));
-    }
+  Key* key = FindKey(*tree_, root, keyPath);
+  if (!key) return false;
+  const auto it = key->valueIndex.find(name);
+  if (it == key->valueIndex.end()) return false;
+  const size_t index = it->second;
+  Changes changes;
+  Change change(Change::RemovedValue, key, index);
+  change.old = TakeValue(*key, index);
+  changes.push_back(std::move(change));
+  return CommitLocked(changes);
+}
+
+bool RegistryStore::Apply(const RegistryBatch& batch) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  EnsureLoadedLocked();
+  Changes changes;
+  for (const auto& entry : batch.entries_) {
+    Key* key = CreatePath(*tree_, entry.root, entry.parts, &changes);
+    if (entry.keyOnly || (entry.keepExisting && FindValue(*key, entry.name))) continue;
+    SetIn(*key, entry.name, entry.value, &changes);
   }
-  return false;
+  if (EndsAsItWas(changes)) changes.clear();
+  return CommitLocked(changes);
+}
+
+bool RegistryBatch::CreateKey(RegistryRoot root, const std::string& keyPath) {
+  Entry entry{root, {}, true, false, {}, {}};
+  if (!SplitPath(keyPath, &entry.parts)) return false;
+  entries_.push_back(std::move(entry));
+  return true;
+}
+
+bool RegistryBatch::SetValue(RegistryRoot root, const std::string& keyPath,
+                             const std::string& name, const RegistryValue& value,
+                             bool keepExisting) {
+  if (name.size() > RegistryStore::kMaxValueNameLength ||
+      value.data.size() > RegistryStore::kMaxValueSize) {
+    return false;
+  }
+  Entry entry{root, {}, false, keepExisting, name, value};
+  if (!SplitPath(keyPath, &entry.parts)) return false;
+  entries_.push_back(std::move(entry));
+  return true;
 }
 
 }  // namespace platform

@@ -3,10 +3,21 @@
 //
 // Key paths are backslash-separated names below one of the predefined roots
 // ("Software\Kolvane\games\42\kolvanegs"). Key and value names compare
-// without regard to ASCII case and keep the spelling they were created with.
+// without regard to ASCII case and keep the spelling they were created with;
+// lookups are hashed, so loading the file and every operation take time in
+// proportion to the file or the path, never to the square of the entries.
 // Keys are entries in the file, never folders or file names. Every change is
-// written at once (temporary file + rename, mode 0600); when that write fails
-// the change is undone in memory too, so memory and file always agree.
+// written at once (temporary file + rename, mode 0600); a change that leaves
+// the store as it was (a value set to the data it holds, a key that exists)
+// writes nothing. When a write fails the change is undone in memory too, so
+// memory and file always agree. A batch of changes (RegistryBatch) is one
+// write of the file.
+//
+// The file is opened without blocking and read only when it is a regular
+// file of at most kMaxFileSize bytes. Anything else at its path (a FIFO, a
+// folder, an unreadable or too large file) is refused with a line on
+// standard error and treated as a damaged file: the store starts empty and
+// the old file is kept as "<path>.bad" at the first change.
 //
 // One process-wide store (Instance()) serves every user in the program, so
 // that no two holders overwrite each other's changes. All operations are
@@ -14,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -45,6 +57,33 @@ struct RegistryValue {
   std::string data;
 };
 
+// Changes collected to be made together: RegistryStore::Apply makes them in
+// the order given, with one write of the file, all of them or none.
+class RegistryBatch {
+ public:
+  // Creates the key and its missing parents. False (nothing recorded) when
+  // the path is over the store's limits.
+  bool CreateKey(RegistryRoot root, const std::string& keyPath);
+  // Sets a value as RegistryStore::SetValue does. With keepExisting, a value
+  // of that name that exists when the batch is applied (also one set earlier
+  // in the same batch) keeps its data. False (nothing recorded) when the
+  // path, the name or the data is over the store's limits.
+  bool SetValue(RegistryRoot root, const std::string& keyPath, const std::string& name,
+                const RegistryValue& value, bool keepExisting = false);
+
+ private:
+  friend class RegistryStore;
+  struct Entry {
+    RegistryRoot root;
+    std::vector<std::string> parts;  // the key path's components
+    bool keyOnly;
+    bool keepExisting;
+    std::string name;
+    RegistryValue value;
+  };
+  std::vector<Entry> entries_;
+};
+
 class RegistryStore {
  public:
   // Limits; anything longer is refused (the operation returns false).
@@ -64,6 +103,7 @@ class RegistryStore {
 
   // A store on the given file; the file is read on first use.
   explicit RegistryStore(std::string filePath);
+  ~RegistryStore();
   RegistryStore(const RegistryStore&) = delete;
   RegistryStore& operator=(const RegistryStore&) = delete;
 
@@ -106,29 +146,29 @@ class RegistryStore {
                  const std::string& text);
   bool DeleteValue(RegistryRoot root, const std::string& keyPath, const std::string& name);
 
+  // Makes the batch's changes with one write of the file (none when they
+  // change nothing). False when the write failed; nothing is changed then.
+  bool Apply(const RegistryBatch& batch);
+
   // The last write error (empty when the last write succeeded).
   std::string LastError() const;
 
-  struct Value {
-    std::string name;
-    RegistryValue value;
-  };
-  struct Key {
-    std::string name;
-    std::vector<Key> children;
-    std::vector<Value> values;
-  };
+  // A node of the tree and an undoable change to it (internal, defined
+  // with the store's code).
+  struct Key;
+  struct Change;
+  using Changes = std::vector<Change>;
 
  private:
-  using Tree = std::vector<Key>;  // one Key per root in use, named by its number
-
   void EnsureLoadedLocked() const;
-  bool CommitLocked(Tree next);
+  // Writes the tree when `changes` is not empty; on failure undoes them.
+  bool CommitLocked(Changes& changes);
 
   mutable std::mutex mutex_;
   std::string path_;
   mutable bool loaded_ = false;
-  mutable Tree tree_;
+  // The roots in use are the children of this node, named by their number.
+  mutable std::unique_ptr<Key> tree_;
   // Set when the file on disk could not be read as a whole; its original
   // bytes are kept beside it (".bad") before it is first replaced.
   mutable bool damaged_ = false;

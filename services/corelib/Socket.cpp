@@ -37,6 +37,11 @@ struct SocketConnection {
   bool hasDeadline = false;
   SteadyClock::time_point deadline;
 
+  // True once the deadline has passed. Checked before every receive and
+  // send: a wait of zero still succeeds while bytes are waiting, so a peer
+  // that keeps sending would otherwise never run into the deadline.
+  bool Expired() const { return hasDeadline && SteadyClock::now() >= deadline; }
+
   // The time one wait may take: the smallest of the receive limit, the
   // stream's own limit (when > 0) and what is left before the deadline.
   ACE_Time_Value Limit(int32_t ownMs) const {
@@ -56,6 +61,7 @@ struct SocketConnection {
     size_t done = 0;
     while (done < n) {
       if (!open) throw EOFException();
+      if (Expired()) throw InterruptedIOException(static_cast<int32_t>(done));
       const ACE_Time_Value limit = Limit(0);
       const ssize_t got =
           ACE::recv(stream.get_handle(), static_cast<char*>(buffer) + done, n - done, 0, &limit);
@@ -73,7 +79,7 @@ struct SocketConnection {
   bool SendAll(const void* buffer, size_t n) {
     size_t done = 0;
     while (done < n) {
-      if (!open) return false;
+      if (!open || Expired()) return false;
       const ACE_Time_Value limit = Limit(0);
       const ssize_t sent = ACE::send(stream.get_handle(), static_cast<const char*>(buffer) + done,
                                      n - done, MSG_NOSIGNAL, &limit);
@@ -156,6 +162,7 @@ String SocketInputStream::ReadLine(uint32_t maxLength) {
 int32_t SocketInputStream::Read(void* buffer, int32_t offset, int32_t length) {
   if (!connection_ || !connection_->open || length <= 0 || offset < 0) return -1;
   for (;;) {
+    if (connection_->Expired()) throw InterruptedIOException(0);
     const ACE_Time_Value limit = connection_->Limit(timeoutMs_);
     const ssize_t got = ACE::recv(connection_->stream.get_handle(),
                                   static_cast<char*>(buffer) + offset, static_cast<size_t>(length),

@@ -3,8 +3,10 @@
 //
 // Time limits: a socket connects within its connect time-out, every receive
 // and send waits at most the receive time-out, and an optional deadline
-// bounds everything the socket does after it is set (a whole request). A
-// limit that expires makes the operation throw InterruptedIOException.
+// bounds everything the socket does after it is set (a whole request):
+// once it has passed, every receive throws at once, even while the peer
+// keeps sending, and every send fails. A limit that expires makes the
+// operation throw InterruptedIOException.
 // Sending never raises SIGPIPE: a peer that has gone makes the send fail.
 #pragma once
 

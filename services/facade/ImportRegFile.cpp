@@ -2,9 +2,14 @@
 // syntax: key sections, string values and 32-bit number values; everything
 // else in the file is skipped without a word.
 //
-// Safety: at most 1 MiB is read, only regular files are opened, keys are
-// accepted only under the seven predefined roots, and a key is only ever an
-// entry in the registry store, never a file-system path.
+// Safety: at most 1 MiB is read, only regular files are read (the file is
+// opened without blocking and checked first), keys are accepted only under
+// the seven predefined roots, and a key is only ever an entry in the
+// registry store, never a file-system path.
+//
+// Cost: the values of one import are collected and written to the store
+// together, with one write of its file at the end; values that equal the
+// stored ones change nothing, so importing an unchanged file writes nothing.
 #include "services/facade/ImportRegFile.h"
 
 #include <fcntl.h>
@@ -12,6 +17,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/Paths.h"
 #include "platform/RegistryStore.h"
@@ -42,17 +49,33 @@ constexpr RootName kRoots[] = {
     {"HKEY_DYN_DATA", RegistryRoot::DynData},
 };
 
-// Reads a regular file of at most kMaxFileSize bytes; false otherwise.
+// Reads a regular file of at most kMaxFileSize bytes; false otherwise. A
+// missing file is the normal case and silent; anything else that is not read
+// is said on standard error.
 bool ReadSmallFile(const std::string& path, std::string* out) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    if (errno != ENOENT) {
+      std::fprintf(stderr, "%s: not imported (%s)\n", path.c_str(), std::strerror(errno));
+    }
+    return false;
+  }
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<unsigned long long>(st.st_size) > kMaxFileSize) {
+  const char* refused = nullptr;
+  if (fstat(fd, &st) != 0) {
+    refused = std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    refused = "not a regular file";
+  } else if (static_cast<unsigned long long>(st.st_size) > kMaxFileSize) {
+    refused = "larger than 1 MiB";
+  }
+  if (refused) {
+    std::fprintf(stderr, "%s: not imported (%s)\n", path.c_str(), refused);
     close(fd);
     return false;
   }
   out->clear();
+  out->reserve(static_cast<size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
@@ -77,9 +100,12 @@ std::string Decode(const std::string& bytes) {
   return narrow;
 }
 
+// Collects the file's keys and values into one batch for the store.
 class Importer {
  public:
-  Importer(uint8_t overwrite, platform::RegistryStore& store) : overwrite_(overwrite), store_(store) {}
+  explicit Importer(uint8_t overwrite) : overwrite_(overwrite) {}
+
+  const platform::RegistryBatch& Batch() const { return batch_; }
 
   void Line(const String& line) {
     if (line.StartsWith(String("[HKEY_")) && line.EndsWith(String("]"))) {
@@ -105,7 +131,7 @@ class Importer {
     if (!known) return;  // an unknown root: the section's values are skipped
     const int32_t slash = path.IndexOf(String("\\"), 0);
     subkey_ = (slash <= 0) ? std::string() : path.Substring(static_cast<uint32_t>(slash) + 1).ToString();
-    open_ = store_.CreateKey(root_, subkey_);
+    open_ = batch_.CreateKey(root_, subkey_);
   }
 
   void Value(const String& line) {
@@ -128,12 +154,13 @@ class Importer {
     } else {
       return;  // binary, expandable and multi-strings, deletions
     }
-    if (!overwrite_ && store_.ValueExists(root_, subkey_, name)) return;
-    store_.SetValue(root_, subkey_, name, value);  // a failed write is not reported
+    // Without overwrite, a value that exists when the batch is written
+    // (stored before, or earlier in this file) keeps its data.
+    batch_.SetValue(root_, subkey_, name, value, !overwrite_);
   }
 
   uint8_t overwrite_;
-  platform::RegistryStore& store_;
+  platform::RegistryBatch batch_;
   bool open_ = false;
   RegistryRoot root_ = RegistryRoot::CurrentUser;
   std::string subkey_;
@@ -144,7 +171,7 @@ class Importer {
 void ImportRegData(const std::string& bytes, uint8_t overwrite, platform::RegistryStore& store) {
   const std::string text = Decode(bytes);
   auto* in = new corelib::DataInputStream(static_cast<int32_t>(text.size()), text.data());
-  Importer importer(overwrite, store);
+  Importer importer(overwrite);
   try {
     for (;;) importer.Line(in->ReadLine());
   } catch (const corelib::EOFException&) {
@@ -154,6 +181,7 @@ void ImportRegData(const std::string& bytes, uint8_t overwrite, platform::Regist
     throw;
   }
   corelib::ReleaseObject(in);
+  store.Apply(importer.Batch());  // a failed write is not reported
 }
 
 void ImportRegFileFrom(const std::string& folder, const char* fileName, uint8_t overwrite,

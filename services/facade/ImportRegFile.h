@@ -14,13 +14,17 @@ class RegistryStore;
 // Imports `fileName` (a bare name) from the program's run folder
 // (platform::RunDir()) into the process-wide registry store. With
 // `overwrite` non-zero every value of the file is written; with 0 a value
-// that already exists keeps its data. A missing or unreadable file does
-// nothing; there is no result and no message.
+// that already exists keeps its data. The file's values reach the store
+// together, in one write of its file at the end; values equal to the stored
+// ones change nothing. A missing file does nothing; anything else that is
+// not read (not a regular file, over 1 MiB, unreadable) is named in a line
+// on standard error. There is no result.
 void ImportRegFile(const char* fileName, uint8_t overwrite);
 
 // The same with the folder and the store given (tests, tools).
 void ImportRegFileFrom(const std::string& folder, const char* fileName, uint8_t overwrite,
                        platform::RegistryStore& store);
 
-// The import of bytes already read: the decoding and line rules only.
+// The import of bytes already read: the decoding and line rules, and the
+// one write to the store.
 void ImportRegData(const std::string& bytes, uint8_t overwrite, platform::RegistryStore& store);

@@ -1,16 +1,20 @@
 // The per-user registry file: names without case, types, write-through,
-// file mode, damaged files and limits.
+// batches, file mode, damaged files, things that are not files, and limits.
 #include "platform/RegistryStore.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+using platform::RegistryBatch;
 using platform::RegistryRoot;
 using platform::RegistryStore;
 using platform::RegistryValue;
@@ -39,6 +43,19 @@ class RegistryStoreTest : public ::testing::Test {
   void WriteFile(const std::string& p, const std::string& text) {
     std::system(("mkdir -p '" + dir_ + "/tilvaran'").c_str());
     std::ofstream(p, std::ios::binary) << text;
+  }
+
+  // Every write replaces the store file. A hard link keeps the file as it
+  // is now, so that its inode number cannot be handed to a later file.
+  void Witness() {
+    unlink((dir_ + "/witness").c_str());
+    ASSERT_EQ(link(path_.c_str(), (dir_ + "/witness").c_str()), 0);
+  }
+  bool Rewritten() {
+    struct stat now;
+    struct stat then;
+    return stat(path_.c_str(), &now) != 0 || stat((dir_ + "/witness").c_str(), &then) != 0 ||
+           now.st_ino != then.st_ino;
   }
 
   std::string dir_;
@@ -180,6 +197,114 @@ TEST_F(RegistryStoreTest, FailedWriteChangesNothing) {
   EXPECT_FALSE(store.ValueExists(HKCU, kKey, "a"));
   EXPECT_FALSE(store.KeyExists(HKCU, kKey));
   EXPECT_FALSE(store.LastError().empty());
+}
+
+TEST_F(RegistryStoreTest, ChangesThatChangeNothingWriteNothing) {
+  RegistryStore store(path_);
+  ASSERT_TRUE(store.SetDword(HKCU, kKey, "a", 1));
+  ASSERT_TRUE(store.SetString(HKCU, kKey, "s", "text"));
+  Witness();
+  EXPECT_TRUE(store.SetDword(HKCU, kKey, "A", 1));
+  EXPECT_TRUE(store.SetString(HKCU, kKey, "s", "text"));
+  EXPECT_TRUE(store.CreateKey(HKCU, kKey));
+  EXPECT_FALSE(Rewritten());
+  // The same bytes under another type are a change.
+  EXPECT_TRUE(store.SetValue(HKCU, kKey, "s", RegistryValue{2, "text"}));
+  EXPECT_TRUE(Rewritten());
+}
+
+TEST_F(RegistryStoreTest, BatchIsOneWriteAllOrNothing) {
+  RegistryStore store(path_);
+  ASSERT_TRUE(store.SetString(HKCU, kKey, "kept", "old"));
+  RegistryBatch batch;
+  EXPECT_TRUE(batch.CreateKey(HKCU, "Software\\Empty"));
+  EXPECT_TRUE(batch.SetValue(HKCU, kKey, "kept", RegistryValue{platform::REG_SZ, "new"}, true));
+  EXPECT_TRUE(batch.SetValue(HKCU, kKey, "fresh", RegistryValue{platform::REG_SZ, "1"}, true));
+  EXPECT_TRUE(batch.SetValue(HKCU, kKey, "FRESH", RegistryValue{platform::REG_SZ, "2"}, true));
+  EXPECT_TRUE(batch.SetValue(HKCU, kKey, "set", RegistryValue{platform::REG_SZ, "1"}));
+  EXPECT_TRUE(batch.SetValue(HKCU, kKey, "Set", RegistryValue{platform::REG_SZ, "2"}));
+  EXPECT_FALSE(batch.CreateKey(HKCU, std::string(256, 'k')));
+  EXPECT_FALSE(batch.SetValue(HKCU, "k", "big",
+                              RegistryValue{platform::REG_SZ, std::string(RegistryStore::kMaxValueSize + 1, 'x')}));
+  ASSERT_TRUE(store.Apply(batch));
+  RegistryStore reopened(path_);
+  std::string text;
+  EXPECT_TRUE(reopened.KeyExists(HKCU, "Software\\Empty"));
+  EXPECT_TRUE(reopened.GetString(HKCU, kKey, "kept", &text));
+  EXPECT_EQ(text, "old");
+  EXPECT_TRUE(reopened.GetString(HKCU, kKey, "fresh", &text));
+  EXPECT_EQ(text, "1");  // kept from earlier in the same batch
+  EXPECT_TRUE(reopened.GetString(HKCU, kKey, "set", &text));
+  EXPECT_EQ(text, "2");
+  EXPECT_EQ(reopened.ValueNames(HKCU, kKey), (std::vector<std::string>{"kept", "fresh", "set"}));
+  // Applied again it changes nothing and writes nothing.
+  Witness();
+  EXPECT_TRUE(store.Apply(batch));
+  EXPECT_FALSE(Rewritten());
+}
+
+TEST_F(RegistryStoreTest, FailedWritesAreUndoneWhole) {
+  RegistryStore store(path_);
+  const std::string ads = kKey + "\\ads";
+  ASSERT_TRUE(store.SetString(HKCU, ads + "\\7", "a", "1"));
+  ASSERT_TRUE(store.SetString(HKCU, ads + "\\7", "b", "2"));
+  ASSERT_TRUE(store.SetString(HKCU, ads + "\\7", "c", "3"));
+  ASSERT_TRUE(store.CreateKey(HKCU, ads + "\\8"));
+  ASSERT_TRUE(store.CreateKey(HKCU, ads + "\\9"));
+  // The store's folder turns into a file: no write can succeed any more.
+  ASSERT_EQ(std::system(("mv '" + dir_ + "/tilvaran' '" + dir_ + "/moved' && touch '" + dir_ +
+                         "/tilvaran'").c_str()),
+            0);
+  RegistryBatch batch;
+  batch.SetValue(HKCU, ads + "\\7", "a", RegistryValue{platform::REG_SZ, "changed"});
+  batch.SetValue(HKCU, ads + "\\7", "d", RegistryValue{platform::REG_SZ, "4"});
+  batch.SetValue(HKCU, ads + "\\10\\x", "e", RegistryValue{platform::REG_SZ, "5"});
+  EXPECT_FALSE(store.Apply(batch));
+  EXPECT_FALSE(store.DeleteValue(HKCU, ads + "\\7", "b"));
+  EXPECT_FALSE(store.DeleteKey(HKCU, ads + "\\8"));
+  EXPECT_FALSE(store.SetDword(HKCU, ads + "\\7", "c", 3));
+  // Memory is as it was, order included, and still works.
+  std::string text;
+  EXPECT_TRUE(store.GetString(HKCU, ads + "\\7", "a", &text));
+  EXPECT_EQ(text, "1");
+  EXPECT_EQ(store.ValueNames(HKCU, ads + "\\7"), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_TRUE(store.GetString(HKCU, ads + "\\7", "B", &text));
+  EXPECT_EQ(text, "2");
+  EXPECT_EQ(store.SubKeyNames(HKCU, ads), (std::vector<std::string>{"7", "8", "9"}));
+  EXPECT_TRUE(store.KeyExists(HKCU, ads + "\\8"));
+  EXPECT_FALSE(store.KeyExists(HKCU, ads + "\\10"));
+  EXPECT_FALSE(store.LastError().empty());
+}
+
+TEST_F(RegistryStoreTest, WhatIsNotARegularFileIsRefusedAndKept) {
+  for (const char* kind : {"fifo", "folder"}) {
+    std::system(("rm -rf '" + dir_ + "/tilvaran'; mkdir -p '" + dir_ + "/tilvaran'").c_str());
+    if (std::string(kind) == "fifo") {
+      ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+    } else {
+      ASSERT_EQ(mkdir(path_.c_str(), 0700), 0);
+    }
+    RegistryStore store(path_);
+    testing::internal::CaptureStderr();
+    // Reading must not wait for a writer; if it does, the test opens the
+    // FIFO's other end so that it can end at all.
+    auto load = std::async(std::launch::async, [&] { return store.KeyExists(HKCU, kKey); });
+    const bool prompt = load.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+    if (!prompt) close(open(path_.c_str(), O_WRONLY | O_NONBLOCK));
+    EXPECT_FALSE(load.get()) << kind;
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(prompt) << kind;
+    EXPECT_NE(log.find(path_), std::string::npos) << kind << ": " << log;
+    EXPECT_NE(log.find("not a regular file"), std::string::npos) << kind << ": " << log;
+    // The first change keeps the old entry as registry.bad.
+    ASSERT_TRUE(store.SetDword(HKCU, kKey, "a", 1)) << kind;
+    struct stat st;
+    ASSERT_EQ(stat((path_ + ".bad").c_str(), &st), 0) << kind;
+    EXPECT_EQ(std::string(kind) == "fifo", S_ISFIFO(st.st_mode)) << kind;
+    RegistryStore reopened(path_);
+    uint32_t v = 0;
+    EXPECT_TRUE(reopened.GetDword(HKCU, kKey, "a", &v)) << kind;
+  }
 }
 
 TEST_F(RegistryStoreTest, OverlongNamesAreRefused) {

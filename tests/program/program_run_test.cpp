@@ -280,3 +280,28 @@ TEST(ProgramRun, AReadOnlyRunFolderStillPlaysAndKeepsThePlayersFiles) {
   EXPECT_GT(DifferentShare(loading, menu), 0.2) << "the menu did not open";
   EXPECT_GT(DifferentShare(menu, board), 0.3) << "no board was dealt";
 }
+
+TEST(ProgramRun, FifosInPlaceOfTheStoreAndOfSetupRegDoNotStopTheStart) {
+  // Nothing ever writes into these FIFOs: a program that read either of
+  // them would wait forever.
+  ProgramFolder folder;
+  fs::create_directories(folder.Config() + "/tilvaran");
+  const std::string store = folder.Config() + "/tilvaran/registry";
+  ASSERT_EQ(mkfifo(store.c_str(), 0600), 0);
+  fs::remove(folder.Run() + "/setup.reg");
+  ASSERT_EQ(mkfifo((folder.Run() + "/setup.reg").c_str(), 0600), 0);
+
+  ASSERT_EQ(folder.Start(DataScript("start.script"), 30), 0) << folder.Errors();
+  const std::string errors = folder.Errors();
+  EXPECT_NE(errors.find(store + " is not read (not a regular file)"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("setup.reg: not imported (not a regular file)"), std::string::npos) << errors;
+  EXPECT_EQ(Capture(folder, "loading").width, 640);
+  // The FIFO is kept aside and the run's values are in a new store.
+  EXPECT_TRUE(fs::is_fifo(store + ".bad"));
+  platform::RegistryStore& registry = platform::RegistryStore::Instance();
+  registry.Open(store);
+  uint32_t clean = 0;
+  ASSERT_TRUE(registry.GetDword(platform::RegistryRoot::CurrentUser,
+                                "Software\\Kolvane\\Tilvaran Vessara", "shutdowncorrect", &clean));
+  EXPECT_EQ(clean, 1u) << "the run did not end cleanly";
+}

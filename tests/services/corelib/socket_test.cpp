@@ -177,6 +177,44 @@ TEST_F(SocketTest, DeadlineBoundsADrippingPeer) {
   socket.Close();
 }
 
+TEST_F(SocketTest, DeadlineBoundsAPeerThatKeepsSending) {
+  // 100-byte lines without a pause: some bytes are always waiting, so
+  // every receive after the deadline would succeed if only the wait were
+  // shortened. Both the line reader and the plain read must stop.
+  auto streamer = [](int fd) {
+    const std::string line = std::string(99, 'a') + "\n";
+    std::string chunk;
+    for (int i = 0; i < 40; ++i) chunk += line;
+    while (send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) > 0) {
+    }
+  };
+  for (bool lines : {true, false}) {
+    Socket::SetDefaultTimeouts(2000, 1000);
+    Peer peer(streamer);
+    Socket socket(String("127.0.0.1"), peer.port());
+    socket.SetDeadline(300);
+    SocketInputStream* in = socket.GetInputStream();
+    const auto start = Clock::now();
+    bool interrupted = false;
+    try {
+      char buf[64];
+      while (SecondsSince(start) < 5.0) {
+        if (lines) {
+          in->ReadLine();
+        } else {
+          in->Read(buf, 0, sizeof buf);
+        }
+      }
+    } catch (const InterruptedIOException&) {
+      interrupted = true;
+    }
+    EXPECT_TRUE(interrupted) << (lines ? "ReadLine" : "Read");
+    EXPECT_LT(SecondsSince(start), 0.8) << (lines ? "ReadLine" : "Read");
+    ReleaseObject(in);
+    socket.Close();
+  }
+}
+
 TEST_F(SocketTest, EndlessLineIsRefused) {
   Peer peer([](int fd) {
     const std::string chunk(4096, 'z');

@@ -1,13 +1,19 @@
 // The registry-file importer: the fixture in ANSI and UTF-16LE, line ends,
-// the skipped forms and the overwrite flag.
+// the skipped forms, the overwrite flag, files that are not files, and the
+// one write of an import.
 #include "services/facade/ImportRegFile.h"
 
 #include "platform/RegistryStore.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 #include <fstream>
 #include <sstream>
@@ -168,6 +174,45 @@ TEST_F(ImportRegFileTest, FilesFromTheFolder) {
       << "[HKEY_CURRENT_USER\\Huge]\r\n\"a\"=\"b\"\r\n" << std::string((1 << 20), ';');
   ImportRegFileFrom(dir_, "huge.reg", 1, other);
   EXPECT_FALSE(other.KeyExists(HKCU, "Huge"));
+}
+
+TEST_F(ImportRegFileTest, UnchangedFileWritesNothing) {
+  std::ofstream(dir_ + "/setup.reg", std::ios::binary) << Fixture();
+  ImportRegFileFrom(dir_, "setup.reg", 1, *store_);
+  // Every write replaces the store file; a hard link keeps this one, so its
+  // inode number stays taken.
+  const std::string registry = dir_ + "/registry";
+  ASSERT_EQ(link(registry.c_str(), (dir_ + "/witness").c_str()), 0);
+  auto rewritten = [&] {
+    struct stat now;
+    struct stat then;
+    return stat(registry.c_str(), &now) != 0 || stat((dir_ + "/witness").c_str(), &then) != 0 ||
+           now.st_ino != then.st_ino;
+  };
+  // The next start-up imports the same file again.
+  RegistryStore again(registry);
+  ImportRegFileFrom(dir_, "setup.reg", 1, again);
+  EXPECT_FALSE(rewritten());
+  std::ofstream(dir_ + "/setup.reg", std::ios::app) << "\r\n[HKEY_CURRENT_USER\\New]\r\n\"v\"=dword:1\r\n";
+  ImportRegFileFrom(dir_, "setup.reg", 1, again);
+  EXPECT_TRUE(rewritten());
+}
+
+TEST_F(ImportRegFileTest, FifoIsRefusedWithALogLine) {
+  ASSERT_EQ(mkfifo((dir_ + "/setup.reg").c_str(), 0600), 0);
+  testing::internal::CaptureStderr();
+  auto import = std::async(std::launch::async, [&] { ImportRegFileFrom(dir_, "setup.reg", 1, *store_); });
+  const bool prompt = import.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+  if (!prompt) close(open((dir_ + "/setup.reg").c_str(), O_WRONLY | O_NONBLOCK));  // let it end
+  import.get();
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(prompt);
+  EXPECT_NE(log.find(dir_ + "/setup.reg: not imported (not a regular file)"), std::string::npos) << log;
+  EXPECT_TRUE(store_->SubKeyNames(HKCU, "").empty());
+  // A missing file is the normal case: not a word.
+  testing::internal::CaptureStderr();
+  ImportRegFileFrom(dir_, "absent.reg", 1, *store_);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(ImportRegFileTest, ProgramFolderIsTheRunFolder) {

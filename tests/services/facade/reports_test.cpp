@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -264,6 +265,25 @@ TEST_F(ReportsTest, UpdateFailuresReportThree) {
   bare.CheckForUpdate(&none, 1);
   ASSERT_EQ(none.calls.size(), 1u);
   EXPECT_EQ(none.calls[0].status, 3);
+}
+
+TEST_F(ReportsTest, UpdateAnswerThatNeverEndsIsCutAtTheDeadline) {
+  // 65000-byte lines without a pause, within the line and count caps: only
+  // the request's deadline ends the query.
+  net::Limits().requestTimeoutMs = 400;
+  for (const char* scenario : {"streamupdate", "streamads"}) {
+    ScriptedPeer peer(scenario, dir_ + "/req");
+    Configure(peer.port(), "updateurl", "/check");
+    Recorder recorder;
+    const auto start = std::chrono::steady_clock::now();
+    services_->CheckForUpdate(&recorder, 1);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 1.0) << scenario;
+    ASSERT_EQ(recorder.calls.size(), 3u) << scenario;
+    EXPECT_EQ(recorder.calls[2].status, 3) << scenario;
+    EXPECT_EQ(recorder.calls[2].info, "i") << scenario;
+  }
 }
 
 TEST_F(ReportsTest, UpdateWithSyncInstallsTheListedAd) {

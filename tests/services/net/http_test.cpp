@@ -184,6 +184,24 @@ TEST_F(HttpTest, GetToFileWritesOnlyCompleteBodies) {
   EXPECT_EQ(ReadFile(dir_ + "/kept"), "old");
 }
 
+TEST_F(HttpTest, DeadlineEndsAPeerThatKeepsSending) {
+  // Header lines stream in without a pause; with the header-line cap out of
+  // the way only the request's deadline can end the exchange.
+  net::Limits().requestTimeoutMs = 400;
+  net::Limits().maxHeaderLines = 1 << 30;
+  for (bool post : {true, false}) {
+    ScriptedPeer peer("streamheaders", Record());
+    ASSERT_GT(peer.port(), 0);
+    const auto start = Clock::now();
+    const bool ok = post ? net::HttpPost("x", Url(peer, "/p"))
+                         : net::HttpGetToFile(Url(peer, "/x"), dir_ + "/streamed");
+    EXPECT_FALSE(ok) << (post ? "POST" : "GET");
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 1.0)
+        << (post ? "POST" : "GET");
+    EXPECT_FALSE(Exists(dir_ + "/streamed"));
+  }
+}
+
 TEST_F(HttpTest, GetToFileDoesNotWriteThroughALink) {
   std::ofstream(dir_ + "/target") << "precious";
   ASSERT_EQ(symlink((dir_ + "/target").c_str(), (dir_ + "/link").c_str()), 0);

@@ -15,6 +15,11 @@ exact bytes of each request in RECORD.<n> and answers from the scenario:
   closeearly      closes before sending anything
   silence         sends nothing and keeps the connection open
   endless         a status line, then a header line that never ends
+  streamheaders   a status line, then 8000-byte header lines without pause
+  streamupdate    an update answer offering 1000 message lines, then
+                  65000-byte lines without pause
+  streamads       an update answer listing 1000 advertisements, then
+                  65000-byte lines without pause
   reset           closes with a reset (SO_LINGER 0)
   body:FILE       200 with the bytes of FILE as the body
   files:DIR       200 with DIR/<last path component> as the body, 404 if absent
@@ -85,6 +90,19 @@ def answer(conn, scenario, request):
         try:
             while True:
                 conn.sendall(b"z" * 4096)
+        except (BrokenPipeError, ConnectionError, OSError):
+            pass
+    elif scenario in ("streamheaders", "streamupdate", "streamads"):
+        head = {
+            "streamheaders": b"HTTP/1.1 200 OK\r\n",
+            "streamupdate": b"HTTP/1.1 200 OK\r\n\r\nCheckDownloadableUpdate\r\ntrue\r\ni\r\n1000\r\n",
+            "streamads": b"HTTP/1.1 200 OK\r\n\r\nCheckDownloadableUpdate\r\nfalse\r\ni\r\n1000\r\n",
+        }[scenario]
+        line = b"X-Stream: " + b"z" * 8000 + b"\r\n" if scenario == "streamheaders" else b"7" * 65000 + b"\r\n"
+        try:
+            conn.sendall(head)
+            while True:
+                conn.sendall(line)
         except (BrokenPipeError, ConnectionError, OSError):
             pass
     elif scenario == "reset":
