@@ -70,8 +70,9 @@ TEST(ContainerTest, PositionsBeyondTheIntegerRangeSaturate) {
   c.SetPosition(std::nanf(""), 2147483000.0f);
   EXPECT_EQ(c.GetScreenX(), 0);
   EXPECT_EQ(c.GetScreenY(), 2147483008);
-  EXPECT_TRUE(c.Contains(29, INT32_MAX));
-  EXPECT_FALSE(c.Contains(30, INT32_MAX));
+  EXPECT_TRUE(c.Contains(29, 2147483047));
+  EXPECT_FALSE(c.Contains(30, 2147483047));
+  EXPECT_FALSE(c.Contains(29, 2147483048));
 }
 
 TEST(ContainerTest, EveryMoveGoesThroughSetPosition) {
