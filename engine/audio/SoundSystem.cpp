@@ -5,6 +5,7 @@
 
 #include "engine/app/GameException.h"
 #include "engine/app/Logger.h"
+#include "engine/base/Truncate.h"
 #include "engine/resources/Archive.h"
 #include "platform/Sound.h"
 
@@ -127,7 +128,7 @@ void SoundSystem::SetSfxVolume(int32_t volume) {
 void SoundSystem::SetMusicVolume(int32_t volume) {
   musicVolume_ = ClampVolume(volume);
   if (stream_ != nullptr)
-    FSOUND_SetVolumeAbsolute(streamChannel_, static_cast<int32_t>(musicVolume_ * fadeFactor_));
+    FSOUND_SetVolumeAbsolute(streamChannel_, TruncateToInt(musicVolume_ * fadeFactor_));
 }
 
 void SoundSystem::FadeMusicTo(float target, float seconds) {

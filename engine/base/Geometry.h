@@ -25,9 +25,9 @@ class Rect {
   Rect& operator=(const Rect&) = default;
   virtual ~Rect() = default;
 
-  // Both far edges count as inside.
+  // Both far edges count as inside; the far edges are summed in 64 bits.
   bool Contains(int32_t px, int32_t py) const {
-    return x <= px && px <= x + width && y <= py && py <= y + height;
+    return x <= px && px <= int64_t{x} + width && y <= py && py <= int64_t{y} + height;
   }
 
   int32_t x = 0;

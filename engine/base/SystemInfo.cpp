@@ -255,7 +255,8 @@ void SystemInfo::MeasureCpuMhz() {
   for (int i = 0; i < 10; ++i) {
     uint32_t mhz = MeasureMhzOnce();
     if (mhz == previous) {
-      mhzText_ = std::to_string(mhz) + " MHz";
+      // Only a run that settled before the tenth measurement counts.
+      if (i < 9) mhzText_ = std::to_string(mhz) + " MHz";
       return;
     }
     previous = mhz;

@@ -425,11 +425,18 @@ HRESULT ConvertCopy(Surface& source, int32_t sx, int32_t sy, int32_t width, int3
   bool sameFormat = sf.bitsPerPixel == df.bitsPerPixel && sf.redMask == df.redMask &&
                     sf.greenMask == df.greenMask && sf.blueMask == df.blueMask &&
                     sf.alphaMask == df.alphaMask;
+  // Within one format, unpacking and packing again keeps exactly the bits
+  // that the round trip of an all-ones pixel keeps, so one AND does it.
+  uint32_t keep = 0;
+  if (sameFormat) {
+    uint32_t a, r, g, b;
+    UnpackPixel(sf, 0xFFFFFFFFu, a, r, g, b);
+    keep = PackPixel(df, a, r, g, b);
+  }
   for (int32_t row = 0; row < height; ++row) {
     if (sameFormat) {
-      int32_t bytes = sf.bitsPerPixel / 8;
-      std::memmove(dp.Row(dy + row) + dx * bytes, sp.Row(sy + row) + sx * bytes,
-                   static_cast<size_t>(width) * bytes);
+      for (int32_t col = 0; col < width; ++col)
+        dp.Set(dx + col, dy + row, sp.Get(sx + col, sy + row) & keep);
       continue;
     }
     for (int32_t col = 0; col < width; ++col) {

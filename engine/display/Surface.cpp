@@ -261,6 +261,12 @@ HRESULT Mask::Fill(uint32_t value) {
                   static_cast<int32_t>(description_.height), value);
 }
 
+HRESULT Mask::FillColorThroughMaskWhole(Bitmap& dest, int32_t x, int32_t y, uint32_t color,
+                                        uint8_t alpha) const {
+  return FillColorThroughMask(dest, *this, 0, 0, static_cast<int32_t>(description_.width),
+                              static_cast<int32_t>(description_.height), x, y, color, alpha);
+}
+
 // ---------------------------------------------------------------------------
 // Display functions
 

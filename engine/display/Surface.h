@@ -148,6 +148,10 @@ class Mask : public Surface {
   const uint8_t* GetBytes() const { return bytes_; }
   // FillRect over the whole mask: the packed value's bytes ORed together.
   HRESULT Fill(uint32_t value) override;
+  // FillColorThroughMask of the whole mask onto dest at (x, y); color is a
+  // pixel value of dest's format.
+  HRESULT FillColorThroughMaskWhole(Bitmap& dest, int32_t x, int32_t y, uint32_t color,
+                                    uint8_t alpha) const;
 
  private:
   void Allocate();

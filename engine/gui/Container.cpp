@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Truncate.h"
 #include "engine/display/Fills.h"
 #include "engine/display/Graphic.h"
 
@@ -80,7 +81,7 @@ int32_t Container::GetScreenX() const {
     const Container* parent = dynamic_cast<const Container*>(GetParent());
     if (parent) value += parent->GetScreenX();
   }
-  return static_cast<int32_t>(value);
+  return TruncateToInt(value);
 }
 
 int32_t Container::GetScreenY() const {
@@ -89,7 +90,7 @@ int32_t Container::GetScreenY() const {
     const Container* parent = dynamic_cast<const Container*>(GetParent());
     if (parent) value += parent->GetScreenY();
   }
-  return static_cast<int32_t>(value);
+  return TruncateToInt(value);
 }
 
 void Container::SetAnchor(int32_t alignH, int32_t alignV) {
@@ -109,8 +110,9 @@ void Container::SetAnchor(int32_t alignH, int32_t alignV) {
 }
 
 int32_t Container::Contains(int32_t x, int32_t y) const {
-  const int32_t sx = GetScreenX();
-  const int32_t sy = GetScreenY();
+  // In 64 bits: a position near the integer limits plus the size must not wrap.
+  const int64_t sx = GetScreenX();
+  const int64_t sy = GetScreenY();
   return (sx <= x && x < sx + size_.width && sy <= y && y < sy + size_.height) ? 1 : 0;
 }
 

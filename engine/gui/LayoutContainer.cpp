@@ -2,15 +2,9 @@
 // FitComponents.
 #include "engine/gui/LayoutContainer.h"
 
-#include <cmath>
 #include <vector>
 
-int32_t TruncateToInt(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483647.0) return INT32_MAX;
-  if (value <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
+#include "engine/base/Truncate.h"
 
 namespace {
 

@@ -86,7 +86,3 @@ class LayoutContainer : public Container {
   Size cursorSize_;
   DynamicArray<Container*> placed_{10, 0};
 };
-
-// Truncation toward zero to an int, with NaN as 0 and out-of-range values
-// clamped (the float-to-int conversion of scripts and cursor sizes).
-int32_t TruncateToInt(double value);

@@ -1,6 +1,7 @@
 // Transition, FadeTransition and TransitionScene.
 #include "engine/gui/Transition.h"
 
+#include "engine/base/Truncate.h"
 #include "engine/gui/GuiDisplay.h"
 #include "engine/gui/WidgetHost.h"
 
@@ -37,7 +38,7 @@ FadeTransition::FadeTransition(TransitionListener* listener, float duration)
     : Transition(listener), duration_(duration) {}
 
 int32_t FadeTransition::GetAlpha() const {
-  const auto alpha = static_cast<int32_t>(progress_ * 255.0);
+  const int32_t alpha = TruncateToInt(progress_ * 255.0);
   return alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
 }
 

@@ -28,29 +28,35 @@ bool SurfaceResource::Load(Archive* archive) {
   SurfaceDescription description(0, 0, PixelFormat(), placement);
   Graphic* graphic = new Graphic();
   graphic->AddRef();
-  if (graphic->LoadFromArchive(directDraw, archive, imageFile_, description) < 0) {
-    graphic->Release();
+  // Our reference goes back on every way out, thrown or not; the tables
+  // keep their own.
+  struct Held {
+    Graphic* graphic;
+    ~Held() { graphic->Release(); }
+  } held{graphic};
+  if (graphic->LoadFromArchive(directDraw, archive, imageFile_, description) < 0)
     CouldNotLoad(imageFile_);
-  }
   if (!maskFile_.empty()) {
-    Mask* mask = nullptr;
+    // Whatever goes wrong in this step, thrown or not, is reported as the
+    // mask that could not be loaded.
+    bool attached = false;
     try {
-      mask = LoadMask(archive, directDraw, maskFile_);
-    } catch (const GameTextException&) {
-      mask = nullptr;
-    }
-    // A mask must cover its image exactly; the blitters read it in step.
-    if (mask == nullptr || static_cast<int32_t>(mask->GetWidth()) != graphic->GetWidth() ||
-        static_cast<int32_t>(mask->GetHeight()) != graphic->GetHeight()) {
+      Mask* mask = LoadMask(archive, directDraw, maskFile_);
       if (mask != nullptr) {
         mask->AddRef();
+        // A mask must cover its image exactly; the blitters read it in step.
+        if (static_cast<int32_t>(mask->GetWidth()) == graphic->GetWidth() &&
+            static_cast<int32_t>(mask->GetHeight()) == graphic->GetHeight()) {
+          graphic->SetMask(mask);
+          graphic->GetBlitOptions()->flags = 0x4;
+          attached = true;
+        }
         mask->Release();
       }
-      graphic->Release();
-      CouldNotLoad(maskFile_);
+    } catch (...) {
+      attached = false;  // reported below, like a missing mask
     }
-    graphic->SetMask(mask);
-    graphic->GetBlitOptions()->flags = 0x4;
+    if (!attached) CouldNotLoad(maskFile_);
   }
 
   if (graphic->GetSurface() != nullptr)
@@ -61,7 +67,6 @@ bool SurfaceResource::Load(Archive* archive) {
     if (manager != nullptr) manager->Masks().Insert(maskId_, graphic->GetMask());
   }
   if (manager != nullptr) manager->Images().Insert(id_, graphic);
-  graphic->Release();
   loaded_ = true;
   return true;
 }

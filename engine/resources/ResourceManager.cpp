@@ -36,11 +36,10 @@ void ResourceManager::RestoreAll() {
   auto restoreEach = [](const auto& table, auto restore) {
     for (const auto& entry : table.Entries()) {
       if (entry.second == nullptr) continue;
+      // Whatever one object throws, the others are still restored.
       try {
         restore(entry.second);
-      } catch (const GameTextException&) {
-        SignalError();
-      } catch (const GameException&) {
+      } catch (...) {
         SignalError();
       }
     }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/gui/LayoutContainer.h"
+#include "engine/base/Truncate.h"
 
 std::string ScriptToText(lua_State* state, int index) {
   switch (lua_type(state, index)) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/base/Truncate.h"
 #include "engine/display/BlitDispatch.h"
 #include "engine/display/Fills.h"
 #include "engine/display/Graphic.h"
@@ -18,7 +19,8 @@
 
 namespace {
 
-int32_t Trunc(float v) { return static_cast<int32_t>(v); }
+// Offsets and sizes come from the property files: far out of range they saturate.
+int32_t Trunc(float v) { return TruncateToInt(v); }
 
 // A mask of the size, or the same one when it already has it.
 Mask* KeepOrMakeMask(Mask*& slot, int32_t width, int32_t height, const char* name) {
@@ -123,7 +125,7 @@ void BoardView::BuildTintedBackgrounds() {
                  0);
     if (tint && i > 0) {
       const auto amount = static_cast<uint8_t>(
-          static_cast<int32_t>(static_cast<float>(i) * tileSet_->GetHeightMixStrength()));
+          TruncateToInt(static_cast<float>(i) * tileSet_->GetHeightMixStrength()));
       ColorizeSurface(*copy, color & 0xFFFFFFu, amount);
     }
   }

@@ -4,6 +4,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/FrameInfo.h"
 #include "engine/audio/SoundSystem.h"
+#include "engine/base/Truncate.h"
 #include "engine/display/DisplayWindow.h"
 #include "engine/gui/Button.h"
 #include "engine/gui/Slider.h"
@@ -33,7 +34,7 @@ UserProfile* CurrentProfile() {
 }
 
 int32_t VolumeOf(Slider* slider) {
-  return static_cast<int32_t>(slider->GetFraction() * 255.0f);
+  return TruncateToInt(slider->GetFraction() * 255.0f);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/Entry.h"
+#include "engine/base/Truncate.h"
 #include "engine/gui/BoxLabel.h"
 #include "engine/gui/GuiDisplay.h"
 #include "engine/gui/Image.h"
@@ -99,7 +100,7 @@ void GameLoadingScene::UpdateSelf(Graphic*, const FrameInfo& frameInfo) {
   PropertyManager* props = Properties(GetApplication());
   label_->SetText(props->GetString("MESSAGE_LOADING_GAME"));
   Rect& clip = loadBar_->GetClipRect();
-  clip.width = static_cast<int32_t>(static_cast<float>(loadBar_->GetWidth()) * 0.01f *
+  clip.width = TruncateToInt(static_cast<float>(loadBar_->GetWidth()) * 0.01f *
                                     displayedProgress_);
   clip.height = loadBar_->GetHeight();
   if (displayedProgress_ >= 100.0f) {

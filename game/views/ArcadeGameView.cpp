@@ -4,6 +4,7 @@
 
 #include "engine/app/FrameInfo.h"
 #include "engine/base/StringUtils.h"
+#include "engine/base/Truncate.h"
 #include "engine/display/BlitDispatch.h"
 #include "engine/display/Graphic.h"
 #include "engine/gui/BoxLabel.h"
@@ -51,7 +52,7 @@ void TimerBar::DrawSelf(Graphic* target, const FrameInfo& frameInfo) {
     shown_ -= step;
     if (shown_ < fraction) shown_ = fraction;
   }
-  visible_ = static_cast<int32_t>(static_cast<float>(GetHeight()) * shown_);
+  visible_ = TruncateToInt(static_cast<float>(GetHeight()) * shown_);
   if (target == nullptr || image_ == nullptr || image_->GetSurface() == nullptr || visible_ <= 0) {
     return;
   }
@@ -150,9 +151,9 @@ void ArcadeGameView::ShowPointsPopup(Tile* tile, int32_t points) {
   if (tile == nullptr || board == nullptr) return;
   int32_t x = 0, y = 0, w = 0, h = 0;
   board->GetTileBounds(tile, x, y, w, h);
-  const auto x0 = static_cast<int32_t>(board->GetX() + static_cast<float>(board->GetCenterX() + x));
+  const auto x0 = TruncateToInt(board->GetX() + static_cast<float>(board->GetCenterX() + x));
   const auto y0 =
-      static_cast<int32_t>(board->GetY() + static_cast<float>(board->GetCenterY() - 20 + y));
+      TruncateToInt(board->GetY() + static_cast<float>(board->GetCenterY() - 20 + y));
   auto* label = new FloatingLabel(GetFont("FONT_TILVARAN_20"), 0, nullptr);
   label->SetAlignH(1);
   label->SetAlignV(1);

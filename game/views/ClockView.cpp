@@ -5,7 +5,6 @@
 
 #include "engine/app/FrameInfo.h"
 #include "engine/display/BlitDispatch.h"
-#include "engine/display/Fills.h"
 #include "engine/display/Graphic.h"
 #include "engine/display/PixelFormat.h"
 #include "engine/display/Surface.h"
@@ -167,8 +166,8 @@ void ClockView::DrawHand(Graphic* hand, int32_t value) {
   Bitmap* dest = result_->GetSurface();
   if (work_->GetMask() != nullptr) {
     const uint32_t pixel = ColorToPixel(shadowColor_, work_->GetSurface()->GetDescription().pixelFormat);
-    FillColorThroughMask(*dest, *work_->GetMask(), 0, 0, frameWidth_, frameHeight_, shadowOffsetX_,
-                         shadowOffsetY_, pixel, shadowAlpha_);
+    work_->GetMask()->FillColorThroughMaskWhole(*dest, shadowOffsetX_, shadowOffsetY_, pixel,
+                                                shadowAlpha_);
   }
   BlitImageAt(*work_, *dest, 0, 0);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/app/FrameInfo.h"
 #include "engine/base/Random.h"
+#include "engine/base/Truncate.h"
 #include "engine/display/BlitDispatch.h"
 #include "engine/display/Fills.h"
 #include "engine/display/Graphic.h"
@@ -41,7 +42,7 @@ GameLayer::~GameLayer() {
 void GameLayer::UpdateSelf(Graphic* target, const FrameInfo& frameInfo) {
   Image::UpdateSelf(target, frameInfo);
   intensity_ += 3.0f * frameInfo.timeStep;
-  SetAlpha(static_cast<uint8_t>(static_cast<int32_t>((std::cos(intensity_) + 1.0f) / 2.0f * 255.0f)));
+  SetAlpha(static_cast<uint8_t>(TruncateToInt((std::cos(intensity_) + 1.0f) / 2.0f * 255.0f)));
 }
 
 Mask* GameLayer::GetMask() const { return picture_ != nullptr ? picture_->GetMask() : nullptr; }
@@ -96,7 +97,7 @@ void FadeLayer::UpdateSelf(Graphic* /*target*/, const FrameInfo& frameInfo) {
     return;
   }
   SetIntensity(intensity);
-  SetAlpha(static_cast<uint8_t>(static_cast<int32_t>(intensity * 200.0f)));
+  SetAlpha(static_cast<uint8_t>(TruncateToInt(intensity * 200.0f)));
 }
 
 FadeOutLayer::FadeOutLayer(RefCounted* source, int32_t width, int32_t height, float speed)
@@ -113,7 +114,7 @@ void FadeOutLayer::UpdateSelf(Graphic* /*target*/, const FrameInfo& frameInfo) {
     Finish();
   }
   SetIntensity(intensity);
-  SetAlpha(static_cast<uint8_t>(static_cast<int32_t>(intensity * 255.0f)));
+  SetAlpha(static_cast<uint8_t>(TruncateToInt(intensity * 255.0f)));
 }
 
 TintLayer::TintLayer(RefCounted* source, int32_t width, int32_t height)
@@ -153,10 +154,8 @@ void DustParticle::DrawSelf(Graphic* target, const FrameInfo& frameInfo) {
   if (mask == nullptr || target == nullptr || target->GetSurface() == nullptr) return;
   Bitmap* dest = target->GetSurface();
   const uint32_t pixel = ColorToPixel(color_ & 0xFFFFFFu, dest->GetDescription().pixelFormat);
-  FillColorThroughMask(*dest, *mask, 0, 0, static_cast<int32_t>(mask->GetWidth()),
-                       static_cast<int32_t>(mask->GetHeight()), static_cast<int32_t>(GetX()),
-                       static_cast<int32_t>(GetY()), pixel,
-                       static_cast<uint8_t>(static_cast<int32_t>(alpha_ * 255.0f)));
+  mask->FillColorThroughMaskWhole(*dest, TruncateToInt(GetX()), TruncateToInt(GetY()), pixel,
+                                  static_cast<uint8_t>(TruncateToInt(alpha_ * 255.0f)));
 }
 
 FloatingLabel::FloatingLabel(BitmapFont* font, int32_t wrapStyle, const LabelBufferOptions* options)

@@ -5,6 +5,7 @@
 #include "engine/app/FrameInfo.h"
 #include "engine/audio/SoundSystem.h"
 #include "engine/base/Random.h"
+#include "engine/base/Truncate.h"
 #include "engine/display/BlitDispatch.h"
 #include "engine/display/Fills.h"
 #include "engine/display/Graphic.h"
@@ -48,7 +49,7 @@ Component* NewLayer() {
 }
 
 uint32_t Clamp255(float v) {
-  if (v < 0.0f) return 0;
+  if (!(v >= 0.0f)) return 0;  // also NaN
   if (v > 255.0f) return 255;
   return static_cast<uint32_t>(v);
 }
@@ -180,7 +181,7 @@ void GameView::OnShowLevel() {
     done = true;
   }
   if (boardView_ != nullptr) {
-    boardView_->SetFaceAlpha(static_cast<uint8_t>(static_cast<int32_t>(faceFade_ * 255.0f)));
+    boardView_->SetFaceAlpha(static_cast<uint8_t>(TruncateToInt(faceFade_ * 255.0f)));
   }
   if (done) machine_->PostEvent(VIEWEVENT_DONE);
 }
@@ -194,7 +195,7 @@ void GameView::OnHideLevel() {
     done = true;
   }
   if (boardView_ != nullptr) {
-    boardView_->SetFaceAlpha(static_cast<uint8_t>(static_cast<int32_t>(faceFade_ * 255.0f)));
+    boardView_->SetFaceAlpha(static_cast<uint8_t>(TruncateToInt(faceFade_ * 255.0f)));
   }
   if (done) machine_->PostEvent(VIEWEVENT_DONE);
 }
@@ -395,8 +396,8 @@ void GameView::ShowTileCursor(Tile* tile, int32_t valid) {
   }
   if (matched || boardView_ == nullptr || boardView_->GetTileSet() == nullptr) return;
   TileSet* set = boardView_->GetTileSet();
-  auto* layer = new FadeLayer(boardView_, static_cast<int32_t>(set->GetTileWidth()),
-                              static_cast<int32_t>(set->GetTileHeight()));
+  auto* layer = new FadeLayer(boardView_, TruncateToInt(set->GetTileWidth()),
+                              TruncateToInt(set->GetTileHeight()));
   Mask* mask = layer->GetMask();
   boardView_->BuildTileMask(tile, mask);
   int32_t x = 0, y = 0;
@@ -432,8 +433,8 @@ void GameView::ShowTileCursor(Tile* tile, int32_t valid) {
 void GameView::AddHintTile(Tile* tile) {
   if (tile == nullptr || boardView_ == nullptr || boardView_->GetTileSet() == nullptr) return;
   TileSet* set = boardView_->GetTileSet();
-  auto* layer = new TintLayer(tile, static_cast<int32_t>(set->GetTileImageWidth()),
-                              static_cast<int32_t>(set->GetTileImageHeight()));
+  auto* layer = new TintLayer(tile, TruncateToInt(set->GetTileImageWidth()),
+                              TruncateToInt(set->GetTileImageHeight()));
   boardView_->BuildTileMask(tile, layer->GetMask());
   int32_t x = 0, y = 0;
   boardView_->GetTileViewPosition(tile, x, y);
@@ -458,8 +459,8 @@ void GameView::ShowTileRemoval(Tile* tile, int32_t flash, int32_t dust) {
     TileSet* set = boardView_->GetTileSet();
     int32_t x = 0, y = 0;
     boardView_->GetTileViewPosition(tile, x, y);
-    auto* fade = new FadeOutLayer(boardView_, static_cast<int32_t>(set->GetTileImageWidth()),
-                                  static_cast<int32_t>(set->GetTileImageHeight()), 2.5f);
+    auto* fade = new FadeOutLayer(boardView_, TruncateToInt(set->GetTileImageWidth()),
+                                  TruncateToInt(set->GetTileImageHeight()), 2.5f);
     boardView_->BuildTileMask(tile, fade->GetMask());
     boardView_->CopyTileImage(tile, fade->GetPicture());
     fade->SetPosition(static_cast<float>(x), static_cast<float>(y));
@@ -467,8 +468,8 @@ void GameView::ShowTileRemoval(Tile* tile, int32_t flash, int32_t dust) {
     effectLayer_->AddChild(fade);
     if (dust != 0) SpawnDust(x, y);
     if (flash != 0) {
-      auto* glow = new FadeOutLayer(boardView_, static_cast<int32_t>(set->GetTileWidth()),
-                                    static_cast<int32_t>(set->GetTileHeight()), 2.0f);
+      auto* glow = new FadeOutLayer(boardView_, TruncateToInt(set->GetTileWidth()),
+                                    TruncateToInt(set->GetTileHeight()), 2.0f);
       boardView_->BuildFaceMask(tile, glow->GetMask());
       if (Bitmap* surface = glow->GetPicture()->GetSurface()) {
         const auto color = static_cast<uint32_t>(static_cast<int64_t>(set->GetFaceColor()));
@@ -488,8 +489,8 @@ void GameView::ShowTileEffect(Tile* tile, float speed, int32_t dust) {
     TileSet* set = boardView_->GetTileSet();
     int32_t x = 0, y = 0;
     boardView_->GetTileViewPosition(tile, x, y);
-    auto* fade = new FadeOutLayer(boardView_, static_cast<int32_t>(set->GetTileImageWidth()),
-                                  static_cast<int32_t>(set->GetTileImageHeight()), speed);
+    auto* fade = new FadeOutLayer(boardView_, TruncateToInt(set->GetTileImageWidth()),
+                                  TruncateToInt(set->GetTileImageHeight()), speed);
     boardView_->BuildTileMask(tile, fade->GetMask());
     boardView_->CopyTileImage(tile, fade->GetPicture());
     fade->SetPosition(static_cast<float>(x), static_cast<float>(y));

@@ -9,6 +9,10 @@ TEST(Geometry, RectContainsBothFarEdges) {
   EXPECT_TRUE(r.Contains(10, 0));
   EXPECT_FALSE(r.Contains(11, 5));
   EXPECT_FALSE(r.Contains(-1, 0));
+  // Far edges beyond the integer range do not wrap around.
+  Rect far(INT32_MAX - 5, INT32_MIN + 5, 10, 10);
+  EXPECT_TRUE(far.Contains(INT32_MAX, INT32_MIN + 15));
+  EXPECT_FALSE(far.Contains(INT32_MAX - 6, INT32_MIN + 5));
 }
 
 TEST(Geometry, ColorSplitsPackedValue) {

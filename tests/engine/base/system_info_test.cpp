@@ -109,6 +109,15 @@ TEST(SystemInfo, ClockMeasurement) {
   wandering.MeasureCpuMhz();
   EXPECT_EQ(wandering.measured, 10);
   EXPECT_EQ(wandering.GetCpuMhzText(), "0");
+  // Settling only at the tenth measurement is still ten measurements.
+  ScriptedSystemInfo late({1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1008});
+  late.MeasureCpuMhz();
+  EXPECT_EQ(late.measured, 10);
+  EXPECT_EQ(late.GetCpuMhzText(), "0");
+  ScriptedSystemInfo ninth({1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1007});
+  ninth.MeasureCpuMhz();
+  EXPECT_EQ(ninth.measured, 9);
+  EXPECT_EQ(ninth.GetCpuMhzText(), "1007 MHz");
   // The measurement can be replaced for every SystemInfo.
   SetMhzMeasurement([]() -> uint32_t { return 2400; });
   SystemInfo replaced(true);

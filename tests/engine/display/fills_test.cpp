@@ -40,6 +40,17 @@ TEST(Fills, ColorThroughMask) {
   uint32_t paired = BlendPaired(20, 19, 254), exact = BlendExact(20, 19, 254);
   EXPECT_EQ(GetPixel(*w, 0, 0), (paired << 11) | (paired << 5) | paired);
   EXPECT_EQ(GetPixel(*w, 2, 0), (exact << 11) | (exact << 5) | exact);
+  // The whole-mask form covers exactly the mask's rectangle at (x, y).
+  Bitmap* whole = MakeBitmap(display.dd, 4, 3, PixelFormat::Xrgb8888());
+  FillPixels(*whole, 0);
+  Mask shape(2, 2);
+  shape.Fill(255);
+  ASSERT_EQ(shape.FillColorThroughMaskWhole(*whole, 1, 1, 0x00FFFFFFu, 255), 0);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(GetPixel(*whole, x, y) & 0xFFFFFF, (x >= 1 && x <= 2 && y >= 1) ? 0xFDFDFDu : 0u)
+          << x << "," << y;
+  whole->Release();
   ddraw::InjectFault(ddraw::Call::Lock, DDERR_SURFACELOST);
   ClearDirectDrawError();
   EXPECT_EQ(FillColorThroughMask(*w, full, 0, 0, 3, 1, 0, 0, 0, 255), DDERR_SURFACELOST);
@@ -117,6 +128,17 @@ TEST(Fills, ConvertCopy) {
   EXPECT_EQ(GetPixel(*x32, 0, 0), 0x00F8FCF8u);
   ConvertCopyWholeSurface(*s32, *x32, 1, 0);
   EXPECT_EQ(GetPixel(*x32, 1, 0), 0x00FFFFFFu);  // no alpha channel in the display format
+  // Between identical formats the bits outside the channels are dropped too.
+  Bitmap* t555 = MakeBitmap(display.dd, 2, 1, PixelFormat::Rgb555Format());
+  SetPixel(*s555, 1, 0, 0x9234u);
+  ConvertCopyWholeSurface(*s555, *t555, 0, 0);
+  EXPECT_EQ(GetPixel(*t555, 1, 0), 0x1234u);
+  Bitmap* y32 = MakeBitmap(display.dd, 2, 1, PixelFormat::Xrgb8888());
+  SetPixel(*x32, 0, 0, 0xAB123456u);
+  ConvertCopyWholeSurface(*x32, *y32, 0, 0);
+  EXPECT_EQ(GetPixel(*y32, 0, 0), 0x00123456u);
+  t555->Release();
+  y32->Release();
   s555->Release();
   d565->Release();
   s32->Release();

@@ -2,6 +2,9 @@
 // must not outlive the components they name.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 #include "engine/gui/Container.h"
 #include "engine/gui/Widget.h"
 
@@ -55,6 +58,21 @@ TEST(ContainerTest, ContainsExcludesTheFarEdges) {
   EXPECT_FALSE(c.Contains(40, 20));
   EXPECT_FALSE(c.Contains(10, 60));
   EXPECT_FALSE(c.Contains(9, 20));
+}
+
+TEST(ContainerTest, PositionsBeyondTheIntegerRangeSaturate) {
+  Container c(1e30f, -1e30f, 30, 40);
+  EXPECT_EQ(c.GetScreenX(), INT32_MAX);
+  EXPECT_EQ(c.GetScreenY(), INT32_MIN);
+  // The far edges lie beyond the range and do not wrap around.
+  EXPECT_TRUE(c.Contains(INT32_MAX, INT32_MIN));
+  EXPECT_FALSE(c.Contains(INT32_MIN, INT32_MIN));
+  c.SetPosition(std::nanf(""), 2147483000.0f);
+  EXPECT_EQ(c.GetScreenX(), 0);
+  EXPECT_EQ(c.GetScreenY(), 2147483008);
+  EXPECT_TRUE(c.Contains(29, 2147483047));
+  EXPECT_FALSE(c.Contains(30, 2147483047));
+  EXPECT_FALSE(c.Contains(29, 2147483048));
 }
 
 TEST(ContainerTest, EveryMoveGoesThroughSetPosition) {

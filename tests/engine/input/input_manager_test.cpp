@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/Application.h"
 #include "engine/input/InputManager.h"
 
 using namespace platform;
@@ -123,17 +124,30 @@ TEST_F(InputManagerTest, ListenersChangedDuringTheWalk) {
   EXPECT_EQ(input.GetListenerCount(), 2u);
 }
 
-TEST_F(InputManagerTest, AListenerDestroyedWhileRegisteredIsNotCalled) {
-  // Without an application RegisterInput only sets the flag; here the
-  // manager is used directly, and the listener leaves it when destroyed.
-  {
-    Listener gone("gone");
-    gone.RegisterInput();
-    EXPECT_EQ(gone.IsInputRegistered(), 1);
-    gone.UnregisterInput();
-    EXPECT_EQ(gone.IsInputRegistered(), 0);
-  }
-  SUCCEED();
+TEST(InputListenerTest, AListenerDestroyedWhileRegisteredLeavesTheManager) {
+  g_calls.clear();
+  Application app(1, "Test", "1.0", "Test", 60, 2000);
+  app.CreateInput();
+  SetApplication(&app);
+  InputManager* input = app.GetInput();
+  Listener kept("kept");
+  kept.RegisterInput();
+  Listener* gone = new Listener("gone");
+  gone->RegisterInput();
+  ASSERT_EQ(gone->IsInputRegistered(), 1);
+  ASSERT_TRUE(input->HasListener(gone));
+  input->SetCaptureListener(gone);
+  delete gone;  // still registered
+  EXPECT_EQ(input->GetListenerCount(), 1u);
+  EXPECT_EQ(input->GetCaptureListener(), nullptr);
+  // Messages dispatched afterwards reach only the listener that is left.
+  input->OnMessage(WM_KEYDOWN, 65, 0);
+  input->OnMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(3, 4));
+  input->Dispatch();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"kept key 65", "kept ldown 0"}));
+  kept.UnregisterInput();
+  EXPECT_EQ(input->GetListenerCount(), 0u);
+  SetApplication(nullptr);
 }
 
 }  // namespace

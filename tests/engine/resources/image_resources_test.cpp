@@ -4,10 +4,13 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <new>
 
 #include "ResourceTestSupport.h"
 #include "engine/app/GameException.h"
 #include "engine/app/Logger.h"
+#include "engine/base/DynamicArray.h"
 #include "engine/display/BitmapFont.h"
 #include "engine/display/Graphic.h"
 #include "engine/display/PixelFormat.h"
@@ -133,6 +136,43 @@ TEST_F(ImageResources, SurfaceErrors) {
   SurfaceResource noMask("E", 0, "", "a.png", "", "M", "none_mask.png");
   EXPECT_EQ(Error(noMask), "ERROR - Could not load image: none_mask.png.\n");
   for (const char* id : {"A", "B", "C", "D", "E"}) EXPECT_EQ(GetImage(id), nullptr) << id;
+  EXPECT_EQ(GetMask("M"), nullptr);
+}
+
+// An archive that holds only the mask and fails to read it with the thrower.
+class FailingArchive : public Archive {
+ public:
+  FailingArchive(std::string mask, std::function<void()> thrower)
+      : Archive("unused.zip"), mask_(std::move(mask)), thrower_(std::move(thrower)) {}
+  bool LocateFile(const std::string& name) override { return name == mask_; }
+  void OpenCurrentFile() override { thrower_(); }
+
+ private:
+  std::string mask_;
+  std::function<void()> thrower_;
+};
+
+TEST_F(ImageResources, AnyFailureWhileLoadingTheMaskNamesTheMask) {
+  Picture("a.png", 4, 3, Gradient);
+  Manager manager;
+  const std::function<void()> throwers[] = {
+      [] { throw GameTextException(0, "Could not open current file inside archive x.\n"); },
+      [] { throw std::bad_alloc(); },
+      [] { throw DynamicArrayException("NoSuchElementException\n"); },
+  };
+  for (const auto& thrower : throwers) {
+    FailingArchive* archive = new FailingArchive("a_mask.png", thrower);
+    archive->AddRef();
+    SurfaceResource resource("F", 0, "", "a.png", "", "M", "a_mask.png");
+    try {
+      resource.Load(archive);
+      ADD_FAILURE() << "loaded";
+    } catch (const GameTextException& e) {
+      EXPECT_STREQ(e.GetMessage(), "ERROR - Could not load image: a_mask.png.\n");
+    }
+    archive->Release();
+  }
+  EXPECT_EQ(GetImage("F"), nullptr);
   EXPECT_EQ(GetMask("M"), nullptr);
 }
 
@@ -269,7 +309,11 @@ TEST_F(ImageResources, FontWithoutSurfaceFails) {
 
 class ThrowingGraphic : public Graphic {
  public:
-  void Restore() override { throw GameTextException(0, "lost for good\n"); }
+  explicit ThrowingGraphic(std::function<void()> thrower) : thrower_(std::move(thrower)) {}
+  void Restore() override { thrower_(); }
+
+ private:
+  std::function<void()> thrower_;
 };
 class CountingGraphic : public Graphic {
  public:
@@ -279,13 +323,18 @@ class CountingGraphic : public Graphic {
 
 TEST_F(ImageResources, RestoreAllBeepsAndGoesOnAfterAFailure) {
   Manager manager;
-  ThrowingGraphic* bad = new ThrowingGraphic();
+  // Every kind of exception, the game's own and any other, is caught.
+  manager.Images().Insert("A_TEXT", new ThrowingGraphic([] { throw GameTextException(0, "lost\n"); }));
+  manager.Images().Insert("B_ALLOC", new ThrowingGraphic([] { throw std::bad_alloc(); }));
+  manager.Images().Insert("C_ARRAY", new ThrowingGraphic([] {
+    throw DynamicArrayException("ArrayIndexOutOfBoundsException\n");
+  }));
+  manager.Images().Insert("D_OTHER", new ThrowingGraphic([] { throw 7; }));
   CountingGraphic* good = new CountingGraphic();
-  manager.Images().Insert("A_BAD", bad);
-  manager.Images().Insert("B_GOOD", good);
+  manager.Images().Insert("E_GOOD", good);
   uint32_t beeps = platform::GetBeepCount();
   manager.RestoreAll();
-  EXPECT_EQ(platform::GetBeepCount(), beeps + 1);
+  EXPECT_EQ(platform::GetBeepCount(), beeps + 4);
   EXPECT_EQ(good->restores, 1);
   manager.RestoreAll();  // once per frame
   EXPECT_EQ(good->restores, 1);

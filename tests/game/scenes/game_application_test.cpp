@@ -4,6 +4,7 @@
 #include "engine/app/FrameInfo.h"
 #include "game/play/GameEnvironment.h"
 #include "game/scenes/GameApplication.h"
+#include "game/scenes/SceneGameEnvironment.h"
 
 namespace {
 
@@ -36,14 +37,31 @@ TEST(GameApplication, TheFullScreenKeyPostsOneToggleAndOtherKeysNothing) {
   EXPECT_EQ(app.GetQueuedEventCount(), 2u);
 }
 
-TEST(GameApplication, TheSaveTargetIsKeptAndCleared) {
-  GameApplication app;
-  CountingTarget target;
-  app.SetSaveTarget(&target);
-  EXPECT_EQ(app.GetSaveTarget(), &target);
-  app.SetSaveTarget(nullptr);
-  EXPECT_EQ(app.GetSaveTarget(), nullptr);
-  EXPECT_EQ(target.saves, 0);
+TEST(GameApplication, OnlyTheTargetTheEnvironmentHandedOverLastSavesOnClose) {
+  CountingTarget ended, running;
+  SceneGameEnvironment env;
+  GameApplication* app = new GameApplication();
+  SetApplication(app);
+  env.SetApplication(app);
+  // One game registers and ends, the next one registers.
+  env.SetSaveTarget(&ended);
+  env.SetSaveTarget(nullptr);
+  env.SetSaveTarget(&running);
+  app->OnWindowDestroyed();
+  EXPECT_EQ(ended.saves, 0);
+  EXPECT_EQ(running.saves, 1);
+  EXPECT_EQ(GetApplication(), nullptr);
+
+  // A game that handed over none before the window closed is not saved.
+  app = new GameApplication();
+  SetApplication(app);
+  env.SetApplication(app);
+  env.SetSaveTarget(&running);
+  env.SetSaveTarget(nullptr);
+  app->OnWindowDestroyed();
+  EXPECT_EQ(running.saves, 1);
+  EXPECT_EQ(GetApplication(), nullptr);
+  env.SetApplication(nullptr);
 }
 
 TEST(GameApplication, DestroyingTheWindowSavesTheRegisteredGameThenQuits) {

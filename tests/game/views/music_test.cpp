@@ -13,6 +13,7 @@
 #include "game/views/Music.h"
 #include "game/views/ViewSupport.h"
 #include "platform/RegistryStore.h"
+#include "platform/Sound.h"
 
 using namespace view_test;
 
@@ -39,26 +40,32 @@ TEST(Music, MenuAndGameMusicRestartSilentAndFadeIn) {
   ASSERT_EQ(0, chdir(run.c_str()));
   {
     SoundSystem sound(0, 44100, 32);
+    ASSERT_TRUE(sound.IsAvailable());
     SetViewSound(&sound);
     StopMusic();  // nothing open: nothing happens
+    EXPECT_FALSE(sound.IsMusicOpen());
     PlayMenuMusic();
-    if (sound.IsAvailable()) {
-      EXPECT_TRUE(sound.IsMusicOpen());
-    }
+    ASSERT_TRUE(sound.IsMusicOpen());
+    const int32_t channel = sound.GetStreamChannel();
+    EXPECT_TRUE(platform::FSOUND_IsPlaying(channel));
     EXPECT_EQ(sound.GetMusicVolume(), 200);
     EXPECT_FLOAT_EQ(sound.GetFadeFactor(), 0.0f);
     EXPECT_FLOAT_EQ(sound.GetFadeTarget(), 1.0f);
+    EXPECT_EQ(platform::FSOUND_GetVolume(channel), 0);  // starts silent
     sound.UpdateFade(2.0f);
     EXPECT_NEAR(sound.GetFadeFactor(), 0.5f, 1e-4);
+    EXPECT_NEAR(platform::FSOUND_GetVolume(channel), 100, 2);
     // The game music replaces it, again from silence.
     PlayGameMusic();
-    if (sound.IsAvailable()) {
-      EXPECT_TRUE(sound.IsMusicOpen());
-    }
+    ASSERT_TRUE(sound.IsMusicOpen());
+    EXPECT_TRUE(platform::FSOUND_IsPlaying(sound.GetStreamChannel()));
     EXPECT_FLOAT_EQ(sound.GetFadeFactor(), 0.0f);
+    EXPECT_EQ(platform::FSOUND_GetVolume(sound.GetStreamChannel()), 0);
     StopMusic();
     EXPECT_FALSE(sound.IsMusicOpen());
+    EXPECT_FALSE(platform::FSOUND_IsPlaying(channel));
     StopMusic();
+    EXPECT_FALSE(sound.IsMusicOpen());
     SetViewSound(nullptr);
   }
   ASSERT_EQ(0, chdir(here.c_str()));

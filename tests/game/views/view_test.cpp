@@ -19,6 +19,7 @@
 #include "engine/gui/InputContainer.h"
 #include "engine/gui/SimpleLabel.h"
 #include "engine/resources/PropertyManager.h"
+#include "engine/resources/ResourceManager.h"
 #include "game/board/BoardView.h"
 #include "game/board/Layout.h"
 #include "game/board/Tile.h"
@@ -523,6 +524,22 @@ TEST_F(ViewTest, EffectLayersFollowTheirCurves) {
   EXPECT_GE(dust->GetFadeSpeed(), 0.63f - 1e-6f);
   EXPECT_LE(dust->GetFadeSpeed(), 0.7f + 1e-6f);
   dust->Release();
+  // Dust is its whole mask drawn in its colour at its truncated position.
+  {
+    ResourceManager manager;
+    Mask* shape = new Mask(2, 2);
+    shape->Fill(255);
+    manager.Masks().Insert("MASK_DUST", shape);
+    Fill(target_, 300, 200, 4, 4, 0);
+    auto* speck = new DustParticle(0xFFFFFF);
+    speck->AddRef();
+    speck->SetPosition(301.7f, 200.2f);
+    speck->Draw(target_, Frame(0));
+    for (int y = 200; y < 204; ++y)
+      for (int x = 300; x < 304; ++x)
+        EXPECT_EQ(PixelAt(target_, x, y) != 0, x >= 301 && x <= 302 && y <= 201) << x << "," << y;
+    speck->Release();
+  }
   // TintLayer: intensity 0.6 darkens what lies under it.
   Fill(target_, 100, 100, 4, 4, 0xC0C0C0);
   auto* tint = new TintLayer(nullptr, 4, 4);

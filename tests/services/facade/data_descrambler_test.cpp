@@ -1,6 +1,7 @@
 // The descrambler of scrambled property files.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "services/facade/DataDescrambler.h"
@@ -18,6 +19,22 @@ TEST(DataDescrambler, IsItsOwnInverseAndKeepsTheTopBit) {
     EXPECT_EQ(data[i] & 0x80, original[i] & 0x80) << i;
   descrambler.Descramble(static_cast<int32_t>(data.size()), data.data(), 0);
   EXPECT_EQ(data, original);
+}
+
+// Every scrambled file depends on the seed and the key schedule: the first
+// bytes of the table and of a scrambled text are pinned.
+TEST(DataDescrambler, TheTableAndAScrambledTextArePinned) {
+  const uint8_t expectedTable[16] = {0x6F, 0x4E, 0x67, 0xB7, 0x80, 0xCD, 0x55, 0x15,
+                                     0x24, 0x3D, 0x21, 0x51, 0xF3, 0x4F, 0x68, 0x35};
+  const uint8_t* table = DataDescrambler::SharedTable();
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(table[i], expectedTable[i]) << i;
+
+  const std::string text = "<Properties>\n";
+  std::vector<uint8_t> data(text.begin(), text.end());
+  DataDescrambler descrambler;
+  descrambler.Descramble(static_cast<int32_t>(data.size()), data.data(), 0);
+  EXPECT_EQ(data, (std::vector<uint8_t>{0x53, 0x1E, 0x15, 0x58, 0x70, 0x28, 0x27, 0x61, 0x4D,
+                                        0x58, 0x52, 0x6F, 0x79}));
 }
 
 TEST(DataDescrambler, TableIsAPermutationAndOffsetsWrap) {
