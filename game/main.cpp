@@ -2,9 +2,13 @@
 // to the engine's start-up.
 #include "engine/app/Application.h"
 #include "engine/app/Entry.h"
+#include "engine/app/TestDriver.h"
 #include "game/scenes/GameApplication.h"
 
 int main(int argc, char** argv) {
+  // Before the game exists: a fixed-step run seeds the game's random numbers
+  // from the same clock value every time.
+  TestDriver::StartFixedStepFromEnvironment();
   SetApplication(CreateGameApplication());
   return ProgramMain(argc, argv);
 }
