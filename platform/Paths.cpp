@@ -27,16 +27,32 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// Copies a file or folder to a temporary name beside the target and renames
-// it into place, so that a half copy never takes the target's name.
-bool CopyInto(const std::string& from, const std::string& to) {
+// Copies a file, link or folder; folders are made private and writable for
+// the player whatever the modes of the old ones.
+bool CopyTree(const std::filesystem::path& from, const std::filesystem::path& to) {
   namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(from, ec);
+  if (ec) return false;
+  if (fs::is_symlink(status)) {
+    fs::copy_symlink(from, to, ec);
+    return !ec;
+  }
+  if (!fs::is_directory(status)) return fs::copy_file(from, to, ec) && !ec;
+  if (mkdir(to.c_str(), 0700) != 0) return false;
+  for (const fs::directory_entry& entry : fs::directory_iterator(from, ec))
+    if (!CopyTree(entry.path(), to / entry.path().filename())) return false;
+  return !ec;
+}
+
+// Copies to a temporary name beside the target and renames it into place, so
+// that a half copy never takes the target's name.
+bool CopyInto(const std::string& from, const std::string& to) {
   const std::string temp = to + ".moving";
   std::error_code ec;
-  fs::remove_all(temp, ec);
-  fs::copy(from, temp, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-  if (!ec && std::rename(temp.c_str(), to.c_str()) == 0) return true;
-  fs::remove_all(temp, ec);
+  std::filesystem::remove_all(temp, ec);
+  if (CopyTree(from, temp) && std::rename(temp.c_str(), to.c_str()) == 0) return true;
+  std::filesystem::remove_all(temp, ec);
   return false;
 }
 
