@@ -365,11 +365,11 @@ TEST_F(EntryTest, TheWindowShowsTheApplicationsIconPicture) {
 
 TEST_F(EntryTest, WithoutADisplayTheRunEndsWithOneBeforeAnythingIsLoaded) {
   fx.fake->noDisplay = true;
-  TestApplication::g_shutdowns = 0;
   auto* app = new TestApplication();
   bool started = false;
   app->onStart = [&](TestApplication*) { started = true; };
   SetApplication(app);
+  fx.Script("@2 quit\n");
   EXPECT_EQ(RunApplication(GetModuleHandleA(nullptr)), 1);
   EXPECT_FALSE(started);
   EXPECT_TRUE(fx.fake->windows.empty());
