@@ -88,11 +88,11 @@ class Backend {
 
   // Makes sure there is a screen to show windows on. False, with a one-line
   // reason in error, when there is none.
-  virtual bool OpenDisplay(std::string* error) = 0;
+  virtual bool OpenDisplay(std::string* /*error*/) { return true; }
 
   // Modifier keys held now: a combination of the Modifier bits.
   enum Modifier { kShift = 1, kControl = 2, kAlt = 4 };
-  virtual int HeldModifiers() = 0;
+  virtual int HeldModifiers() { return 0; }
 
   // The desktop: size in pixels and depth in bits per pixel.
   virtual int DesktopWidth() = 0;

@@ -56,10 +56,10 @@ bool CopyInto(const std::string& from, const std::string& to) {
   return false;
 }
 
-}  // namespace
-
 const char* const kPlayerFiles[] = {"tilvaran.cfg", "tilvaran.cfg.bad", "savegames", "game.log",
                                     "ads", nullptr};
+
+}  // namespace
 
 std::string ExecutableDir() {
   char buffer[4096];

@@ -27,9 +27,8 @@ const std::string& ContentDir();
 // $XDG_DATA_HOME/tilvaran (an absolute $XDG_DATA_HOME only), else
 // ~/.local/share/tilvaran.
 std::string PlayerDir();
-// The names of the player's files and folders, as the game writes them.
-extern const char* const kPlayerFiles[];
-// Moves the player's files that an older run left in runFolder into
+// Moves the player's files ("tilvaran.cfg", "tilvaran.cfg.bad", "savegames",
+// "game.log", "ads") that an older run left in runFolder into
 // playerFolder: each one whose name is still free there is moved (or, when
 // the run folder cannot give it up, copied); one that exists in both places
 // stays where it is and is reported in `notes`, one line each.

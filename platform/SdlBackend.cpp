@@ -345,7 +345,8 @@ class SdlBackend : public Backend {
         videoError_ = "No display: set DISPLAY or WAYLAND_DISPLAY (or SDL_VIDEODRIVER)";
         return false;
       }
-      SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+      // Over an empty SDL_VIDEODRIVER too.
+      SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_OVERRIDE);
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       videoError_ = std::string("No display: ") + SDL_GetError();

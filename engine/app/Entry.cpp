@@ -338,15 +338,16 @@ int ProgramMain(int argc, char** argv) {
   TestDriver::ConfigureFromEnvironment();
   std::string error;
   std::vector<std::string> notes;
-  if (!EnterPlayerDir(&error, &notes)) {
+  int code = 1;
+  if (EnterPlayerDir(&error, &notes)) {
+    for (const std::string& line : notes) std::fprintf(stderr, "tilvaran: %s\n", line.c_str());
+    code = RunApplication(GetModuleHandleA(nullptr));
+  } else {
     std::fprintf(stderr, "tilvaran: %s\n", error.c_str());
-    return 1;
   }
-  for (const std::string& line : notes) std::fprintf(stderr, "tilvaran: %s\n", line.c_str());
-  const int code = RunApplication(GetModuleHandleA(nullptr));
   if (code == -1 || code == 1) {
-    // Another instance runs, or there is no display: nothing was started,
-    // the object goes unused.
+    // Another instance runs, there is no display or no player folder:
+    // nothing was started, the object goes unused.
     Application* app = GetApplication();
     SetApplication(nullptr);
     delete app;
