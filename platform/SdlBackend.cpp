@@ -349,7 +349,16 @@ class SdlBackend : public Backend {
       SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_OVERRIDE);
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      videoError_ = std::string("No display: ") + SDL_GetError();
+      videoError_ = std::string("No display: ");
+      if (chosen && *chosen) {
+        videoError_ += "the video driver \"" + std::string(chosen) + "\" does not start (";
+      } else {
+        const char* x11 = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        videoError_ += "cannot open DISPLAY=" + std::string(x11 ? x11 : "") +
+                       " or WAYLAND_DISPLAY=" + std::string(wayland ? wayland : "") + " (";
+      }
+      videoError_ += std::string(SDL_GetError()) + ")";
       return false;
     }
     videoUp_ = true;
