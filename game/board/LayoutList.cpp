@@ -46,7 +46,8 @@ void ReadLayout(DataReader& reader, Layout* layout) {
 
 void ReadLayoutList(const std::string& fileName, CountedDynamicArray<Layout*>& layouts) {
   BinaryDataReader reader;
-  reader.Open(platform::ContentFilePath(fileName));  // an open failure is reported by the reader itself
+  // The list is content; an open failure is reported by the reader itself.
+  reader.Open(platform::ContentFilePath(fileName));
   CountedDynamicArray<Layout*> read;
   try {
     int32_t count = reader.ReadInt();
