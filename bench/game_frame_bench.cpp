@@ -242,6 +242,8 @@ int RunScreen(int32_t mode, bool rgb565) {
   if (pid == 0) {
     setenv("TILVARAN_DATA", run.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+    // The settings written into the run folder move into this player folder.
+    setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (folder + "/runtime").c_str(), 1);
     setenv("TILVARAN_FIXED_STEP", "1", 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -52,6 +52,13 @@ struct NativeEvent {
   std::string text;
 };
 
+// A window icon: width x height pixels, 0xAARRGGBB, top row first.
+struct NativeIcon {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+};
+
 // What a native window is asked to be.
 struct NativeWindowSpec {
   std::string title;
@@ -62,6 +69,7 @@ struct NativeWindowSpec {
   bool popup = false;      // borderless
   bool fullscreen = false; // covers the whole (logical) screen
   bool resizable = false;  // has a maximize box
+  const NativeIcon* icon = nullptr;  // the window class's icon; null: the system's
 };
 
 // The system cursors the engine names.
@@ -78,6 +86,14 @@ class Backend {
   // Timer resolution requests; only their order matters to callers.
   virtual void BeginPeriod(uint32_t) {}
   virtual void EndPeriod(uint32_t) {}
+
+  // Makes sure there is a screen to show windows on. False, with a one-line
+  // reason in error, when there is none.
+  virtual bool OpenDisplay(std::string* /*error*/) { return true; }
+
+  // Modifier keys held now: a combination of the Modifier bits.
+  enum Modifier { kShift = 1, kControl = 2, kAlt = 4 };
+  virtual int HeldModifiers() { return 0; }
 
   // The desktop: size in pixels and depth in bits per pixel.
   virtual int DesktopWidth() = 0;

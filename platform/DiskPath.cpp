@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/Paths.h"
+
 namespace platform {
 namespace {
 
@@ -83,7 +85,8 @@ bool ResolveDiskPath(const std::string& name, std::string& out) {
   }
   if (components.empty()) return false;
 
-  std::string exact;
+  const std::string& root = ContentDir();
+  std::string exact = root;
   for (const std::string& part : components) {
     if (!exact.empty()) exact += '/';
     exact += part;
@@ -92,8 +95,13 @@ bool ResolveDiskPath(const std::string& name, std::string& out) {
   if (Exists(exact)) return true;
 
   std::string resolved;
-  if (Search("", components, 0, resolved)) out = resolved;
+  if (Search(root, components, 0, resolved)) out = resolved;
   return true;
+}
+
+std::string ContentFilePath(const std::string& name) {
+  std::string path;
+  return ResolveDiskPath(name, path) ? path : name;
 }
 
 }  // namespace platform

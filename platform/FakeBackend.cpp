@@ -24,16 +24,28 @@ void FakeBackend::EndPeriod(uint32_t period) {
   timerCalls.push_back("end " + std::to_string(period));
 }
 
+bool FakeBackend::OpenDisplay(std::string* error) {
+  if (!noDisplay) return true;
+  if (error) *error = "No display: the fake backend has none";
+  return false;
+}
+
 int FakeBackend::CreateNativeWindow(const NativeWindowSpec& spec) {
   if (failCreateWindow) return 0;
   const int id = nextId++;
   windows[id].spec = spec;
+  if (spec.icon) {
+    windows[id].iconWidth = spec.icon->width;
+    windows[id].iconHeight = spec.icon->height;
+  }
+  windows[id].spec.icon = nullptr;
   windowLog.push_back("create " + std::to_string(id));
   return id;
 }
 
 void FakeBackend::DestroyNativeWindow(int id) {
   windows.erase(id);
+  heldModifiers = 0;
   windowLog.push_back("destroy " + std::to_string(id));
 }
 
@@ -67,7 +79,14 @@ void FakeBackend::ReshapeNativeWindow(int id, const NativeWindowSpec& spec) {
 
 void FakeBackend::PollEvents(std::vector<NativeEvent>& out) {
   while (!pending_.empty()) {
-    out.push_back(pending_.front());
+    const NativeEvent& e = pending_.front();
+    if (e.type == NativeEvent::KeyDown || e.type == NativeEvent::KeyUp) {
+      const int bit = e.key == VK_SHIFT ? kShift : e.key == VK_CONTROL ? kControl
+                      : e.key == VK_MENU ? kAlt : 0;
+      if (e.type == NativeEvent::KeyDown) heldModifiers |= bit;
+      else heldModifiers &= ~bit;
+    }
+    out.push_back(e);
     pending_.pop_front();
   }
 }

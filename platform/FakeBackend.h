@@ -24,6 +24,8 @@ class FakeBackend : public Backend {
     bool minimized = false;
     bool raised = false;
     int presents = 0;
+    int iconWidth = 0;  // the icon it was created with; 0: the system's
+    int iconHeight = 0;
   };
   struct Box {
     std::string caption;
@@ -46,6 +48,11 @@ class FakeBackend : public Backend {
   void SleepMs(uint32_t ms) override;
   void BeginPeriod(uint32_t period) override;
   void EndPeriod(uint32_t period) override;
+
+  bool OpenDisplay(std::string* error) override;
+  // The modifier keys of the delivered key events; like SDL, the keyboard
+  // state is reset when a window is destroyed.
+  int HeldModifiers() override { return heldModifiers; }
 
   int DesktopWidth() override { return desktopWidth; }
   int DesktopHeight() override { return desktopHeight; }
@@ -78,6 +85,8 @@ class FakeBackend : public Backend {
   int desktopWidth = 1920;
   int desktopHeight = 1080;
   int desktopDepth = 32;
+  bool noDisplay = false;          // OpenDisplay fails
+  int heldModifiers = 0;
   bool failCreateWindow = false;   // the next CreateNativeWindow calls fail
   bool failPresent = false;        // PresentPicture returns false
   std::deque<int> boxAnswers;      // answers for the next boxes; else the default

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -121,6 +122,19 @@ class SdlBackend : public Backend {
     }
   }
 
+  bool OpenDisplay(std::string* error) override {
+    if (VideoUp()) return true;
+    if (error) *error = videoError_;
+    return false;
+  }
+
+  int HeldModifiers() override {
+    if (!videoUp_) return 0;
+    const SDL_Keymod mod = SDL_GetModState();
+    return ((mod & KMOD_SHIFT) ? kShift : 0) | ((mod & KMOD_CTRL) ? kControl : 0) |
+           ((mod & KMOD_ALT) ? kAlt : 0);
+  }
+
   int DesktopWidth() override { return Desktop().w; }
   int DesktopHeight() override { return Desktop().h; }
   int DesktopDepth() override {
@@ -144,6 +158,15 @@ class SdlBackend : public Backend {
       std::fprintf(stderr, "tilvaran: cannot draw into the window: %s\n", SDL_GetError());
       SDL_DestroyWindow(w.window);
       return 0;
+    }
+    if (spec.icon && spec.icon->width > 0 && spec.icon->height > 0) {
+      SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+          const_cast<uint32_t*>(spec.icon->pixels.data()), spec.icon->width, spec.icon->height, 32,
+          spec.icon->width * 4, SDL_PIXELFORMAT_ARGB8888);
+      if (icon) {
+        SDL_SetWindowIcon(w.window, icon);
+        SDL_FreeSurface(icon);
+      }
     }
     w.clientWidth = spec.width;
     w.clientHeight = spec.height;
@@ -312,13 +335,39 @@ class SdlBackend : public Backend {
     return flags;
   }
 
+  // Video starts once. Without SDL_VIDEODRIVER only drivers that show a
+  // window on a screen are tried (X11, then Wayland), and only when the
+  // environment names a display: SDL would otherwise settle for a driver
+  // without a screen and the game would run unseen.
   bool VideoUp() {
     if (videoUp_) return true;
+    if (triedVideo_) return false;
+    triedVideo_ = true;
     // Closing the window is the window's own close request; SDL's quit event
     // then comes only from outside (SIGINT, SIGTERM, the session ending).
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (!chosen || !*chosen) {
+      const char* x11 = std::getenv("DISPLAY");
+      const char* wayland = std::getenv("WAYLAND_DISPLAY");
+      if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+        videoError_ = "No display: set DISPLAY or WAYLAND_DISPLAY (or SDL_VIDEODRIVER)";
+        return false;
+      }
+      // Over an empty SDL_VIDEODRIVER too.
+      SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_OVERRIDE);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      std::fprintf(stderr, "tilvaran: no video: %s\n", SDL_GetError());
+      videoError_ = std::string("No display: ");
+      if (chosen && *chosen) {
+        videoError_ += "the video driver \"" + std::string(chosen) + "\" does not start (";
+      } else {
+        const char* x11 = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        videoError_ += "cannot open DISPLAY=" + std::string(x11 ? x11 : "") +
+                       " or WAYLAND_DISPLAY=" + std::string(wayland ? wayland : "") + " (";
+      }
+      videoError_ += std::string(SDL_GetError()) + ")";
       return false;
     }
     videoUp_ = true;
@@ -429,6 +478,8 @@ class SdlBackend : public Backend {
   }
 
   bool videoUp_ = false;
+  bool triedVideo_ = false;
+  std::string videoError_;
   std::map<int, SdlWindow> windows_;
   std::map<CursorKind, SDL_Cursor*> cursors_;
 };

@@ -5,6 +5,8 @@
 
 namespace platform {
 namespace {
+// Where the fixed-step clock starts: the same value in every run.
+constexpr DWORD kFixedStepStart = 1000000;
 bool g_fixedStep = false;
 DWORD g_fixedClock = 0;
 }  // namespace
@@ -27,7 +29,7 @@ void Sleep(DWORD milliseconds) {
 }
 
 void SetFixedStep(bool on) {
-  if (on && !g_fixedStep) g_fixedClock = GetBackend().NowMs();
+  if (on && !g_fixedStep) g_fixedClock = kFixedStepStart;
   g_fixedStep = on;
 }
 

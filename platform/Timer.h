@@ -3,8 +3,9 @@
 // timeGetTime is a 32-bit millisecond clock that wraps; all arithmetic on it
 // is unsigned. The clock comes from the backend (monotonic time on SDL, a
 // settable clock on the fake). In fixed-step mode (the test driver's
-// TILVARAN_FIXED_STEP) the clock moves only by AdvanceFixedClock and Sleep
-// returns at once, so runs are fast and repeatable.
+// TILVARAN_FIXED_STEP) the clock starts at the same value every time it is
+// switched on, moves only by AdvanceFixedClock and Sleep returns at once, so
+// runs are fast and repeatable.
 #pragma once
 
 #include "platform/WinTypes.h"

@@ -26,6 +26,7 @@ namespace {
 struct ClassRec {
   UINT style = 0;
   WNDPROC proc = nullptr;
+  HICON icon = nullptr;
   std::string name;
 };
 
@@ -37,6 +38,7 @@ struct WindowRec {
   RECT rect;  // screen rectangle; the client area is the same rectangle
   WNDPROC proc = nullptr;
   UINT classStyle = 0;
+  HICON icon = nullptr;
   int nativeId = 0;
   bool visible = false;
   bool minimized = false;
@@ -74,6 +76,19 @@ bool g_keepPictures = true;
 
 // Handles are never reused, also not across ResetWindowSystem.
 uintptr_t g_nextHandle = 0x100;
+
+// The program's icon resources by id; an icon's handle is the address of its
+// entry, which stays put.
+std::map<UINT, NativeIcon>& IconResources() {
+  static std::map<UINT, NativeIcon> icons;
+  return icons;
+}
+
+const NativeIcon* IconOf(HICON icon) {
+  for (const auto& [id, entry] : IconResources())
+    if (reinterpret_cast<HICON>(const_cast<NativeIcon*>(&entry)) == icon) return &entry;
+  return nullptr;
+}
 
 State& S() {
   static State state;
@@ -117,6 +132,7 @@ NativeWindowSpec SpecOf(const WindowRec& w) {
   spec.fullscreen = spec.popup && w.rect.left <= 0 && w.rect.top <= 0 &&
                     w.rect.right >= ScreenWidth() && w.rect.bottom >= ScreenHeight();
   spec.resizable = (w.style & WS_MAXIMIZEBOX) != 0;
+  spec.icon = IconOf(w.icon);
   return spec;
 }
 
@@ -155,6 +171,19 @@ void TrackModifier(UINT key, bool down) {
   if (key == VK_SHIFT) S().shift = down;
   if (key == VK_CONTROL) S().control = down;
   if (key == VK_MENU) S().alt = down;
+}
+
+// Takes the modifier keys from the keyboard itself. Key releases go to the
+// window that has the keyboard; when a window is replaced while a key is held
+// (Alt+Enter re-creates it), the release is lost with the old window, so a
+// new window and a window that gains the keyboard start from the keys that
+// are really held.
+void SyncModifiers() {
+  const int held = GetBackend().HeldModifiers();
+  S().shift = (held & Backend::kShift) != 0;
+  S().control = (held & Backend::kControl) != 0;
+  S().alt = (held & Backend::kAlt) != 0;
+  if (!S().alt) S().altAlone = false;
 }
 
 // Turns one native event into messages for its window.
@@ -244,6 +273,7 @@ void Translate(HWND window, const NativeEvent& e) {
       Post(window, WM_KILLFOCUS, 0, 0);
       break;
     case NativeEvent::FocusGained:
+      SyncModifiers();
       Post(window, WM_SETFOCUS, 0, 0);
       break;
     case NativeEvent::Exposed:
@@ -264,7 +294,11 @@ void Pump() {
   GetBackend().PollEvents(events);
   for (const NativeEvent& e : events) {
     HWND window = ByNative(e.nativeId);
-    if (window) Translate(window, e);
+    if (window) {
+      Translate(window, e);
+    } else if (e.type == NativeEvent::KeyUp) {
+      TrackModifier(e.key & 0xFF, false);  // released over a window that is gone
+    }
   }
   PollRaiseRequests();
 }
@@ -361,6 +395,7 @@ WORD RegisterClassA(const WNDCLASSA* windowClass) {
   ClassRec rec;
   rec.style = windowClass->style;
   rec.proc = windowClass->lpfnWndProc;
+  rec.icon = windowClass->hIcon;
   rec.name = windowClass->lpszClassName;
   S().classes[key] = rec;
   return static_cast<WORD>(S().classes.size());
@@ -377,6 +412,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
   rec.exStyle = exStyle;
   rec.proc = cls->second.proc;
   rec.classStyle = cls->second.style;
+  rec.icon = cls->second.icon;
   if (x == CW_USEDEFAULT) x = 0;
   if (y == CW_USEDEFAULT) y = 0;
   if (width == CW_USEDEFAULT) width = 0;
@@ -385,6 +421,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
   const int nativeId = GetBackend().CreateNativeWindow(SpecOf(rec));
   if (nativeId <= 0) return nullptr;
   rec.nativeId = nativeId;
+  SyncModifiers();
   const uintptr_t handle = g_nextHandle++;
   S().windows[handle] = rec;
   HWND window = reinterpret_cast<HWND>(handle);
@@ -764,9 +801,20 @@ HCURSOR SetCursor(HCURSOR cursor) {
   return old;
 }
 
-HICON LoadIconA(HINSTANCE, const char* name) {
+HICON LoadIconA(HINSTANCE instance, const char* name) {
   const uintptr_t id = reinterpret_cast<uintptr_t>(name);
+  if (instance && id <= 0xFFFF) {
+    auto it = IconResources().find(static_cast<UINT>(id));
+    if (it != IconResources().end()) return reinterpret_cast<HICON>(&it->second);
+  }
   return reinterpret_cast<HICON>(id ? id : IDI_APPLICATION);
+}
+
+void AddIconResource(UINT id, int width, int height, std::vector<uint32_t> pixels) {
+  NativeIcon& icon = IconResources()[id];
+  icon.width = width;
+  icon.height = height;
+  icon.pixels = std::move(pixels);
 }
 
 int MessageBoxDefaultAnswer(UINT type) {

@@ -9,7 +9,8 @@
 //     reused;
 //   - a key pressed while Alt is held, Alt itself and F10 arrive as
 //     WM_SYSKEYDOWN / WM_SYSKEYUP, so Alt+Enter gives one WM_SYSKEYUP of
-//     VK_RETURN when the key is released;
+//     VK_RETURN when the key is released; a new window and a window that
+//     gains the keyboard take the modifier keys that are really held;
 //   - a double click arrives as WM_xBUTTONDBLCLK when the window class has
 //     CS_DBLCLKS;
 //   - mouse coordinates are client coordinates clamped to the client area;
@@ -87,7 +88,13 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Cursors and icons. LoadCursorA with a null instance loads a system cursor.
 HCURSOR LoadCursorA(HINSTANCE instance, const char* name);
 HCURSOR SetCursor(HCURSOR cursor);
+// The program's icon of that id (AddIconResource) for the program's
+// instance; otherwise a handle that stands for the system icon. Windows of a
+// class with a program icon show it.
 HICON LoadIconA(HINSTANCE instance, const char* name);
+// Makes a width x height picture (0xAARRGGBB, top row first) the program's
+// icon resource of that id; an icon with that id is replaced.
+void AddIconResource(UINT id, int width, int height, std::vector<uint32_t> pixels);
 
 // A modal message box. When it cannot be shown (no display, headless runs) the
 // box's default button is the answer: IDOK, or for MB_YESNO IDYES, IDNO with

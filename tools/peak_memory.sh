@@ -19,17 +19,18 @@ cmake --build "$build" --target tilvaran tilvaran_content -j 8 >/dev/null
 
 work=$(mktemp -d /tmp/tilvaran_memory_XXXXXX)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/run" "$work/config" "$work/runtime"
+mkdir -p "$work/run" "$work/config" "$work/data" "$work/runtime"
 chmod 700 "$work/runtime"
 for entry in "$build"/run/*; do
   name=$(basename "$entry")
-  case "$name" in tilvaran | tilvaran.cfg* | savegames | game.log) continue ;; esac
+  case "$name" in tilvaran | tilvaran.cfg* | savegames | game.log | ads) continue ;; esac
   ln -s "$(realpath "$entry")" "$work/run/$name"
 done
 
 run() {
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TILVARAN_FIXED_STEP=1 \
-    TILVARAN_DATA="$work/run" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
+    TILVARAN_DATA="$work/run" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+    XDG_RUNTIME_DIR="$work/runtime" \
     TILVARAN_SCRIPT="$2" \
     timeout -s KILL 180 /usr/bin/time -f "%M" -o "$work/peak_$1" "$build/run/tilvaran"
   echo "$1: peak resident $(( $(cat "$work/peak_$1") / 1024 )) MB ($(cat "$work/peak_$1") kB)"

@@ -11,15 +11,15 @@ cmake --build "$build" --target tilvaran -j 8 >/dev/null
 
 work=$(mktemp -d /tmp/tilvaran_shots_XXXXXX)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/run" "$work/config" "$work/captures"
+mkdir -p "$work/run" "$work/config" "$work/data" "$work/captures"
 for entry in "$build"/run/*; do
   name=$(basename "$entry")
-  case "$name" in tilvaran.cfg | savegames | game.log) continue ;; esac
+  case "$name" in tilvaran.cfg* | savegames | game.log | ads) continue ;; esac
   ln -s "$(realpath "$entry")" "$work/run/$name"
 done
 
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TILVARAN_FIXED_STEP=1 \
-  TILVARAN_DATA="$work/run" XDG_CONFIG_HOME="$work/config" \
+  TILVARAN_DATA="$work/run" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
   TILVARAN_SCRIPT="$PWD/docs/screenshots/screenshots.script" TILVARAN_CAPTURE="$work/captures" \
   timeout -s KILL 120 "$build/run/tilvaran"
 

@@ -17,6 +17,7 @@
 #include "engine/resources/PropertyManager.h"
 #include "engine/resources/ResourceManager.h"
 #include "platform/CommandLine.h"
+#include "platform/DiskPath.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
 
@@ -90,7 +91,9 @@ HRESULT Application::Init() {
   if (file.empty()) return E_FAIL;
   archivePath_ = file + ".dat";
 
-  if (FileExists(archivePath_)) GetResourceManager()->SetArchive(new Archive(archivePath_));
+  // The archive lies in the content folder.
+  const std::string archiveFile = platform::ContentFilePath(archivePath_);
+  if (FileExists(archiveFile)) GetResourceManager()->SetArchive(new Archive(archiveFile));
 
   if (!properties_->LoadProperties(GetResourceManager()->GetArchive(), "properties/", "en", "US",
                                    "NORMAL"))

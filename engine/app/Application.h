@@ -80,6 +80,10 @@ class Application {
   virtual void OnWindowDestroyed() { Quit(); }
   virtual int32_t IsQuitting() const { return quitting_; }
   virtual uint32_t GetIconId() const { return 32512; }
+  // The content pictures of the program's icon (GetIconId): the picture and
+  // the mask that gives its alpha (may be empty). No picture: the system's.
+  virtual std::string GetIconPicture() const { return std::string(); }
+  virtual std::string GetIconMask() const { return std::string(); }
   virtual int32_t GetAppState() const { return appState_; }
   virtual void SetAppState(int32_t state);
   virtual int32_t IsFullscreenSwitchAllowed() const { return fullscreenSwitchAllowed_; }

@@ -18,9 +18,11 @@
 #include "engine/display/DisplayWindow.h"
 #include "engine/input/InputManager.h"
 #include "engine/io/RegistrySettings.h"
+#include "engine/resources/Archive.h"
 #include "engine/resources/ImageLoader.h"
 #include "engine/resources/PropertyManager.h"
 #include "engine/resources/ResourceManager.h"
+#include "platform/Backend.h"
 #include "platform/CommandLine.h"
 #include "platform/Mutex.h"
 #include "platform/Paths.h"
@@ -52,6 +54,29 @@ void OnFatalError() {
   Application* app = GetApplication();
   if (app && app->GetDisplay() && !app->GetDisplay()->IsWindowed()) app->GetDisplay()->Destroy();
   g_crashFlag = 1;
+}
+
+// The program's icon resource: the application's icon picture from the
+// content, its mask as the alpha. A picture that does not decode is logged
+// and the windows keep the system's icon.
+void AddProgramIcon(Application* app, HINSTANCE instance) {
+  const std::string picture = app->GetIconPicture();
+  if (!instance || picture.empty()) return;
+  Archive* archive = GetResourceManager() ? GetResourceManager()->GetArchive() : nullptr;
+  DecodedImage image, mask;
+  try {
+    LoadLogo(archive, picture, image);
+    if (!app->GetIconMask().empty()) LoadLogo(archive, app->GetIconMask(), mask);
+  } catch (const GameTextException& e) {
+    GetLogger()->Log(e.GetMessage());
+    return;
+  }
+  const bool masked = mask.width == image.width && mask.height == image.height;
+  for (size_t i = 0; i < image.pixels.size(); ++i) {
+    const uint32_t alpha = masked ? (mask.pixels[i] & 0xFF) : (image.pixels[i] >> 24);
+    image.pixels[i] = (alpha << 24) | (image.pixels[i] & 0x00FFFFFFu);
+  }
+  AddIconResource(app->GetIconId(), image.width, image.height, std::move(image.pixels));
 }
 
 void RunMessageLoop(TestDriver& driver) {
@@ -209,6 +234,15 @@ int RunApplication(HINSTANCE instance) {
   if (CheckSingleInstance()) return -1;
   // 2., 3. Logging and the terminate handler.
   InitLogging();
+  // Without a screen to show the window on, nothing can be played: say so
+  // and end before anything is loaded.
+  std::string noDisplay;
+  if (!GetBackend().OpenDisplay(&noDisplay)) {
+    GetLogger()->Log(noDisplay + "\n");
+    std::fprintf(stderr, "tilvaran: %s\n", noDisplay.c_str());
+    GetLogger()->Close();
+    return 1;
+  }
   std::set_terminate(TerminateHandler);
   // 4. The registry file.
   ImportRegFile("setup.reg", 1);
@@ -249,6 +283,7 @@ int RunApplication(HINSTANCE instance) {
         GetLogger()->Log(e.GetMessage());
       }
     }
+    AddProgramIcon(app, instance);
     // 11. The service facade.
     GameServices& services = GameServices::GetInstance();
     services.SetGameId(app->GetGameId());
@@ -298,12 +333,21 @@ int ProgramMain(int argc, char** argv) {
     return 1;
   }
   SetCommandLine(argc, argv);
-  std::string error;
-  if (!EnterRunDir(&error)) std::fprintf(stderr, "tilvaran: %s\n", error.c_str());
+  // The script and the capture folder are named from where the program was
+  // started; then the player folder becomes the working directory.
   TestDriver::ConfigureFromEnvironment();
-  const int code = RunApplication(GetModuleHandleA(nullptr));
-  if (code == -1) {
-    // Another instance runs: nothing was started, the object goes unused.
+  std::string error;
+  std::vector<std::string> notes;
+  int code = 1;
+  if (EnterPlayerDir(&error, &notes)) {
+    for (const std::string& line : notes) std::fprintf(stderr, "tilvaran: %s\n", line.c_str());
+    code = RunApplication(GetModuleHandleA(nullptr));
+  } else {
+    std::fprintf(stderr, "tilvaran: %s\n", error.c_str());
+  }
+  if (code == -1 || code == 1) {
+    // Another instance runs, there is no display or no player folder:
+    // nothing was started, the object goes unused.
     Application* app = GetApplication();
     SetApplication(nullptr);
     delete app;

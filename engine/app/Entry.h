@@ -5,7 +5,8 @@
 // helpers other code calls (the pixel-format test and play-sound-by-name).
 //
 // Exit codes: -1 another instance runs (255 as a process status), 0 a normal
-// end and DirectX older than 6.0, 1 every fatal end.
+// end and DirectX older than 6.0, 1 every fatal end and a start without a
+// display (one line on stderr and in the log, nothing loaded).
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,8 @@
 // Starts the engine on the application that the game created (GetApplication)
 // and runs it to the end; returns the exit code.
 int RunApplication(platform::HINSTANCE instance);
-// The program's main: command line, run folder, test driver, RunApplication.
+// The program's main: command line, test driver, player folder (the working
+// directory from then on), RunApplication.
 int ProgramMain(int argc, char** argv);
 
 // 1 when another instance runs (its window has been asked to come forward).

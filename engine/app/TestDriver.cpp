@@ -1,6 +1,8 @@
 // The test driver: scripted input, captures and the fixed time step.
 #include "engine/app/TestDriver.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -20,6 +22,20 @@ namespace {
 std::vector<TestDriver::Event> g_configured;
 bool g_haveScript = false;
 bool g_wantFixedStep = false;
+std::string g_captureFolder = ".";
+
+bool FixedStepWanted() {
+  const char* fixed = std::getenv("TILVARAN_FIXED_STEP");
+  return fixed && std::string(fixed) == "1";
+}
+
+// A relative path taken from the working directory of now.
+std::string Absolute(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  char cwd[4096];
+  if (!getcwd(cwd, sizeof cwd)) return path;
+  return path == "." ? std::string(cwd) : std::string(cwd) + "/" + path;
+}
 }  // namespace
 
 uint32_t TestDriver::KeyCode(const std::string& name) {
@@ -110,12 +126,17 @@ std::vector<TestDriver::Event> TestDriver::Parse(const std::string& script, std:
   return events;
 }
 
+void TestDriver::StartFixedStepFromEnvironment() {
+  if (FixedStepWanted()) SetFixedStep(true);
+}
+
 void TestDriver::ConfigureFromEnvironment() {
-  const char* fixed = std::getenv("TILVARAN_FIXED_STEP");
-  g_wantFixedStep = fixed && std::string(fixed) == "1";
+  g_wantFixedStep = FixedStepWanted();
+  const char* capture = std::getenv("TILVARAN_CAPTURE");
+  g_captureFolder = Absolute(capture && *capture ? capture : ".");
   const char* path = std::getenv("TILVARAN_SCRIPT");
   if (!path || !*path) return;
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(Absolute(path), std::ios::binary);
   if (!file) {
     std::fprintf(stderr, "tilvaran: TILVARAN_SCRIPT: cannot read %s\n", path);
     return;
@@ -180,11 +201,9 @@ bool TestDriver::BeforeFrame(uint32_t frame, Application* app) {
 
 void TestDriver::AfterFrame(uint32_t) {
   if (captures_.empty()) return;
-  const char* dir = std::getenv("TILVARAN_CAPTURE");
-  const std::string folder = dir && *dir ? dir : ".";
   for (const std::string& name : captures_) {
     std::string error;
-    if (!CapturePicture(folder + "/" + name + ".png", &error))
+    if (!CapturePicture(g_captureFolder + "/" + name + ".png", &error))
       std::fprintf(stderr, "tilvaran: capture %s: %s\n", name.c_str(), error.c_str());
   }
   captures_.clear();

@@ -12,9 +12,11 @@
 //     FRAME counts frame ticks from 1; input of frame N is handled by frame N.
 //     Empty lines and lines starting with '#' are skipped; a bad line is
 //     reported on stderr and skipped.
-//   TILVARAN_CAPTURE=DIR   where captures go (default: the working directory).
-//   TILVARAN_FIXED_STEP=1  the clock advances exactly one frame period per
-//     frame and nothing sleeps, so runs are fast and repeatable.
+//   TILVARAN_CAPTURE=DIR   where captures go (default: the folder the program
+//     was started in; a relative FILE or DIR is taken from there too).
+//   TILVARAN_FIXED_STEP=1  the clock starts at the same value in every run,
+//     advances exactly one frame period per frame and nothing sleeps, so runs
+//     are fast and repeatable.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +36,12 @@ class TestDriver {
   };
 
   // Reads the environment once: the fixed step (switched on by Start), the
-  // script file.
+  // script file, the capture folder.
   static void ConfigureFromEnvironment();
+  // Switches the fixed step on at once when the environment asks for it; the
+  // program calls it before it creates its application, so that everything
+  // seeded from the clock repeats from run to run.
+  static void StartFixedStepFromEnvironment();
   // Parses a script; errors go to `errors` (one line each), bad lines are
   // skipped.
   static std::vector<Event> Parse(const std::string& script, std::string* errors);

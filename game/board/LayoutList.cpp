@@ -4,6 +4,7 @@
 #include "engine/app/GameException.h"
 #include "engine/io/BinaryDataReader.h"
 #include "game/board/Dealer.h"
+#include "platform/DiskPath.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ void ReadLayout(DataReader& reader, Layout* layout) {
 
 void ReadLayoutList(const std::string& fileName, CountedDynamicArray<Layout*>& layouts) {
   BinaryDataReader reader;
-  reader.Open(fileName);  // an open failure is reported by the reader itself
+  // The list is content; an open failure is reported by the reader itself.
+  reader.Open(platform::ContentFilePath(fileName));
   CountedDynamicArray<Layout*> read;
   try {
     int32_t count = reader.ReadInt();

@@ -38,6 +38,8 @@ class GameApplication : public Application {
   // Saves the registered game, then quits.
   void OnWindowDestroyed() override;
   uint32_t GetIconId() const override { return 101; }
+  std::string GetIconPicture() const override { return "images/ui/icon.png"; }
+  std::string GetIconMask() const override { return "images/ui/icon_mask.png"; }
 
   virtual void SetSaveTarget(SaveTarget* target) { saveTarget_ = target; }
   virtual SaveTarget* GetSaveTarget() const { return saveTarget_; }

@@ -16,19 +16,12 @@ using platform::RegistryStore;
 
 namespace {
 
-// The ads folder: below the program's run folder (the executable's folder,
-// or $TILVARAN_DATA), or below the user's data folder when the run folder
-// cannot be written.
+// The ads folder: below the program folder when one is set, else below the
+// player's folder (platform::PlayerDir()).
 std::string AdsFolderFor(const std::string& programFolder) {
-  std::string base = programFolder.empty() ? platform::RunDir() : programFolder;
-  if (!programFolder.empty() || access(base.c_str(), W_OK) == 0) {
-    if (base.size() > 1 && base.back() == '/') base.pop_back();
-    return base + "/ads/";
-  }
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (data && data[0] == '/') return std::string(data) + "/tilvaran/ads/";
-  const char* home = std::getenv("HOME");
-  return std::string(home && home[0] == '/' ? home : "/tmp") + "/.local/share/tilvaran/ads/";
+  std::string base = programFolder.empty() ? platform::PlayerDir() : programFolder;
+  if (base.size() > 1 && base.back() == '/') base.pop_back();
+  return base + "/ads/";
 }
 
 }  // namespace

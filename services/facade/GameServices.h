@@ -102,9 +102,8 @@ class GameServices {
   void SetClock(std::function<time_t()> clock);
   time_t Now() const;
   void SetStartTime(time_t start) { startTime_ = start; }
-  // The program folder under which "ads/" lives; empty: the run folder
-  // (platform::RunDir()), or $XDG_DATA_HOME/tilvaran when that is not
-  // writable.
+  // The program folder under which "ads/" lives; empty: the player's folder
+  // (platform::PlayerDir()).
   void SetProgramFolder(const std::string& folder) { programFolder_ = folder; }
   std::string ProgramFolder() const { return programFolder_; }
   // Starts a browser: receives the argument vector; returns false when it

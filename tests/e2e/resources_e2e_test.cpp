@@ -140,7 +140,8 @@ std::string FixtureProperties() {
 }
 
 // The scene of the test application: one resource per frame, then the text;
-// it quits once the test lets it (the file "release" appears).
+// it quits once the test lets it (the file "release" appears in its working
+// directory, the player folder).
 class FixtureScene : public Scene {
  public:
   explicit FixtureScene(Application* app) : Scene(app, "SCENE_FIXTURE") {}
@@ -204,6 +205,7 @@ pid_t StartInstance(const std::string& runDir) {
   if (pid != 0) return pid;
   setenv("TILVARAN_DATA", runDir.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (runDir + "/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (runDir + "/data").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (runDir + "/runtime").c_str(), 1);
   setenv("TILVARAN_SCRIPT", (runDir + "/drive.txt").c_str(), 1);
   setenv("TILVARAN_CAPTURE", (runDir + "/captures").c_str(), 1);
@@ -254,13 +256,13 @@ TEST(ResourcesEndToEnd, LoadsDrawsCapturesAndRefusesASecondInstance) {
   }
   int secondExit = -2;
   if (captured) secondExit = WaitExit(StartInstance(run), 30);
-  WriteFile("release", "");
+  WriteFile("data/tilvaran/release", "");
   int firstExit = WaitExit(first, 30);
-  ASSERT_TRUE(captured) << ReadFile("game.log");
+  ASSERT_TRUE(captured) << ReadFile("data/tilvaran/game.log");
   EXPECT_EQ(secondExit, 255);
-  EXPECT_EQ(firstExit, 0) << ReadFile("game.log");
+  EXPECT_EQ(firstExit, 0) << ReadFile("data/tilvaran/game.log");
 
-  std::string log = ReadFile("game.log");
+  std::string log = ReadFile("data/tilvaran/game.log");
   EXPECT_NE(log.find("fixture: font 1 image 1 script 30 sound 0\n"), std::string::npos) << log;
 
   // The capture shows the text: every ink cell yellow, every blank cell not.

@@ -3,7 +3,8 @@
 // scripted input, over a temporary run folder that links the built content.
 // It runs the README screenshots' script and checks the pictures it captures
 // (loading screen, first player's entry and signs, menu, start dialog, board)
-// and what it leaves in the run folder and the registry store.
+// and what it leaves in the player folder and the registry store; the run
+// folder is only read.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -38,8 +39,9 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-// A run folder of links to the built content, a config folder for the
-// registry store and a folder for the captures; removed at the end.
+// A run folder of links to the built content, a player folder
+// ($XDG_DATA_HOME/tilvaran), a config folder for the registry store and a
+// folder for the captures; removed at the end.
 class ProgramFolder {
  public:
   ProgramFolder() {
@@ -48,6 +50,7 @@ class ProgramFolder {
     root_ = pattern;
     fs::create_directories(Run());
     fs::create_directories(root_ + "/config");
+    fs::create_directories(Player());
     fs::create_directories(Captures());
     // The one-instance lock lives in the runtime folder: each run its own, so
     // tests can run side by side.
@@ -66,21 +69,31 @@ class ProgramFolder {
   std::string Run() const { return root_ + "/run"; }
   std::string Captures() const { return root_ + "/captures"; }
   std::string Config() const { return root_ + "/config"; }
+  std::string Player() const { return root_ + "/data/tilvaran"; }
   std::string Runtime() const { return root_ + "/runtime"; }
 
   // Runs the program on the script; the exit status, or -1 when it had to be
-  // killed after the time limit. stderr goes to "stderr.txt".
-  int Start(const std::string& scriptPath, int timeoutSeconds = 60, bool honourModes = false) const {
+  // killed after the time limit. stderr goes to "stderr.txt". Without a
+  // display the program is started as from a terminal outside any desktop:
+  // no DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER.
+  int Start(const std::string& scriptPath, int timeoutSeconds = 60, bool honourModes = false,
+            bool noDisplay = false) const {
     const std::string program = BuiltRunFolder() + "/tilvaran";
     const std::string errors = root_ + "/stderr.txt";
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
       setenv("SDL_VIDEODRIVER", "dummy", 1);
+      if (noDisplay) {
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+      }
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       setenv("TILVARAN_FIXED_STEP", "1", 1);
       setenv("TILVARAN_DATA", Run().c_str(), 1);
       setenv("XDG_CONFIG_HOME", Config().c_str(), 1);
+      setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
       setenv("XDG_RUNTIME_DIR", Runtime().c_str(), 1);
       setenv("TILVARAN_SCRIPT", scriptPath.c_str(), 1);
       setenv("TILVARAN_CAPTURE", Captures().c_str(), 1);
@@ -160,20 +173,37 @@ std::string ScreenshotScript() { return SourceDir() + "/docs/screenshots/screens
 std::string DataScript(const std::string& name) { return SourceDir() + "/tests/program/data/" + name; }
 
 // A settings file with one current player.
-void WritePlayer(const std::string& path) {
+void WritePlayer(const std::string& path, const std::string& name = "Mira") {
   GameSettings* settings = CreateGameSettings(path);
-  settings->AddProfile(new UserProfile("Mira", 3, 5, 0));
-  settings->SelectProfile("Mira");
+  settings->AddProfile(new UserProfile(name, 3, 5, 0));
+  settings->SelectProfile(name);
   ASSERT_TRUE(settings->WriteSettings());
   DeleteGameSettings();
 }
 
 }  // namespace
 
+// Every entry below a folder, links to folders followed, with its size and
+// time of change: what a run could have written there.
+std::vector<std::string> Listing(const std::string& root) {
+  std::vector<std::string> entries;
+  for (const auto& entry :
+       fs::recursive_directory_iterator(root, fs::directory_options::follow_directory_symlink)) {
+    struct stat st;
+    if (stat(entry.path().c_str(), &st) != 0) continue;
+    entries.push_back(fs::relative(entry.path(), root).string() + " " + std::to_string(st.st_size) +
+                      " " + std::to_string(st.st_mtim.tv_sec) + "." +
+                      std::to_string(st.st_mtim.tv_nsec));
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
 TEST(ProgramRun, TheScreenshotScriptEntersAPlayerAndDealsABoard) {
   ProgramFolder folder;
+  const std::vector<std::string> runBefore = Listing(folder.Run());
   const int status = folder.Start(ScreenshotScript());
-  const std::string log = ReadFile(folder.Run() + "/game.log");
+  const std::string log = ReadFile(folder.Player() + "/game.log");
   ASSERT_EQ(status, 0) << folder.Errors() << "\n" << log;
   EXPECT_EQ(folder.Errors().find("TILVARAN_SCRIPT"), std::string::npos) << folder.Errors();
 
@@ -194,27 +224,51 @@ TEST(ProgramRun, TheScreenshotScriptEntersAPlayerAndDealsABoard) {
   EXPECT_GT(DifferentShare(shots[3], shots[5]), 0.3) << "the board capture still shows the menu";
 
   // The new player is in the settings; the game closed during play is saved.
-  GameSettings* settings = CreateGameSettings(folder.Run() + "/tilvaran.cfg");
+  GameSettings* settings = CreateGameSettings(folder.Player() + "/tilvaran.cfg");
   ASSERT_TRUE(settings->ReadSettings());
   UserProfile* tarik = settings->FindProfile("Tarik");
   ASSERT_NE(tarik, nullptr) << log;
   EXPECT_EQ(settings->GetCurrentProfile(), tarik);
   DeleteGameSettings();
-  EXPECT_TRUE(fs::exists(folder.Run() + "/savegames/Tarik_classic.sav")) << log;
+  EXPECT_TRUE(fs::exists(folder.Player() + "/savegames/Tarik_classic.sav")) << log;
 
-  // The run wrote its log in the run folder and nothing but the player's
-  // files appeared there.
+  // The run wrote its log in the player folder, and nothing in the run
+  // folder (nor in the built content its links lead to) changed.
   EXPECT_FALSE(log.empty());
-  for (const auto& entry : fs::directory_iterator(folder.Run())) {
-    const std::string name = entry.path().filename().string();
-    if (entry.is_symlink()) continue;
-    EXPECT_TRUE(name == "game.log" || name == "tilvaran.cfg" || name == "savegames") << name;
+  EXPECT_EQ(Listing(folder.Run()), runBefore);
+}
+
+TEST(ProgramRun, TwoFixedStepRunsOfOneScriptGiveTheSamePictures) {
+  // The clock starts at one value in every run, so the deal, the effects and
+  // every capture repeat.
+  ProgramFolder first, second;
+  ASSERT_EQ(first.Start(ScreenshotScript()), 0) << first.Errors();
+  ASSERT_EQ(second.Start(ScreenshotScript()), 0) << second.Errors();
+  for (const char* name : {"loading", "menu", "start_dialog", "board"}) {
+    const platform::DecodedImage a = Capture(first, name);
+    const platform::DecodedImage b = Capture(second, name);
+    ASSERT_FALSE(a.pixels.empty()) << name;
+    EXPECT_TRUE(a.pixels == b.pixels) << "the " << name << " captures differ";
   }
+}
+
+TEST(ProgramRun, WithoutADisplayItSaysSoAndEndsAtOnceWithoutKeepingTheLock) {
+  ProgramFolder folder;
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(folder.Start(DataScript("board.script"), 20, false, true), 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  const std::string errors = folder.Errors();
+  EXPECT_NE(errors.find("No display: set DISPLAY or WAYLAND_DISPLAY"), std::string::npos) << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  EXPECT_NE(ReadFile(folder.Player() + "/game.log").find("No display"), std::string::npos);
+  // Nothing holds the one-instance lock: the next start plays.
+  EXPECT_EQ(folder.Start(DataScript("board.script")), 0) << folder.Errors();
+  EXPECT_LT(LargestColourShare(Capture(folder, "board")), 0.5);
 }
 
 TEST(ProgramRun, TheMusicVolumeSetInTheSettingsIsInTheRegistryStoreAfterTheRun) {
   ProgramFolder folder;
-  WritePlayer(folder.Run() + "/tilvaran.cfg");
+  WritePlayer(folder.Player() + "/tilvaran.cfg");
   ASSERT_EQ(folder.Start(DataScript("settings.script")), 0) << folder.Errors();
   const platform::DecodedImage before = Capture(folder, "settings");
   const platform::DecodedImage after = Capture(folder, "settings_music_off");
@@ -235,9 +289,9 @@ TEST(ProgramRun, ASecondRunOverTheSameFolderStartsAgainWithThePlayerAndTheSavedG
   // The files the first run left behind (log, settings, a saved game) do not
   // stop the next; the one-instance lock was given back.
   ProgramFolder folder;
-  WritePlayer(folder.Run() + "/tilvaran.cfg");
+  WritePlayer(folder.Player() + "/tilvaran.cfg");
   ASSERT_EQ(folder.Start(DataScript("board.script")), 0) << folder.Errors();
-  ASSERT_TRUE(fs::exists(folder.Run() + "/savegames/Mira_classic.sav"));
+  ASSERT_TRUE(fs::exists(folder.Player() + "/savegames/Mira_classic.sav"));
   ASSERT_EQ(folder.Start(DataScript("board.script")), 0) << folder.Errors();
   const platform::DecodedImage menu = Capture(folder, "menu");
   EXPECT_EQ(menu.width, 640);
@@ -255,7 +309,34 @@ std::vector<std::pair<std::string, std::string>> PlayerFiles(const std::string& 
   return files;
 }
 
-TEST(ProgramRun, AReadOnlyRunFolderStillPlaysAndKeepsThePlayersFiles) {
+TEST(ProgramRun, AnOldRunFoldersPlayerFilesMoveOverOnceAndNeverReplaceThePlayers) {
+  ProgramFolder folder;
+  WritePlayer(folder.Run() + "/tilvaran.cfg");
+  fs::create_directories(folder.Run() + "/savegames");
+  std::ofstream(folder.Run() + "/savegames/Mira_arcade.sav", std::ios::binary) << "kept as it is";
+  std::ofstream(folder.Run() + "/game.log") << "an old log";
+
+  ASSERT_EQ(folder.Start(DataScript("board.script")), 0) << folder.Errors();
+  for (const char* name : {"tilvaran.cfg", "savegames", "game.log"})
+    EXPECT_FALSE(fs::exists(folder.Run() + "/" + name)) << name << " was not moved";
+  EXPECT_EQ(ReadFile(folder.Player() + "/savegames/Mira_arcade.sav"), "kept as it is");
+  EXPECT_TRUE(fs::exists(folder.Player() + "/savegames/Mira_classic.sav")) << "Mira did not play";
+
+  // A settings file that turns up in the run folder again stays there: the
+  // player's own is never replaced.
+  WritePlayer(folder.Run() + "/tilvaran.cfg", "Olek");
+  const std::string stray = ReadFile(folder.Run() + "/tilvaran.cfg");
+  ASSERT_EQ(folder.Start(DataScript("board.script")), 0) << folder.Errors();
+  EXPECT_EQ(ReadFile(folder.Run() + "/tilvaran.cfg"), stray);
+  EXPECT_NE(folder.Errors().find("tilvaran.cfg"), std::string::npos) << folder.Errors();
+  GameSettings* reread = CreateGameSettings(folder.Player() + "/tilvaran.cfg");
+  EXPECT_TRUE(reread->ReadSettings());
+  EXPECT_NE(reread->FindProfile("Mira"), nullptr);
+  EXPECT_EQ(reread->FindProfile("Olek"), nullptr);
+  DeleteGameSettings();
+}
+
+TEST(ProgramRun, AReadOnlyRunFolderStillPlaysAndItsPlayersFilesAreCopiedOver) {
   ProgramFolder folder;
   WritePlayer(folder.Run() + "/tilvaran.cfg");
   fs::create_directories(folder.Run() + "/savegames");
@@ -271,9 +352,11 @@ TEST(ProgramRun, AReadOnlyRunFolderStillPlaysAndKeepsThePlayersFiles) {
   chmod(folder.Run().c_str(), 0755);
   chmod((folder.Run() + "/savegames").c_str(), 0755);
   ASSERT_EQ(status, 0) << folder.Errors();
-  // No log could be written, the settings and the save game are untouched.
+  // The run folder is as it was; the player plays on copies of the files.
   EXPECT_EQ(PlayerFiles(folder.Run()), before);
-  EXPECT_FALSE(fs::exists(folder.Run() + "/game.log"));
+  EXPECT_EQ(ReadFile(folder.Player() + "/savegames/Mira_arcade.sav"), "kept as it is");
+  EXPECT_TRUE(fs::exists(folder.Player() + "/savegames/Mira_classic.sav"));
+  EXPECT_FALSE(ReadFile(folder.Player() + "/game.log").empty());
   const platform::DecodedImage loading = Capture(folder, "loading");
   const platform::DecodedImage menu = Capture(folder, "menu");
   const platform::DecodedImage board = Capture(folder, "board");

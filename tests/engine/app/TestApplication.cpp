@@ -77,6 +77,9 @@ AppFixture::AppFixture() {
   std::filesystem::current_path(dir);
   setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
   setenv("TILVARAN_DATA", dir.c_str(), 1);
+  const char* data = std::getenv("XDG_DATA_HOME");
+  oldDataHome_ = data ? data : "";
+  setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
   platform::RegistryStore::Instance().Open(dir + "/registry");
   fake = &platform::FakeBackend::Install();
   ResetEntryState();
@@ -99,6 +102,7 @@ AppFixture::~AppFixture() {
   std::filesystem::remove_all(dir, ignored);
   unsetenv("TILVARAN_DATA");
   unsetenv("XDG_RUNTIME_DIR");
+  setenv("XDG_DATA_HOME", oldDataHome_.c_str(), 1);
 }
 
 void AppFixture::Script(const std::string& text) {

@@ -94,4 +94,5 @@ class AppFixture {
 
  private:
   std::string oldDir_;
+  std::string oldDataHome_;
 };

@@ -14,6 +14,7 @@
 #include "engine/app/Logger.h"
 #include "engine/app/TestDriver.h"
 #include "engine/display/DisplayWindow.h"
+#include "engine/input/InputListener.h"
 #include "engine/input/InputManager.h"
 #include "engine/resources/Archive.h"
 #include "engine/resources/ResourceManager.h"
@@ -113,6 +114,51 @@ TEST_F(EntryTest, MaximizeAndAltEnterPostOneToggleEach) {
   // Alt alone never reaches the window menu, and no key went to the input
   // manager as a plain key.
   EXPECT_EQ(app->GetInput()->IsKeyDown(VK_RETURN), 0);
+}
+
+struct TypedText : InputListener {
+  void OnChar(int32_t character) override { text += static_cast<char>(character); }
+  std::string text;
+};
+
+TEST_F(EntryTest, TypingWorksRightAfterAltEnterInBothDirections) {
+  // Alt+Enter re-creates the window; the release of Alt goes to the window
+  // that is gone (and the keyboard's state was reset with it), yet the keys
+  // typed next arrive as characters, from the window and from full screen.
+  TestApplication* app = Started(1);
+  RecordingScene* scene = new RecordingScene(app, "S", &log);
+  app->AddScene(scene);
+  app->SetScene(scene);
+  app->OnLoadingDone();
+  TypedText typed;
+  app->GetInput()->AddListener(&typed);
+  for (const char* text : {"ab", "cd"}) {
+    const bool wasWindowed = app->GetDisplay()->IsWindowed();
+    const int before = fx.fake->LastWindow();
+    for (auto [type, key] : {std::pair{NativeEvent::KeyDown, VK_MENU},
+                             {NativeEvent::KeyDown, VK_RETURN}, {NativeEvent::KeyUp, VK_RETURN}}) {
+      NativeEvent e;
+      e.type = type;
+      e.key = key;
+      fx.fake->Push(e);
+    }
+    Pump();
+    app->FrameTick();
+    ASSERT_NE(app->GetDisplay()->IsWindowed(), wasWindowed);
+    ASSERT_NE(fx.fake->LastWindow(), before) << "the window was not re-created";
+    NativeEvent altUp;
+    altUp.type = NativeEvent::KeyUp;
+    altUp.key = VK_MENU;
+    fx.fake->Push(altUp, before);
+    NativeEvent chars;
+    chars.type = NativeEvent::Text;
+    chars.text = text;
+    fx.fake->Push(chars);
+    Pump();
+    app->FrameTick();
+  }
+  EXPECT_EQ(typed.text, "abcd");
+  app->GetInput()->RemoveListener(&typed);
 }
 
 TEST_F(EntryTest, TheDisplaysOwnDestroyDoesNotQuitButTheCloseBoxDoes) {
@@ -295,6 +341,40 @@ TEST_F(EntryTest, ALogoThatDoesNotDecodeIsLeftOut) {
   fx.Script("@2 quit\n");
   EXPECT_EQ(RunApplication(GetModuleHandleA(nullptr)), 0);
   EXPECT_EQ(GameServices::GetInstance().GetLogo(), nullptr);
+}
+
+class IconApplication : public ArchiveApplication {
+ public:
+  std::string GetIconPicture() const override { return "icon.png"; }
+};
+
+TEST_F(EntryTest, TheWindowShowsTheApplicationsIconPicture) {
+  WriteArchiveWithPicture(fx.dir + "/tilvaran.dat", "icon.png");
+  auto* app = new IconApplication();
+  int iconWidth = -1, iconHeight = -1;
+  app->onStart = [&](TestApplication*) {
+    iconWidth = fx.fake->windows[fx.fake->LastWindow()].iconWidth;
+    iconHeight = fx.fake->windows[fx.fake->LastWindow()].iconHeight;
+  };
+  SetApplication(app);
+  fx.Script("@2 quit\n");
+  EXPECT_EQ(RunApplication(GetModuleHandleA(nullptr)), 0);
+  EXPECT_EQ(iconWidth, 4);
+  EXPECT_EQ(iconHeight, 2);
+}
+
+TEST_F(EntryTest, WithoutADisplayTheRunEndsWithOneBeforeAnythingIsLoaded) {
+  fx.fake->noDisplay = true;
+  auto* app = new TestApplication();
+  bool started = false;
+  app->onStart = [&](TestApplication*) { started = true; };
+  SetApplication(app);
+  fx.Script("@2 quit\n");
+  EXPECT_EQ(RunApplication(GetModuleHandleA(nullptr)), 1);
+  EXPECT_FALSE(started);
+  EXPECT_TRUE(fx.fake->windows.empty());
+  EXPECT_NE(GetLogger()->GetText().find("No display"), std::string::npos);
+  EXPECT_EQ(g_report.calls, 0);
 }
 
 TEST_F(EntryTest, NoWindowEndsThroughTheErrorHandlers) {

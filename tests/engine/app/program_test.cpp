@@ -45,6 +45,7 @@ pid_t StartProgram(const std::string& runDir, const std::string& lockDir, const 
   setenv("TILVARAN_DATA", runDir.c_str(), 1);
   setenv("XDG_RUNTIME_DIR", lockDir.c_str(), 1);
   setenv("XDG_CONFIG_HOME", lockDir.c_str(), 1);
+  setenv("XDG_DATA_HOME", (runDir + "/data").c_str(), 1);
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   setenv("TILVARAN_CAPTURE", runDir.c_str(), 1);
@@ -98,7 +99,7 @@ TEST(ProgramTest, SecondInstanceEndsWith255AndTheScriptedCloseBoxWithZero) {
   ASSERT_EQ(read(pipeFds[0], &byte, 1), 1);
   const pid_t two = StartProgram(second, locks, "", -1);
   EXPECT_EQ(Wait(two), 255);
-  EXPECT_FALSE(fs::exists(second / "game.log"));
+  EXPECT_FALSE(fs::exists(second / "data/tilvaran/game.log"));
   EXPECT_EQ(Wait(one), 0);
   close(pipeFds[0]);
   fs::remove_all(root);

@@ -199,12 +199,13 @@ TEST_F(ServicesEntryTest, CloseBoxWithADownloadedAdOpensItsPage) {
                 "\"gamesetid\"=dword:00000007\r\n"
                 "[<KEY>\\ads\\5]\r\n"
                 "\"filenameurl\"=\"http://127.0.0.1/5.zip\"\r\n\"gameids\"=\"1\"\r\n");
-  std::system(("mkdir -p '" + fx.dir + "/ads/5'").c_str());
-  std::ofstream(fx.dir + "/ads/5/index.html") << "<p>ad</p>";
+  const std::string ads = fx.dir + "/data/tilvaran/ads";
+  std::system(("mkdir -p '" + ads + "/5'").c_str());
+  std::ofstream(ads + "/5/index.html") << "<p>ad</p>";
   fx.Script("@3 quit\n");
   EXPECT_EQ(RunApplication(GetModuleHandleA(nullptr)), 0);
   ASSERT_EQ(launches_.size(), 1u);
-  const std::string address = "file://" + fx.dir + "/ads/5/index.html?gamesetid=7&r=4";
+  const std::string address = "file://" + ads + "/5/index.html?gamesetid=7&r=4";
   const auto& argv = launches_[0];
   EXPECT_TRUE(argv.back() == address ||
               std::find(argv.begin(), argv.end(), "--app=" + address) != argv.end())

@@ -149,6 +149,7 @@ int RunMenuProgram(const fs::path& runDir, const std::string& script) {
     setenv("TILVARAN_DATA", runDir.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", runDir.c_str(), 1);
     setenv("XDG_CONFIG_HOME", runDir.c_str(), 1);
+    setenv("XDG_DATA_HOME", (runDir / "data").c_str(), 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("TILVARAN_FIXED_STEP", "1", 1);
@@ -187,7 +188,9 @@ TEST(MenuProgramTest, ScriptedClicksReachThePageListener) {
       "@20 move 130 170\n@21 down 130 170\n@22 up 130 170\n"  // quit
       "@200 quit\n";
   EXPECT_EQ(RunMenuProgram(root, input), 0);
-  EXPECT_EQ(Lines(root / "events.txt"),
+  // The listener's file lands in the program's working directory, the
+  // player folder.
+  EXPECT_EQ(Lines(root / "data/tilvaran/events.txt"),
             (std::vector<std::string>{"click BUTTON_PLAY", "slider VOLUME", "selected LIST",
                                       "click BUTTON_QUIT"}));
 

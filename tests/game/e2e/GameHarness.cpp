@@ -40,10 +40,11 @@ std::string BuiltRunFolder() {
   return cwd + "/../run";
 }
 
-// Files a run writes: never linked from the built folder.
+// The player's files, by the first part of their name.
 bool IsPlayerFile(const std::string& name) {
-  return name == "tilvaran" || name == "tilvaran.cfg" || name == "savegames" ||
-         name == "game.log" || name.rfind("tilvaran.cfg", 0) == 0;
+  const std::string first = name.substr(0, name.find('/'));
+  return first == "savegames" || first == "game.log" || first == "ads" ||
+         first.rfind("tilvaran.cfg", 0) == 0;
 }
 
 }  // namespace
@@ -55,9 +56,10 @@ RunFolder::RunFolder() {
   path_ = made;
   for (const auto& entry : fs::directory_iterator(BuiltRunFolder())) {
     const std::string name = entry.path().filename().string();
-    if (IsPlayerFile(name)) continue;
+    if (name == "tilvaran" || IsPlayerFile(name)) continue;
     fs::create_symlink(fs::canonical(entry.path()), path_ + "/" + name);
   }
+  fs::create_directories(PlayerFolder());
   fs::create_directories(path_ + "/config");
   fs::create_directories(path_ + "/runtime");
   fs::permissions(path_ + "/runtime", fs::perms::owner_all);
@@ -68,6 +70,10 @@ RunFolder::~RunFolder() {
   std::error_code ec;
   fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
   if (std::getenv("TILVARAN_KEEP_E2E") == nullptr) fs::remove_all(path_, ec);
+}
+
+std::string RunFolder::File(const std::string& name) const {
+  return (IsPlayerFile(name) ? PlayerFolder() : path_) + "/" + name;
 }
 
 std::string RunFolder::Read(const std::string& name) const {
@@ -287,6 +293,7 @@ int RunGame(const RunFolder& folder, std::vector<Step> steps, int timeoutSeconds
   if (pid == 0) {
     setenv("TILVARAN_DATA", folder.Path().c_str(), 1);
     setenv("XDG_CONFIG_HOME", folder.File("config").c_str(), 1);
+    setenv("XDG_DATA_HOME", folder.File("data").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", folder.File("runtime").c_str(), 1);
     setenv("TILVARAN_CAPTURE", folder.File("captures").c_str(), 1);
     setenv("TILVARAN_FIXED_STEP", "1", 1);

@@ -23,13 +23,19 @@ class Tile;
 namespace e2e {
 
 // A temporary run folder: every entry of the built run folder linked in,
-// its own registry store and config folder. Removed again at destruction.
+// its own registry store and config folder, and its own player folder
+// ("data/tilvaran", the program's $XDG_DATA_HOME/tilvaran). Removed again at
+// destruction.
 class RunFolder {
  public:
   RunFolder();
   ~RunFolder();
   const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  std::string PlayerFolder() const { return path_ + "/data/tilvaran"; }
+  // A file by its name in the game: the player's files ("tilvaran.cfg...",
+  // "savegames/...", "game.log", "ads/...") in the player folder, every other
+  // name in the run folder.
+  std::string File(const std::string& name) const;
   std::string Read(const std::string& name) const;
   bool Exists(const std::string& name) const;
   // Writes a file (folders made as needed) / removes a file, link or folder.

@@ -257,19 +257,22 @@ TEST_F(GameServicesTest, PublisherPages) {
 
 namespace {
 
-TEST(AdsFolderTest, BelowTheRunFolder) {
+TEST(AdsFolderTest, BelowThePlayerFolder) {
   char tmpl[] = "/tmp/ads_folder_test.XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   const std::string dir = tmpl;
   const std::string oldRegistry = RegistryStore::Instance().Path();
   RegistryStore::Instance().Open(dir + "/registry");
-  setenv("TILVARAN_DATA", dir.c_str(), 1);
+  const std::string oldData = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+  setenv("TILVARAN_DATA", (dir + "/run").c_str(), 1);
+  setenv("XDG_DATA_HOME", dir.c_str(), 1);
   {
     GameServices services;
     services.SetGameId(1);
-    EXPECT_EQ(services.GetSettings()->GetAdsFolder().ToString(), dir + "/ads/");
+    EXPECT_EQ(services.GetSettings()->GetAdsFolder().ToString(), dir + "/tilvaran/ads/");
   }
   unsetenv("TILVARAN_DATA");
+  setenv("XDG_DATA_HOME", oldData.c_str(), 1);
   RegistryStore::Instance().Open(oldRegistry);
   std::system(("rm -rf '" + dir + "'").c_str());
 }
