@@ -6,6 +6,7 @@
 #include "game/persist/GameSettings.h"
 #include "game/play/ArcadeGame.h"
 #include "game/play/ClassicGame.h"
+#include "tests/game/play/Bot.h"
 #include "tests/game/play/GameLayouts.h"
 #include "tests/game/play/PlayFixtures.h"
 
@@ -59,42 +60,7 @@ class BotTest : public SettingsPlayTest {
     ASSERT_EQ(info->tilesLeft, board->GetTileCount());
   }
 
-  // One move of the bot in Play: a matching free pair (now and then through
-  // a hint), else undo (Classic) or a shuffle. Returns false when it cannot
-  // move at all.
-  bool Move(Game& game, Random& random, bool canUndo) {
-    const DynamicArray<Tile*>& free = game.GetFreeTiles();
-    std::vector<std::pair<Tile*, Tile*>> pairs;
-    for (uint32_t i = 0; i < free.Size(); ++i) {
-      for (uint32_t j = i + 1; j < free.Size(); ++j) {
-        if (game.TilesMatch(free.ElementAt(i), free.ElementAt(j))) {
-          pairs.push_back({free.ElementAt(i), free.ElementAt(j)});
-        }
-      }
-    }
-    bool deadlock = free.Size() < 2;
-    if (!pairs.empty() && !deadlock) {
-      if (random.NextInt(10) == 0) {
-        PostGameEvent(GAMEEVENT_HINT_REQUEST, &view);
-        if (game.GetSelection().Size() == 2) {
-          game.OnTileClicked(game.GetSelection().ElementAt(1));
-          return true;
-        }
-      }
-      auto pair = pairs[static_cast<size_t>(random.NextInt(static_cast<int32_t>(pairs.size())))];
-      game.OnTileClicked(pair.first);
-      game.OnTileClicked(pair.second);
-      return true;
-    }
-    if (canUndo && game.GetGameInfo()->undoList.Size() != 0 && (deadlock || random.NextInt(3) != 0)) {
-      int undos = 1 + random.NextInt(3);
-      for (int u = 0; u < undos; ++u) PostGameEvent(GAMEEVENT_UNDO_REQUEST, &view);
-      return true;
-    }
-    if (deadlock) return false;
-    PostGameEvent(GAMEEVENT_SHUFFLE_REQUEST, &view);
-    return RunUntil(game, GAMESTATE_PLAY);
-  }
+  bool Move(Game& game, Random& random, bool canUndo) { return BotMove(game, &view, random, canUndo); }
 
   // Plays a Classic game on the layout until it is cleared or the moves run
   // out; returns whether it was cleared.
