@@ -9,7 +9,7 @@ TILVARAN_PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev liblua5.4-dev libace-dev libminizip-dev
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev
   fonts-dejavu-core fonts-arphic-ukai libvorbis-dev xfonts-base clang libclang-rt-14-dev
-  nginx-light
+  nginx-light locales
 )
 
 tilvaran_install_deps() {

@@ -8,8 +8,9 @@
 // the levels played, the played seconds of an Arcade level against its
 // time), tile positions inside the board's grid, faces 0..42 without 35, no
 // two tiles on one cell, an even undo list, at least one Arcade level and,
-// through the caller's check, known layout and tile-set names. Anything else raises GameTextException "ERROR: Could not read save
-// game.\n"; the caller drops the record then.
+// through the caller's check, known layout and tile-set names. Anything else
+// raises GameTextException "ERROR: Could not read save game.\n"; the caller
+// drops the record then.
 #pragma once
 
 #include <cstdint>

@@ -444,8 +444,8 @@ std::string CurrentDateString() {
   localtime_r(&now, &local);
   char buffer[20] = {0};
   // The time locale of the environment (LC_ALL, LC_TIME, LANG), whatever the
-  // program's own locale is; the C locale's form when it cannot be had or
-  // gives more than the buffer holds.
+  // program's own locale is; the program's locale (C) when that one cannot
+  // be had or its date does not fit the buffer.
   locale_t user = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
   size_t length = 0;
   if (user != static_cast<locale_t>(0)) {
