@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -311,15 +312,34 @@ TEST_F(GameSettingsTest, DatesFollowTheEnvironmentsTimeLocale) {
   if (!Exists(dir_ + "/locales/xx_DF.UTF-8/LC_TIME")) {
     GTEST_SKIP() << "localedef could not build a day-first locale (status " << status << ")";
   }
-  ScopedEnvironment env;
-  env.Set("LOCPATH", (dir_ + "/locales").c_str());
-  env.Set("LC_ALL", nullptr);
-  env.Set("LC_TIME", "xx_DF.UTF-8");
-  EXPECT_EQ(CurrentDateString(), Today("%d/%m/%y"));
-  CreateGameSettings("tilvaran.cfg");
-  ASSERT_TRUE(GetGameSettings()->AddArcadeHighScore("PYRAMID", 2, "Mia", 900, 1, "Fancy"));
-  EXPECT_EQ(GetGameSettings()->GetArcadeHighScores().ElementAt(0)->date, Today("%d/%m/%y"));
-  // The C locale is month-first.
-  env.Set("LC_TIME", "C");
-  EXPECT_EQ(CurrentDateString(), Today("%m/%d/%y"));
+  // glibc keeps the LOCPATH list of a new locale for good (a leak to the
+  // leak checker): the dates are taken in a child.
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ScopedEnvironment env;
+    env.Set("LOCPATH", (dir_ + "/locales").c_str());
+    env.Set("LC_ALL", nullptr);
+    env.Set("LC_TIME", "xx_DF.UTF-8");
+    std::string dates = CurrentDateString() + "\n";
+    CreateGameSettings("tilvaran.cfg");
+    GetGameSettings()->AddArcadeHighScore("PYRAMID", 2, "Mia", 900, 1, "Fancy");
+    dates += GetGameSettings()->GetArcadeHighScores().ElementAt(0)->date + "\n";
+    env.Set("LC_TIME", "C");  // the C locale is month-first
+    dates += CurrentDateString() + "\n";
+    ssize_t written = write(out[1], dates.data(), dates.size());
+    _exit(written == static_cast<ssize_t>(dates.size()) ? 0 : 1);
+  }
+  close(out[1]);
+  std::string dates;
+  char chunk[256];
+  for (ssize_t n; (n = read(out[0], chunk, sizeof(chunk))) > 0;) dates.append(chunk, static_cast<size_t>(n));
+  close(out[0]);
+  int childStatus = 0;
+  waitpid(child, &childStatus, 0);
+  EXPECT_EQ(childStatus, 0);
+  const std::string dayFirst = Today("%d/%m/%y");
+  EXPECT_EQ(dates, dayFirst + "\n" + dayFirst + "\n" + Today("%m/%d/%y") + "\n");
 }
