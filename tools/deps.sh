@@ -14,7 +14,7 @@ TILVARAN_GAME_PACKAGES=(
 # The tests, the benchmarks, the fuzzers and the network tests' server.
 TILVARAN_CHECK_PACKAGES=(
   make libgtest-dev libgmock-dev libbenchmark-dev
-  xfonts-base clang libclang-rt-14-dev nginx-light
+  xfonts-base clang libclang-rt-14-dev nginx-light locales
 )
 
 # tilvaran_install_deps [game]: with "game" only the game's packages.

@@ -161,10 +161,20 @@ void GameInfo::Read(DataReader& reader) {
     moves = reader.ReadInt();
     shuffles = reader.ReadInt();
     removedTiles = reader.ReadInt();
-    if (moves < 0 || shuffles < 0 || removedTiles < 0 || removedTiles > kMaxDealtTiles) Reject();
+    // Tiles go in pairs and every move removed one; the modes bound the
+    // removed count by what they deal (CheckRemovedTiles).
+    if (moves < 0 || shuffles < 0 || removedTiles < 0 || removedTiles % 2 != 0 ||
+        int64_t{moves} * 2 > removedTiles) {
+      Reject();
+    }
   } catch (const GameTextException&) {
     Reject();
   }
+}
+
+void GameInfo::CheckRemovedTiles(int64_t dealtTiles) const {
+  const int64_t onBoard = GetBoard() != nullptr ? GetBoard()->GetTileCount() : 0;
+  if (removedTiles + onBoard > dealtTiles) Reject();
 }
 
 ClassicGameInfo::ClassicGameInfo() { mode = 0; }
@@ -185,6 +195,8 @@ void ClassicGameInfo::Read(DataReader& reader) {
     playedSeconds = reader.ReadUInt();
     std::set<int32_t> cells;
     ReadTileList(reader, initialTiles, *GetBoard(), cells, kMaxDealtTiles);
+    // One deal: the tiles removed and those on the board make at most a deal.
+    CheckRemovedTiles(kMaxDealtTiles);
   } catch (const GameTextException&) {
     Reject();
   }
@@ -253,6 +265,12 @@ void ArcadeGameInfo::Read(DataReader& reader) {
       int32_t bonus = reader.ReadInt();
       AddLevel(time, bonus);
     }
+    // The removed count carries over the levels: every level played before
+    // this one dealt at most a full deal, and this level's deal holds the
+    // tiles on the board and those removed in it. The seconds played are
+    // those of the current level.
+    CheckRemovedTiles((int64_t{levelIndex} + 1) * kMaxDealtTiles);
+    if (playedSeconds > CurrentLevel()->time) Reject();
   } catch (const GameTextException&) {
     Reject();
   }

@@ -4,11 +4,13 @@
 // player and mode, "savegames/<name>_classic.sav" and "..._arcade.sav".
 //
 // Reading checks the whole file before it is trusted: the magic, every count
-// against what a game can hold, tile positions inside the board's grid, faces
-// 0..42 without 35, no two tiles on one cell, an even undo list, at least one
-// Arcade level and, through the caller's check, known layout and tile-set
-// names. Anything else raises GameTextException "ERROR: Could not read save
-// game.\n"; the caller drops the record then.
+// against what a game can produce (the removed tiles against the deals of
+// the levels played, the played seconds of an Arcade level against its
+// time), tile positions inside the board's grid, faces 0..42 without 35, no
+// two tiles on one cell, an even undo list, at least one Arcade level and,
+// through the caller's check, known layout and tile-set names. Anything else
+// raises GameTextException "ERROR: Could not read save game.\n"; the caller
+// drops the record then.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +60,11 @@ class GameInfo {
   int32_t possiblePairs = 0;
   int32_t freeTiles = 0;
   int32_t tilesLeft = 0;
+
+ protected:
+  // Rejects the record when its removed tiles and the tiles on its board
+  // make more than the given number of dealt tiles.
+  void CheckRemovedTiles(int64_t dealtTiles) const;
 
  private:
   Layout* board = nullptr;

@@ -1,6 +1,9 @@
 // The settings file: profiles, high scores and their file.
 #include "game/persist/GameSettings.h"
 
+#include <locale.h>
+#include <time.h>
+
 #include <ctime>
 #include <fstream>
 #include <memory>
@@ -440,6 +443,15 @@ std::string CurrentDateString() {
   std::tm local{};
   localtime_r(&now, &local);
   char buffer[20] = {0};
-  if (std::strftime(buffer, sizeof(buffer), "%x", &local) == 0) return std::string();
+  // The time locale of the environment (LC_ALL, LC_TIME, LANG), whatever the
+  // program's own locale is; the program's locale (C) when that one cannot
+  // be had or its date does not fit the buffer.
+  locale_t user = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
+  size_t length = 0;
+  if (user != static_cast<locale_t>(0)) {
+    length = strftime_l(buffer, sizeof(buffer), "%x", &local, user);
+    freelocale(user);
+  }
+  if (length == 0 && std::strftime(buffer, sizeof(buffer), "%x", &local) == 0) return std::string();
   return buffer;
 }

@@ -143,5 +143,6 @@ using WriteFailureReporter = void (*)(const std::string& message);
 WriteFailureReporter SetWriteFailureReporter(WriteFailureReporter reporter);
 void ReportWriteFailure(const std::string& message);
 
-// Today's local date in the short form of the user's locale ("%x").
+// Today's local date in the short form of the time locale the environment
+// names ("%x" of LC_ALL, LC_TIME or LANG), at most 19 characters.
 std::string CurrentDateString();

@@ -6,7 +6,9 @@
 // returns, each looked up from the state the previous one led to. During a
 // transition handler the machine is still in the source state; the target is
 // set after the handler returns (overwriting a SetCurrentState made by it).
-// Events and states outside the table are ignored. Main thread only.
+// Events and states outside the table are ignored. A handler that throws
+// leaves the machine in its source state with an empty queue, ready for the
+// next event; the exception goes on to the caller. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -66,13 +68,21 @@ class StateMachine : public StateMachineBase {
     queue_.AddElement(event);
     if (dispatching_ != 0) return;
     dispatching_ = 1;
-    for (uint32_t i = 0; i < queue_.Size(); ++i) {
-      int32_t e = queue_.ElementAt(i);
-      int32_t from = currentState_;
-      if (!ValidState(from) || !ValidEvent(e)) continue;
-      const Transition t = transitions_[static_cast<size_t>(from) * eventCount_ + e];
-      if (t.handler != nullptr) (owner_->*t.handler)(from, t.target, e);
-      if (t.hasTarget) currentState_ = t.target;
+    try {
+      for (uint32_t i = 0; i < queue_.Size(); ++i) {
+        int32_t e = queue_.ElementAt(i);
+        int32_t from = currentState_;
+        if (!ValidState(from) || !ValidEvent(e)) continue;
+        const Transition t = transitions_[static_cast<size_t>(from) * eventCount_ + e];
+        if (t.handler != nullptr) (owner_->*t.handler)(from, t.target, e);
+        if (t.hasTarget) currentState_ = t.target;
+      }
+    } catch (...) {
+      // The throwing transition is not taken and the events queued behind
+      // it are dropped; the machine takes the next event as usual.
+      queue_.RemoveAllElements();
+      dispatching_ = 0;
+      throw;
     }
     queue_.RemoveAllElements();
     dispatching_ = 0;

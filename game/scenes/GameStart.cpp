@@ -73,11 +73,12 @@ bool KnownNames(const std::string& layoutName, const std::string& tileSetKey) {
   return layout && tileSet && layoutName != "RANDOM";
 }
 
-// The saved record of the mode, or null when the file is missing or damaged
-// (it is then set aside as "<file>.bad" and logged, and a new game starts).
+// The saved record of the mode, or null when the file is missing, damaged or
+// names another player than the current profile (it is then set aside as
+// "<file>.bad" and logged, and a new game starts).
 GameInfo* ReadRecord(const std::string& fileName, int32_t mode) {
   std::string error;
-  return ReadSaveGame(fileName, mode, &KnownNames, &error);
+  return ReadSaveGame(fileName, mode, &KnownNames, &error, CurrentPlayer());
 }
 
 BoardView* MakeBoardView(Layout* board, const std::string& rectangle, TileSet* tileSet) {

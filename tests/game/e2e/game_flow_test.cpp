@@ -249,3 +249,56 @@ TEST(GameEndToEnd, AnArcadeRunClearsLevelsUntilTheCountdownEndsIt) {
   EXPECT_FALSE(folder.Exists("savegames/Mira_arcade.sav"));
   std::cout << report;
 }
+
+// An Arcade game closed in its fourth level (three levels of 48 tiles
+// cleared, so more tiles removed than one deal holds) continues there: the
+// same level, score, removed count and board.
+TEST(GameEndToEnd, AnArcadeGameClosedOnALaterLevelContinuesThere) {
+  RunFolder folder;
+  WritePlayer(folder, "Mira");
+  auto state = [](Player& p) {
+    auto* info = static_cast<ArcadeGameInfo*>(p.RunningGame()->GetGameInfo());
+    return "level " + std::to_string(info->levelIndex + 1) + " score " + std::to_string(info->score) +
+           " removed " + std::to_string(info->removedTiles) + " tiles " + std::to_string(TilesLeft(p));
+  };
+  auto inPlay = [](Player& p) {
+    return p.RunningGame() != nullptr && p.RunningGame()->GetState() == GAMESTATE_PLAY;
+  };
+  std::vector<Step> first = Join({LoadToMenu(), {StartGame(1, "CATERPILLAR"), WaitForScene("SCENE_PLAY", 5)}});
+  for (int i = 0; i < 3; ++i) {
+    first.push_back(ConfirmDialogsUntil("play", inPlay, 3000));
+    first.push_back(PlayPairs());
+  }
+  first.push_back(ConfirmDialogsUntil("play", inPlay, 3000));
+  first.push_back(PlayPairs(2));
+  first.push_back(Do([=](Player& p) { p.Note("SAVED " + state(p)); }));
+  // Closing the window during play saves the game.
+  EXPECT_EQ(RunGame(folder, first, 240, 60000), 0) << folder.Read("game.log");
+  const std::string report = Report(folder);
+  EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
+  ASSERT_TRUE(folder.Exists("savegames/Mira_arcade.sav")) << report;
+
+  std::vector<Step> second = Join({
+      LoadToMenu(),
+      {
+          StartGame(1, "CATERPILLAR", 1),
+          WaitForScene("SCENE_PLAY", 5),
+          WaitForGameState(GAMESTATE_PLAY),
+          Do([=](Player& p) { p.Note("CONTINUED " + state(p)); }),
+          PlayPairs(),
+          ConfirmDialogsUntil("the next level", [](Player& p) {
+            return p.RunningGame() != nullptr &&
+                   static_cast<ArcadeGameInfo*>(p.RunningGame()->GetGameInfo())->levelIndex == 4;
+          }),
+      },
+  });
+  EXPECT_EQ(RunGame(folder, second, 240, 60000), 0) << folder.Read("game.log");
+  const std::string again = Report(folder);
+  EXPECT_EQ(again.find("FAIL"), std::string::npos) << again;
+  const size_t saved = report.find("SAVED level 4 ");
+  ASSERT_NE(saved, std::string::npos) << report;
+  const std::string what = report.substr(saved + 6, report.find('\n', saved) - saved - 6);
+  EXPECT_NE(again.find("CONTINUED " + what + "\n"), std::string::npos) << report << again;
+  EXPECT_FALSE(folder.Exists("savegames/Mira_arcade.sav.bad"));
+  EXPECT_EQ(folder.Read("game.log").find("set aside"), std::string::npos) << folder.Read("game.log");
+}

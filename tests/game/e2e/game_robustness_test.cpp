@@ -104,3 +104,44 @@ TEST(GameRobustness, UnwritablePlayerFilesAreReportedAndTheGamePlaysOn) {
   EXPECT_TRUE(Contains(folder.Read("game.log"), "Could not write save game"))
       << folder.Read("game.log");
 }
+
+// A save game under the profile's file name that names another player (its
+// stored name changed from "Mira" to "Omar"): continuing sets it aside and
+// starts a new game of the profile; nothing is written under Omar's name.
+TEST(GameRobustness, ASaveGameOfAnotherPlayerIsSetAsideAndANewGameStarts) {
+  RunFolder folder;
+  WritePlayer(folder, "Mira");
+  std::vector<Step> first = Join({
+      LoadToMenu(),
+      {StartGame(0, "CROWN"), WaitForScene("SCENE_PLAY", 5), WaitForGameState(GAMESTATE_PLAY),
+       PlayPairs(2)},
+  });
+  EXPECT_EQ(RunGame(folder, first), 0) << folder.Read("game.log");
+  std::string saved = folder.Read("savegames/Mira_classic.sav");
+  // After the magic: the player's name, its length first.
+  ASSERT_EQ(saved.substr(4, 8), std::string("\0\0\0\4Mira", 8));
+  saved.replace(8, 4, "Omar");
+  folder.Write("savegames/Mira_classic.sav", saved);
+  std::vector<Step> second = Join({
+      LoadToMenu(),
+      {
+          StartGame(0, "CROWN", 1),
+          WaitForScene("SCENE_PLAY", 5),
+          WaitForGameState(GAMESTATE_PLAY),
+          Do([](Player& p) {
+            const GameInfo* info = p.RunningGame()->GetGameInfo();
+            p.Note("PLAYER " + info->player + " REMOVED " + std::to_string(info->removedTiles));
+          }),
+          PlayPairs(1),
+      },
+  });
+  EXPECT_EQ(RunGame(folder, second), 0) << folder.Read("game.log");
+  const std::string report = Report(folder);
+  EXPECT_FALSE(Contains(report, "FAIL")) << report;
+  EXPECT_TRUE(Contains(report, "PLAYER Mira REMOVED 0")) << report;
+  EXPECT_EQ(folder.Read("savegames/Mira_classic.sav.bad"), saved);
+  EXPECT_FALSE(folder.Exists("savegames/Omar_classic.sav"));
+  // The window closed on the new game: its save is Mira's.
+  EXPECT_EQ(folder.Read("savegames/Mira_classic.sav").substr(8, 4), "Mira");
+  EXPECT_TRUE(Contains(folder.Read("game.log"), "another player")) << folder.Read("game.log");
+}

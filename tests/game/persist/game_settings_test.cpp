@@ -6,6 +6,13 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "game/persist/GameInfo.h"
 #include "tests/game/persist/PersistFixtures.h"
@@ -248,4 +255,91 @@ TEST_F(GameSettingsTest, SavedGameSummaryGivesPreferencesAndTheSaveFile) {
   WriteAll("savegames/Ann_Lee_arcade.sav", "x");
   settings->SavedGameSummary(1, setup);
   EXPECT_EQ(setup.continueSaved, 1);
+}
+
+namespace {
+
+// Sets environment variables for a scope and puts the old values back.
+class ScopedEnvironment {
+ public:
+  ~ScopedEnvironment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second.first) {
+        setenv(it->first.c_str(), it->second.second.c_str(), 1);
+      } else {
+        unsetenv(it->first.c_str());
+      }
+    }
+  }
+  void Set(const std::string& name, const char* value) {
+    const char* old = getenv(name.c_str());
+    saved_.push_back({name, {old != nullptr, old != nullptr ? old : ""}});
+    if (value != nullptr) {
+      setenv(name.c_str(), value, 1);
+    } else {
+      unsetenv(name.c_str());
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::pair<bool, std::string>>> saved_;
+};
+
+std::string Today(const char* format) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buffer[64] = {0};
+  std::strftime(buffer, sizeof(buffer), format, &local);
+  return buffer;
+}
+
+}  // namespace
+
+// High-score dates follow the time locale of the environment: a day-first
+// locale (its time category built here from Debian's British English
+// source into a private locale folder) gives day/month/year.
+TEST_F(GameSettingsTest, DatesFollowTheEnvironmentsTimeLocale) {
+  const char source[] = "/usr/share/i18n/locales/en_GB";
+  if (access(source, R_OK) != 0) GTEST_SKIP() << "no locale sources (" << source << "): install 'locales'";
+  WriteAll("daytime.src", "LC_TIME\ncopy \"en_GB\"\nEND LC_TIME\n");
+  // Only the time category is defined: localedef warns about the others and
+  // still writes the locale with -c.
+  const std::string build = "localedef -c -i daytime.src -f UTF-8 " + dir_ +
+                            "/locales/xx_DF.UTF-8 >/dev/null 2>&1";
+  ASSERT_EQ(system(("mkdir -p " + dir_ + "/locales").c_str()), 0);
+  int status = system(build.c_str());
+  if (!Exists(dir_ + "/locales/xx_DF.UTF-8/LC_TIME")) {
+    GTEST_SKIP() << "localedef could not build a day-first locale (status " << status << ")";
+  }
+  // glibc keeps the LOCPATH list of a new locale for good (a leak to the
+  // leak checker): the dates are taken in a child.
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ScopedEnvironment env;
+    env.Set("LOCPATH", (dir_ + "/locales").c_str());
+    env.Set("LC_ALL", nullptr);
+    env.Set("LC_TIME", "xx_DF.UTF-8");
+    std::string dates = CurrentDateString() + "\n";
+    CreateGameSettings("tilvaran.cfg");
+    GetGameSettings()->AddArcadeHighScore("PYRAMID", 2, "Mia", 900, 1, "Fancy");
+    dates += GetGameSettings()->GetArcadeHighScores().ElementAt(0)->date + "\n";
+    env.Set("LC_TIME", "C");  // the C locale is month-first
+    dates += CurrentDateString() + "\n";
+    ssize_t written = write(out[1], dates.data(), dates.size());
+    _exit(written == static_cast<ssize_t>(dates.size()) ? 0 : 1);
+  }
+  close(out[1]);
+  std::string dates;
+  char chunk[256];
+  for (ssize_t n; (n = read(out[0], chunk, sizeof(chunk))) > 0;) dates.append(chunk, static_cast<size_t>(n));
+  close(out[0]);
+  int childStatus = 0;
+  waitpid(child, &childStatus, 0);
+  EXPECT_EQ(childStatus, 0);
+  const std::string dayFirst = Today("%d/%m/%y");
+  EXPECT_EQ(dates, dayFirst + "\n" + dayFirst + "\n" + Today("%m/%d/%y") + "\n");
 }

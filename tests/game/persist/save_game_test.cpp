@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <memory>
+
 #include "engine/io/DataFileWriter.h"
 #include "tests/game/persist/PersistFixtures.h"
 
@@ -180,6 +182,58 @@ TEST_F(SaveGameTest, DamagedAndForeignFilesAreSetAside) {
   GameInfo* mine = ReadSaveGame(file, 0, KnownNames, &error, "Ann Lee");
   EXPECT_NE(mine, nullptr);
   delete mine;
+}
+
+// The counts a game can reach are accepted, impossible ones refused. The
+// record has six tiles on its board; a deal holds at most 144 tiles, and an
+// Arcade game's removed count carries over its levels.
+TEST_F(SaveGameTest, CountsAreBoundByWhatTheGameCanReach) {
+  struct Case {
+    const char* what;
+    int mode;
+    int32_t levelIndex, removed, moves;
+    uint32_t played;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"classic: the rest of a full deal removed", 0, 0, 138, 69, 75, true},
+      {"classic: more than one deal", 0, 0, 140, 70, 75, false},
+      {"classic: an odd count", 0, 0, 3, 1, 75, false},
+      {"classic: more moves than pairs removed", 0, 0, 2, 2, 75, false},
+      {"arcade level 1: the rest of a full deal", 1, 0, 138, 0, 10, true},
+      {"arcade level 1: more than one deal", 1, 0, 140, 0, 10, false},
+      {"arcade level 2: the first level and one pair", 1, 1, 146, 0, 10, true},
+      {"arcade level 3: two full deals and the rest", 1, 2, 2 * 144 + 138, 0, 10, true},
+      {"arcade level 3: more than three deals", 1, 2, 2 * 144 + 140, 0, 10, false},
+      {"arcade past the last level", 1, 7, 7 * 144 + 2, 0, 10, true},
+      {"arcade: an odd count", 1, 3, 301, 0, 10, false},
+      {"arcade: the whole level time played", 1, 0, 2, 0, 100, true},
+      {"arcade: more seconds than the level has", 1, 0, 2, 0, 101, false},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<GameInfo> info;
+    if (c.mode == 0) {
+      info.reset(new ClassicGameInfo());
+    } else {
+      auto* arcade = new ArcadeGameInfo();
+      arcade->SetLevels({100, 90, 80}, {500, 400, 300});
+      arcade->levelIndex = c.levelIndex;
+      info.reset(arcade);
+    }
+    FillCommon(*info);
+    info->removedTiles = c.removed;
+    info->moves = c.moves;
+    info->playedSeconds = c.played;
+    ASSERT_TRUE(WriteSaveGame(*info)) << c.what;
+    const std::string file = GetSaveGameFileName(info->player, c.mode);
+    std::string error;
+    std::unique_ptr<GameInfo> back(ReadSaveGame(file, c.mode, KnownNames, &error));
+    EXPECT_EQ(back != nullptr, c.accepted) << c.what << ": " << error;
+    if (back != nullptr) {
+      EXPECT_EQ(back->removedTiles, c.removed) << c.what;
+    }
+    std::remove(file.c_str());
+  }
 }
 
 TEST_F(SaveGameTest, FileNamesAndDeletion) {

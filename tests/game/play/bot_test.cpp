@@ -6,6 +6,7 @@
 #include "game/persist/GameSettings.h"
 #include "game/play/ArcadeGame.h"
 #include "game/play/ClassicGame.h"
+#include "tests/game/play/Bot.h"
 #include "tests/game/play/GameLayouts.h"
 #include "tests/game/play/PlayFixtures.h"
 
@@ -59,42 +60,7 @@ class BotTest : public SettingsPlayTest {
     ASSERT_EQ(info->tilesLeft, board->GetTileCount());
   }
 
-  // One move of the bot in Play: a matching free pair (now and then through
-  // a hint), else undo (Classic) or a shuffle. Returns false when it cannot
-  // move at all.
-  bool Move(Game& game, Random& random, bool canUndo) {
-    const DynamicArray<Tile*>& free = game.GetFreeTiles();
-    std::vector<std::pair<Tile*, Tile*>> pairs;
-    for (uint32_t i = 0; i < free.Size(); ++i) {
-      for (uint32_t j = i + 1; j < free.Size(); ++j) {
-        if (game.TilesMatch(free.ElementAt(i), free.ElementAt(j))) {
-          pairs.push_back({free.ElementAt(i), free.ElementAt(j)});
-        }
-      }
-    }
-    bool deadlock = free.Size() < 2;
-    if (!pairs.empty() && !deadlock) {
-      if (random.NextInt(10) == 0) {
-        PostGameEvent(GAMEEVENT_HINT_REQUEST, &view);
-        if (game.GetSelection().Size() == 2) {
-          game.OnTileClicked(game.GetSelection().ElementAt(1));
-          return true;
-        }
-      }
-      auto pair = pairs[static_cast<size_t>(random.NextInt(static_cast<int32_t>(pairs.size())))];
-      game.OnTileClicked(pair.first);
-      game.OnTileClicked(pair.second);
-      return true;
-    }
-    if (canUndo && game.GetGameInfo()->undoList.Size() != 0 && (deadlock || random.NextInt(3) != 0)) {
-      int undos = 1 + random.NextInt(3);
-      for (int u = 0; u < undos; ++u) PostGameEvent(GAMEEVENT_UNDO_REQUEST, &view);
-      return true;
-    }
-    if (deadlock) return false;
-    PostGameEvent(GAMEEVENT_SHUFFLE_REQUEST, &view);
-    return RunUntil(game, GAMESTATE_PLAY);
-  }
+  bool Move(Game& game, Random& random, bool canUndo) { return BotMove(game, &view, random, canUndo); }
 
   // Plays a Classic game on the layout until it is cleared or the moves run
   // out; returns whether it was cleared.
@@ -231,6 +197,131 @@ TEST_F(BotTest, SavedGameIsContinuedOnce) {
   EXPECT_EQ(setup.continueSaved, 0);
   for (int m = 0; m < 2000 && game->GetState() == GAMESTATE_PLAY; ++m) ASSERT_TRUE(Move(*game, random, true));
   EXPECT_EQ(game->GetState(), GAMESTATE_FINISHED);
+  view.game = nullptr;
+}
+
+namespace {
+
+// Positions and faces of the tiles on a board, in iteration order.
+std::vector<int32_t> BoardContents(const Layout& board) {
+  std::vector<int32_t> contents;
+  TileIterator it(board);
+  while (it.HasNext()) {
+    const Tile* t = it.Next();
+    contents.push_back(t->GetKey());
+    contents.push_back(t->GetFace());
+  }
+  return contents;
+}
+
+// Holds one reference to the running game; replaced when a game is continued.
+struct HeldGame {
+  ArcadeGame* game = nullptr;
+  ~HeldGame() { Reset(nullptr); }
+  void Reset(ArcadeGame* next) {
+    if (next != nullptr) next->AddRef();
+    if (game != nullptr) game->Release();
+    game = next;
+  }
+};
+
+}  // namespace
+
+// An Arcade game of full 144-tile deals: two levels cleared, then saved in
+// the third level's play and, after that one is cleared too, during the
+// fourth level's build. Each save continues with its level, score,
+// countdown and board, and the continued game plays its level to the end.
+TEST_F(BotTest, ArcadeSavesOnLaterLevelsContinueWhereTheyWereLeft) {
+  CountedRef<Layout> source(Block(12, 12, "BLOCK"));
+  env.AddLayout(source.get());
+  SetupParameters parameters{0.0f, 5.0f, 0.5f, 5.0f, 0};
+  ArcadeGameInfo* first = Deal<ArcadeGameInfo>(*source, parameters, 3);
+  first->pointsPerTile = 10;
+  first->SetLevels({300, 250, 200}, {1000, 500, 250});
+  const std::string file = GetSaveGameFileName("Bot", 1);
+  Random random(13);
+  auto clearLevel = [&](ArcadeGame& game) {
+    for (int m = 0; m < 5000 && game.GetState() == GAMESTATE_PLAY; ++m) {
+      Advance(400);
+      if (!Move(game, random, false)) break;
+      Frame(game);
+    }
+    ASSERT_EQ(game.GetState(), GAMESTATE_NEXTLEVEL);
+    PostGameEvent(GAMEEVENT_VIEW_DONE, &view);  // the level-cleared dialog is done
+  };
+  // Saves the game with "yes, save" and reads the file back as the profile.
+  struct Saved {
+    int32_t level;
+    uint32_t score;
+    int32_t removed;
+    int32_t remainingSeconds;
+    std::vector<int32_t> board;
+  };
+  HeldGame held;
+  auto saveAndContinue = [&](const Saved& expected) {
+    PostGameEvent(GAMEEVENT_EXIT_GAME, &view, 1);
+    view.game = nullptr;
+    held.Reset(nullptr);
+    std::string error;
+    GameInfo* saved = ReadSaveGame(file, 1, nullptr, &error, "Bot");
+    ASSERT_NE(saved, nullptr) << error;
+    DeleteSaveGame(file);
+    held.Reset(new ArcadeGame(static_cast<ArcadeGameInfo*>(saved)));
+    ArcadeGame* game = held.game;
+    game->SetView(&view);
+    view.game = game;
+    game->Start();
+    ASSERT_TRUE(RunUntil(*game, GAMESTATE_PLAY));
+    EXPECT_EQ(game->GetInfo()->levelIndex, expected.level);
+    EXPECT_EQ(game->GetInfo()->score, expected.score);
+    EXPECT_EQ(view.shownScore, expected.score);
+    EXPECT_EQ(game->GetGameInfo()->removedTiles, expected.removed);
+    EXPECT_EQ((game->GetCountdown()->GetMilliseconds() + 999) / 1000, expected.remainingSeconds);
+    EXPECT_EQ(BoardContents(*game->GetBoard()), expected.board);
+  };
+
+  held.Reset(new ArcadeGame(first));
+  ArcadeGame* game = held.game;
+  game->SetView(&view);
+  view.game = game;
+  game->Start();
+  for (int level = 0; level < 2; ++level) {
+    ASSERT_TRUE(RunUntil(*game, GAMESTATE_PLAY)) << "level " << level;
+    clearLevel(*game);
+    ASSERT_FALSE(HasFatalFailure());
+  }
+  // The third level: a few pairs, some seconds, then saved.
+  ASSERT_TRUE(RunUntil(*game, GAMESTATE_PLAY));
+  for (int m = 0; m < 3; ++m) {
+    Advance(1500);
+    ASSERT_TRUE(Move(*game, random, false));
+    Frame(*game);
+  }
+  ASSERT_EQ(game->GetInfo()->levelIndex, 2);
+  ASSERT_GT(game->GetGameInfo()->removedTiles, 2 * 144);
+  Saved inPlay{2, game->GetInfo()->score, game->GetGameInfo()->removedTiles,
+               200 - static_cast<int32_t>((game->GetCountdown()->GetStartValue() -
+                                           game->GetCountdown()->GetMilliseconds()) / 1000),
+               BoardContents(*game->GetBoard())};
+  saveAndContinue(inPlay);
+  game = held.game;
+  ASSERT_FALSE(HasFatalFailure());
+  clearLevel(*game);
+  ASSERT_FALSE(HasFatalFailure());
+  // The fourth level, saved while its board is being built: the whole deal
+  // is saved and comes back, with the full time of the level.
+  for (int i = 0; i < 200 && game->GetBoard()->GetTileCount() == 0; ++i) Frame(*game);
+  ASSERT_EQ(game->GetState(), GAMESTATE_PREPLAY);
+  ASSERT_NE(game->GetBuildList().Size(), 0u);
+  CountedRef<Layout> whole(new Layout(*game->GetBoard()));
+  for (Tile* t : game->GetBuildList()) whole->AddTile(new Tile(*t));
+  ASSERT_EQ(whole->GetTileCount(), 144);
+  Saved inBuild{3, game->GetInfo()->score, game->GetGameInfo()->removedTiles, 200,
+                BoardContents(*whole)};
+  saveAndContinue(inBuild);
+  game = held.game;
+  ASSERT_FALSE(HasFatalFailure());
+  clearLevel(*game);
   view.game = nullptr;
 }
 

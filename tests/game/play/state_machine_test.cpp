@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ struct Owner {
     machine->PostEvent(3);
     log.push_back("posted");
   }
+  // Posts an event behind itself, then fails.
+  void Fail(int32_t from, int32_t to, int32_t event) {
+    Record(from, to, event);
+    machine->PostEvent(2);
+    throw std::runtime_error("handler failed");
+  }
   void Jump(int32_t from, int32_t to, int32_t event) {
     Record(from, to, event);
     machine->SetCurrentState(4);
@@ -42,6 +49,22 @@ TEST(StateMachine, QueuedEventsRunInOrderAfterTheHandler) {
   machine.AddTransition(1, 9, 3, &Owner::Record, "TR_WRONG");  // 3 is looked up from state 2
   machine.PostEvent(1);
   EXPECT_EQ(owner.log, (std::vector<std::string>{"0>1@1 in 0", "posted", "1>2@2 in 1", "2>3@3 in 2"}));
+  EXPECT_EQ(machine.GetCurrentState(), 3);
+}
+
+// The exception reaches the caller; the transition is not taken, the event
+// queued behind it is dropped and the next event is handled at once.
+TEST(StateMachine, AThrowingHandlerLeavesTheMachineReadyForTheNextEvent) {
+  Owner owner;
+  StateMachine<Owner> machine(20, &owner, 0, 20);
+  owner.machine = &machine;
+  machine.AddTransition(0, 1, 1, &Owner::Fail, "TR_Fail");
+  machine.AddTransition(0, 5, 2, &Owner::Record, "TR_Dropped");
+  machine.AddTransition(0, 3, 4, &Owner::Record, "TR_Next");
+  EXPECT_THROW(machine.PostEvent(1), std::runtime_error);
+  EXPECT_EQ(machine.GetCurrentState(), 0);
+  machine.PostEvent(4);
+  EXPECT_EQ(owner.log, (std::vector<std::string>{"0>1@1 in 0", "0>3@4 in 0"}));
   EXPECT_EQ(machine.GetCurrentState(), 3);
 }
 
