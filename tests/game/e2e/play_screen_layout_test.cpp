@@ -35,10 +35,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Captures what the previous frame presented into the run's capture folder.
 Step Capture(const std::string& name) {
   return Do([name](Player& p) {
     std::string error;
-    if (!platform::CapturePicture(std::string("captures/") + name + ".png", &error)) {
+    const char* folder = std::getenv("TILVARAN_CAPTURE");
+    if (!platform::CapturePicture(std::string(folder ? folder : ".") + "/" + name + ".png", &error)) {
       p.Fail("capture " + name + ": " + error);
     }
   });
