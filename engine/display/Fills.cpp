@@ -212,6 +212,13 @@ HRESULT FillRect(Surface& surface, int32_t x, int32_t y, int32_t width, int32_t 
   uint32_t pixel = ColorToPixel(color, d.pixelFormat);
   Pixels p;
   if (!LockSurface(surface, p)) return 0;
+  if (bits == 8 && width == p.pitch) {
+    // Whole rows of bytes without a gap: one run.
+    std::memset(p.Row(y), static_cast<int>(pixel & 0xFF),
+                static_cast<size_t>(width) * static_cast<size_t>(height));
+    surface.Unlock();
+    return 0;
+  }
   for (int32_t row = y; row < y + height; ++row) {
     uint8_t* line = p.Row(row);
     if (bits == 8) {
@@ -530,6 +537,13 @@ struct AddRule {
   static __m128i Block(__m128i a, __m128i b) { return _mm_add_epi8(a, b); }
 #endif
 };
+// The destination taken from the source.
+struct SubtractFromRule {
+  static uint8_t Byte(uint8_t a, uint8_t b) { return static_cast<uint8_t>(a > b ? 0 : b - a); }
+#if TILVARAN_FILLS_SSE2
+  static __m128i Block(__m128i a, __m128i b) { return _mm_subs_epu8(b, a); }
+#endif
+};
 // The source ignored: every byte of the destination inverted.
 struct InvertRule {
   static uint8_t Byte(uint8_t a, uint8_t) { return static_cast<uint8_t>(~a); }
@@ -542,7 +556,7 @@ struct InvertRule {
 // overlap (or s == d). Runs of 16 bytes or more end on one block that
 // overlaps the one before it; it is worked out from the unchanged bytes
 // before anything is stored and stored last, so every byte gets its rule
-// once. Runs of 8 to 15 bytes do the same with half blocks.
+// once. Runs of 4 to 15 bytes do the same with half or quarter blocks.
 template <class Rule>
 void CombineRun(const uint8_t* s, uint8_t* d, int32_t n) {
 #if TILVARAN_FILLS_SSE2
@@ -570,6 +584,23 @@ void CombineRun(const uint8_t* s, uint8_t* d, int32_t n) {
       _mm_storel_epi64(reinterpret_cast<__m128i*>(d), v);
     }
     _mm_storel_epi64(reinterpret_cast<__m128i*>(d + lastAt), last);
+    return;
+  }
+  if (n >= 4) {
+    // Quarter blocks: the narrow strips where a neighbour's shape overlaps.
+    auto load4 = [](const uint8_t* p) {
+      int32_t v;
+      std::memcpy(&v, p, 4);
+      return _mm_cvtsi32_si128(v);
+    };
+    auto store4 = [](uint8_t* p, __m128i v) {
+      const int32_t w = _mm_cvtsi128_si32(v);
+      std::memcpy(p, &w, 4);
+    };
+    const int32_t lastAt = n - 4;
+    const __m128i last = Rule::Block(load4(d + lastAt), load4(s + lastAt));
+    if (lastAt > 0) store4(d, Rule::Block(load4(d), load4(s)));
+    store4(d + lastAt, last);
     return;
   }
 #endif
@@ -670,6 +701,25 @@ HRESULT CombineMaskScaled(int32_t operation, Mask& source, const Rect& r, Mask& 
                           int32_t dy, float factor) {
   return CombineMaskImpl(operation, source, r.x, r.y, r.width, r.height, dest, dx, dy, true,
                          factor);
+}
+
+HRESULT SubtractMaskFrom(Mask& source, Mask& dest) {
+  const int32_t width = static_cast<int32_t>(std::min(source.GetWidth(), dest.GetWidth()));
+  const int32_t height = static_cast<int32_t>(std::min(source.GetHeight(), dest.GetHeight()));
+  if (width <= 0 || height <= 0 || &source == &dest) {
+    if (&source == &dest) dest.Fill(0);
+    return 0;
+  }
+  Pixels sp, dp;
+  if (!LockSurface(source, sp)) return 0;
+  if (!LockSurface(dest, dp)) {
+    source.Unlock();
+    return 0;
+  }
+  CombineRows<SubtractFromRule>(sp.Row(0), sp.pitch, dp.Row(0), dp.pitch, width, height);
+  dest.Unlock();
+  source.Unlock();
+  return 0;
 }
 
 HRESULT FillMaskRect(Mask& mask, int32_t x, int32_t y, int32_t width, int32_t height,

@@ -325,7 +325,8 @@ uint8_t MaskRule(int32_t op, int32_t d, int32_t s) {
 
 }  // namespace
 
-// Every unscaled mask operation and the inversion give each byte its rule
+// Every unscaled mask operation, the inversion and the subtraction from a
+// shape give each byte its rule
 // once, on random masks of widths either side of the 8- and 16-byte groups:
 // whole masks (one run of rows) and rectangles inside larger masks, with
 // the bytes around them untouched.
@@ -376,6 +377,20 @@ TEST(Fills, MaskOperationsGiveEveryByteItsRule) {
         const size_t at = static_cast<size_t>(y * (width + 2) + x);
         const bool inside = x >= 1 && x <= width && y >= 1 && y <= height;
         ASSERT_EQ(mask.GetBytes()[at], inside ? static_cast<uint8_t>(~before[at]) : before[at])
+            << "width " << width << " at " << x << "," << y;
+      }
+    // The destination taken from the source over the corner they share.
+    Mask shape(static_cast<uint32_t>(width), height), cut(static_cast<uint32_t>(width + 1), height + 1);
+    fill(shape);
+    fill(cut);
+    const std::vector<uint8_t> uncut(cut.GetBytes(), cut.GetBytes() + cut.GetWidth() * cut.GetHeight());
+    SubtractMaskFrom(shape, cut);
+    for (int32_t y = 0; y < height + 1; ++y)
+      for (int32_t x = 0; x < width + 1; ++x) {
+        const size_t at = static_cast<size_t>(y * (width + 1) + x);
+        const bool inside = x < width && y < height;
+        const int32_t s = inside ? shape.GetBytes()[y * width + x] : 0;
+        ASSERT_EQ(cut.GetBytes()[at], inside ? std::max(s - uncut[at], 0) : uncut[at])
             << "width " << width << " at " << x << "," << y;
       }
     Mask whole(static_cast<uint32_t>(width), height);
