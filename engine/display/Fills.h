@@ -50,6 +50,9 @@ HRESULT CombineMask(int32_t operation, Mask& source, int32_t sx, int32_t sy, int
 HRESULT CombineMaskWhole(int32_t operation, Mask& source, Mask& dest, int32_t x, int32_t y);
 HRESULT CombineMaskScaled(int32_t operation, Mask& source, const Rect& sourceRect, Mask& dest,
                           int32_t dx, int32_t dy, float factor);
+// dest becomes source - dest, at least 0, where the two overlap from
+// their top left corners.
+HRESULT SubtractMaskFrom(Mask& source, Mask& dest);
 HRESULT FillMaskRect(Mask& mask, int32_t x, int32_t y, int32_t width, int32_t height,
                      uint8_t value);
 HRESULT InvertMaskRect(Mask& mask, int32_t x, int32_t y, int32_t width, int32_t height);

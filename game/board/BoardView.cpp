@@ -288,43 +288,79 @@ void BoardView::PrepareShadowMask(int32_t width, int32_t height) {
   shadowLayerMask_->Fill(0);
 }
 
-void BoardView::AddCover(int32_t cx, int32_t cy, int32_t cz, Mask* mask, int32_t tileX,
-                         int32_t tileY, int32_t tileZ) {
-  if (mask == nullptr || layout_ == nullptr || tileSet_ == nullptr) return;
+bool BoardView::CoverOffset(int32_t cx, int32_t cy, int32_t cz, int32_t tileX, int32_t tileY,
+                            int32_t tileZ, int32_t& ox, int32_t& oy) const {
   Tile* n = layout_->GetTileAt(cx, cy, cz);
-  if (n == nullptr || n->GetKind() == KIND_REMOVED) return;
-  if (n->GetX() != cx || n->GetY() != cy) return;
-  Mask* shape = tileSet_->GetBackgroundMask();
-  if (shape == nullptr) return;
+  if (n == nullptr || n->GetKind() == KIND_REMOVED) return false;
+  if (n->GetX() != cx || n->GetY() != cy) return false;
   float nx = 0.0f, ny = 0.0f, tx = 0.0f, ty = 0.0f;
   TilePositionF(cx, cy, cz, nx, ny);
   TilePositionF(tileX, tileY, tileZ, tx, ty);
-  CombineMaskWhole(kMaskOpMax, *shape, *mask, Trunc(nx - tx), Trunc(ny - ty));
+  ox = Trunc(nx - tx);
+  oy = Trunc(ny - ty);
+  return true;
+}
+
+void BoardView::AddCover(int32_t cx, int32_t cy, int32_t cz, Mask* mask, int32_t tileX,
+                         int32_t tileY, int32_t tileZ) {
+  if (mask == nullptr || layout_ == nullptr || tileSet_ == nullptr) return;
+  Mask* shape = tileSet_->GetBackgroundMask();
+  if (shape == nullptr) return;
+  int32_t ox = 0, oy = 0;
+  if (!CoverOffset(cx, cy, cz, tileX, tileY, tileZ, ox, oy)) return;
+  CombineMaskWhole(kMaskOpMax, *shape, *mask, ox, oy);
+}
+
+template <class Fn>
+void BoardView::ForEachCoverCell(const Tile& tile, Fn cover) const {
+  const int32_t x = tile.GetX();
+  const int32_t y = tile.GetY();
+  const int32_t z = tile.GetLayer();
+  static const int32_t kSameLayer[7][2] = {{2, -1}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {-1, 2}};
+  for (const auto& d : kSameLayer) cover(x + d[0], y + d[1], z);
+  for (int32_t zz = z + 1; zz < layout_->GetDepth(); ++zz) {
+    for (int32_t cy = y - 1; cy <= y + 2; ++cy) {
+      for (int32_t cx = x - 1; cx <= x + 2; ++cx) cover(cx, cy, zz);
+    }
+  }
 }
 
 void BoardView::BuildCoverMask(Tile* tile, Mask* mask) {
   if (mask == nullptr) return;
   mask->Fill(0);
   if (tile == nullptr || layout_ == nullptr) return;
-  const int32_t x = tile->GetX();
-  const int32_t y = tile->GetY();
-  const int32_t z = tile->GetLayer();
-  static const int32_t kSameLayer[7][2] = {{2, -1}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {-1, 2}};
-  for (const auto& d : kSameLayer) AddCover(x + d[0], y + d[1], z, mask, x, y, z);
-  for (int32_t zz = z + 1; zz <= layout_->GetDepth(); ++zz) {
-    for (int32_t cy = y - 1; cy <= y + 2; ++cy) {
-      for (int32_t cx = x - 1; cx <= x + 2; ++cx) AddCover(cx, cy, zz, mask, x, y, z);
-    }
-  }
+  const int32_t x = tile->GetX(), y = tile->GetY(), z = tile->GetLayer();
+  ForEachCoverCell(*tile, [&](int32_t cx, int32_t cy, int32_t cz) {
+    AddCover(cx, cy, cz, mask, x, y, z);
+  });
   InvertMask(*mask);
 }
 
 void BoardView::BuildTileMask(Tile* tile, Mask* mask) {
   if (mask == nullptr) return;
-  BuildCoverMask(tile, mask);
-  if (tileSet_ == nullptr) return;
-  if (Mask* shape = tileSet_->GetBackgroundMask()) {
-    CombineMaskWhole(kMaskOpSubtractInverse, *shape, *mask, 0, 0);
+  Mask* shape = tileSet_ != nullptr ? tileSet_->GetBackgroundMask() : nullptr;
+  if (shape == nullptr || tile == nullptr || layout_ == nullptr ||
+      shape->GetWidth() != mask->GetWidth() || shape->GetHeight() != mask->GetHeight()) {
+    BuildCoverMask(tile, mask);
+    if (shape != nullptr) CombineMaskWhole(kMaskOpSubtractInverse, *shape, *mask, 0, 0);
+    return;
+  }
+  // The inverted cover cut to the shape, 255 - c less 255 - s, is s - c
+  // (at least 0): the shape less the covering shapes, without the inversion,
+  // and the shape itself when nothing covers the tile.
+  const int32_t x = tile->GetX(), y = tile->GetY(), z = tile->GetLayer();
+  bool covered = false;
+  ForEachCoverCell(*tile, [&](int32_t cx, int32_t cy, int32_t cz) {
+    int32_t ox = 0, oy = 0;
+    if (!CoverOffset(cx, cy, cz, x, y, z, ox, oy)) return;
+    if (!covered) mask->Fill(0);
+    covered = true;
+    CombineMaskWhole(kMaskOpMax, *shape, *mask, ox, oy);
+  });
+  if (covered) {
+    SubtractMaskFrom(*shape, *mask);
+  } else {
+    CombineMaskWhole(kMaskOpCopy, *shape, *mask, 0, 0);
   }
 }
 

@@ -112,6 +112,15 @@ class BoardView : public Container {
   void ComputeOrigin();
   // Unrounded tile position.
   void TilePositionF(int32_t x, int32_t y, int32_t z, float& px, float& py) const;
+  // Calls cover(cx, cy, cz) for each cell whose tile may cover the tile:
+  // its right and lower neighbours in the layer, then the cells above it.
+  template <class Fn>
+  void ForEachCoverCell(const Tile& tile, Fn cover) const;
+  // Where the shape of the tile anchored at the cell lies in the mask of the
+  // tile at (tileX, tileY, tileZ); false when no tile is anchored there or
+  // it is removed.
+  bool CoverOffset(int32_t cx, int32_t cy, int32_t cz, int32_t tileX, int32_t tileY,
+                   int32_t tileZ, int32_t& ox, int32_t& oy) const;
 
   Mask* shadowLayerMask_ = nullptr;
   Graphic* backBuffer_ = nullptr;

@@ -1,6 +1,7 @@
 // Fills, lines, inversion, converting copies, mask combination and tints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -325,5 +326,100 @@ TEST(Fills, VectorFormsMatchTheScalarRules) {
       dstA->Release();
       dstB->Release();
     }
+  }
+}
+
+namespace {
+
+// The mask operations' rules for one destination byte d and source byte s.
+uint8_t MaskRule(int32_t op, int32_t d, int32_t s) {
+  switch (op) {
+    case kMaskOpCopy: return static_cast<uint8_t>(s);
+    case kMaskOpMax: return static_cast<uint8_t>(std::max(d, s));
+    case kMaskOpMin: return static_cast<uint8_t>(std::min(d, s));
+    case kMaskOpMultiply: return static_cast<uint8_t>(d * s / 256);
+    case kMaskOpSubtract: return static_cast<uint8_t>(std::max(d - s, 0));
+    case kMaskOpSubtractInverse: return static_cast<uint8_t>(std::max(d - (255 - s), 0));
+    case kMaskOpAdd: return static_cast<uint8_t>((d + s) % 256);
+    default: return static_cast<uint8_t>(d);
+  }
+}
+
+}  // namespace
+
+// Every unscaled mask operation, the inversion and the subtraction from a
+// shape give each byte its rule
+// once, on random masks of widths either side of the 8- and 16-byte groups:
+// whole masks (one run of rows) and rectangles inside larger masks, with
+// the bytes around them untouched.
+TEST(Fills, MaskOperationsGiveEveryByteItsRule) {
+  std::mt19937 random(7);
+  const int32_t ops[] = {kMaskOpCopy,     kMaskOpMax,           kMaskOpMin,          kMaskOpMultiply,
+                         kMaskOpSubtract, kMaskOpSubtractInverse, kMaskOpAdd};
+  auto fill = [&](Mask& m) {
+    for (uint32_t i = 0; i < m.GetWidth() * m.GetHeight(); ++i) {
+      const uint32_t kind = random() % 4;
+      m.GetBytes()[i] = kind == 0 ? 0 : kind == 1 ? 255 : static_cast<uint8_t>(random());
+    }
+  };
+  for (int32_t width = 1; width <= 50; ++width) {
+    const int32_t height = 3;
+    for (int32_t op : ops) {
+      for (int inside = 0; inside < 2; ++inside) {
+        const int32_t pad = inside != 0 ? 3 : 0;
+        Mask source(static_cast<uint32_t>(width + 2 * pad), height + pad);
+        Mask dest(static_cast<uint32_t>(width + 2 * pad + 1), height + 2 * pad);
+        fill(source);
+        fill(dest);
+        const std::vector<uint8_t> before(dest.GetBytes(),
+                                          dest.GetBytes() + dest.GetWidth() * dest.GetHeight());
+        const int32_t sx = pad, sy = pad / 2, dx = pad + 1, dy = pad;
+        CombineMask(op, source, sx, sy, width, height, dest, dx, dy);
+        for (int32_t y = 0; y < static_cast<int32_t>(dest.GetHeight()); ++y)
+          for (int32_t x = 0; x < static_cast<int32_t>(dest.GetWidth()); ++x) {
+            const size_t at = static_cast<size_t>(y) * dest.GetWidth() + static_cast<size_t>(x);
+            const bool covered = x >= dx && x < dx + width && y >= dy && y < dy + height;
+            const uint8_t s = covered ? source.GetBytes()[static_cast<size_t>(y - dy + sy) *
+                                                              source.GetWidth() +
+                                                          static_cast<size_t>(x - dx + sx)]
+                                      : 0;
+            ASSERT_EQ(dest.GetBytes()[at], covered ? MaskRule(op, before[at], s) : before[at])
+                << "op " << op << " width " << width << " inside " << inside << " at " << x
+                << "," << y;
+          }
+      }
+    }
+    Mask mask(static_cast<uint32_t>(width + 2), height + 2);
+    fill(mask);
+    const std::vector<uint8_t> before(mask.GetBytes(),
+                                      mask.GetBytes() + mask.GetWidth() * mask.GetHeight());
+    InvertMaskRect(mask, 1, 1, width, height);
+    for (int32_t y = 0; y < height + 2; ++y)
+      for (int32_t x = 0; x < width + 2; ++x) {
+        const size_t at = static_cast<size_t>(y * (width + 2) + x);
+        const bool inside = x >= 1 && x <= width && y >= 1 && y <= height;
+        ASSERT_EQ(mask.GetBytes()[at], inside ? static_cast<uint8_t>(~before[at]) : before[at])
+            << "width " << width << " at " << x << "," << y;
+      }
+    // The destination taken from the source over the corner they share.
+    Mask shape(static_cast<uint32_t>(width), height), cut(static_cast<uint32_t>(width + 1), height + 1);
+    fill(shape);
+    fill(cut);
+    const std::vector<uint8_t> uncut(cut.GetBytes(), cut.GetBytes() + cut.GetWidth() * cut.GetHeight());
+    SubtractMaskFrom(shape, cut);
+    for (int32_t y = 0; y < height + 1; ++y)
+      for (int32_t x = 0; x < width + 1; ++x) {
+        const size_t at = static_cast<size_t>(y * (width + 1) + x);
+        const bool inside = x < width && y < height;
+        const int32_t s = inside ? shape.GetBytes()[y * width + x] : 0;
+        ASSERT_EQ(cut.GetBytes()[at], inside ? std::max(s - uncut[at], 0) : uncut[at])
+            << "width " << width << " at " << x << "," << y;
+      }
+    Mask whole(static_cast<uint32_t>(width), height);
+    fill(whole);
+    const uint8_t first = whole.GetBytes()[0], lastByte = whole.GetBytes()[width * height - 1];
+    InvertMask(whole);
+    ASSERT_EQ(whole.GetBytes()[0], static_cast<uint8_t>(~first));
+    ASSERT_EQ(whole.GetBytes()[width * height - 1], static_cast<uint8_t>(~lastByte));
   }
 }
