@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/Random.h"
+#include "game/board/CountedRef.h"
 #include "game/play/Game.h"
 #include "game/play/GameEvents.h"
 #include "platform/Timer.h"
@@ -50,8 +51,11 @@ inline bool BotMove(Game& game, void* sender, Random& random, bool canUndo) {
       }
     }
     auto pair = pairs[static_cast<size_t>(random.NextInt(static_cast<int32_t>(pairs.size())))];
-    game.OnTileClicked(pair.first);
-    game.OnTileClicked(pair.second);
+    // Held as a player's pointer would be: the first click can take both
+    // tiles off (with a tile still selected) and release them.
+    CountedRef<Tile> first(pair.first), second(pair.second);
+    game.OnTileClicked(first.get());
+    game.OnTileClicked(second.get());
     return true;
   }
   if (canUndo && game.GetGameInfo()->undoList.Size() != 0 && (deadlock || random.NextInt(3) != 0)) {
