@@ -35,10 +35,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Step Capture(const std::string& name) {
-  return Do([name](Player& p) {
+// The picture goes to the run folder's "captures/" (the game runs in its
+// player folder).
+Step Capture(const RunFolder& folder, const std::string& name) {
+  const std::string path = folder.File("captures/" + name + ".png");
+  return Do([name, path](Player& p) {
     std::string error;
-    if (!platform::CapturePicture(std::string("captures/") + name + ".png", &error)) {
+    if (!platform::CapturePicture(path, &error)) {
       p.Fail("capture " + name + ": " + error);
     }
   });
@@ -171,7 +174,7 @@ TEST(PlayScreenLayout, ThePauseDialogStandsAtTheTopEdgeInEveryFrame) {
             p.Note("PAUSE_FRAMES " + std::to_string(*frames));
             return true;
           },
-          Capture("paused"),
+          Capture(folder, "paused"),
       },
   });
   ASSERT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
@@ -210,7 +213,7 @@ TEST(PlayScreenLayout, ArcadePopupsOfTheHighestPointsAndComboStayOnTheScreenAndO
             p.Note("POPUPS " + std::to_string(view->GetEffectLayer()->GetChildCount()));
           }),
           WaitFrames(2),
-          Capture("popups"),
+          Capture(folder, "popups"),
           // Every frame until the last pop-up has climbed away.
           [](Player& p) {
             auto* view = dynamic_cast<ArcadeGameView*>(p.RunningGame()->GetView()->GetViewComponent());
@@ -279,12 +282,12 @@ TEST(PlayScreenLayout, TooltipsStandClearOfTheControlsBesideThem) {
   steps.push_back(ClickOnId(GAMEBUTTON_NEWGAME));
   steps.push_back(WaitUntil("the start dialog", [](Player& p) { return p.Find("CLASSIC_DIALOG") != nullptr; }, 120));
   steps.push_back(WaitFrames(60));
-  steps.push_back(Capture("start_dialog"));
+  steps.push_back(Capture(folder, "start_dialog"));
   for (const char* name : {"BUTTON_PREV_LAYOUT", "BUTTON_NEXT_LAYOUT", "BUTTON_PREV_TILESET", "BUTTON_NEXT_TILESET",
                            "TOGGLE_EASY", "TOGGLE_NORMAL", "TOGGLE_HARD"})
     steps.push_back(TooltipClearOfTheControlsBeside(name, byName(name)));
   steps.push_back(WaitFrames(2));
-  steps.push_back(Capture("start_dialog_tooltip"));
+  steps.push_back(Capture(folder, "start_dialog_tooltip"));
   ASSERT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
   const std::string report = Report(folder);
   KeepCaptures(folder);
