@@ -148,9 +148,7 @@ TEST(PlayScreenLayout, ThePauseDialogStandsAtTheTopEdgeInEveryFrame) {
   std::vector<Step> steps = Join({
       LoadToMenu(),
       {
-          StartGame(0, "TRADITIONAL"),
-          WaitForScene("SCENE_PLAY", 5),
-          WaitForGameState(GAMESTATE_PLAY),
+          StartPlaying(0, "TRADITIONAL"),
           WaitFrames(30),
           ClickOnId(GAMEBUTTON_MENU),
           WaitFrames(40),
@@ -190,9 +188,7 @@ TEST(PlayScreenLayout, ArcadePopupsOfTheHighestPointsAndComboStayOnTheScreenAndO
   std::vector<Step> steps = Join({
       LoadToMenu(),
       {
-          StartGame(1, "TRADITIONAL"),
-          WaitForScene("SCENE_PLAY", 5),
-          WaitForGameState(GAMESTATE_PLAY),
+          StartPlaying(1, "TRADITIONAL"),
           WaitFrames(30),
           // A pop-up of the most points a tile can bring over every tile of
           // the board, and the highest combo.
@@ -258,9 +254,7 @@ TEST(PlayScreenLayout, TooltipsStandClearOfTheControlsBesideThem) {
   std::vector<Step> steps = Join({
       LoadToMenu(),
       {
-          StartGame(0, "TRADITIONAL"),
-          WaitForScene("SCENE_PLAY", 5),
-          WaitForGameState(GAMESTATE_PLAY),
+          StartPlaying(0, "TRADITIONAL"),
           WaitFrames(30),
       },
   });
