@@ -148,7 +148,7 @@ Info* PrepareRecord(const GameSetup& setup, int32_t mode, int32_t& continueSaved
 // Puts the board in the view within the rectangle, over the background, and
 // runs the game in the scene. The restored tiles (the pairs a continued game
 // had removed) stand on the board while the view lays it out, so the view
-// spans the whole layout.
+// sizes and centres the whole layout.
 void RunGame(PlayScene* scene, Game* game, GameView* view, Layout* board, TileSet* tileSet,
              const std::string& rectangle, Graphic* background,
              const CountedDynamicArray<Tile*>* restored) {
