@@ -110,21 +110,19 @@ void ConsumeSaveGame(const std::string& fileName) {
   }
 }
 
-void AddBackground(PlayScene* scene, Graphic* background) {
-  scene->AddChild(new Image(background, 0, 0, 0, 0, 1, 0));
-}
-
-}  // namespace
-
-void StartClassicGame(PlayScene* scene, int32_t continueSaved) {
-  const GameSetup& setup = scene->GetSetup();
-  const std::string fileName = GetSaveGameFileName(CurrentPlayer(), 0);
-  ClassicGameInfo* info = nullptr;
+// The record of the game to start: the player's saved record of the mode when
+// continueSaved is set and the file reads back (else continueSaved drops to
+// 0), otherwise a new record with the setup's choices, to which fillNew adds
+// the mode's own fields and board. The save file of the mode is consumed.
+template <class Info, class FillNew>
+Info* PrepareRecord(const GameSetup& setup, int32_t mode, int32_t& continueSaved, FillNew fillNew) {
+  const std::string fileName = GetSaveGameFileName(CurrentPlayer(), mode);
+  Info* info = nullptr;
   if (continueSaved) {
-    info = static_cast<ClassicGameInfo*>(ReadRecord(fileName, 0));
+    info = static_cast<Info*>(ReadRecord(fileName, mode));
     if (info == nullptr) continueSaved = 0;
   }
-  if (info == nullptr) info = new ClassicGameInfo();
+  if (info == nullptr) info = new Info();
   try {
     if (!continueSaved) {
       info->playedSeconds = 0;
@@ -134,9 +132,7 @@ void StartClassicGame(PlayScene* scene, int32_t continueSaved) {
       info->difficulty = setup.difficulty;
       info->player = CurrentPlayer();
       info->layoutName = setup.layoutName == "RANDOM" ? RandomLayoutName() : setup.layoutName;
-      ReadSetupParameters("CLASSIC", info->difficulty, info->setup);
-      info->SetBoard(CreateLevel(info->layoutName, &info->setup));
-      info->CaptureInitialTiles();
+      fillNew(*info);
     }
   } catch (...) {
     delete info;
@@ -146,19 +142,23 @@ void StartClassicGame(PlayScene* scene, int32_t continueSaved) {
   if (info->tileSetLabel.empty()) {
     info->tileSetLabel = GetGameResources()->GetTileSet(info->tileSetKey)->GetDisplayName();
   }
-  ClassicGame* game = new ClassicGame(info);
-  game->AddRef();
-  ClassicGameView* view = new ClassicGameView(*game->GetClock());
-  view->BuildGui(*info);
-  Layout* board = info->GetBoard();
-  TileSet* tileSet = GetGameResources()->GetTileSet(info->tileSetKey);
-  if (continueSaved) {
-    for (Tile* tile : info->undoList) board->AddTile(tile);
+  return info;
+}
+
+// Puts the board in the view within the rectangle, over the background, and
+// runs the game in the scene. The restored tiles (the pairs a continued game
+// had removed) stand on the board while the view lays it out, so the view
+// sizes and centres the whole layout.
+void RunGame(PlayScene* scene, Game* game, GameView* view, Layout* board, TileSet* tileSet,
+             const std::string& rectangle, Graphic* background,
+             const CountedDynamicArray<Tile*>* restored) {
+  if (restored != nullptr) {
+    for (Tile* tile : *restored) board->AddTile(tile);
   }
-  BoardView* boardView = MakeBoardView(board, "RECT_CLASSIC_LAYOUT", tileSet);
-  AddBackground(scene, tileSet->GetClassicBackground());
-  if (continueSaved) {
-    for (Tile* tile : info->undoList) board->RemoveTile(tile);
+  BoardView* boardView = MakeBoardView(board, rectangle, tileSet);
+  scene->AddChild(new Image(background, 0, 0, 0, 0, 1, 0));
+  if (restored != nullptr) {
+    for (Tile* tile : *restored) board->RemoveTile(tile);
   }
   SetShadows(boardView);
   view->SetBoardView(boardView);
@@ -169,66 +169,48 @@ void StartClassicGame(PlayScene* scene, int32_t continueSaved) {
   game->Start();
 }
 
+}  // namespace
+
+void StartClassicGame(PlayScene* scene, int32_t continueSaved) {
+  ClassicGameInfo* info = PrepareRecord<ClassicGameInfo>(
+      scene->GetSetup(), 0, continueSaved, [](ClassicGameInfo& record) {
+        ReadSetupParameters("CLASSIC", record.difficulty, record.setup);
+        record.SetBoard(CreateLevel(record.layoutName, &record.setup));
+        record.CaptureInitialTiles();
+      });
+  ClassicGame* game = new ClassicGame(info);
+  game->AddRef();
+  ClassicGameView* view = new ClassicGameView(*game->GetClock());
+  view->BuildGui(*info);
+  TileSet* tileSet = GetGameResources()->GetTileSet(info->tileSetKey);
+  RunGame(scene, game, view, info->GetBoard(), tileSet, "RECT_CLASSIC_LAYOUT",
+          tileSet->GetClassicBackground(), continueSaved ? &info->undoList : nullptr);
+}
+
 void StartArcadeGame(PlayScene* scene, int32_t continueSaved) {
   const GameSetup& setup = scene->GetSetup();
-  const std::string fileName = GetSaveGameFileName(CurrentPlayer(), 1);
-  ArcadeGameInfo* info = nullptr;
-  if (continueSaved) {
-    info = static_cast<ArcadeGameInfo*>(ReadRecord(fileName, 1));
-    if (info == nullptr) continueSaved = 0;
-  }
-  if (info == nullptr) info = new ArcadeGameInfo();
-  try {
-    if (!continueSaved) {
-      info->levelIndex = 0;
-      info->score = 0;
-      info->pointsPerTile = 0;
-      info->playedSeconds = 0;
-      info->tileSetKey = setup.tileSetKey;
-      info->tileSetLabel = setup.tileSetLabel;
-      info->mode = setup.mode;
-      info->difficulty = setup.difficulty;
-      info->player = CurrentPlayer();
-      if (setup.layoutName == "RANDOM") {
-        info->randomLayout = 1;
-        info->layoutName = RandomLayoutName();
-      } else {
-        info->randomLayout = 0;
-        info->layoutName = setup.layoutName;
-      }
-      ReadSetupParameters("ARCADE", info->difficulty, info->setup);
-      const std::string suffix = DifficultySuffix(info->difficulty);
-      const ArrayInteger* times = Props()->GetArrayInteger("ARRAY_ARCADE_LEVELS_TIME_" + suffix);
-      const ArrayInteger* bonuses =
-          Props()->GetArrayInteger("ARRAY_ARCADE_LEVELS_BONUS_TIME_" + suffix);
-      info->pointsPerTile = Props()->GetInteger("INT_ARCADE_SCORE_" + suffix);
-      std::vector<int32_t> timeList, bonusList;
-      if (times != nullptr) timeList.assign(times->begin(), times->end());
-      if (bonuses != nullptr) bonusList.assign(bonuses->begin(), bonuses->end());
-      info->SetLevels(timeList, bonusList);
-      info->SetBoard(CreateLevel(info->GetLayoutName(), &info->setup));
-    }
-  } catch (...) {
-    delete info;
-    throw;
-  }
-  ConsumeSaveGame(fileName);
-  if (info->tileSetLabel.empty()) {
-    info->tileSetLabel = GetGameResources()->GetTileSet(info->tileSetKey)->GetDisplayName();
-  }
+  ArcadeGameInfo* info =
+      PrepareRecord<ArcadeGameInfo>(setup, 1, continueSaved, [&setup](ArcadeGameInfo& record) {
+        record.levelIndex = 0;
+        record.score = 0;
+        record.randomLayout = setup.layoutName == "RANDOM" ? 1 : 0;
+        ReadSetupParameters("ARCADE", record.difficulty, record.setup);
+        const std::string suffix = DifficultySuffix(record.difficulty);
+        const ArrayInteger* times = Props()->GetArrayInteger("ARRAY_ARCADE_LEVELS_TIME_" + suffix);
+        const ArrayInteger* bonuses =
+            Props()->GetArrayInteger("ARRAY_ARCADE_LEVELS_BONUS_TIME_" + suffix);
+        record.pointsPerTile = Props()->GetInteger("INT_ARCADE_SCORE_" + suffix);
+        std::vector<int32_t> timeList, bonusList;
+        if (times != nullptr) timeList.assign(times->begin(), times->end());
+        if (bonuses != nullptr) bonusList.assign(bonuses->begin(), bonuses->end());
+        record.SetLevels(timeList, bonusList);
+        record.SetBoard(CreateLevel(record.GetLayoutName(), &record.setup));
+      });
   ArcadeGame* game = new ArcadeGame(info);
   game->AddRef();
   ArcadeGameView* view = new ArcadeGameView(*game->GetCountdown());
   view->BuildGui(*info);
-  Layout* board = info->GetBoard();
   TileSet* tileSet = GetGameResources()->GetTileSet(info->tileSetKey);
-  BoardView* boardView = MakeBoardView(board, "RECT_ARCADE_LAYOUT", tileSet);
-  AddBackground(scene, tileSet->GetArcadeBackground());
-  SetShadows(boardView);
-  view->SetBoardView(boardView);
-  game->SetView(view);
-  game->SetBoard(board);
-  scene->InstallGame(game);
-  game->Release();
-  game->Start();
+  RunGame(scene, game, view, info->GetBoard(), tileSet, "RECT_ARCADE_LAYOUT",
+          tileSet->GetArcadeBackground(), nullptr);
 }

@@ -60,9 +60,7 @@ std::string PlaySteadyFrames(int32_t mode) {
   std::vector<Step> steps = Join({
       LoadToMenu(),
       {
-          StartGame(mode, "TRADITIONAL"),
-          WaitForScene("SCENE_PLAY", 5),
-          WaitForGameState(GAMESTATE_PLAY),
+          StartPlaying(mode, "TRADITIONAL"),
           // The scene's fade-in and the view's own entry are over.
           WaitFrames(90),
           Do([](Player& p) {

@@ -109,6 +109,13 @@ inline Step ClickButtonIn(const std::string& dialog, const std::string& name,
   };
 }
 
+// Clicks the button that opens the named dialog and waits for the dialog
+// (the rest of the run is skipped when it never comes).
+inline Step OpenDialog(std::shared_ptr<RunGate> gate, const std::string& button,
+                       const std::string& dialog) {
+  return InOrder({ClickButton(button), WaitForDialog(gate, dialog)});
+}
+
 // Clicks into the named field (to give it the focus), then types the text.
 inline Step TypeInto(const std::string& field, const std::string& text) {
   auto phase = std::make_shared<size_t>(0);

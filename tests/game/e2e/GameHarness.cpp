@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -421,6 +422,15 @@ Step Do(std::function<void(Player&)> action) {
   return [=](Player& p) {
     action(p);
     return true;
+  };
+}
+
+Step InOrder(std::vector<Step> steps) {
+  auto all = std::make_shared<std::vector<Step>>(std::move(steps));
+  auto next = std::make_shared<size_t>(0);
+  return [all, next](Player& p) {
+    if (*next < all->size() && (*all)[*next](p)) ++*next;
+    return *next >= all->size();
   };
 }
 

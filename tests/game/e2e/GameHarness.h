@@ -108,6 +108,9 @@ Step ClickOn(const std::string& name, uint32_t maxFrames = 600);
 // The same for the component with that ID (the game view's buttons).
 Step ClickOnId(int32_t id, uint32_t maxFrames = 600);
 Step Do(std::function<void(Player&)> action);
+// Runs the steps one after the other as one step, each from the frame after
+// the one before it ended, as the harness runs a list.
+Step InOrder(std::vector<Step> steps);
 
 }  // namespace e2e
 

@@ -70,6 +70,16 @@ inline Step StartGame(int32_t mode, const std::string& layout, int32_t continueS
   });
 }
 
+// From the menu: a new game of the mode on the layout, dealt and in play.
+inline Step StartPlaying(int32_t mode, const std::string& layout) {
+  return InOrder({StartGame(mode, layout), WaitForScene("SCENE_PLAY", 5), WaitForGameState(GAMESTATE_PLAY)});
+}
+
+// From the menu: the player's saved game of the mode, dealt and in play.
+inline Step ContinuePlaying(int32_t mode, const std::string& layout) {
+  return InOrder({StartGame(mode, layout, 1), WaitForScene("SCENE_PLAY", 5), WaitForGameState(GAMESTATE_PLAY)});
+}
+
 inline std::vector<Step> Join(std::vector<std::vector<Step>> parts) {
   std::vector<Step> all;
   for (auto& part : parts) all.insert(all.end(), part.begin(), part.end());
@@ -108,6 +118,10 @@ inline Step ConfirmDialogsUntil(const std::string& what, std::function<bool(Play
     }
     return false;
   };
+}
+
+inline bool InPlay(Player& p) {
+  return p.RunningGame() != nullptr && p.RunningGame()->GetState() == GAMESTATE_PLAY;
 }
 
 inline int32_t TilesLeft(Player& p) {

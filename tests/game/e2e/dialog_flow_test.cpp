@@ -55,8 +55,7 @@ Step ExpectScene(const std::string& scene) {
 // From the menu: the Classic start dialog, its Start button, a dealt board.
 std::vector<Step> StartClassicFromTheDialog(std::shared_ptr<RunGate> gate) {
   return {
-      ClickButton("BUTTON_CLASSIC"),
-      WaitForDialog(gate, "CLASSIC_DIALOG"),
+      OpenDialog(gate, "BUTTON_CLASSIC", "CLASSIC_DIALOG"),
       ClickButton("BUTTON_START"),
       WaitForScene("SCENE_PLAY", 400),
       WaitForGameState(GAMESTATE_PLAY),
@@ -101,14 +100,12 @@ TEST(DialogFlow, TheQuitQuestionKeepsTheGameOnNoAndEndsItOnYes) {
       LoadToMenu(),
       Guarded(gate,
               {
-                  ClickButton("BUTTON_QUIT"),
-                  WaitForDialog(gate, "QUIT_DIALOG"),
+                  OpenDialog(gate, "BUTTON_QUIT", "QUIT_DIALOG"),
                   NoteLabel("QUESTION", "MESSAGE_LABEL"),
                   ClickButton("BUTTON_NO"),
                   WaitForGone("QUIT_DIALOG"),
                   ExpectScene("SCENE_MENU"),
-                  ClickButton("BUTTON_QUIT"),
-                  WaitForDialog(gate, "QUIT_DIALOG"),
+                  OpenDialog(gate, "BUTTON_QUIT", "QUIT_DIALOG"),
                   Do([](Player& p) { p.Note("YES"); }),
                   ClickButton("BUTTON_YES"),
                   // The program ends by itself: these frames never run out.
@@ -216,8 +213,7 @@ TEST(DialogFlow, AClassicGameStartedFromTheStartDialogPausesRestartsAndLeavesWit
       LoadToMenu(),
       Guarded(gate2,
               {
-                  ClickButton("BUTTON_CLASSIC"),
-                  WaitForDialog(gate2, "START_CLASSIC_SAVEGAME_DIALOG"),
+                  OpenDialog(gate2, "BUTTON_CLASSIC", "START_CLASSIC_SAVEGAME_DIALOG"),
                   ClickButton("BUTTON_YES"),
                   WaitForScene("SCENE_PLAY", 400),
                   WaitForGameState(GAMESTATE_PLAY),
@@ -240,8 +236,7 @@ TEST(DialogFlow, TheSettingsDialogsMusicSliderIsStoredInTheRegistry) {
       LoadToMenu(),
       Guarded(gate,
               {
-                  ClickButton("BUTTON_SETTINGS"),
-                  WaitForDialog(gate, "SETTINGS_DIALOG"),
+                  OpenDialog(gate, "BUTTON_SETTINGS", "SETTINGS_DIALOG"),
                   // Drag the music knob to the left end of its track.
                   Do([](Player& p) {
                     auto* slider = dynamic_cast<Slider*>(p.Find("SLIDER_MUSIC"));
@@ -370,8 +365,7 @@ TEST(DialogFlow, RemovingAPlayerKeepsTheOthersAndTheirScores) {
       LoadToMenu(),
       Guarded(gate,
               {
-                  ClickButton("CHANGENAME_BUTTON"),
-                  WaitForDialog(gate, "NAMESELECT_DIALOG"),
+                  OpenDialog(gate, "CHANGENAME_BUTTON", "NAMESELECT_DIALOG"),
                   // The list shows the players in the file's order: Tarik second.
                   Do([](Player& p) {
                     Container* list = FindContainer(p, "USERLIST_LISTBOX");
@@ -438,8 +432,7 @@ TEST(DialogFlow, ClearingTheShownHighScoresAsksAndEmptiesThatTable) {
       LoadToMenu(),
       Guarded(gate,
               {
-                  ClickButton("BUTTON_HIGHSCORES"),
-                  WaitForDialog(gate, "HIGHSCORE_CLASSIC_PAGE"),
+                  OpenDialog(gate, "BUTTON_HIGHSCORES", "HIGHSCORE_CLASSIC_PAGE"),
                   ClickButtonIn("HIGHSCORE_CLASSIC_PAGE", "BUTTON_CLEAR"),
                   WaitForDialog(gate, "CLEAR_DIALOG"),
                   NoteLabel("QUESTION", "MESSAGE_LABEL"),
@@ -477,8 +470,7 @@ TEST(DialogFlow, AnArcadeGameFromItsStartDialogAndANewGameFromTheInGameMenu) {
       LoadToMenu(),
       Guarded(gate,
               {
-                  ClickButton("BUTTON_ARCADE"),
-                  WaitForDialog(gate, "ARCADE_DIALOG"),
+                  OpenDialog(gate, "BUTTON_ARCADE", "ARCADE_DIALOG"),
                   ClickButtonIn("ARCADE_DIALOG", "BUTTON_START"),
                   WaitForScene("SCENE_PLAY", 400),
                   WaitForGameState(GAMESTATE_PLAY),

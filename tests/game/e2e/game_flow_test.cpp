@@ -92,9 +92,7 @@ TEST(GameEndToEnd, AClassicGameIsPlayedToTheEnd) {
   std::vector<Step> steps = Join({
       LoadToMenu(),
       {
-          StartGame(0, "TRADITIONAL"),
-          WaitForScene("SCENE_PLAY", 5),
-          WaitForGameState(GAMESTATE_PLAY),
+          StartPlaying(0, "TRADITIONAL"),
           Do([](Player& p) {
             p.Note("TILES " + std::to_string(p.RunningGame()->GetBoard()->GetTileCount()));
           }),
@@ -140,9 +138,7 @@ TEST(GameEndToEnd, HintUndoShuffleAndAGameSavedAtCloseThatContinues) {
   std::vector<Step> first = Join({
       LoadToMenu(),
       {
-          StartGame(0, "CROWN"),
-          WaitForScene("SCENE_PLAY", 5),
-          WaitForGameState(GAMESTATE_PLAY),
+          StartPlaying(0, "CROWN"),
           PlayPairs(3),
           ClickOnId(GAMEBUTTON_HINT),
           WaitFrames(3),
@@ -182,9 +178,7 @@ TEST(GameEndToEnd, HintUndoShuffleAndAGameSavedAtCloseThatContinues) {
             if (p.Find("SAVEGAMEICON_CLASSIC") == nullptr) p.Fail("no saved-game icon");
             if (p.Find("SAVEGAMEICON_ARCADE") != nullptr) p.Fail("an arcade icon without a save");
           }),
-          StartGame(0, "CROWN", 1),
-          WaitForScene("SCENE_PLAY", 5),
-          WaitForGameState(GAMESTATE_PLAY),
+          ContinuePlaying(0, "CROWN"),
           Do([](Player& p) { p.Note("CONTINUED " + std::to_string(TilesLeft(p))); }),
           PlayPairs(),
           WaitFrames(100),
@@ -211,18 +205,15 @@ TEST(GameEndToEnd, AnArcadeRunClearsLevelsUntilTheCountdownEndsIt) {
       LoadToMenu(),
       {StartGame(1, "CATERPILLAR"), WaitForScene("SCENE_PLAY", 5)},
   });
-  auto inPlay = [](Player& p) {
-    return p.RunningGame() != nullptr && p.RunningGame()->GetState() == GAMESTATE_PLAY;
-  };
   for (int i = 0; i < 3; ++i) {
     // The level-cleared message of the previous level is confirmed.
-    steps.push_back(ConfirmDialogsUntil("play", inPlay, 3000));
+    steps.push_back(ConfirmDialogsUntil("play", InPlay, 3000));
     steps.push_back(Do([=](Player& p) {
       if (level(p) != i) p.Fail("level " + std::to_string(level(p)) + " in round " + std::to_string(i));
     }));
     steps.push_back(PlayPairs());
   }
-  steps.push_back(ConfirmDialogsUntil("play", inPlay, 3000));
+  steps.push_back(ConfirmDialogsUntil("play", InPlay, 3000));
   steps.push_back(Do([=](Player& p) {
     p.Note("LEVEL " + std::to_string(level(p) + 1));
     p.Note("SCORE " + std::to_string(p.RunningGame()->GetGameInfo()->removedTiles));
@@ -261,15 +252,12 @@ TEST(GameEndToEnd, AnArcadeGameClosedOnALaterLevelContinuesThere) {
     return "level " + std::to_string(info->levelIndex + 1) + " score " + std::to_string(info->score) +
            " removed " + std::to_string(info->removedTiles) + " tiles " + std::to_string(TilesLeft(p));
   };
-  auto inPlay = [](Player& p) {
-    return p.RunningGame() != nullptr && p.RunningGame()->GetState() == GAMESTATE_PLAY;
-  };
   std::vector<Step> first = Join({LoadToMenu(), {StartGame(1, "CATERPILLAR"), WaitForScene("SCENE_PLAY", 5)}});
   for (int i = 0; i < 3; ++i) {
-    first.push_back(ConfirmDialogsUntil("play", inPlay, 3000));
+    first.push_back(ConfirmDialogsUntil("play", InPlay, 3000));
     first.push_back(PlayPairs());
   }
-  first.push_back(ConfirmDialogsUntil("play", inPlay, 3000));
+  first.push_back(ConfirmDialogsUntil("play", InPlay, 3000));
   first.push_back(PlayPairs(2));
   first.push_back(Do([=](Player& p) { p.Note("SAVED " + state(p)); }));
   // Closing the window during play saves the game.
@@ -281,9 +269,7 @@ TEST(GameEndToEnd, AnArcadeGameClosedOnALaterLevelContinuesThere) {
   std::vector<Step> second = Join({
       LoadToMenu(),
       {
-          StartGame(1, "CATERPILLAR", 1),
-          WaitForScene("SCENE_PLAY", 5),
-          WaitForGameState(GAMESTATE_PLAY),
+          ContinuePlaying(1, "CATERPILLAR"),
           Do([=](Player& p) { p.Note("CONTINUED " + state(p)); }),
           PlayPairs(),
           ConfirmDialogsUntil("the next level", [](Player& p) {

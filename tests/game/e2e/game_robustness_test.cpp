@@ -44,9 +44,7 @@ TEST(GameRobustness, ACorruptSaveGameIsSetAsideAndANewGameStartsInItsPlace) {
           Do([](Player& p) {
             if (p.Find("SAVEGAMEICON_CLASSIC") == nullptr) p.Fail("no icon for the saved game");
           }),
-          StartGame(0, "CROWN", 1),
-          WaitForScene("SCENE_PLAY", 5),
-          WaitForGameState(GAMESTATE_PLAY),
+          ContinuePlaying(0, "CROWN"),
           Do([](Player& p) { p.Note("TILES " + std::to_string(TilesLeft(p))); }),
           PlayPairs(2),
       },
@@ -66,9 +64,7 @@ TEST(GameRobustness, MissingMusicPlaysNothingAndTheGameGoesOn) {
   std::vector<Step> steps = Join({
       LoadToMenu(),
       {
-          StartGame(0, "CATERPILLAR"),
-          WaitForScene("SCENE_PLAY", 5),
-          WaitForGameState(GAMESTATE_PLAY),
+          StartPlaying(0, "CATERPILLAR"),
           PlayPairs(),
           ConfirmDialogsUntil("the menu", [](Player& p) { return p.SceneName() == "SCENE_MENU"; },
                               3000),
@@ -89,9 +85,7 @@ TEST(GameRobustness, UnwritablePlayerFilesAreReportedAndTheGamePlaysOn) {
   std::vector<Step> steps = Join({
       LoadToMenu(),
       {
-          StartGame(0, "CATERPILLAR"),
-          WaitForScene("SCENE_PLAY", 5),
-          WaitForGameState(GAMESTATE_PLAY),
+          StartPlaying(0, "CATERPILLAR"),
           PlayPairs(3),
       },
   });
@@ -113,8 +107,7 @@ TEST(GameRobustness, ASaveGameOfAnotherPlayerIsSetAsideAndANewGameStarts) {
   WritePlayer(folder, "Mira");
   std::vector<Step> first = Join({
       LoadToMenu(),
-      {StartGame(0, "CROWN"), WaitForScene("SCENE_PLAY", 5), WaitForGameState(GAMESTATE_PLAY),
-       PlayPairs(2)},
+      {StartPlaying(0, "CROWN"), PlayPairs(2)},
   });
   EXPECT_EQ(RunGame(folder, first), 0) << folder.Read("game.log");
   std::string saved = folder.Read("savegames/Mira_classic.sav");
@@ -125,9 +118,7 @@ TEST(GameRobustness, ASaveGameOfAnotherPlayerIsSetAsideAndANewGameStarts) {
   std::vector<Step> second = Join({
       LoadToMenu(),
       {
-          StartGame(0, "CROWN", 1),
-          WaitForScene("SCENE_PLAY", 5),
-          WaitForGameState(GAMESTATE_PLAY),
+          ContinuePlaying(0, "CROWN"),
           Do([](Player& p) {
             const GameInfo* info = p.RunningGame()->GetGameInfo();
             p.Note("PLAYER " + info->player + " REMOVED " + std::to_string(info->removedTiles));

@@ -35,12 +35,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Captures what the previous frame presented into the run's capture folder.
-Step Capture(const std::string& name) {
-  return Do([name](Player& p) {
+// The picture goes to the run folder's "captures/" (the game runs in its
+// player folder).
+Step Capture(const RunFolder& folder, const std::string& name) {
+  const std::string path = folder.File("captures/" + name + ".png");
+  return Do([name, path](Player& p) {
     std::string error;
-    const char* folder = std::getenv("TILVARAN_CAPTURE");
-    if (!platform::CapturePicture(std::string(folder ? folder : ".") + "/" + name + ".png", &error)) {
+    if (!platform::CapturePicture(path, &error)) {
       p.Fail("capture " + name + ": " + error);
     }
   });
@@ -147,9 +148,7 @@ TEST(PlayScreenLayout, ThePauseDialogStandsAtTheTopEdgeInEveryFrame) {
   std::vector<Step> steps = Join({
       LoadToMenu(),
       {
-          StartGame(0, "TRADITIONAL"),
-          WaitForScene("SCENE_PLAY", 5),
-          WaitForGameState(GAMESTATE_PLAY),
+          StartPlaying(0, "TRADITIONAL"),
           WaitFrames(30),
           ClickOnId(GAMEBUTTON_MENU),
           WaitFrames(40),
@@ -173,7 +172,7 @@ TEST(PlayScreenLayout, ThePauseDialogStandsAtTheTopEdgeInEveryFrame) {
             p.Note("PAUSE_FRAMES " + std::to_string(*frames));
             return true;
           },
-          Capture("paused"),
+          Capture(folder, "paused"),
       },
   });
   ASSERT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
@@ -189,9 +188,7 @@ TEST(PlayScreenLayout, ArcadePopupsOfTheHighestPointsAndComboStayOnTheScreenAndO
   std::vector<Step> steps = Join({
       LoadToMenu(),
       {
-          StartGame(1, "TRADITIONAL"),
-          WaitForScene("SCENE_PLAY", 5),
-          WaitForGameState(GAMESTATE_PLAY),
+          StartPlaying(1, "TRADITIONAL"),
           WaitFrames(30),
           // A pop-up of the most points a tile can bring over every tile of
           // the board, and the highest combo.
@@ -212,7 +209,7 @@ TEST(PlayScreenLayout, ArcadePopupsOfTheHighestPointsAndComboStayOnTheScreenAndO
             p.Note("POPUPS " + std::to_string(view->GetEffectLayer()->GetChildCount()));
           }),
           WaitFrames(2),
-          Capture("popups"),
+          Capture(folder, "popups"),
           // Every frame until the last pop-up has climbed away.
           [](Player& p) {
             auto* view = dynamic_cast<ArcadeGameView*>(p.RunningGame()->GetView()->GetViewComponent());
@@ -257,9 +254,7 @@ TEST(PlayScreenLayout, TooltipsStandClearOfTheControlsBesideThem) {
   std::vector<Step> steps = Join({
       LoadToMenu(),
       {
-          StartGame(0, "TRADITIONAL"),
-          WaitForScene("SCENE_PLAY", 5),
-          WaitForGameState(GAMESTATE_PLAY),
+          StartPlaying(0, "TRADITIONAL"),
           WaitFrames(30),
       },
   });
@@ -281,12 +276,12 @@ TEST(PlayScreenLayout, TooltipsStandClearOfTheControlsBesideThem) {
   steps.push_back(ClickOnId(GAMEBUTTON_NEWGAME));
   steps.push_back(WaitUntil("the start dialog", [](Player& p) { return p.Find("CLASSIC_DIALOG") != nullptr; }, 120));
   steps.push_back(WaitFrames(60));
-  steps.push_back(Capture("start_dialog"));
+  steps.push_back(Capture(folder, "start_dialog"));
   for (const char* name : {"BUTTON_PREV_LAYOUT", "BUTTON_NEXT_LAYOUT", "BUTTON_PREV_TILESET", "BUTTON_NEXT_TILESET",
                            "TOGGLE_EASY", "TOGGLE_NORMAL", "TOGGLE_HARD"})
     steps.push_back(TooltipClearOfTheControlsBeside(name, byName(name)));
   steps.push_back(WaitFrames(2));
-  steps.push_back(Capture("start_dialog_tooltip"));
+  steps.push_back(Capture(folder, "start_dialog_tooltip"));
   ASSERT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
   const std::string report = Report(folder);
   KeepCaptures(folder);

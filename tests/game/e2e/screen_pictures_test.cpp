@@ -174,9 +174,7 @@ void CheckPlayScreen(int32_t mode, const std::string& layout, const std::string&
   std::vector<Step> steps = Join({
       LoadToMenu(),
       {
-          StartGame(mode, layout),
-          WaitForScene("SCENE_PLAY", 5),
-          WaitForGameState(GAMESTATE_PLAY),
+          StartPlaying(mode, layout),
           WaitFrames(60),
           Capture("board"),
           RememberTiles(tiles),

@@ -182,15 +182,34 @@ ClassicGameInfo* NewClassicInfo(int32_t difficulty) {
   return info;
 }
 
+// A Classic screen as the game builds it: the clock, a record of the
+// difficulty and the view built for it, let go of at the end of the test.
+struct ClassicScreen {
+  explicit ClassicScreen(int32_t difficulty) : clock(*new Timer()) {
+    clock.AddRef();
+    view = new ClassicGameView(clock);
+    view->AddRef();
+    info = NewClassicInfo(difficulty);
+    view->BuildGui(*info);
+  }
+  ~ClassicScreen() {
+    view->Release();
+    delete info;
+    clock.Release();
+  }
+  ClassicScreen(const ClassicScreen&) = delete;
+  ClassicScreen& operator=(const ClassicScreen&) = delete;
+
+  Timer& clock;
+  ClassicGameView* view = nullptr;
+  ClassicGameInfo* info = nullptr;
+};
+
 }  // namespace
 
 TEST_F(ViewTest, DialogFadesTheFacesOutAndBackIn) {
-  Timer& clock = *new Timer();
-  clock.AddRef();
-  auto* view = new ClassicGameView(clock);
-  view->AddRef();
-  ClassicGameInfo* info = NewClassicInfo(1);
-  view->BuildGui(*info);
+  ClassicScreen screen(1);
+  ClassicGameView* view = screen.view;
   view->SetBoardView(board_);
   EXPECT_EQ(view->GetStateMachine()->GetCurrentState(), VIEWSTATE_PLAY);
 
@@ -224,19 +243,11 @@ TEST_F(ViewTest, DialogFadesTheFacesOutAndBackIn) {
   EXPECT_EQ(view->GetHintLayer()->IsVisible(), 1);
   ASSERT_NE(view->GetButtonBar(), nullptr);
   EXPECT_EQ(view->GetButtonBar()->GetY(), static_cast<float>(480 - view->GetButtonBar()->GetHeight()));
-
-  view->Release();
-  delete info;
-  clock.Release();
 }
 
 TEST_F(ViewTest, DialogAnswersPostTheGameEvents) {
-  Timer& clock = *new Timer();
-  clock.AddRef();
-  auto* view = new ClassicGameView(clock);
-  view->AddRef();
-  ClassicGameInfo* info = NewClassicInfo(1);
-  view->BuildGui(*info);
+  ClassicScreen screen(1);
+  ClassicGameView* view = screen.view;
   view->SetBoardView(board_);
   struct Case {
     int32_t request;
@@ -295,19 +306,11 @@ TEST_F(ViewTest, DialogAnswersPostTheGameEvents) {
   EXPECT_EQ(recorder_.Count(GAMEEVENT_DIALOG_OPENED), 1);
   Close(view, "SETTINGS_DIALOG", "BUTTON_OK");
   EXPECT_EQ(recorder_.Count(GAMEEVENT_DIALOG_CLOSED), 1);
-
-  view->Release();
-  delete info;
-  clock.Release();
 }
 
 TEST_F(ViewTest, ButtonsPostRequestsOnlyWhileControlsAreEnabled) {
-  Timer& clock = *new Timer();
-  clock.AddRef();
-  auto* view = new ClassicGameView(clock);
-  view->AddRef();
-  ClassicGameInfo* info = NewClassicInfo(0);
-  view->BuildGui(*info);
+  ClassicScreen screen(0);
+  ClassicGameView* view = screen.view;
   view->SetControlsVisible(0);
   recorder_.types.clear();
   Click(view, GAMEBUTTON_HINT);
@@ -327,9 +330,6 @@ TEST_F(ViewTest, ButtonsPostRequestsOnlyWhileControlsAreEnabled) {
   EXPECT_EQ(menu->IsHidden(), 0);
   Click(view, GAMEBUTTON_MENU);
   EXPECT_EQ(menu->IsHidden(), 1);
-  view->Release();
-  delete info;
-  clock.Release();
 }
 
 TEST_F(ViewTest, ClassicStatusCounterButtonsAndMessages) {
@@ -441,12 +441,8 @@ TEST_F(ViewTest, ArcadeStatusScoreAndPopups) {
 }
 
 TEST_F(ViewTest, TileEffectsRunOutAndRemoveThemselves) {
-  Timer& clock = *new Timer();
-  clock.AddRef();
-  auto* view = new ClassicGameView(clock);
-  view->AddRef();
-  ClassicGameInfo* info = NewClassicInfo(1);
-  view->BuildGui(*info);
+  ClassicScreen screen(1);
+  ClassicGameView* view = screen.view;
   view->SetBoardView(board_);
   Run(view, 1);
   Tile* a = layout_->GetTileAt(0, 0, 0);
@@ -483,9 +479,6 @@ TEST_F(ViewTest, TileEffectsRunOutAndRemoveThemselves) {
   EXPECT_EQ(view->GetEffectLayer()->GetChildCount(), 0u);
   EXPECT_EQ(view->GetParticleLayer()->GetChildCount(), 0u);
   view->ShowTileRemoval(nullptr, 1, 1);
-  view->Release();
-  delete info;
-  clock.Release();
 }
 
 TEST_F(ViewTest, EffectLayersFollowTheirCurves) {
@@ -720,12 +713,8 @@ TEST_F(ViewTest, TimerBarGlidesTowardTheRemainingFraction) {
 }
 
 TEST_F(ViewTest, LabelsDropInAndLeave) {
-  Timer& clock = *new Timer();
-  clock.AddRef();
-  auto* view = new ClassicGameView(clock);
-  view->AddRef();
-  ClassicGameInfo* info = NewClassicInfo(1);
-  view->BuildGui(*info);
+  ClassicScreen screen(1);
+  ClassicGameView* view = screen.view;
   view->ShowNoCombinationsLabel("first");
   view->ShowNoCombinationsLabel("second");
   EXPECT_EQ(view->GetNoCombinationsLabel()->GetText(), "first");
@@ -739,7 +728,4 @@ TEST_F(ViewTest, LabelsDropInAndLeave) {
   Run(view, 40, 100);
   EXPECT_EQ(FindComponentByName(view->GetLabelLayer(), "STARTLABEL"), nullptr);
   view->HideStartLabel();  // none left: nothing
-  view->Release();
-  delete info;
-  clock.Release();
 }
