@@ -36,18 +36,6 @@ struct Totals {
   int games = 0, classic = 0, arcade = 0, saves = 0, levels = 0, faults = 0;
 };
 
-// Positions and faces of the tiles, in iteration order.
-std::vector<int32_t> Contents(const Layout& board) {
-  std::vector<int32_t> contents;
-  TileIterator it(board);
-  while (it.HasNext()) {
-    const Tile* t = it.Next();
-    contents.push_back(t->GetKey());
-    contents.push_back(t->GetFace());
-  }
-  return contents;
-}
-
 std::vector<int32_t> Keys(const DynamicArray<Tile*>& tiles) {
   std::vector<int32_t> keys;
   for (const Tile* t : tiles) keys.push_back(t->GetKey() * 64 + t->GetFace());
@@ -72,7 +60,7 @@ std::vector<int32_t> LogicalBoard(const Game& game) {
     Tile* copy = new Tile(*t);
     if (!logical->AddTile(copy)) delete copy;
   }
-  return Contents(*logical);
+  return BoardContents(*logical);
 }
 
 class Soak {
@@ -291,7 +279,7 @@ class Soak {
     if (saved->layoutName != running.layoutName) diff << " layout " << saved->layoutName;
     if (Keys(saved->undoList) != Keys(running.undoList)) diff << " undo list";
     const std::vector<int32_t> board = LogicalBoard(*game_);
-    if (Contents(*saved->GetBoard()) != board) diff << " board";
+    if (BoardContents(*saved->GetBoard()) != board) diff << " board";
     if (mode_ == 0) {
       auto& a = static_cast<const ClassicGameInfo&>(running);
       auto& b = static_cast<const ClassicGameInfo&>(*saved);
@@ -313,7 +301,7 @@ class Soak {
       Fault("the continued game does not come to play");
       return;
     }
-    if (game_->GetState() == GAMESTATE_PLAY && Contents(*game_->GetBoard()) != board) {
+    if (game_->GetState() == GAMESTATE_PLAY && BoardContents(*game_->GetBoard()) != board) {
       Fault("the continued game has another board");
     }
   }

@@ -9,9 +9,22 @@
 
 #include "engine/base/Random.h"
 #include "game/board/CountedRef.h"
+#include "game/board/Layout.h"
 #include "game/play/Game.h"
 #include "game/play/GameEvents.h"
 #include "platform/Timer.h"
+
+// Positions and faces of the tiles on a board, in iteration order.
+inline std::vector<int32_t> BoardContents(const Layout& board) {
+  std::vector<int32_t> contents;
+  TileIterator it(board);
+  while (it.HasNext()) {
+    const Tile* t = it.Next();
+    contents.push_back(t->GetKey());
+    contents.push_back(t->GetFace());
+  }
+  return contents;
+}
 
 // One frame of ms milliseconds.
 inline void BotFrame(Game& game, uint32_t ms = 16) {

@@ -202,18 +202,6 @@ TEST_F(BotTest, SavedGameIsContinuedOnce) {
 
 namespace {
 
-// Positions and faces of the tiles on a board, in iteration order.
-std::vector<int32_t> BoardContents(const Layout& board) {
-  std::vector<int32_t> contents;
-  TileIterator it(board);
-  while (it.HasNext()) {
-    const Tile* t = it.Next();
-    contents.push_back(t->GetKey());
-    contents.push_back(t->GetFace());
-  }
-  return contents;
-}
-
 // Holds one reference to the running game; replaced when a game is continued.
 struct HeldGame {
   ArcadeGame* game = nullptr;
