@@ -425,6 +425,25 @@ Step Do(std::function<void(Player&)> action) {
   };
 }
 
+Step Capture(const RunFolder& folder, const std::string& name) {
+  const std::string path = folder.File("captures/" + name + ".png");
+  return Do([name, path](Player& p) {
+    std::string error;
+    if (!platform::CapturePicture(path, &error)) p.Fail("capture " + name + ": " + error);
+  });
+}
+
+void KeepCaptures(const RunFolder& folder, const std::string& prefix) {
+  const char* keep = std::getenv("TILVARAN_KEEP_CAPTURES");
+  if (keep == nullptr) return;
+  std::error_code ec;
+  fs::create_directories(keep, ec);
+  for (const auto& entry : fs::directory_iterator(folder.File("captures"))) {
+    fs::copy_file(entry.path(), std::string(keep) + "/" + prefix + entry.path().filename().string(),
+                  fs::copy_options::overwrite_existing, ec);
+  }
+}
+
 Step InOrder(std::vector<Step> steps) {
   auto all = std::make_shared<std::vector<Step>>(std::move(steps));
   auto next = std::make_shared<size_t>(0);

@@ -111,6 +111,12 @@ Step Do(std::function<void(Player&)> action);
 // Runs the steps one after the other as one step, each from the frame after
 // the one before it ended, as the harness runs a list.
 Step InOrder(std::vector<Step> steps);
+// Captures what the previous frame presented as "captures/<name>.png" of the
+// run folder (the game itself runs in its player folder).
+Step Capture(const RunFolder& folder, const std::string& name);
+// With TILVARAN_KEEP_CAPTURES=DIR set, copies the run's captures there, each
+// name led by prefix.
+void KeepCaptures(const RunFolder& folder, const std::string& prefix = "");
 
 }  // namespace e2e
 

@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,36 +25,10 @@
 #include "game/play/Game.h"
 #include "game/views/ArcadeGameView.h"
 #include "game/views/GameView.h"
-#include "platform/Window.h"
 
 using namespace e2e;
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// The picture goes to the run folder's "captures/" (the game runs in its
-// player folder).
-Step Capture(const RunFolder& folder, const std::string& name) {
-  const std::string path = folder.File("captures/" + name + ".png");
-  return Do([name, path](Player& p) {
-    std::string error;
-    if (!platform::CapturePicture(path, &error)) {
-      p.Fail("capture " + name + ": " + error);
-    }
-  });
-}
-
-void KeepCaptures(const RunFolder& folder) {
-  const char* keep = std::getenv("TILVARAN_KEEP_CAPTURES");
-  if (keep == nullptr) return;
-  std::error_code ec;
-  fs::create_directories(keep, ec);
-  for (const auto& entry : fs::directory_iterator(folder.File("captures"))) {
-    fs::copy_file(entry.path(), fs::path(keep) / entry.path().filename(),
-                  fs::copy_options::overwrite_existing, ec);
-  }
-}
 
 std::string Where(float x, float y) {
   return "(" + std::to_string(static_cast<int>(x)) + ", " + std::to_string(static_cast<int>(y)) + ")";

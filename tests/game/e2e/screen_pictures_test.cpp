@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -20,24 +18,11 @@
 #include "game/play/Game.h"
 #include "game/views/GameView.h"
 #include "platform/ImageDecoder.h"
-#include "platform/Window.h"
 
 using namespace e2e;
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// Captures what the previous frame presented into the run's capture folder.
-Step Capture(const std::string& name) {
-  return Do([name](Player& p) {
-    std::string error;
-    const char* folder = std::getenv("TILVARAN_CAPTURE");
-    if (!platform::CapturePicture(std::string(folder ? folder : ".") + "/" + name + ".png", &error)) {
-      p.Fail("capture " + name + ": " + error);
-    }
-  });
-}
 
 platform::DecodedImage Picture(const RunFolder& folder, const std::string& name) {
   platform::DecodedImage image;
@@ -71,17 +56,6 @@ double Changed(const platform::DecodedImage& a, const platform::DecodedImage& b,
     }
   }
   return all ? static_cast<double>(changed) / all : 0.0;
-}
-
-void KeepCaptures(const RunFolder& folder, const std::string& prefix) {
-  const char* keep = std::getenv("TILVARAN_KEEP_CAPTURES");
-  if (keep == nullptr) return;
-  std::error_code ec;
-  fs::create_directories(keep, ec);
-  for (const auto& entry : fs::directory_iterator(folder.File("captures"))) {
-    fs::copy_file(entry.path(), std::string(keep) + "/" + prefix + entry.path().filename().string(),
-                  fs::copy_options::overwrite_existing, ec);
-  }
 }
 
 // Remembers the screen position of every tile; after the clicks, notes (in
@@ -176,19 +150,19 @@ void CheckPlayScreen(int32_t mode, const std::string& layout, const std::string&
       {
           StartPlaying(mode, layout),
           WaitFrames(60),
-          Capture("board"),
+          Capture(folder, "board"),
           RememberTiles(tiles),
           ClickFirstFreePair(),
           NoteGoneTiles(tiles),
           WaitFrames(60),
-          Capture("pair_removed"),
+          Capture(folder, "pair_removed"),
           ClickOnId(GAMEBUTTON_MENU),
           WaitFrames(60),
-          Capture("game_menu"),
+          Capture(folder, "game_menu"),
           // The menu button closes it again.
           ClickOnId(GAMEBUTTON_MENU),
           WaitFrames(60),
-          Capture("game_menu_closed"),
+          Capture(folder, "game_menu_closed"),
       },
   });
   ASSERT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
