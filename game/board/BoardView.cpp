@@ -2,6 +2,7 @@
 // cover masks and shadows, the hit test and the previews.
 #include "game/board/BoardView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -57,6 +58,8 @@ BoardView::~BoardView() {
   ReleaseMask(shadowLayerMask_);
   ReleaseMask(outsideMask_);
   ReleaseMask(scratch_);
+  ForgetTileMasks();
+  if (repaintScratch_ != nullptr) repaintScratch_->Release();
   delete style_;
 }
 
@@ -201,6 +204,7 @@ void BoardView::CenterBoard() {
 }
 
 void BoardView::Relayout() {
+  ForgetTileMasks();
   if (layout_ == nullptr || tileSet_ == nullptr) return;
   BuildTintedBackgrounds();
   ComputeOrigin();
@@ -221,6 +225,7 @@ void BoardView::RestoreSelf() {
   if (shadowLayerMask_ != nullptr) shadowLayerMask_->CheckRestore();
   if (backBuffer_ != nullptr) backBuffer_->CheckRestore();
   if (outsideMask_ != nullptr) outsideMask_->CheckRestore();
+  ForgetTileMasks();
   BuildTintedBackgrounds();
   SetChanged(1);
 }
@@ -345,23 +350,61 @@ void BoardView::BuildTileMask(Tile* tile, Mask* mask) {
     if (shape != nullptr) CombineMaskWhole(kMaskOpSubtractInverse, *shape, *mask, 0, 0);
     return;
   }
+  CollectCovers(*tile, coverOffsets_);
+  ShapeLessCovers(*shape, coverOffsets_, *mask);
+}
+
+void BoardView::CollectCovers(const Tile& tile, std::vector<int32_t>& offsets) const {
+  offsets.clear();
+  const int32_t x = tile.GetX(), y = tile.GetY(), z = tile.GetLayer();
+  ForEachCoverCell(tile, [&](int32_t cx, int32_t cy, int32_t cz) {
+    int32_t ox = 0, oy = 0;
+    if (!CoverOffset(cx, cy, cz, x, y, z, ox, oy)) return;
+    offsets.push_back(ox);
+    offsets.push_back(oy);
+  });
+}
+
+void BoardView::ShapeLessCovers(Mask& shape, const std::vector<int32_t>& offsets, Mask& mask) {
   // The inverted cover cut to the shape, 255 - c less 255 - s, is s - c
   // (at least 0): the shape less the covering shapes, without the inversion,
   // and the shape itself when nothing covers the tile.
-  const int32_t x = tile->GetX(), y = tile->GetY(), z = tile->GetLayer();
-  bool covered = false;
-  ForEachCoverCell(*tile, [&](int32_t cx, int32_t cy, int32_t cz) {
-    int32_t ox = 0, oy = 0;
-    if (!CoverOffset(cx, cy, cz, x, y, z, ox, oy)) return;
-    if (!covered) mask->Fill(0);
-    covered = true;
-    CombineMaskWhole(kMaskOpMax, *shape, *mask, ox, oy);
-  });
-  if (covered) {
-    SubtractMaskFrom(*shape, *mask);
-  } else {
-    CombineMaskWhole(kMaskOpCopy, *shape, *mask, 0, 0);
+  if (offsets.empty()) {
+    CombineMaskWhole(kMaskOpCopy, shape, mask, 0, 0);
+    return;
   }
+  mask.Fill(0);
+  for (size_t i = 0; i + 1 < offsets.size(); i += 2) {
+    CombineMaskWhole(kMaskOpMax, shape, mask, offsets[i], offsets[i + 1]);
+  }
+  SubtractMaskFrom(shape, mask);
+}
+
+Mask* BoardView::CachedTileMask(Tile* tile, Mask* scratch) {
+  Mask* shape = tileSet_->GetBackgroundMask();
+  if (shape == nullptr || shape->GetWidth() != scratch->GetWidth() ||
+      shape->GetHeight() != scratch->GetHeight()) {
+    BuildTileMask(tile, scratch);
+    return scratch;
+  }
+  // A tile's mask depends only on where the tiles covering it lie.
+  CollectCovers(*tile, coverOffsets_);
+  const int32_t cell =
+      (tile->GetLayer() * layout_->GetHeight() + tile->GetY()) * layout_->GetWidth() + tile->GetX();
+  CachedMask& cached = tileMasks_[cell];
+  if (cached.mask != nullptr && cached.covers == coverOffsets_) return cached.mask;
+  if (cached.mask == nullptr) {
+    cached.mask = new Mask(shape->GetWidth(), shape->GetHeight());
+    cached.mask->AddRef();
+  }
+  cached.covers = coverOffsets_;
+  ShapeLessCovers(*shape, cached.covers, *cached.mask);
+  return cached.mask;
+}
+
+void BoardView::ForgetTileMasks() {
+  for (auto& entry : tileMasks_) entry.second.mask->Release();
+  tileMasks_.clear();
 }
 
 void BoardView::BuildFaceMask(Tile* tile, Mask* mask) {
@@ -375,6 +418,132 @@ void BoardView::BuildFaceMask(Tile* tile, Mask* mask) {
   const Point& off = faces->GetCurrentFrameOffset();
   CombineMask(kMaskOpSubtractInverse, *graphic->GetMask(), off.x, off.y, faces->GetWidth(),
               faces->GetHeight(), *mask, 0, 0);
+}
+
+Rect BoardView::TileFootprint(int32_t x, int32_t y, int32_t z) const {
+  float fx = 0.0f, fy = 0.0f;
+  TilePositionF(x, y, z, fx, fy);
+  const int32_t px = Trunc(fx);
+  const int32_t py = Trunc(fy);
+  int32_t left = px, top = py;
+  int32_t right = px + Trunc(tileSet_->GetTileImageWidth());
+  int32_t bottom = py + Trunc(tileSet_->GetTileImageHeight());
+  auto add = [&](int32_t rx, int32_t ry, int32_t rw, int32_t rh) {
+    left = std::min(left, rx);
+    top = std::min(top, ry);
+    right = std::max(right, rx + rw);
+    bottom = std::max(bottom, ry + rh);
+  };
+  for (int32_t layer = 0; layer < kTintedLayers; ++layer) {
+    if (Bitmap* b = GetTintedBackground(layer)) {
+      add(px, py, static_cast<int32_t>(b->GetWidth()), static_cast<int32_t>(b->GetHeight()));
+    }
+  }
+  if (Graphic* background = tileSet_->GetBackgroundGraphic()) {
+    add(px, py, background->GetWidth(), background->GetHeight());
+  }
+  if (Image* faces = tileSet_->GetFaces()) add(px, py, faces->GetWidth(), faces->GetHeight());
+  if (Mask* shadow = tileSet_->GetShadowMask()) {
+    add(Trunc(static_cast<float>(px) + tileSet_->GetShadowOffsetX()),
+        Trunc(static_cast<float>(py) + tileSet_->GetShadowOffsetY()),
+        static_cast<int32_t>(shadow->GetWidth()), static_cast<int32_t>(shadow->GetHeight()));
+  }
+  if (Mask* cutout = tileSet_->GetShadowCutoutMask()) {
+    add(px, py, static_cast<int32_t>(cutout->GetWidth()), static_cast<int32_t>(cutout->GetHeight()));
+  }
+  return Rect(left, top, right - left, bottom - top);
+}
+
+void BoardView::RepaintAroundTile(const Tile* tile) {
+  if (IsChanged()) return;
+  if (tile == nullptr || layout_ == nullptr || tileSet_ == nullptr) {
+    SetChanged(1);
+    return;
+  }
+  // The tiles whose look the tile changes: those whose visible shape it cuts
+  // (it is their right or lower neighbour, or lies above them) and those it
+  // covers; all of them lie on its layer or below, anchored up to two cells
+  // to its left and above.
+  const int32_t x = tile->GetX(), y = tile->GetY(), z = tile->GetLayer();
+  Rect area = TileFootprint(x, y, z);
+  int32_t left = area.x, top = area.y;
+  int32_t right = area.x + area.width, bottom = area.y + area.height;
+  for (int32_t cz = 0; cz <= z && cz < layout_->GetDepth(); ++cz) {
+    for (int32_t cy = y - 2; cy <= y + 1; ++cy) {
+      for (int32_t cx = x - 2; cx <= x + 1; ++cx) {
+        const Tile* n = layout_->GetTileAt(cx, cy, cz);
+        if (n == nullptr || n->GetX() != cx || n->GetY() != cy) continue;
+        const Rect r = TileFootprint(cx, cy, cz);
+        left = std::min(left, r.x);
+        top = std::min(top, r.y);
+        right = std::max(right, r.x + r.width);
+        bottom = std::max(bottom, r.y + r.height);
+      }
+    }
+  }
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, boardWidth_);
+  bottom = std::min(bottom, boardHeight_);
+  if (right <= left || bottom <= top) return;
+  constexpr size_t kMostPendingAreas = 16;
+  if (pendingAreas_.size() >= kMostPendingAreas) {
+    pendingAreas_.clear();
+    SetChanged(1);
+    return;
+  }
+  pendingAreas_.emplace_back(left, top, right - left, bottom - top);
+}
+
+void BoardView::RepaintArea(Graphic* target, int32_t sx, int32_t sy, const Rect& area) {
+  // Every tile that draws on the area is painted whole, as a whole repaint
+  // paints it (16-bit blends pair pixels from the start of each blit and
+  // fill), into a scratch picture of the region those tiles cover; then only
+  // the area is copied into the back buffer.
+  int32_t left = area.x, top = area.y;
+  int32_t right = area.x + area.width, bottom = area.y + area.height;
+  TileIterator it(*layout_);
+  while (it.HasNext()) {
+    const Tile* tile = it.Next();
+    const Rect f = TileFootprint(tile->GetX(), tile->GetY(), tile->GetLayer());
+    if (!Overlaps(f.x, f.y, f.width, f.height, area)) continue;
+    left = std::min(left, f.x);
+    top = std::min(top, f.y);
+    right = std::max(right, f.x + f.width);
+    bottom = std::max(bottom, f.y + f.height);
+  }
+  left = std::max(left, 0) & ~1;
+  top = std::max(top, 0);
+  right = std::min(right + (right & 1), boardWidth_);
+  bottom = std::min(bottom, boardHeight_);
+  const Rect region(left, top, right - left, bottom - top);
+  if (region.width <= 0 || region.height <= 0) return;
+
+  if (repaintScratch_ == nullptr || repaintScratch_->GetSurface() == nullptr ||
+      repaintScratch_->GetWidth() < region.width || repaintScratch_->GetHeight() < region.height) {
+    if (repaintScratch_ != nullptr) repaintScratch_->Release();
+    repaintScratch_ = new Graphic();
+    repaintScratch_->AddRef();
+    repaintScratch_->CreateSurface(
+        GetActiveDirectDraw(),
+        SurfaceDescription(static_cast<uint32_t>(region.width), static_cast<uint32_t>(region.height),
+                           PixelFormat(), kPlacementSystem));
+  }
+  Bitmap* scratch = repaintScratch_->GetSurface();
+  if (scratch == nullptr) {
+    SetChanged(1);
+    return;
+  }
+  FillRect(*scratch, 0, 0, region.width, region.height, 0);
+  int32_t srcX = sx + region.x, srcY = sy + region.y, w = region.width, h = region.height;
+  int32_t dx = 0, dy = 0;
+  if (!ClipBlitSource(srcX, srcY, w, h, dx, dy, static_cast<int32_t>(target->GetWidth()),
+                      static_cast<int32_t>(target->GetHeight()))) {
+    HardwareBlit(*target->GetSurface(), Rect(srcX, srcY, w, h), *scratch, dx, dy);
+  }
+  Paint(repaintScratch_, -region.x, -region.y, region);
+  HardwareBlit(*scratch, Rect(area.x - region.x, area.y - region.y, area.width, area.height),
+               *backBuffer_->GetSurface(), area.x, area.y);
 }
 
 void BoardView::Paint(Graphic* target, int32_t x, int32_t y, const Rect& clip) {
@@ -413,7 +582,7 @@ void BoardView::Paint(Graphic* target, int32_t x, int32_t y, const Rect& clip) {
         if (source == nullptr || !source->HasSurface()) continue;
         int32_t px = 0, py = 0;
         GetTilePosition(tile, px, py);
-        BuildTileMask(tile, m);
+        Mask* tileMask = CachedTileMask(tile, m);
         const int32_t sw = static_cast<int32_t>(source->GetWidth());
         const int32_t sh = static_cast<int32_t>(source->GetHeight());
         const int32_t left = px > clip.x ? px : clip.x;
@@ -422,7 +591,7 @@ void BoardView::Paint(Graphic* target, int32_t x, int32_t y, const Rect& clip) {
         const int32_t bottom = py + sh < clip.y + clip.height ? py + sh : clip.y + clip.height;
         if (right <= left || bottom <= top) continue;
         BlitSurface(*source, left - px, top - py, right - left, bottom - top, *dest, x + left,
-                    y + top, m);
+                    y + top, tileMask);
       }
     }
 
@@ -503,6 +672,10 @@ void BoardView::DrawSelf(Graphic* target, const FrameInfo& /*frameInfo*/) {
     }
     Paint(backBuffer_, 0, 0, Rect(0, 0, boardWidth_, boardHeight_));
     SetChanged(0);
+    pendingAreas_.clear();
+  } else if (!pendingAreas_.empty()) {
+    for (const Rect& area : pendingAreas_) RepaintArea(target, sx, sy, area);
+    pendingAreas_.clear();
   }
   BlitImageAt(*backBuffer_, *target->GetSurface(), sx, sy);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/DynamicArray.h"
@@ -91,6 +92,12 @@ class BoardView : public Container {
   // Copies the tile's image rectangle of the back buffer to (0, 0) of the
   // target's display surface.
   void CopyTileImage(const Tile* tile, Graphic* target);
+  // After the tile was taken off or put on the board: the next draw repaints
+  // only where that changes pixels (the tile's own pixels and those of every
+  // tile it may cover or uncover), the same pixels a whole repaint gives.
+  void RepaintAroundTile(const Tile* tile);
+  // Whether the next draw repaints anything of the back buffer.
+  bool IsRepaintPending() const { return IsChanged() != 0 || !pendingAreas_.empty(); }
 
   const Point& GetOrigin() const { return origin_; }
   int32_t GetCenterX() const { return centerX_; }
@@ -121,6 +128,20 @@ class BoardView : public Container {
   // it is removed.
   bool CoverOffset(int32_t cx, int32_t cy, int32_t cz, int32_t tileX, int32_t tileY,
                    int32_t tileZ, int32_t& ox, int32_t& oy) const;
+  // The offsets of the shapes of the tiles that cover the tile, in its
+  // mask's coordinates, in the order of ForEachCoverCell.
+  void CollectCovers(const Tile& tile, std::vector<int32_t>& offsets) const;
+  // The shape less the maximum of the shape at each offset.
+  static void ShapeLessCovers(Mask& shape, const std::vector<int32_t>& offsets, Mask& mask);
+  // The tile's mask as BuildTileMask makes it, kept per cell while the tiles
+  // covering it stay; built in the scratch mask when the shape does not fit.
+  Mask* CachedTileMask(Tile* tile, Mask* scratch);
+  void ForgetTileMasks();
+  // Every pixel the tile at the cell can draw on: its background, face,
+  // shadow and shadow cut-out, in board coordinates.
+  Rect TileFootprint(int32_t x, int32_t y, int32_t z) const;
+  // Repaints the area of the back buffer over the target's current picture.
+  void RepaintArea(Graphic* target, int32_t sx, int32_t sy, const Rect& area);
 
   Mask* shadowLayerMask_ = nullptr;
   Graphic* backBuffer_ = nullptr;
@@ -139,6 +160,17 @@ class BoardView : public Container {
   CountedDynamicArray<Bitmap*> tinted_{10};
   // Scratch tile mask of the paint, kept while the tile image size stays.
   Mask* scratch_ = nullptr;
+  struct CachedMask {
+    std::vector<int32_t> covers;
+    Mask* mask = nullptr;
+  };
+  std::unordered_map<int32_t, CachedMask> tileMasks_;
+  std::vector<int32_t> coverOffsets_;
+  // Areas of the back buffer the next draw repaints (when no whole repaint
+  // is due).
+  std::vector<Rect> pendingAreas_;
+  // The picture an area is repainted in, kept while it is large enough.
+  Graphic* repaintScratch_ = nullptr;
 };
 
 // A board view of one row of tiles (one per face) for the tile-set preview.

@@ -480,7 +480,7 @@ void GameView::ShowTileRemoval(Tile* tile, int32_t flash, int32_t dust) {
       particleLayer_->AddChild(glow);
     }
   }
-  if (boardView_ != nullptr) boardView_->SetChanged(1);
+  if (boardView_ != nullptr) boardView_->RepaintAroundTile(tile);
 }
 
 void GameView::ShowTileEffect(Tile* tile, float speed, int32_t dust) {
@@ -500,7 +500,7 @@ void GameView::ShowTileEffect(Tile* tile, float speed, int32_t dust) {
   }
   ComponentIterator it(cursorLayer_);
   while (it.HasNext()) it.Next()->SetChanged(1);
-  if (boardView_ != nullptr) boardView_->SetChanged(1);
+  if (boardView_ != nullptr) boardView_->RepaintAroundTile(tile);
 }
 
 void GameView::SpawnDust(int32_t x, int32_t y) {

@@ -472,7 +472,7 @@ TEST_F(ViewTest, TileEffectsRunOutAndRemoveThemselves) {
   // A removal with flash and dust: fade, flash and two particles, all gone in time.
   board_->SetChanged(0);
   view->ShowTileRemoval(b, 1, 1);
-  EXPECT_EQ(board_->IsChanged(), 1);
+  EXPECT_TRUE(board_->IsRepaintPending());
   EXPECT_EQ(view->GetEffectLayer()->GetChildCount(), 1u);
   EXPECT_EQ(view->GetParticleLayer()->GetChildCount(), 3u);
   Run(view, 12, 100);
