@@ -2,8 +2,10 @@
 // set: a full 144-tile board of 5 layers, hint highlights, a cursor and tile
 // fades running, on a 32-bit and on an RGB565 display. The frame is the
 // screen background, the view's update and its draw (present excluded);
-// "repaint" frames also repaint the board every frame (the worst case, as
-// after each removal). Peak resident memory is reported as a counter.
+// "tile effect" frames start a tile's fade in every frame (the board is
+// repainted around that tile, as after a removal); "repaint" frames repaint
+// the whole board every frame (as after a shuffle or an undo of many tiles).
+// Peak resident memory is reported as a counter.
 //
 // Run from build/release/bench (or with TILVARAN_DATA naming the run
 // folder). With TILVARAN_CAPTURE_DIR set, the first frame of each screen is
@@ -111,7 +113,11 @@ void Capture(Graphic* screen, const std::string& name) {
   platform::WritePng(std::string(dir) + "/" + name + ".png", image, error);
 }
 
-void RunScreen(benchmark::State& state, bool arcade, platform::ddraw::Format format, bool repaint) {
+// Ordinary frames; a tile effect (a removal's repaint around the tile) in
+// every frame; a whole board repaint in every frame.
+enum class Frames { kOrdinary, kTileEffect, kRepaint };
+
+void RunScreen(benchmark::State& state, bool arcade, platform::ddraw::Format format, Frames frames) {
   Content& content = LoadContent(format);
   if (!content.ok) {
     state.SkipWithError("the content set did not load (run from build/release/bench)");
@@ -170,10 +176,11 @@ void RunScreen(benchmark::State& state, bool arcade, platform::ddraw::Format for
   frame.timeStep = 0.016f;
   auto oneFrame = [&](int64_t n) {
     if (background != nullptr) BlitImageAt(*background, *screen->GetSurface(), 0, 0);
-    if (n % 20 == 0 && free.Size() > 3) {
-      view->ShowTileEffect(free.ElementAt(3 + static_cast<uint32_t>(n / 20) % (free.Size() - 3)), 6.0f, 1);
+    const int64_t every = frames == Frames::kTileEffect ? 1 : 20;
+    if (n % every == 0 && free.Size() > 3) {
+      view->ShowTileEffect(free.ElementAt(3 + static_cast<uint32_t>(n / every) % (free.Size() - 3)), 6.0f, 1);
     }
-    if (repaint) boardView->SetChanged(1);
+    if (frames == Frames::kRepaint) boardView->SetChanged(1);
     view->Update(screen, frame);
     view->Draw(screen, frame);
   };
@@ -195,22 +202,27 @@ void RunScreen(benchmark::State& state, bool arcade, platform::ddraw::Format for
   board->Release();
 }
 
-void BM_ClassicFrame32(benchmark::State& s) { RunScreen(s, false, platform::ddraw::Format::Xrgb8888, false); }
-void BM_ArcadeFrame32(benchmark::State& s) { RunScreen(s, true, platform::ddraw::Format::Xrgb8888, false); }
-void BM_ClassicRepaintFrame32(benchmark::State& s) { RunScreen(s, false, platform::ddraw::Format::Xrgb8888, true); }
-void BM_ArcadeRepaintFrame32(benchmark::State& s) { RunScreen(s, true, platform::ddraw::Format::Xrgb8888, true); }
-void BM_ClassicFrame565(benchmark::State& s) { RunScreen(s, false, platform::ddraw::Format::Rgb565, false); }
-void BM_ArcadeFrame565(benchmark::State& s) { RunScreen(s, true, platform::ddraw::Format::Rgb565, false); }
-void BM_ClassicRepaintFrame565(benchmark::State& s) { RunScreen(s, false, platform::ddraw::Format::Rgb565, true); }
-void BM_ArcadeRepaintFrame565(benchmark::State& s) { RunScreen(s, true, platform::ddraw::Format::Rgb565, true); }
+using platform::ddraw::Format;
+void BM_ClassicFrame32(benchmark::State& s) { RunScreen(s, false, Format::Xrgb8888, Frames::kOrdinary); }
+void BM_ArcadeFrame32(benchmark::State& s) { RunScreen(s, true, Format::Xrgb8888, Frames::kOrdinary); }
+void BM_ClassicTileEffectFrame32(benchmark::State& s) { RunScreen(s, false, Format::Xrgb8888, Frames::kTileEffect); }
+void BM_ClassicRepaintFrame32(benchmark::State& s) { RunScreen(s, false, Format::Xrgb8888, Frames::kRepaint); }
+void BM_ArcadeRepaintFrame32(benchmark::State& s) { RunScreen(s, true, Format::Xrgb8888, Frames::kRepaint); }
+void BM_ClassicFrame565(benchmark::State& s) { RunScreen(s, false, Format::Rgb565, Frames::kOrdinary); }
+void BM_ArcadeFrame565(benchmark::State& s) { RunScreen(s, true, Format::Rgb565, Frames::kOrdinary); }
+void BM_ClassicTileEffectFrame565(benchmark::State& s) { RunScreen(s, false, Format::Rgb565, Frames::kTileEffect); }
+void BM_ClassicRepaintFrame565(benchmark::State& s) { RunScreen(s, false, Format::Rgb565, Frames::kRepaint); }
+void BM_ArcadeRepaintFrame565(benchmark::State& s) { RunScreen(s, true, Format::Rgb565, Frames::kRepaint); }
 
 }  // namespace
 
 BENCHMARK(BM_ClassicFrame32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ArcadeFrame32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClassicTileEffectFrame32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClassicRepaintFrame32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ArcadeRepaintFrame32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClassicFrame565)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ArcadeFrame565)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClassicTileEffectFrame565)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClassicRepaintFrame565)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ArcadeRepaintFrame565)->Unit(benchmark::kMicrosecond);

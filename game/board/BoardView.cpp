@@ -486,8 +486,13 @@ void BoardView::RepaintAroundTile(const Tile* tile) {
   right = std::min(right, boardWidth_);
   bottom = std::min(bottom, boardHeight_);
   if (right <= left || bottom <= top) return;
+  // Many areas, or areas that add up to half the board, cost more than a
+  // whole repaint.
   constexpr size_t kMostPendingAreas = 16;
-  if (pendingAreas_.size() >= kMostPendingAreas) {
+  int64_t pixels = int64_t{right - left} * (bottom - top);
+  for (const Rect& r : pendingAreas_) pixels += int64_t{r.width} * r.height;
+  if (pendingAreas_.size() >= kMostPendingAreas ||
+      2 * pixels > int64_t{boardWidth_} * boardHeight_) {
     pendingAreas_.clear();
     SetChanged(1);
     return;
