@@ -74,6 +74,7 @@ CountdownTimer::~CountdownTimer() = default;
 void CountdownTimer::Stop() {
   if (running_ == 0) return;
   value_ -= GetDelta();
+  if (value_ < 0) value_ = 0;
   running_ = 0;
 }
 

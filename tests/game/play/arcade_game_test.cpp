@@ -2,6 +2,9 @@
 // ticks, timeout), levels, game over and the random layout.
 #include "game/play/ArcadeGame.h"
 
+#include <memory>
+#include <string>
+
 #include "game/persist/GameSettings.h"
 #include "tests/game/play/PlayFixtures.h"
 
@@ -225,6 +228,24 @@ TEST_F(ArcadeTest, RandomLayoutNeedsAnotherLayoutToChange) {
   EXPECT_EQ(game->GetBoard()->GetTileCount(), 8);
   EXPECT_EQ(game->GetInfo()->levelIndex, 3);
   EXPECT_EQ(game->GetCountdown()->GetMilliseconds(), 40000);  // past the end: the last level
+}
+
+// The countdown runs out between two frames and a dialog opens before the
+// next one sees it: the game saved from that dialog reads back, with the
+// whole level's time played.
+TEST_F(ArcadeTest, TimeRunningOutAsADialogOpensStillSavesAReadableGame) {
+  CountedRef<Layout> board(MakeBoard(2, 20, 1, Column8()));
+  Begin(board.get());
+  StartAndPlay();
+  Advance(61500);
+  PostGameEvent(GAMEEVENT_DIALOG_OPENED, &view);
+  PostGameEvent(GAMEEVENT_VIEW_DONE, &view);  // the dialog is shown
+  ASSERT_EQ(game->GetState(), GAMESTATE_DIALOG);
+  PostGameEvent(GAMEEVENT_EXIT_GAME, &view, 1);
+  std::string error;
+  std::unique_ptr<GameInfo> info(ReadSaveGame("savegames/Ann_arcade.sav", 1, nullptr, &error));
+  ASSERT_NE(info, nullptr) << error;
+  EXPECT_EQ(info->playedSeconds, 60u);
 }
 
 TEST_F(ArcadeTest, SavedLevelResumesWithItsTimePlayed) {

@@ -67,6 +67,14 @@ TEST_F(TimerTest, CountdownRunsOutAndStops) {
   c.Start();
   Advance(100);
   EXPECT_EQ(c.GetMilliseconds(), 0);  // never negative
+  // Stopped after running out unseen (a dialog opening in that frame): it
+  // holds nothing, not less, so the time played stays the start value.
+  c.SetMilliseconds(1000);
+  c.Start();
+  Advance(2500);
+  c.Stop();
+  EXPECT_EQ(c.GetMilliseconds(), 0);
+  EXPECT_EQ(c.GetStartValue() - c.GetMilliseconds(), 1000);
 }
 
 TEST_F(TimerTest, CountdownAddSubtractRemaining) {
