@@ -85,7 +85,8 @@ bool ClipToSurface(int32_t& x, int32_t& y, int32_t& width, int32_t& height, int3
   return !ClipBlit(x, y, width, height, sx, sy, surfaceWidth, surfaceHeight);
 }
 
-int32_t FloorDiv256(int32_t v) { return v >= 0 ? v / 256 : -((-v + 255) / 256); }
+// floor(v / 256): the arithmetic shift.
+int32_t FloorDiv256(int32_t v) { return v >> 8; }
 
 // The blend of FillColorThroughMask on one 16-bit pixel.
 template <uint32_t (*F)(uint32_t, uint32_t, uint32_t)>
