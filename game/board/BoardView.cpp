@@ -685,6 +685,36 @@ void BoardView::DrawSelf(Graphic* target, const FrameInfo& /*frameInfo*/) {
   BlitImageAt(*backBuffer_, *target->GetSurface(), sx, sy);
 }
 
+bool BoardView::WouldOnlyCopyOnto(Graphic* target, Rect& covered) const {
+  if (!IsEnabled() || !IsVisible() || IsRepaintPending()) return false;
+  if (target == nullptr || target->GetSurface() == nullptr || backBuffer_ == nullptr ||
+      backBuffer_->GetSurface() == nullptr || layout_ == nullptr || tileSet_ == nullptr ||
+      style_ == nullptr) {
+    return false;
+  }
+  // BlitImageAt copies a buffer without mask, alpha or colour key as it is.
+  Bitmap* buffer = backBuffer_->GetSurface();
+  const SurfaceDescription& bd = buffer->GetDescription();
+  const SurfaceDescription& td = target->GetSurface()->GetDescription();
+  if (backBuffer_->GetBlitOptions()->flags != 0 || bd.HasColorKey() ||
+      bd.pixelFormat.bitsPerPixel != td.pixelFormat.bitsPerPixel) {
+    return false;
+  }
+  platform::IDirectDrawSurface7* from = buffer->GetDirectDrawSurface();
+  platform::IDirectDrawSurface7* onto = target->GetSurface()->GetDirectDrawSurface();
+  if (from == nullptr || onto == nullptr || from->IsLost() != platform::DD_OK || onto->IsLost() != platform::DD_OK) {
+    return false;
+  }
+  const int64_t left = std::max<int64_t>(0, int64_t{GetScreenX()} + centerX_);
+  const int64_t top = std::max<int64_t>(0, int64_t{GetScreenY()} + centerY_);
+  const int64_t right = std::min<int64_t>(td.width, int64_t{GetScreenX()} + centerX_ + bd.width);
+  const int64_t bottom = std::min<int64_t>(td.height, int64_t{GetScreenY()} + centerY_ + bd.height);
+  if (right <= left || bottom <= top) return false;
+  covered = Rect(static_cast<int32_t>(left), static_cast<int32_t>(top),
+                 static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top));
+  return true;
+}
+
 Tile* BoardView::HitTest(int32_t x, int32_t y) {
   if (layout_ == nullptr || tileSet_ == nullptr || style_ == nullptr) return nullptr;
   const float halfW = tileSet_->GetTileWidth() * 0.5f;

@@ -3,7 +3,8 @@
 // edge in every frame it is seen; the Arcade pop-ups of the highest points
 // and the highest combo stay on the screen and off the status captions; the
 // tooltips of the button bar, the game menu and the start dialog cover none
-// of the controls beside the one they explain.
+// of the controls beside the one they explain; every frame of play, with
+// removals, a hint, an undo, a shuffle and the pause, draws every pixel.
 // Set TILVARAN_KEEP_CAPTURES=DIR to keep the pictures.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,10 @@
 #include "GameHarness.h"
 #include "GameSteps.h"
 #include "engine/app/Application.h"
+#include "engine/display/DisplayWindow.h"
+#include "engine/display/Graphic.h"
+#include "engine/display/PixelFormat.h"
+#include "engine/display/Surface.h"
 #include "engine/display/BitmapFont.h"
 #include "engine/gui/Button.h"
 #include "engine/gui/SimpleLabel.h"
@@ -108,6 +113,57 @@ Step TooltipClearOfTheControlsBeside(const std::string& what, std::function<Cont
                                   " #" + std::to_string(other->GetID()) + " at " + o.Text());
     }
     return true;
+  };
+}
+
+// Counts the pixels of the surface that hold the colour; the first one's
+// place in `first`.
+int CountPixels(Bitmap& surface, uint32_t pixel, int& first) {
+  const SurfaceDescription& d = surface.GetDescription();
+  int count = 0;
+  first = -1;
+  surface.Lock();
+  for (uint32_t y = 0; y < d.height; ++y) {
+    const auto* row = static_cast<const uint8_t*>(surface.GetBits()) + y * d.pitch;
+    for (uint32_t x = 0; x < d.width; ++x) {
+      const uint32_t v = d.pixelFormat.bitsPerPixel == 32 ? reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFFu
+                                                          : reinterpret_cast<const uint16_t*>(row)[x];
+      if (v != pixel) continue;
+      if (first < 0) first = static_cast<int>(y * d.width + x);
+      ++count;
+    }
+  }
+  surface.Unlock();
+  return count;
+}
+
+// Each frame of the inner step is drawn over a colour none of the game's
+// pictures holds: a step runs after the frame before was drawn and before it
+// is presented, so the back buffer shows that frame as it was drawn; then the
+// back buffer and the primary (which a flip makes the next back buffer) are
+// filled with the colour.
+Step EveryPixelDrawn(Step inner, std::shared_ptr<int> checked) {
+  auto poisoned = std::make_shared<bool>(false);
+  return [=](Player& p) {
+    DisplayWindow* display = p.App()->GetDisplay();
+    Bitmap* back = display->GetBackBuffer()->GetSurface();
+    Bitmap* front = display->GetPrimary()->GetSurface();
+    const uint32_t poison = ColorToPixel(0xFF00FF, back->GetDescription().pixelFormat);
+    if (*poisoned) {
+      int first = -1;
+      const int left = CountPixels(*back, poison, first);
+      const int width = static_cast<int>(back->GetDescription().width);
+      if (left != 0) {
+        p.Fail("frame " + std::to_string(p.Frame() - 1) + ": " + std::to_string(left) +
+               " pixels not drawn, the first at " + std::to_string(first % width) + "," +
+               std::to_string(first / width));
+      }
+      ++*checked;
+    }
+    front->Fill(poison);
+    back->Fill(poison);
+    *poisoned = true;
+    return inner(p);
   };
 }
 
@@ -259,4 +315,37 @@ TEST(PlayScreenLayout, TooltipsStandClearOfTheControlsBesideThem) {
   KeepCaptures(folder);
   EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
   EXPECT_NE(report.find("TOOLTIP TOGGLE_HARD"), std::string::npos) << report;
+}
+
+TEST(PlayScreenLayout, EveryFrameOfPlayDrawsEveryPixel) {
+  for (int32_t mode : {0, 1}) {
+    SCOPED_TRACE(mode == 0 ? "Classic" : "Arcade");
+    RunFolder folder;
+    WritePlayer(folder, "Mira");
+    auto checked = std::make_shared<int>(0);
+    // From the deal on: the board's build, removals, a hint, an undo, a
+    // shuffle, the game menu and the pause.
+    std::vector<Step> play = {
+        WaitForGameState(GAMESTATE_PLAY), WaitFrames(20),        PlayPairs(3),
+        ClickOnId(GAMEBUTTON_HINT),       WaitFrames(20),        PlayPairs(1),
+    };
+    if (mode == 0) play.insert(play.end(), {ClickOnId(GAMEBUTTON_UNDO), WaitFrames(20)});
+    play.insert(play.end(), {ClickOnId(GAMEBUTTON_SHUFFLE), WaitFrames(90), ClickOnId(GAMEBUTTON_MENU),
+                             WaitFrames(30), ClickOnId(GAMEBUTTON_PAUSE), WaitFrames(40), WaitFrames(1)});
+    std::vector<Step> steps = Join({
+        LoadToMenu(),
+        {
+            StartGame(mode, "TRADITIONAL"),
+            WaitForScene("SCENE_PLAY", 5),
+            WaitUntil("the game", [](Player& p) { return p.RunningGame() != nullptr; }),
+            EveryPixelDrawn(InOrder(play), checked),
+            Do([checked](Player& p) { p.Note("CHECKED " + std::to_string(*checked)); }),
+        },
+    });
+    ASSERT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
+    const std::string report = Report(folder);
+    EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
+    EXPECT_NE(report.find("CHECKED "), std::string::npos) << report;
+    EXPECT_GT(std::stoi(report.substr(report.find("CHECKED ") + 8)), 200) << report;
+  }
 }
