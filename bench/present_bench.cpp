@@ -1,14 +1,14 @@
-// Presenting one 640 x 480 frame: the display window's Present, which copies
-// the back buffer onto the primary surface and hands the primary's pixels,
-// in their own format, to the window. "ours" runs on the fake backend, whose
-// window takes the picture and does nothing with it: the cost on our side
-// (the copy onto the primary; no per-pixel conversion for XRGB8888, RGB565
-// and RGB555). "sdl" runs on the SDL backend with SDL's dummy video driver:
-// the same plus SDL's texture update and its software renderer's drawing.
-// Presented pictures are not kept (as in the program without a test script).
-// "redrawn" copies a whole 640 x 480 background into the back buffer before
-// each present, as the game's frames begin: the present's own cost is then
-// paid where the back buffer is next written.
+// Presenting one 640 x 480 frame: the display window's Present, the blit of
+// the back buffer onto the primary surface, whose picture goes in its own
+// format to the window. A whole blit of the back buffer shows the back
+// buffer's pixels and leaves the copy onto the primary until either surface
+// is touched again. "ours" runs on the fake backend, whose window takes the
+// picture and does nothing with it: the cost on our side. "redrawn" copies a
+// whole 640 x 480 background into the back buffer before each present, as
+// the game's frames begin (that write takes the primary's memory in place of
+// a copy). "sdl" runs on the SDL backend with SDL's dummy video driver: the
+// same plus SDL's copy into the window's surface. Presented pictures are not
+// kept (as in the program).
 //
 // Run on one core:  taskset -c 2 build/release/bench/present_bench
 #include <benchmark/benchmark.h>
