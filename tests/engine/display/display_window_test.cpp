@@ -87,6 +87,19 @@ Pixels ReadByLock(IDirectDrawSurface7* surface) {
   return out;
 }
 
+// A 640 x 480 system-memory surface of the display's format.
+IDirectDrawSurface7* MakeOffscreen(DisplayWindow& display) {
+  DDSURFACEDESC2 request;
+  request.dwSize = kDdSurfaceDescSize;
+  request.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  request.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+  request.dwWidth = 640;
+  request.dwHeight = 480;
+  IDirectDrawSurface7* surface = nullptr;
+  if (display.GetDirectDraw()->CreateSurface(&request, &surface, nullptr) != DD_OK) return nullptr;
+  return surface;
+}
+
 void FillWhole(IDirectDrawSurface7* surface, uint32_t colour) {
   DDBLTFX fx;
   fx.dwFillColor = colour;
@@ -114,13 +127,8 @@ bool Present(Presented& p) {
     return false;
   p.primary = p.display.GetPrimary()->GetSurface()->GetDirectDrawSurface();
   p.back = p.display.GetBackBuffer()->GetSurface()->GetDirectDrawSurface();
-  DDSURFACEDESC2 request;
-  request.dwSize = kDdSurfaceDescSize;
-  request.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-  request.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-  request.dwWidth = 640;
-  request.dwHeight = 480;
-  if (p.display.GetDirectDraw()->CreateSurface(&request, &p.other, nullptr) != DD_OK) return false;
+  p.other = MakeOffscreen(p.display);
+  if (p.other == nullptr) return false;
   FillWhole(p.other, kOther);
   Bitmap* back = p.display.GetBackBuffer()->GetSurface();
   FillRect(*back, 0, 0, 640, 480, 0x00336699u);
@@ -295,14 +303,8 @@ TEST_F(DisplayWindowTest, FlipAfterAWholeBlitOntoThePrimaryHandsItsPictureBack) 
   caps.dwCaps = DDSCAPS_BACKBUFFER;
   IDirectDrawSurface7* last = nullptr;  // the chain has two back buffers
   ASSERT_EQ(back->GetAttachedSurface(&caps, &last), DD_OK);
-  DDSURFACEDESC2 request;
-  request.dwSize = kDdSurfaceDescSize;
-  request.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-  request.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-  request.dwWidth = 640;
-  request.dwHeight = 480;
-  IDirectDrawSurface7* other = nullptr;
-  ASSERT_EQ(display.GetDirectDraw()->CreateSurface(&request, &other, nullptr), DD_OK);
+  IDirectDrawSurface7* other = MakeOffscreen(display);
+  ASSERT_NE(other, nullptr);
   FillWhole(other, 0x1234u);
   ASSERT_EQ(primary->Blt(nullptr, other, nullptr, DDBLT_WAIT, nullptr), DD_OK);
   ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
