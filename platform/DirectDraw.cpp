@@ -52,7 +52,9 @@ struct IDirectDrawSurface7::Impl {
   DeviceContext* dc = nullptr;
   // A primary whose last present was a whole copy of another surface shows
   // that surface's pixels until one of the two is touched; only then is the
-  // copy made (Settle). `shows` and `shownBy` link the pair.
+  // copy made (Settle), or, when a write replaces all of the shown surface,
+  // the two trade their memories (SettleBeforeWrite). `shows` and `shownBy`
+  // link the pair.
   Impl* shows = nullptr;
   Impl* shownBy = nullptr;
 };
