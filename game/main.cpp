@@ -1,7 +1,5 @@
 // The program's entry: creates the game's application object and hands over
 // to the engine's start-up.
-#include <cstdlib>
-
 #include "engine/app/Application.h"
 #include "engine/app/Entry.h"
 #include "engine/app/TestDriver.h"
@@ -12,9 +10,9 @@ int main(int argc, char** argv) {
   // Before the game exists: a fixed-step run seeds the game's random numbers
   // from the same clock value every time.
   TestDriver::StartFixedStepFromEnvironment();
-  // Presented pictures are kept only for a test script's captures.
-  const char* script = std::getenv("TILVARAN_SCRIPT");
-  platform::SetKeepPresentedPictures(script != nullptr && *script != '\0');
+  // Presented pictures are kept only for the frames a test script captures
+  // (the test driver asks for them).
+  platform::SetKeepPresentedPictures(false);
   SetApplication(CreateGameApplication());
   return ProgramMain(argc, argv);
 }

@@ -50,8 +50,14 @@ struct IDirectDrawSurface7::Impl {
   IDirectDrawSurface7* attached = nullptr; // flip chain: the back buffer, one reference
   Impl* frontOf = nullptr;                 // a back buffer's primary (no reference)
   DeviceContext* dc = nullptr;
+  // A primary whose last present was a whole copy of another surface shows
+  // that surface's pixels until one of the two is touched; only then is the
+  // copy made (Settle), or, when a write replaces all of the shown surface,
+  // the two trade their memories (SettleBeforeWrite). `shows` and `shownBy`
+  // link the pair.
+  Impl* shows = nullptr;
+  Impl* shownBy = nullptr;
 };
-
 
 namespace ddraw {
 namespace {
@@ -278,11 +284,12 @@ HRESULT PresentPrimary(IDirectDrawSurface7::Impl& s) {
   if (!d.present || window == nullptr) return DD_OK;
   const DDPIXELFORMAT& f = s.format;
   const int bytes = BytesPerPixel(f);
+  const IDirectDrawSurface7::Impl& shown = s.shows != nullptr ? *s.shows : s;
   platform::PictureView view;
   view.width = static_cast<int>(s.width);
   view.height = static_cast<int>(s.height);
-  view.pixels = s.pixels;
-  view.pitchBytes = static_cast<int>(s.pitch);
+  view.pixels = shown.pixels;
+  view.pitchBytes = static_cast<int>(shown.pitch);
   const bool masks565 = f.dwRBitMask == 0xF800u && f.dwGBitMask == 0x07E0u && f.dwBBitMask == 0x001Fu;
   const bool masks555 = f.dwRBitMask == 0x7C00u && f.dwGBitMask == 0x03E0u && f.dwBBitMask == 0x001Fu;
   if (bytes == 4 && f.dwRBitMask == 0x00FF0000u && f.dwGBitMask == 0x0000FF00u &&
@@ -296,7 +303,7 @@ HRESULT PresentPrimary(IDirectDrawSurface7::Impl& s) {
     d.picture.resize(static_cast<size_t>(s.width) * s.height);
     uint32_t* out = d.picture.data();
     for (DWORD y = 0; y < s.height; ++y) {
-      const uint8_t* row = s.pixels + static_cast<std::ptrdiff_t>(y) * s.pitch;
+      const uint8_t* row = shown.pixels + static_cast<std::ptrdiff_t>(y) * shown.pitch;
       uint32_t* dst = out + static_cast<size_t>(y) * s.width;
       for (DWORD x = 0; x < s.width; ++x) {
         uint32_t p = ReadPixel(row + x * bytes, bytes);
@@ -411,6 +418,52 @@ void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface
   }
 }
 
+// Makes the copy that a present deferred (see Impl::shows): the primary
+// takes the pixels it shows into its own. Every call that reads or writes the
+// pixels of either surface of the pair settles it first.
+void Settle(IDirectDrawSurface7::Impl& s) {
+  IDirectDrawSurface7::Impl* primary = s.shows != nullptr ? &s : s.shownBy;
+  if (primary == nullptr) return;
+  IDirectDrawSurface7::Impl& source = *primary->shows;
+  primary->shows = nullptr;
+  source.shownBy = nullptr;
+  CopyRect(*primary, WholeRect(*primary), source, WholeRect(source), false, 0, 0);
+}
+
+bool Covers(const RECT& r, const IDirectDrawSurface7::Impl& s) {
+  return r.left == 0 && r.top == 0 && r.right == static_cast<LONG>(s.width) &&
+         r.bottom == static_cast<LONG>(s.height);
+}
+
+// Settles a surface before a write into its rectangle r. When the write
+// replaces every pixel of a surface that a primary shows, the primary takes
+// that surface's pixel memory (the picture it shows) and leaves it its own
+// to be written over: no copy at all.
+void SettleBeforeWrite(IDirectDrawSurface7::Impl& s, const RECT& r, bool replacesAll) {
+  IDirectDrawSurface7::Impl* primary = s.shownBy;
+  if (primary != nullptr && replacesAll && Covers(r, s) && primary->pitch == s.pitch) {
+    primary->shows = nullptr;
+    s.shownBy = nullptr;
+    std::swap(primary->pixels, s.pixels);
+    return;
+  }
+  Settle(s);
+}
+
+// Whether a blit onto the primary may show the source in place of copying
+// it: the whole of an unlocked surface of the primary's size and format onto
+// the whole unlocked primary, unkeyed.
+bool MayShowInPlace(const IDirectDrawSurface7::Impl& dst, const RECT& dr,
+                    const IDirectDrawSurface7::Impl& src, const RECT& sr, bool keyed) {
+  const DDPIXELFORMAT& a = dst.format;
+  const DDPIXELFORMAT& b = src.format;
+  return dst.primary && !src.primary && &dst != &src && !keyed && dst.locks == 0 &&
+         src.locks == 0 && dst.width == src.width && dst.height == src.height && Covers(dr, dst) &&
+         Covers(sr, src) && a.dwRGBBitCount == b.dwRGBBitCount && a.dwRBitMask == b.dwRBitMask &&
+         a.dwGBitMask == b.dwGBitMask && a.dwBBitMask == b.dwBBitMask &&
+         a.dwRGBAlphaBitMask == b.dwRGBAlphaBitMask;
+}
+
 void FillRectPixels(IDirectDrawSurface7::Impl& s, const RECT& r, uint32_t value) {
   int bytes = BytesPerPixel(s.format);
   for (LONG y = r.top; y < r.bottom; ++y) {
@@ -488,6 +541,7 @@ HRESULT IDirectDrawClipper::GetHWnd(HWND* window) {
 
 IDirectDrawSurface7::~IDirectDrawSurface7() {
   Impl* s = impl_;
+  Settle(*s);
   auto& d = State();
   d.surfaces.erase(std::remove(d.surfaces.begin(), d.surfaces.end(), s), d.surfaces.end());
   if (s->dc != nullptr) delete s->dc;
@@ -515,6 +569,7 @@ ULONG IDirectDrawSurface7::Release() {
 HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD, HANDLE) {
   if (HRESULT hr = Enter(Call::Lock); hr != DD_OK) return hr;
   if (desc == nullptr) return DDERR_INVALIDPARAMS;
+  Settle(*impl_);
   if (impl_->lost) return DDERR_SURFACELOST;
   RECT r = rect != nullptr ? *rect : WholeRect(*impl_);
   if (!RectInside(r, impl_->width, impl_->height)) return DDERR_INVALIDRECT;
@@ -541,6 +596,7 @@ HRESULT IDirectDrawSurface7::Blt(RECT* destRect, IDirectDrawSurface7* source, RE
   if (!RectInside(dr, dst.width, dst.height)) return DDERR_INVALIDRECT;
   if (flags & DDBLT_COLORFILL) {
     if (fx == nullptr) return DDERR_INVALIDPARAMS;
+    SettleBeforeWrite(dst, dr, true);
     FillRectPixels(dst, dr, fx->dwFillColor);
   } else {
     if (source == nullptr) return DDERR_INVALIDPARAMS;
@@ -550,6 +606,18 @@ HRESULT IDirectDrawSurface7::Blt(RECT* destRect, IDirectDrawSurface7* source, RE
     if (!RectInside(sr, src.width, src.height)) return DDERR_INVALIDRECT;
     if (src.format.dwRGBBitCount != dst.format.dwRGBBitCount) return DDERR_INVALIDPIXELFORMAT;
     bool keyed = (flags & DDBLT_KEYSRC) && src.hasKey;
+    if (MayShowInPlace(dst, dr, src, sr, keyed)) {
+      // The primary's old pixels are all replaced: it drops what it showed.
+      if (dst.shows != nullptr) dst.shows->shownBy = nullptr;
+      Settle(src);
+      dst.shows = &src;
+      src.shownBy = &dst;
+      return PresentPrimary(dst);
+    }
+    const bool sameSize =
+        dr.right - dr.left == sr.right - sr.left && dr.bottom - dr.top == sr.bottom - sr.top;
+    SettleBeforeWrite(dst, dr, !keyed && &src != &dst && sameSize);
+    Settle(src);
     CopyRect(dst, dr, src, sr, keyed, src.key.dwColorSpaceLowValue, src.key.dwColorSpaceHighValue);
   }
   if (dst.primary) return PresentPrimary(dst);
@@ -574,6 +642,8 @@ HRESULT IDirectDrawSurface7::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* sour
     return DDERR_INVALIDRECT;
   if (src.format.dwRGBBitCount != dst.format.dwRGBBitCount) return DDERR_INVALIDPIXELFORMAT;
   bool keyed = (flags & DDBLTFAST_SRCCOLORKEY) && src.hasKey;
+  SettleBeforeWrite(dst, dr, !keyed && &src != &dst);
+  Settle(src);
   CopyRect(dst, dr, src, sr, keyed, src.key.dwColorSpaceLowValue, src.key.dwColorSpaceHighValue);
   if (dst.primary) return PresentPrimary(dst);
   return DD_OK;
@@ -587,6 +657,7 @@ HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7*, DWORD) {
   // Rotate the chain's pixels: front <- first back <- second back ... <- front.
   std::vector<Impl*> chain;
   for (Impl* s = &front; s != nullptr; s = s->attached ? s->attached->impl_ : nullptr) {
+    Settle(*s);
     chain.push_back(s);
     if (chain.size() > 8) break;
   }
@@ -670,6 +741,7 @@ HRESULT IDirectDrawSurface7::GetDC(HDC* dc) {
   if (dc == nullptr) return DDERR_INVALIDPARAMS;
   if (impl_->dc != nullptr) return DDERR_DCALREADYCREATED;
   if (impl_->lost) return DDERR_SURFACELOST;
+  Settle(*impl_);
   int bits = static_cast<int>(impl_->format.dwRGBBitCount);
   if (bits != 16 && bits != 32) return DDERR_CANTCREATEDC;
   auto* context = new DeviceContext();

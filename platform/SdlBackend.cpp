@@ -1,6 +1,10 @@
 // The SDL2 backend. Video starts with the first window (or the first question
 // about the desktop). Each window has a renderer and one streaming texture of
-// the presented picture's size and pixel format; the picture is drawn scaled
+// the presented picture's size and pixel format, or, where the renderer
+// would draw in software anyway (SDL's own, or OpenGL on a software
+// rasteriser), no renderer: the picture is copied straight into the window's
+// surface, one copy and no clearing of the whole window every frame, and
+// only its rectangle is updated. The picture is drawn scaled
 // by the largest whole factor that fits the window, centred on black, or,
 // when even factor 1 does not fit, scaled down with its aspect kept. Mouse
 // positions are mapped back through the same rectangle into client
@@ -9,6 +13,10 @@
 
 #include <SDL.h>
 #include <time.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -87,6 +95,31 @@ std::string ToLatin1(const char* utf8) {
   return out;
 }
 
+// One row of RGB565 (green of 6 bits) or RGB555 pixels as XRGB8888, each
+// channel's high bits repeated into its low ones (PicturePixelToRgb).
+template <int kGreenBits>
+void RowTo32(const uint16_t* from, uint32_t* to, int count) {
+  constexpr int kRedShift = 5 + kGreenBits;
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i five = _mm_set1_epi16(31), green = _mm_set1_epi16((1 << kGreenBits) - 1);
+  for (; x + 7 < count; x += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+    __m128i r = _mm_and_si128(_mm_srli_epi16(v, kRedShift), five);
+    __m128i g = _mm_and_si128(_mm_srli_epi16(v, 5), green);
+    __m128i b = _mm_and_si128(v, five);
+    r = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
+    g = _mm_or_si128(_mm_slli_epi16(g, 8 - kGreenBits), _mm_srli_epi16(g, 2 * kGreenBits - 8));
+    b = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+    const __m128i gb = _mm_or_si128(_mm_slli_epi16(g, 8), b);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_unpacklo_epi16(gb, r));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x + 4), _mm_unpackhi_epi16(gb, r));
+  }
+#endif
+  const PictureFormat format = kGreenBits == 6 ? PictureFormat::Rgb565 : PictureFormat::Rgb555;
+  for (; x < count; ++x) to[x] = PicturePixelToRgb(format, from[x]);
+}
+
 struct SdlWindow {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -94,6 +127,12 @@ struct SdlWindow {
   int textureWidth = 0;
   int textureHeight = 0;
   Uint32 textureFormat = 0;
+  // Without a renderer: the picture's pixels seen as a surface (re-pointed
+  // every present), and whether the window's surface must be cleared (new,
+  // resized or exposed).
+  SDL_Surface* picture = nullptr;
+  SDL_Surface* converted = nullptr;  // a 16-bit picture as XRGB8888, when it is scaled
+  bool clear = true;
   SDL_Rect dest{0, 0, 0, 0};  // where the picture was drawn, window coordinates
   int clientWidth = 0;
   int clientHeight = 0;
@@ -153,11 +192,16 @@ class SdlBackend : public Backend {
       return 0;
     }
     w.renderer = SDL_CreateRenderer(w.window, -1, 0);
-    if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!w.renderer) {
-      std::fprintf(stderr, "tilvaran: cannot draw into the window: %s\n", SDL_GetError());
-      SDL_DestroyWindow(w.window);
-      return 0;
+    if (!w.renderer || DrawsInSoftware(w.renderer)) {
+      if (w.renderer) SDL_DestroyRenderer(w.renderer);
+      w.renderer = nullptr;
+      // The window's own surface, not one that SDL draws with a renderer.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      if (!SDL_GetWindowSurface(w.window)) {
+        std::fprintf(stderr, "tilvaran: cannot draw into the window: %s\n", SDL_GetError());
+        SDL_DestroyWindow(w.window);
+        return 0;
+      }
     }
     if (spec.icon && spec.icon->width > 0 && spec.icon->height > 0) {
       SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -203,6 +247,7 @@ class SdlBackend : public Backend {
     if (!w) return;
     w->clientWidth = spec.width;
     w->clientHeight = spec.height;
+    w->clear = true;
     const bool isFull = (SDL_GetWindowFlags(w->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (spec.fullscreen != isFull)
       SDL_SetWindowFullscreen(w->window, spec.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -229,6 +274,7 @@ class SdlBackend : public Backend {
     Uint32 format = SDL_PIXELFORMAT_RGB888;
     if (picture.format == PictureFormat::Rgb565) format = SDL_PIXELFORMAT_RGB565;
     if (picture.format == PictureFormat::Rgb555) format = SDL_PIXELFORMAT_RGB555;
+    if (!w->renderer) return PresentToSurface(*w, picture, format);
     if (!w->texture || w->textureWidth != width || w->textureHeight != height ||
         w->textureFormat != format) {
       if (w->texture) SDL_DestroyTexture(w->texture);
@@ -325,6 +371,84 @@ class SdlBackend : public Backend {
     return SDL_Rect{(outW - w) / 2, (outH - h) / 2, w, h};
   }
 
+  // Whether a renderer draws in software: SDL's own, or OpenGL on one of
+  // Mesa's software rasterisers (what an X server without a graphics card
+  // offers), which costs far more than copying into the window's surface.
+  static bool DrawsInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    if (!info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    // The renderer's context is current: ask OpenGL for its renderer's name.
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name = getString ? reinterpret_cast<const char*>(getString(0x1F01)) : nullptr;
+    return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
+                    std::strstr(name, "Software Rasterizer") || std::strstr(name, "swrast"));
+  }
+
+  // Copies the picture into the window's surface at its rectangle (scaled
+  // when the rectangle is larger) and updates that rectangle; the whole
+  // surface is cleared to black and updated when it is new, resized or
+  // exposed.
+  bool PresentToSurface(SdlWindow& w, const PictureView& picture, Uint32 format) {
+    SDL_Surface* screen = SDL_GetWindowSurface(w.window);
+    if (!screen || screen->w <= 0 || screen->h <= 0) return false;
+    const int width = picture.width, height = picture.height;
+    if (!w.picture || w.picture->w != width || w.picture->h != height ||
+        w.picture->format->format != format || w.picture->pitch != picture.pitchBytes) {
+      if (w.picture) SDL_FreeSurface(w.picture);
+      w.picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<void*>(picture.pixels), width, height,
+                                                     SDL_BITSPERPIXEL(format), picture.pitchBytes,
+                                                     format);
+      if (!w.picture) return false;
+    }
+    w.picture->pixels = const_cast<void*>(picture.pixels);
+    SDL_Rect target = Fit(width, height, screen->w, screen->h);
+    if (target.x != w.dest.x || target.y != w.dest.y || target.w != w.dest.w || target.h != w.dest.h)
+      w.clear = true;
+    w.dest = target;
+    const bool whole = w.clear;
+    if (w.clear) {
+      SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+      w.clear = false;
+    }
+    const bool scaled = target.w != width || target.h != height;
+    SDL_Surface* from = w.picture;
+    // 16-bit pictures on a 32-bit screen: converted here, every channel's
+    // high bits repeated into its low ones, as the picture's own colours.
+    if (format != SDL_PIXELFORMAT_RGB888 && screen->format->format == SDL_PIXELFORMAT_RGB888) {
+      SDL_Surface* into = screen;
+      int left = target.x, top = target.y;
+      if (scaled) {
+        if (!w.converted || w.converted->w != width || w.converted->h != height) {
+          if (w.converted) SDL_FreeSurface(w.converted);
+          w.converted = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+          if (!w.converted) return false;
+        }
+        into = w.converted;
+        left = top = 0;
+      }
+      if (SDL_MUSTLOCK(into) && SDL_LockSurface(into) != 0) return false;
+      for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(picture.pixels) +
+                                                            static_cast<ptrdiff_t>(y) * picture.pitchBytes);
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(into->pixels) +
+                                                static_cast<ptrdiff_t>(top + y) * into->pitch) + left;
+        if (format == SDL_PIXELFORMAT_RGB565) RowTo32<6>(row, out, width);
+        else RowTo32<5>(row, out, width);
+      }
+      if (SDL_MUSTLOCK(into)) SDL_UnlockSurface(into);
+      from = scaled ? w.converted : nullptr;
+    }
+    SDL_Rect to = target;
+    if (from && (scaled ? SDL_BlitScaled(from, nullptr, screen, &to)
+                        : SDL_BlitSurface(from, nullptr, screen, &to)) != 0)
+      return false;
+    return (whole ? SDL_UpdateWindowSurface(w.window)
+                  : SDL_UpdateWindowSurfaceRects(w.window, &target, 1)) == 0;
+  }
+
   static int PositionOf(int v) { return v == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : v; }
 
   static Uint32 FlagsOf(const NativeWindowSpec& spec) {
@@ -385,6 +509,8 @@ class SdlBackend : public Backend {
   }
 
   static void Release(SdlWindow& w) {
+    if (w.picture) SDL_FreeSurface(w.picture);
+    if (w.converted) SDL_FreeSurface(w.converted);
     if (w.texture) SDL_DestroyTexture(w.texture);
     if (w.renderer) SDL_DestroyRenderer(w.renderer);
     if (w.window) SDL_DestroyWindow(w.window);
@@ -425,7 +551,14 @@ class SdlBackend : public Backend {
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST: n.type = NativeEvent::FocusLost; break;
           case SDL_WINDOWEVENT_FOCUS_GAINED: n.type = NativeEvent::FocusGained; break;
-          case SDL_WINDOWEVENT_EXPOSED: n.type = NativeEvent::Exposed; break;
+          case SDL_WINDOWEVENT_EXPOSED:
+            n.type = NativeEvent::Exposed;
+            if (SdlWindow* w = Get(n.nativeId)) w->clear = true;
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // The window's surface is made anew; nothing goes to the game.
+            if (SdlWindow* w = Get(n.nativeId)) w->clear = true;
+            return;
           case SDL_WINDOWEVENT_MOVED:
             n.type = NativeEvent::Moved;
             n.x = e.window.data1;

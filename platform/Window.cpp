@@ -866,6 +866,7 @@ bool PresentPicture(HWND window, const uint32_t* pixels, int width, int height, 
 }
 
 void SetKeepPresentedPictures(bool keep) { g_keepPictures = keep; }
+bool KeepsPresentedPictures() { return g_keepPictures; }
 
 const Picture& GetPresentedPicture() {
   State& st = S();

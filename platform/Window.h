@@ -113,9 +113,11 @@ bool PresentPicture(HWND window, const PictureView& picture);
 // The same for width x height pixels 0x00RRGGBB (pitch in pixels).
 bool PresentPicture(HWND window, const uint32_t* pixels, int width, int height, int pitch);
 // Whether every present keeps a copy of its picture for GetPresentedPicture
-// and CapturePicture (on at first; the program turns it off unless a test
-// script runs, which saves a copy of the screen per frame).
+// and CapturePicture (on at first; the program turns it off, which saves a
+// copy of the screen per frame, and its test driver turns it on for the
+// frames its script captures).
 void SetKeepPresentedPictures(bool keep);
+bool KeepsPresentedPictures();
 // The last kept picture of any window as 0x00RRGGBB (empty before the first).
 struct Picture {
   int width = 0;

@@ -196,6 +196,10 @@ bool TestDriver::BeforeFrame(uint32_t frame, Application* app) {
       inject(NativeEvent::CloseRequest);
     }
   }
+  if (!captures_.empty() && !KeepsPresentedPictures()) {
+    SetKeepPresentedPictures(true);
+    keepingForCaptures_ = true;
+  }
   return queued;
 }
 
@@ -207,4 +211,6 @@ void TestDriver::AfterFrame(uint32_t) {
       std::fprintf(stderr, "tilvaran: capture %s: %s\n", name.c_str(), error.c_str());
   }
   captures_.clear();
+  if (keepingForCaptures_) SetKeepPresentedPictures(false);
+  keepingForCaptures_ = false;
 }

@@ -56,7 +56,7 @@ class TestDriver {
   // injects that frame's input. Returns true when it queued messages (the
   // loop then handles them before the tick).
   bool BeforeFrame(uint32_t frame, Application* app);
-  // After the tick: captures.
+  // After the tick: captures (of the picture the tick presented).
   void AfterFrame(uint32_t frame);
 
  private:
@@ -65,4 +65,5 @@ class TestDriver {
   uint32_t advancedFrame_ = 0;
   uint32_t injectedFrame_ = 0;
   std::vector<std::string> captures_;
+  bool keepingForCaptures_ = false;  // presented pictures kept for this frame's captures
 };

@@ -245,21 +245,30 @@ void FillRowAlpha32(uint8_t* line, int32_t width, uint32_t color, uint32_t alpha
 #if TILVARAN_FILLS_SSE2
   if (!GetVectorBlittersUseScalar()) {
     // (d x (256 - alpha) + t x alpha) >> 8 per byte in 16-bit lanes; the
-    // top byte is taken back from the destination.
+    // top byte's lane has the factor 256 and nothing added, which gives it
+    // back unchanged. Eight pixels a step: two independent halves.
     const __m128i zero = _mm_setzero_si128();
-    const __m128i inv = _mm_set1_epi16(static_cast<short>(256 - alpha));
+    const short keep = 256, inv = static_cast<short>(256 - alpha);
+    const __m128i factor = _mm_set_epi16(keep, inv, inv, inv, keep, inv, inv, inv);
     const __m128i ta = _mm_set_epi16(0, static_cast<short>(tr * alpha), static_cast<short>(tg * alpha),
                                      static_cast<short>(tb * alpha), 0,
                                      static_cast<short>(tr * alpha), static_cast<short>(tg * alpha),
                                      static_cast<short>(tb * alpha));
-    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    auto blend = [&](__m128i dv) {
+      __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), factor), ta), 8);
+      __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), factor), ta), 8);
+      return _mm_packus_epi16(lo, hi);
+    };
+    for (; col + 7 < width; col += 8) {
+      __m128i* at = reinterpret_cast<__m128i*>(line + col * 4);
+      __m128i a = blend(_mm_loadu_si128(at));
+      __m128i b = blend(_mm_loadu_si128(at + 1));
+      _mm_storeu_si128(at, a);
+      _mm_storeu_si128(at + 1, b);
+    }
     for (; col + 3 < width; col += 4) {
-      __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + col * 4));
-      __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), inv), ta), 8);
-      __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), inv), ta), 8);
-      __m128i out = _mm_packus_epi16(lo, hi);
-      out = _mm_or_si128(_mm_and_si128(dv, top), _mm_andnot_si128(top, out));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(line + col * 4), out);
+      __m128i* at = reinterpret_cast<__m128i*>(line + col * 4);
+      _mm_storeu_si128(at, blend(_mm_loadu_si128(at)));
     }
   }
 #endif

@@ -1,11 +1,18 @@
 // The SDL backend under the dummy video driver: a window opens, takes a
-// picture, answers a message box with its default and closes.
+// picture, answers a message box with its default and closes; pictures reach
+// the window's surface (the dummy driver draws in software) where they
+// belong.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/PictureView.h"
 #include "platform/SdlBackend.h"
 #include "platform/Window.h"
 
@@ -37,6 +44,84 @@ TEST(SdlBackendTest, WindowPresentAndHeadlessBox) {
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
   EXPECT_TRUE(DestroyWindow(window));
   InstallBackend(nullptr);
+}
+
+// The window surface's pixel at (x, y) as 0x00RRGGBB.
+uint32_t At(SDL_Surface* surface, int x, int y) {
+  uint32_t v = 0;
+  const auto* p = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch +
+                  x * surface->format->BytesPerPixel;
+  std::memcpy(&v, p, surface->format->BytesPerPixel);
+  uint8_t r, g, b;
+  SDL_GetRGB(v, surface->format, &r, &g, &b);
+  return (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
+}
+
+TEST(SdlBackendTest, PicturesReachTheWindowSurfaceInTheirRectangle) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  std::unique_ptr<Backend> backend = CreateSdlBackend();
+  struct Case {
+    const char* name;
+    bool fullscreen;
+    PictureFormat format;
+  };
+  const Case cases[] = {{"window, XRGB8888", false, PictureFormat::Xrgb8888},
+                        {"window, RGB565", false, PictureFormat::Rgb565},
+                        {"full screen, RGB565", true, PictureFormat::Rgb565},
+                        {"full screen, RGB555", true, PictureFormat::Rgb555}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NativeWindowSpec spec;
+    spec.title = "sdl test";
+    spec.width = 640;
+    spec.height = 480;
+    spec.fullscreen = c.fullscreen;
+    const int id = backend->CreateNativeWindow(spec);
+    ASSERT_GT(id, 0);
+    // Random pixels, 637 a row (not a whole number of vector steps), the
+    // pitch larger than a row.
+    const int bytes = c.format == PictureFormat::Xrgb8888 ? 4 : 2;
+    const int width = 637, height = 480, pitch = width * bytes + 6;
+    std::vector<uint8_t> pixels(static_cast<size_t>(pitch) * height);
+    uint32_t seed = 12345;
+    for (uint8_t& p : pixels) {
+      seed = seed * 1103515245u + 12345u;
+      p = static_cast<uint8_t>(seed >> 16);
+    }
+    PictureView view;
+    view.pixels = pixels.data();
+    view.width = width;
+    view.height = height;
+    view.pitchBytes = pitch;
+    view.format = c.format;
+    for (int round = 0; round < 2; ++round) {  // the second picture replaces the first
+      if (round == 1)
+        for (size_t i = 0; i < pixels.size(); i += 3) pixels[i] = static_cast<uint8_t>(~pixels[i]);
+      ASSERT_TRUE(backend->PresentPicture(id, view));
+      SDL_Surface* screen = SDL_GetWindowSurface(SDL_GetWindowFromID(static_cast<Uint32>(id)));
+      ASSERT_NE(screen, nullptr);
+      // Centred at its own size (the screen holds no larger whole factor),
+      // in the picture's own colours; the rest is black.
+      const int left = (screen->w - width) / 2, top = (screen->h - height) / 2;
+      ASSERT_GE(left, 0);
+      ASSERT_GE(top, 0);
+      int wrong = 0;
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          uint32_t v = 0;
+          std::memcpy(&v, &pixels[static_cast<size_t>(y) * pitch + x * bytes], bytes);
+          if (At(screen, left + x, top + y) != PicturePixelToRgb(c.format, v)) ++wrong;
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+      EXPECT_EQ(At(screen, left - 1, top), 0u);
+      EXPECT_EQ(At(screen, left + width, top + height - 1), 0u);
+      if (c.fullscreen) {
+        EXPECT_EQ(At(screen, left, top - 1), 0u);
+      }
+    }
+    backend->DestroyNativeWindow(id);
+  }
 }
 
 }  // namespace

@@ -4,12 +4,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/app/GameException.h"
 #include "engine/display/BlitDispatch.h"
 #include "engine/display/DisplayWindow.h"
 #include "engine/display/Fills.h"
+#include "platform/DirectDrawDC.h"
 #include "platform/DirectDrawDevice.h"
 #include "platform/FakeBackend.h"
 #include "platform/Window.h"
@@ -61,6 +65,257 @@ TEST_F(DisplayWindowTest, WindowedPresentShowsTheBackBuffer) {
   EXPECT_EQ(picture.pixels[25 * 640 + 15], 0x00FF8000u);
   EXPECT_EQ(picture.pixels[0], 0u);
   EXPECT_FALSE(display.IsFormatMismatch());
+}
+
+namespace {
+
+using Pixels = std::vector<uint32_t>;
+
+// A 640 x 480 XRGB8888 surface's pixels, row after row.
+Pixels ReadRows(const uint8_t* base, LONG pitch) {
+  Pixels out(640 * 480);
+  for (int y = 0; y < 480; ++y)
+    std::memcpy(&out[static_cast<size_t>(y) * 640], base + y * pitch, 640 * 4);
+  return out;
+}
+
+Pixels ReadByLock(IDirectDrawSurface7* surface) {
+  DDSURFACEDESC2 desc;
+  if (surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK) return {};
+  Pixels out = ReadRows(static_cast<const uint8_t*>(desc.lpSurface), desc.lPitch);
+  surface->Unlock(nullptr);
+  return out;
+}
+
+// A 640 x 480 system-memory surface of the display's format.
+IDirectDrawSurface7* MakeOffscreen(DisplayWindow& display) {
+  DDSURFACEDESC2 request;
+  request.dwSize = kDdSurfaceDescSize;
+  request.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  request.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+  request.dwWidth = 640;
+  request.dwHeight = 480;
+  IDirectDrawSurface7* surface = nullptr;
+  if (display.GetDirectDraw()->CreateSurface(&request, &surface, nullptr) != DD_OK) return nullptr;
+  return surface;
+}
+
+void FillWhole(IDirectDrawSurface7* surface, uint32_t colour) {
+  DDBLTFX fx;
+  fx.dwFillColor = colour;
+  surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+}
+
+// The window's surfaces after one present of a two-colour back buffer, and a
+// third surface of another colour.
+struct Presented {
+  DisplayWindow display{1};
+  IDirectDrawSurface7* primary = nullptr;
+  IDirectDrawSurface7* back = nullptr;
+  IDirectDrawSurface7* other = nullptr;
+  Pixels shown;  // the back buffer's pixels at the present
+  ~Presented() {
+    if (other != nullptr) other->Release();
+  }
+};
+
+constexpr uint32_t kOther = 0x00CC0000u;
+constexpr RECT kPart{100, 50, 300, 90};
+
+bool Present(Presented& p) {
+  if (p.display.Init(GetModuleHandleA(nullptr), Procedure, "Tilvaran test", 640, 480, 1) != 0)
+    return false;
+  p.primary = p.display.GetPrimary()->GetSurface()->GetDirectDrawSurface();
+  p.back = p.display.GetBackBuffer()->GetSurface()->GetDirectDrawSurface();
+  p.other = MakeOffscreen(p.display);
+  if (p.other == nullptr) return false;
+  FillWhole(p.other, kOther);
+  Bitmap* back = p.display.GetBackBuffer()->GetSurface();
+  FillRect(*back, 0, 0, 640, 480, 0x00336699u);
+  FillRect(*back, 10, 20, 30, 40, 0x00FF8000u);
+  p.shown = ReadByLock(p.back);
+  return p.display.Present() == 0 && GetPresentedPicture().pixels == p.shown;
+}
+
+// The shown pixels with the part covered by the third surface's colour.
+Pixels WithPart(Pixels pixels) {
+  for (LONG y = kPart.top; y < kPart.bottom; ++y)
+    for (LONG x = kPart.left; x < kPart.right; ++x) pixels[static_cast<size_t>(y) * 640 + x] = kOther;
+  return pixels;
+}
+
+}  // namespace
+
+// A whole present of the back buffer shows its pixels in the window without
+// copying them onto the primary surface until one of the two is touched:
+// whatever then reads or writes either sees what an immediate copy gives.
+TEST_F(DisplayWindowTest, PresentedPicturesStayThePrimarysWhateverTouchesEitherSurface) {
+  // Ways of changing a surface after the present.
+  struct Change {
+    const char* name;
+    std::function<void(Presented&)> change;
+    bool onPrimary;  // the change covers kPart of the primary with the third colour
+  };
+  const Change changes[] = {
+      {"lock of the back buffer",
+       [](Presented& p) {
+         DDSURFACEDESC2 desc;
+         ASSERT_EQ(p.back->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+         std::memset(desc.lpSurface, 0x5A, 64);
+         p.back->Unlock(nullptr);
+       },
+       false},
+      {"drawing context of the back buffer",
+       [](Presented& p) {
+         HDC dc = nullptr;
+         ASSERT_EQ(p.back->GetDC(&dc), DD_OK);
+         SetTextColor(dc, RGB(255, 255, 255));
+         ExtTextOutA(dc, 0, 0, 0, nullptr, "Tilvaran", 8, nullptr);
+         p.back->ReleaseDC(dc);
+       },
+       false},
+      {"blit onto the back buffer",
+       [](Presented& p) {
+         p.back->Blt(nullptr, p.other, nullptr, DDBLT_WAIT, nullptr);
+         EXPECT_TRUE(ReadByLock(p.back) == Pixels(640 * 480, kOther));
+       },
+       false},
+      {"fast blit onto the back buffer",
+       [](Presented& p) {
+         p.back->BltFast(0, 0, p.other, nullptr, 0);
+         EXPECT_TRUE(ReadByLock(p.back) == Pixels(640 * 480, kOther));
+       },
+       false},
+      {"fast blit onto part of the back buffer",
+       [](Presented& p) {
+         RECT part = kPart;
+         p.back->BltFast(kPart.left, kPart.top, p.other, &part, 0);
+         EXPECT_TRUE(ReadByLock(p.back) == WithPart(p.shown));
+       },
+       false},
+      {"colour fill of the back buffer",
+       [](Presented& p) {
+         FillWhole(p.back, kOther);
+         EXPECT_TRUE(ReadByLock(p.back) == Pixels(640 * 480, kOther));
+       },
+       false},
+      {"whole blit from the primary onto the back buffer",
+       [](Presented& p) {
+         p.back->Blt(nullptr, p.primary, nullptr, DDBLT_WAIT, nullptr);
+         EXPECT_TRUE(ReadByLock(p.back) == p.shown);
+       },
+       false},
+      {"display loss and restore",
+       [](Presented& p) {
+         ddraw::LoseSurfaces();
+         ASSERT_EQ(p.primary->Restore(), DD_OK);
+         p.back->Restore();
+         FillWhole(p.back, 0x00FFFFFFu);
+       },
+       false},
+      {"blit onto part of the primary",
+       [](Presented& p) {
+         RECT part = kPart;
+         p.primary->Blt(&part, p.other, &part, DDBLT_WAIT, nullptr);
+       },
+       true},
+      {"fast blit onto part of the primary",
+       [](Presented& p) {
+         RECT part = kPart;
+         p.primary->BltFast(kPart.left, kPart.top, p.other, &part, 0);
+       },
+       true},
+      {"colour fill of part of the primary",
+       [](Presented& p) {
+         RECT part = kPart;
+         DDBLTFX fx;
+         fx.dwFillColor = kOther;
+         p.primary->Blt(&part, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+       },
+       true},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    Presented p;
+    ASSERT_TRUE(Present(p));
+    c.change(p);
+    Pixels expected = c.onPrimary ? WithPart(p.shown) : p.shown;
+    EXPECT_TRUE(ReadByLock(p.primary) == expected);
+    if (c.onPrimary) {
+      EXPECT_TRUE(GetPresentedPicture().pixels == expected);
+      EXPECT_TRUE(ReadByLock(p.back) == p.shown);
+    }
+  }
+
+  // Ways of reading the primary (and the back buffer) right after the present.
+  struct Read {
+    const char* name;
+    std::function<Pixels(Presented&)> read;
+  };
+  const Read reads[] = {
+      {"lock of the primary", [](Presented& p) { return ReadByLock(p.primary); }},
+      {"lock of the back buffer", [](Presented& p) { return ReadByLock(p.back); }},
+      {"drawing context of the primary",
+       [](Presented& p) {
+         HDC dc = nullptr;
+         if (p.primary->GetDC(&dc) != DD_OK) return Pixels();
+         Pixels out = ReadRows(dc->pixels, dc->pitch);
+         p.primary->ReleaseDC(dc);
+         return out;
+       }},
+      {"blit from the primary",
+       [](Presented& p) {
+         p.other->Blt(nullptr, p.primary, nullptr, DDBLT_WAIT, nullptr);
+         return ReadByLock(p.other);
+       }},
+      {"fast blit from the primary",
+       [](Presented& p) {
+         p.other->BltFast(0, 0, p.primary, nullptr, 0);
+         return ReadByLock(p.other);
+       }},
+  };
+  for (const Read& r : reads) {
+    SCOPED_TRACE(r.name);
+    Presented p;
+    ASSERT_TRUE(Present(p));
+    EXPECT_TRUE(r.read(p) == p.shown);
+  }
+
+  // The presented surface goes away: the primary keeps its picture.
+  Presented p;
+  ASSERT_TRUE(Present(p));
+  ASSERT_EQ(p.primary->Blt(nullptr, p.other, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_TRUE(GetPresentedPicture().pixels == Pixels(640 * 480, kOther));
+  p.other->Release();
+  p.other = nullptr;
+  EXPECT_TRUE(ReadByLock(p.primary) == Pixels(640 * 480, kOther));
+}
+
+// A whole blit onto a flipping primary and a flip: the last buffer of the
+// chain then holds what the primary showed.
+TEST_F(DisplayWindowTest, FlipAfterAWholeBlitOntoThePrimaryHandsItsPictureBack) {
+  DisplayWindow display(0);
+  ASSERT_EQ(Open(display, 0), 0);
+  ASSERT_FALSE(display.HasSeparateBackBuffer());
+  IDirectDrawSurface7* primary = display.GetPrimary()->GetSurface()->GetDirectDrawSurface();
+  IDirectDrawSurface7* back = display.GetBackBuffer()->GetSurface()->GetDirectDrawSurface();
+  DDSCAPS2 caps;
+  caps.dwCaps = DDSCAPS_BACKBUFFER;
+  IDirectDrawSurface7* last = nullptr;  // the chain has two back buffers
+  ASSERT_EQ(back->GetAttachedSurface(&caps, &last), DD_OK);
+  IDirectDrawSurface7* other = MakeOffscreen(display);
+  ASSERT_NE(other, nullptr);
+  FillWhole(other, 0x1234u);
+  ASSERT_EQ(primary->Blt(nullptr, other, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+  DDSURFACEDESC2 desc;
+  ASSERT_EQ(last->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+  const auto* row = static_cast<const uint16_t*>(desc.lpSurface);
+  EXPECT_EQ(row[0], 0x1234u);
+  EXPECT_EQ(row[639], 0x1234u);
+  last->Unlock(nullptr);
+  last->Release();
+  other->Release();
 }
 
 TEST_F(DisplayWindowTest, WindowIsCentredAtOneThird) {
