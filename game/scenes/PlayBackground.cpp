@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/app/Application.h"
+#include "engine/display/DisplayWindow.h"
 #include "engine/display/Graphic.h"
 #include "engine/display/Surface.h"
 #include "engine/gui/GuiDisplay.h"
@@ -24,6 +26,14 @@ PlayBackground::~PlayBackground() {
 
 bool PlayBackground::BoardCovers(Graphic* target, Rect& covered) const {
   if (game_ == nullptr || view_ == nullptr || g_debugFrames != 0) return false;
+  // In a window, presenting hands the back buffer's picture to the window
+  // and copies it only when the back buffer is next written, unless that
+  // write replaces all of it, as the whole picture does: there, drawing
+  // around the board would bring the copy back.
+  const Application* app = ::GetApplication();
+  if (app == nullptr || app->GetDisplay() == nullptr || app->GetDisplay()->IsWindowed() != 0) {
+    return false;
+  }
   // Drawn right after this picture: the next child of the same parent.
   Component* parent = GetParent();
   if (parent == nullptr || game_->GetParent() != parent) return false;

@@ -1,7 +1,8 @@
-// PlayBackground: the play screen's background picture. In a frame where
-// the running game's board will only copy its back buffer over a part of
-// the screen, the picture is not drawn there first: the board covers those
-// pixels whole, and the frame shows the same pixels for one copy less.
+// PlayBackground: the play screen's background picture. In a full-screen
+// frame where the running game's board will only copy its back buffer over
+// a part of the screen, the picture is not drawn there first: the board
+// covers those pixels whole, and the frame shows the same pixels for one
+// copy less.
 #pragma once
 
 #include "engine/base/Geometry.h"

@@ -339,7 +339,10 @@ TEST(PlayScreenLayout, EveryFrameOfPlayDrawsEveryPixel) {
             WaitForScene("SCENE_PLAY", 5),
             WaitUntil("the game", [](Player& p) { return p.RunningGame() != nullptr; }),
             EveryPixelDrawn(InOrder(play), checked),
-            Do([checked](Player& p) { p.Note("CHECKED " + std::to_string(*checked)); }),
+            Do([checked](Player& p) {
+              p.Note("CHECKED " + std::to_string(*checked));
+              p.Note("WINDOWED " + std::to_string(p.App()->GetDisplay()->IsWindowed()));
+            }),
         },
     });
     ASSERT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
@@ -347,5 +350,6 @@ TEST(PlayScreenLayout, EveryFrameOfPlayDrawsEveryPixel) {
     EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
     EXPECT_NE(report.find("CHECKED "), std::string::npos) << report;
     EXPECT_GT(std::stoi(report.substr(report.find("CHECKED ") + 8)), 200) << report;
+    EXPECT_NE(report.find("WINDOWED 0"), std::string::npos) << report;  // the game's own full screen
   }
 }
