@@ -20,9 +20,9 @@ class PlayBackground : public Image {
   void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
 
  private:
-  // The part of the target the game's board will cover in this frame: the
-  // game is this picture's next sibling, drawn, with this view drawn and its
-  // board only copying its buffer.
+  // The part of the target the game's board will cover in this frame: in
+  // full screen, the game this picture's next sibling and drawn, this view
+  // drawn and its board only copying its buffer.
   bool BoardCovers(Graphic* target, Rect& covered) const;
 
   Game* game_;
