@@ -1,26 +1,8 @@
 -- Level cleared, game over and pause: a message and Continue. 352 x 184.
 -- The dialog answers GetCustomString with its message.
 
-local function Label(name, font, text, x, y, w, h, r, g, b, align)
-  SetCursorPosition(x, y)
-  CreateSimpleLabel(name, font, text, w, h, POS_CURSOR)
-  SetFontBlitStyle(name, FONTBLITSTYLE_COLOR)
-  SetFontColor(name, r, g, b)
-  SetAlignH(name, align)
-  SetAlignV(name, ALIGNV_CENTER)
-end
+RunScript("SCRIPT_PAGE_HELPERS")
 
-local function Button(name, image, x, y)
-  SetCursorPosition(x, y)
-  CreateButton(name, image, POS_CURSOR)
-  SetButtonSound(name, "SOUND_BUTTON_CLICK")
-end
-
-local function Toggle(name, image, x, y)
-  SetCursorPosition(x, y)
-  CreateToggleButton(name, image, POS_CURSOR)
-  SetToggleButtonSound(name, "SOUND_BUTTON_CLICK")
-end
 SetName("GAMESTATE_DIALOG")
 SetSize("GAMESTATE_DIALOG", 352, 184)
 SetPosition("GAMESTATE_DIALOG", 144, 148)

@@ -4,20 +4,7 @@
 -- order of the date fields. The page that runs it sets INPUT_DIALOG_CANCEL
 -- first: true adds BUTTON_CANCEL beside BUTTON_CHECK_OK.
 
-local function Label(name, font, text, x, y, w, h, r, g, b, align)
-  SetCursorPosition(x, y)
-  CreateSimpleLabel(name, font, text, w, h, POS_CURSOR)
-  SetFontBlitStyle(name, FONTBLITSTYLE_COLOR)
-  SetFontColor(name, r, g, b)
-  SetAlignH(name, align)
-  SetAlignV(name, ALIGNV_CENTER)
-end
-
-local function Button(name, image, x, y)
-  SetCursorPosition(x, y)
-  CreateButton(name, image, POS_CURSOR)
-  SetButtonSound(name, "SOUND_BUTTON_CLICK")
-end
+RunScript("SCRIPT_PAGE_HELPERS")
 
 SetName("INPUT_DIALOG")
 SetSize("INPUT_DIALOG", 352, 288)

@@ -1,25 +1,6 @@
 -- Settings dialog: volumes, full screen, visual effects, credits. 352 x 304.
 
-local function Label(name, font, text, x, y, w, h, r, g, b, align)
-  SetCursorPosition(x, y)
-  CreateSimpleLabel(name, font, text, w, h, POS_CURSOR)
-  SetFontBlitStyle(name, FONTBLITSTYLE_COLOR)
-  SetFontColor(name, r, g, b)
-  SetAlignH(name, align)
-  SetAlignV(name, ALIGNV_CENTER)
-end
-
-local function Button(name, image, x, y)
-  SetCursorPosition(x, y)
-  CreateButton(name, image, POS_CURSOR)
-  SetButtonSound(name, "SOUND_BUTTON_CLICK")
-end
-
-local function Toggle(name, image, x, y)
-  SetCursorPosition(x, y)
-  CreateToggleButton(name, image, POS_CURSOR)
-  SetToggleButtonSound(name, "SOUND_BUTTON_CLICK")
-end
+RunScript("SCRIPT_PAGE_HELPERS")
 
 SetName("SETTINGS_DIALOG")
 SetSize("SETTINGS_DIALOG", 352, 304)
