@@ -47,6 +47,20 @@ bool Overlaps(int32_t ax, int32_t ay, int32_t aw, int32_t ah, const Rect& r) {
   return ax < r.x + r.width && r.x < ax + aw && ay < r.y + r.height && r.y < ay + ah;
 }
 
+// The smallest rectangle around every rectangle added to it.
+struct Bounds {
+  Bounds(int32_t x, int32_t y, int32_t w, int32_t h) : left(x), top(y), right(x + w), bottom(y + h) {}
+  explicit Bounds(const Rect& r) : Bounds(r.x, r.y, r.width, r.height) {}
+  void Add(int32_t x, int32_t y, int32_t w, int32_t h) {
+    left = std::min(left, x);
+    top = std::min(top, y);
+    right = std::max(right, x + w);
+    bottom = std::max(bottom, y + h);
+  }
+  void Add(const Rect& r) { Add(r.x, r.y, r.width, r.height); }
+  int32_t left, top, right, bottom;
+};
+
 }  // namespace
 
 BoardView::BoardView() : Container(0.0f, 0.0f, 0, 0) {}
@@ -425,33 +439,21 @@ Rect BoardView::TileFootprint(int32_t x, int32_t y, int32_t z) const {
   TilePositionF(x, y, z, fx, fy);
   const int32_t px = Trunc(fx);
   const int32_t py = Trunc(fy);
-  int32_t left = px, top = py;
-  int32_t right = px + Trunc(tileSet_->GetTileImageWidth());
-  int32_t bottom = py + Trunc(tileSet_->GetTileImageHeight());
-  auto add = [&](int32_t rx, int32_t ry, int32_t rw, int32_t rh) {
-    left = std::min(left, rx);
-    top = std::min(top, ry);
-    right = std::max(right, rx + rw);
-    bottom = std::max(bottom, ry + rh);
-  };
-  for (int32_t layer = 0; layer < kTintedLayers; ++layer) {
-    if (Bitmap* b = GetTintedBackground(layer)) {
-      add(px, py, static_cast<int32_t>(b->GetWidth()), static_cast<int32_t>(b->GetHeight()));
-    }
-  }
+  // The tinted backgrounds are copies of the background, of its size.
+  Bounds b(px, py, Trunc(tileSet_->GetTileImageWidth()), Trunc(tileSet_->GetTileImageHeight()));
   if (Graphic* background = tileSet_->GetBackgroundGraphic()) {
-    add(px, py, background->GetWidth(), background->GetHeight());
+    b.Add(px, py, background->GetWidth(), background->GetHeight());
   }
-  if (Image* faces = tileSet_->GetFaces()) add(px, py, faces->GetWidth(), faces->GetHeight());
+  if (Image* faces = tileSet_->GetFaces()) b.Add(px, py, faces->GetWidth(), faces->GetHeight());
   if (Mask* shadow = tileSet_->GetShadowMask()) {
-    add(Trunc(static_cast<float>(px) + tileSet_->GetShadowOffsetX()),
-        Trunc(static_cast<float>(py) + tileSet_->GetShadowOffsetY()),
-        static_cast<int32_t>(shadow->GetWidth()), static_cast<int32_t>(shadow->GetHeight()));
+    b.Add(Trunc(static_cast<float>(px) + tileSet_->GetShadowOffsetX()),
+          Trunc(static_cast<float>(py) + tileSet_->GetShadowOffsetY()),
+          static_cast<int32_t>(shadow->GetWidth()), static_cast<int32_t>(shadow->GetHeight()));
   }
   if (Mask* cutout = tileSet_->GetShadowCutoutMask()) {
-    add(px, py, static_cast<int32_t>(cutout->GetWidth()), static_cast<int32_t>(cutout->GetHeight()));
+    b.Add(px, py, static_cast<int32_t>(cutout->GetWidth()), static_cast<int32_t>(cutout->GetHeight()));
   }
-  return Rect(left, top, right - left, bottom - top);
+  return Rect(b.left, b.top, b.right - b.left, b.bottom - b.top);
 }
 
 void BoardView::RepaintAroundTile(const Tile* tile) {
@@ -465,26 +467,20 @@ void BoardView::RepaintAroundTile(const Tile* tile) {
   // covers; all of them lie on its layer or below, anchored up to two cells
   // to its left and above.
   const int32_t x = tile->GetX(), y = tile->GetY(), z = tile->GetLayer();
-  Rect area = TileFootprint(x, y, z);
-  int32_t left = area.x, top = area.y;
-  int32_t right = area.x + area.width, bottom = area.y + area.height;
+  Bounds b(TileFootprint(x, y, z));
   for (int32_t cz = 0; cz <= z && cz < layout_->GetDepth(); ++cz) {
     for (int32_t cy = y - 2; cy <= y + 1; ++cy) {
       for (int32_t cx = x - 2; cx <= x + 1; ++cx) {
         const Tile* n = layout_->GetTileAt(cx, cy, cz);
         if (n == nullptr || n->GetX() != cx || n->GetY() != cy) continue;
-        const Rect r = TileFootprint(cx, cy, cz);
-        left = std::min(left, r.x);
-        top = std::min(top, r.y);
-        right = std::max(right, r.x + r.width);
-        bottom = std::max(bottom, r.y + r.height);
+        b.Add(TileFootprint(cx, cy, cz));
       }
     }
   }
-  left = std::max(left, 0);
-  top = std::max(top, 0);
-  right = std::min(right, boardWidth_);
-  bottom = std::min(bottom, boardHeight_);
+  const int32_t left = std::max(b.left, 0);
+  const int32_t top = std::max(b.top, 0);
+  const int32_t right = std::min(b.right, boardWidth_);
+  const int32_t bottom = std::min(b.bottom, boardHeight_);
   if (right <= left || bottom <= top) return;
   // Many areas, or areas that add up to half the board, cost more than a
   // whole repaint.
@@ -505,22 +501,17 @@ void BoardView::RepaintArea(Graphic* target, int32_t sx, int32_t sy, const Rect&
   // paints it (16-bit blends pair pixels from the start of each blit and
   // fill), into a scratch picture of the region those tiles cover; then only
   // the area is copied into the back buffer.
-  int32_t left = area.x, top = area.y;
-  int32_t right = area.x + area.width, bottom = area.y + area.height;
+  Bounds b(area);
   TileIterator it(*layout_);
   while (it.HasNext()) {
     const Tile* tile = it.Next();
     const Rect f = TileFootprint(tile->GetX(), tile->GetY(), tile->GetLayer());
-    if (!Overlaps(f.x, f.y, f.width, f.height, area)) continue;
-    left = std::min(left, f.x);
-    top = std::min(top, f.y);
-    right = std::max(right, f.x + f.width);
-    bottom = std::max(bottom, f.y + f.height);
+    if (Overlaps(f.x, f.y, f.width, f.height, area)) b.Add(f);
   }
-  left = std::max(left, 0) & ~1;
-  top = std::max(top, 0);
-  right = std::min(right + (right & 1), boardWidth_);
-  bottom = std::min(bottom, boardHeight_);
+  const int32_t left = std::max(b.left, 0) & ~1;
+  const int32_t top = std::max(b.top, 0);
+  const int32_t right = std::min(b.right + (b.right & 1), boardWidth_);
+  const int32_t bottom = std::min(b.bottom, boardHeight_);
   const Rect region(left, top, right - left, bottom - top);
   if (region.width <= 0 || region.height <= 0) return;
 
