@@ -129,9 +129,9 @@ void BoardView::BuildTintedBackgrounds() {
   Bitmap* source = background->GetSurface();
   const uint32_t w = source->GetWidth();
   const uint32_t h = source->GetHeight();
-  // A negative mix (the small sets) means no height tint at all.
-  const bool tint =
-      tileSet_->GetHeightMixColor() >= 0.0f && tileSet_->GetHeightMixStrength() >= 0.0f;
+  // The colour and the amounts are the mix values truncated and taken as
+  // bits: the small sets' -1.0 lightens toward white with the amounts 255,
+  // 254, ... 247 from layer 1 up.
   const uint32_t color = static_cast<uint32_t>(static_cast<int64_t>(tileSet_->GetHeightMixColor()));
   platform::IDirectDraw7* dd = GetActiveDirectDraw();
   for (int32_t i = 0; i < kTintedLayers; ++i) {
@@ -140,7 +140,7 @@ void BoardView::BuildTintedBackgrounds() {
     if (!copy->HasSurface()) continue;
     HardwareBlit(*source, Rect(0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h)), *copy, 0,
                  0);
-    if (tint && i > 0) {
+    if (i > 0) {
       const auto amount = static_cast<uint8_t>(
           TruncateToInt(static_cast<float>(i) * tileSet_->GetHeightMixStrength()));
       ColorizeSurface(*copy, color & 0xFFFFFFu, amount);

@@ -192,10 +192,10 @@ int32_t HighScorePage::HandleComponentEvent(ComponentEvent* event) {
   } else if (type == DIALOG_EVENT_TYPE && code == DIALOG_CLOSED) {
     auto* question = dynamic_cast<Dialog*>(source);
     if (question != nullptr && question->GetAnswer() == "BUTTON_YES") {
-      // Only the table on show goes: the other layouts and the other game
-      // keep their entries.
+      // Every table of both games goes, and with them the marks of the
+      // entries added last.
       if (GameSettings* settings = GetGameSettings()) {
-        settings->ClearLayoutHighScores(mode_, GetShownLayoutName());
+        settings->ClearHighScores();
         settings->WriteSettings();
       }
       FillRows();

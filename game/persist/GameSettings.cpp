@@ -124,27 +124,6 @@ void GameSettings::ClearHighScores() {
   arcade_.DeleteAllElements();
 }
 
-namespace {
-template <class Entry>
-void RemoveLayoutEntries(OwningDynamicArray<Entry*>& table, const std::string& layout) {
-  for (uint32_t i = table.Size(); i-- > 0;) {
-    Entry* e = table.ElementAt(i);
-    if (e->layout == layout) {
-      table.RemoveElementAt(i);
-      delete e;
-    }
-  }
-}
-}  // namespace
-
-void GameSettings::ClearLayoutHighScores(int32_t mode, const std::string& layout) {
-  if (mode == 0) {
-    RemoveLayoutEntries(classic_, layout);
-  } else if (mode == 1) {
-    RemoveLayoutEntries(arcade_, layout);
-  }
-}
-
 bool GameSettings::ReadSettings() {
   ClearAll();
   if (!FileExists(fileName_)) return true;

@@ -76,10 +76,9 @@ class GameSettings {
   // Writes the file; never throws. On failure the old file stays, the
   // failure is logged and reported, and false is returned.
   virtual bool WriteSettings();
+  // Empties both high-score tables and resets both ids of the entries added
+  // last.
   virtual void ClearHighScores();
-  // Removes the entries of one layout from the table of one game (0 Classic,
-  // 1 Arcade); every other entry and both id counters stay.
-  virtual void ClearLayoutHighScores(int32_t mode, const std::string& layout);
   // The default entries for the layouts (index 0 is "RANDOM"), the first
   // tile set's display name and the six names (ARRAY_HIGHSCORE_NAMES).
   virtual void ResetHighScores(const std::vector<std::string>& layoutNames,

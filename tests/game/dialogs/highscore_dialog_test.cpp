@@ -1,7 +1,7 @@
 // The high-score dialogs over the real data set, driven by clicks: the rows of
 // the shown layout (reset rows, times, colours of the entry added last),
 // browsing, the tabs swapping the pages, the random label on the Arcade
-// page, and clearing, which asks first and removes only the table on show.
+// page, and clearing, which asks first and empties every table of both games.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -84,6 +84,58 @@ class HighScoreDialogTest : public testing::Test {
     stage_->Settle();
   }
   uint32_t Colour(const char* key) { return static_cast<uint32_t>(Properties()->GetInteger(key)); }
+
+  // Clearing from the page of a game (0 Classic, 1 Arcade) asks first, then
+  // empties every table of both games and resets both ids of the entries
+  // added last, in the file too; the players stay.
+  void ClearFrom(int32_t mode) {
+    Open(mode, a_);
+    HighScorePage* page = Shown();
+    ASSERT_NE(page, nullptr);
+    const char* column = mode == 0 ? "TIMELABEL0" : "SCORELABEL0";
+    // "No" changes nothing and gives the page its input back.
+    Click("BUTTON_CLEAR");
+    auto* question = dynamic_cast<Dialog*>(FindComponentByName(page, "CLEAR_DIALOG"));
+    ASSERT_NE(question, nullptr);
+    EXPECT_FALSE(page->IsInputRegistered());
+    EXPECT_TRUE(question->IsInputRegistered());
+    if (mode == 0) dialog_capture::KeepCapture(stage_->target, "highscore_clear_question");
+    Click("BUTTON_NO");
+    EXPECT_TRUE(page->IsInputRegistered());
+    EXPECT_EQ(FindComponentByName(page, "CLEAR_DIALOG"), nullptr);
+    EXPECT_EQ(Text("NAMELABEL0"), mode == 0 ? "Ada" : "Grace");
+    EXPECT_EQ(settings_->GetClassicHighScores().Size(), 3u);
+    EXPECT_EQ(settings_->GetArcadeHighScores().Size(), 2u);
+    ASSERT_NE(settings_->GetClassicIdCounter(), 0u);
+    ASSERT_NE(settings_->GetArcadeIdCounter(), 0u);
+
+    // "Yes" empties both tables of every layout and resets both ids.
+    Click("BUTTON_CLEAR");
+    Click("BUTTON_YES");
+    EXPECT_TRUE(page->IsInputRegistered());
+    EXPECT_EQ(Text("NAMELABEL0"), "......");
+    EXPECT_EQ(Text(column), "...");
+    EXPECT_EQ(settings_->GetClassicHighScores().Size(), 0u);
+    EXPECT_EQ(settings_->GetArcadeHighScores().Size(), 0u);
+    EXPECT_EQ(settings_->GetClassicIdCounter(), 0u);
+    EXPECT_EQ(settings_->GetArcadeIdCounter(), 0u);
+    // Every layout of the other page shows reset rows too.
+    Click(mode == 0 ? "BUTTON_HIGHSCORE_ARCADE" : "BUTTON_HIGHSCORE_CLASSIC");
+    stage_->Settle();
+    const size_t layouts = GetGameResources()->GetLayouts().Size();
+    for (size_t i = 0; i < layouts; ++i) {
+      EXPECT_EQ(Text("NAMELABEL0"), "......") << GetGameResources()->GetLayouts().ElementAt(i)->GetName();
+      Click("BUTTON_NEXT_LAYOUT");
+  }
+  // The file says the same.
+  settings_ = CreateGameSettings(dir_ + "/tilvaran.cfg");
+  ASSERT_TRUE(settings_->ReadSettings());
+  EXPECT_EQ(settings_->GetClassicHighScores().Size(), 0u);
+  EXPECT_EQ(settings_->GetArcadeHighScores().Size(), 0u);
+  EXPECT_EQ(settings_->GetClassicIdCounter(), 0u);
+  EXPECT_EQ(settings_->GetArcadeIdCounter(), 0u);
+  ASSERT_NE(settings_->FindProfile("Ada"), nullptr) << "the players stay";
+  }
 
   std::string dir_;
   std::string a_;
@@ -253,37 +305,7 @@ TEST_F(HighScoreDialogTest, APageClosesOnceHoweverOftenItIsClickedWhileSlidingOu
   }
 }
 
-TEST_F(HighScoreDialogTest, ClearingAsksAndRemovesOnlyTheShownTable) {
-  Open(0, a_);
-  HighScorePage* page = Shown();
-  ASSERT_NE(page, nullptr);
-  // "No" changes nothing and gives the page its input back.
-  Click("BUTTON_CLEAR");
-  auto* question = dynamic_cast<Dialog*>(FindComponentByName(page, "CLEAR_DIALOG"));
-  ASSERT_NE(question, nullptr);
-  EXPECT_FALSE(page->IsInputRegistered());
-  EXPECT_TRUE(question->IsInputRegistered());
-  dialog_capture::KeepCapture(stage_->target, "highscore_clear_question");
-  Click("BUTTON_NO");
-  EXPECT_TRUE(page->IsInputRegistered());
-  EXPECT_EQ(FindComponentByName(page, "CLEAR_DIALOG"), nullptr);
-  EXPECT_EQ(Text("NAMELABEL0"), "Ada");
-  EXPECT_EQ(settings_->GetClassicHighScores().Size(), 3u);
-
-  // "Yes" clears the Classic table of A, and nothing else.
-  Click("BUTTON_CLEAR");
-  Click("BUTTON_YES");
-  EXPECT_TRUE(page->IsInputRegistered());
-  EXPECT_EQ(Text("NAMELABEL0"), "......");
-  EXPECT_EQ(Text("TIMELABEL0"), "...");
-  ASSERT_EQ(settings_->GetClassicHighScores().Size(), 1u);
-  EXPECT_EQ(settings_->GetClassicHighScores().ElementAt(0)->layout, b_);
-  EXPECT_EQ(settings_->GetArcadeHighScores().Size(), 2u);
-  // The file says the same.
-  settings_ = CreateGameSettings(dir_ + "/tilvaran.cfg");
-  ASSERT_TRUE(settings_->ReadSettings());
-  EXPECT_EQ(settings_->GetClassicHighScores().Size(), 1u);
-  EXPECT_EQ(settings_->GetArcadeHighScores().Size(), 2u);
-}
+TEST_F(HighScoreDialogTest, ClearingFromTheClassicPageEmptiesEveryTableOfBothGames) { ClearFrom(0); }
+TEST_F(HighScoreDialogTest, ClearingFromTheArcadePageEmptiesEveryTableOfBothGames) { ClearFrom(1); }
 
 }  // namespace

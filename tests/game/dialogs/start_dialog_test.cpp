@@ -11,6 +11,8 @@
 
 #include "DialogCapture.h"
 #include "DialogFixtures.h"
+#include "engine/display/BlitDispatch.h"
+#include "engine/display/Fills.h"
 #include "engine/display/Graphic.h"
 #include "engine/display/Surface.h"
 #include "engine/resources/PropertyManager.h"
@@ -27,6 +29,22 @@
 using namespace dialog_test;
 
 namespace {
+
+// The pixel values of a surface, row by row.
+std::vector<uint32_t> Pixels(Bitmap& bitmap) {
+  std::vector<uint32_t> out;
+  if (bitmap.Lock() != 0) return out;
+  const SurfaceDescription& d = bitmap.GetDescription();
+  for (uint32_t y = 0; y < d.height; ++y) {
+    const auto* row = static_cast<const uint8_t*>(bitmap.GetBits()) + y * d.pitch;
+    for (uint32_t x = 0; x < d.width; ++x) {
+      out.push_back(d.pixelFormat.bitsPerPixel == 32 ? reinterpret_cast<const uint32_t*>(row)[x]
+                                                     : reinterpret_cast<const uint16_t*>(row)[x]);
+    }
+  }
+  bitmap.Unlock();
+  return out;
+}
 
 class StartDialogTest : public testing::Test {
  protected:
@@ -246,6 +264,59 @@ TEST_F(StartDialogTest, UnknownLayoutStaysOnTheFirstEntryAndForwardGoesToEntryOn
     dialog_->Release();
     delete stage_;
     stage_ = nullptr;
+  }
+}
+
+// The small tile sets' mix values of -1.0 lighten the layers toward white
+// with the amounts 255, 254, ... 247 from layer 1 up; the layout preview
+// shows its upper layers lightened.
+TEST_F(StartDialogTest, LayoutPreviewLightensTheUpperLayersOfEverySmallTileSet) {
+  GameSetup setup;
+  setup.mode = 0;
+  setup.layoutName = LayoutName(1);
+  setup.tileSetKey = tileSets_->ElementAt(0)->GetId();
+  Open(0, setup);
+  for (uint32_t s = 0; s < tileSets_->Size(); ++s) {
+    BoardView* preview = LayoutPreview();
+    TileSet* small = preview->GetTileSet();
+    ASSERT_EQ(small, GetGameResources()->GetSmallTileSet(ShownTileSet()));
+    SCOPED_TRACE(small->GetId());
+    EXPECT_EQ(small->GetHeightMixColor(), -1.0f);
+    EXPECT_EQ(small->GetHeightMixStrength(), -1.0f);
+    Bitmap* background = small->GetBackgroundGraphic()->GetSurface();
+    const std::vector<uint32_t> flat = Pixels(*background);
+    for (int32_t layer = 0; layer < kTintedLayers; ++layer) {
+      SCOPED_TRACE(layer);
+      // The background copied and lightened by hand.
+      Bitmap expected(GetActiveDirectDraw(),
+                      SurfaceDescription(background->GetWidth(), background->GetHeight(),
+                                         PixelFormat(), kPlacementSystem));
+      ASSERT_TRUE(expected.HasSurface());
+      HardwareBlit(*background,
+                   Rect(0, 0, static_cast<int32_t>(background->GetWidth()),
+                        static_cast<int32_t>(background->GetHeight())),
+                   expected, 0, 0);
+      const uint8_t amount = layer == 0 ? 0 : static_cast<uint8_t>(256 - layer);
+      if (layer > 0) ColorizeSurface(expected, 0xFFFFFF, amount);
+      Bitmap* tinted = preview->GetTintedBackground(layer);
+      ASSERT_NE(tinted, nullptr);
+      const std::vector<uint32_t> got = Pixels(*tinted);
+      EXPECT_EQ(got, Pixels(expected)) << "amount " << static_cast<int>(amount);
+      EXPECT_EQ(got == flat, layer == 0);
+    }
+    // On screen (the dialog repaints its children when it has changed): the
+    // dialog drawn without the tint looks different.
+    stage_->Settle();
+    const std::vector<uint32_t> tintedScreen = Pixels(*stage_->target->GetSurface());
+    preview->SetLayerTinting(0);
+    dialog_->SetChanged(1);
+    stage_->Step(1);
+    EXPECT_NE(Pixels(*stage_->target->GetSurface()), tintedScreen);
+    preview->SetLayerTinting(1);
+    dialog_->SetChanged(1);
+    stage_->Step(1);
+    EXPECT_EQ(Pixels(*stage_->target->GetSurface()), tintedScreen);
+    Click("BUTTON_NEXT_TILESET");
   }
 }
 

@@ -416,7 +416,7 @@ TEST(DialogFlow, RemovingAPlayerKeepsTheOthersAndTheirScores) {
   EXPECT_TRUE(Contains(report, "WELCOME Welcome, Mira!")) << report;
 }
 
-TEST(DialogFlow, ClearingTheShownHighScoresAsksAndEmptiesThatTable) {
+TEST(DialogFlow, ClearingTheHighScoresAsksAndEmptiesEveryTableOfBothGames) {
   RunFolder folder;
   {
     GameSettings* settings = CreateGameSettings(folder.File("tilvaran.cfg"));
@@ -424,6 +424,7 @@ TEST(DialogFlow, ClearingTheShownHighScoresAsksAndEmptiesThatTable) {
     settings->SelectProfile("Mira");
     settings->AddClassicHighScore("TRADITIONAL", "Mira", 300, 0, "TILESET_CLASSIC");
     settings->AddClassicHighScore("PYRAMID", "Mira", 200, 0, "TILESET_CLASSIC");
+    settings->AddArcadeHighScore("PYRAMID", 2, "Mira", 4000, 0, "TILESET_CLASSIC");
     ASSERT_TRUE(settings->WriteSettings());
     DeleteGameSettings();
   }
@@ -449,16 +450,14 @@ TEST(DialogFlow, ClearingTheShownHighScoresAsksAndEmptiesThatTable) {
   EXPECT_EVERY_DIALOG_OPENED(report);
   EXPECT_EQ(status, 0) << folder.Read("game.log");
   EXPECT_FALSE(Contains(report, "FAIL")) << report;
-  EXPECT_TRUE(Contains(report, "QUESTION Clear the high scores shown for this layout?")) << report;
+  EXPECT_TRUE(Contains(report, "QUESTION Clear all high scores?")) << report;
   GameSettings* settings = CreateGameSettings(folder.File("tilvaran.cfg"));
   ASSERT_TRUE(settings->ReadSettings());
-  bool traditional = false, pyramid = false;
-  for (ClassicHighScore* entry : settings->GetClassicHighScores()) {
-    traditional = traditional || (entry->player == "Mira" && entry->layout == "TRADITIONAL");
-    pyramid = pyramid || (entry->player == "Mira" && entry->layout == "PYRAMID");
-  }
-  EXPECT_FALSE(traditional) << "the shown table was not cleared";
-  EXPECT_TRUE(pyramid) << "another layout's table was cleared too";
+  EXPECT_EQ(settings->GetClassicHighScores().Size(), 0u) << "a Classic table was kept";
+  EXPECT_EQ(settings->GetArcadeHighScores().Size(), 0u) << "an Arcade table was kept";
+  EXPECT_EQ(settings->GetClassicIdCounter(), 0u);
+  EXPECT_EQ(settings->GetArcadeIdCounter(), 0u);
+  EXPECT_NE(settings->FindProfile("Mira"), nullptr);
   DeleteGameSettings();
 }
 
