@@ -1,6 +1,7 @@
 // GameStateDialog: the play screen's level-cleared, game-over and pause
 // messages: one script for the three kinds, the message in "MESSAGE_LABEL"
-// and one closing button "BUTTON_OK" that continues.
+// and one closing button "BUTTON_OK" that continues. The pause message also
+// continues on any typed character, as "BUTTON_OK" does.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@ class GameStateDialog : public MessageDialog {
  public:
   GameStateDialog(const std::string& message, int32_t kind, int32_t animate);
   int32_t GetKind() const { return kind_; }
+  void OnChar(int32_t character) override;
 
  private:
   int32_t kind_;

@@ -42,3 +42,10 @@ YesNoCancelDialog::YesNoCancelDialog(const std::string& message, int32_t animate
 
 GameStateDialog::GameStateDialog(const std::string& message, int32_t kind, int32_t animate)
     : MessageDialog(message, "SCRIPT_GAMESTATE_DIALOG", animate), kind_(kind) {}
+
+void GameStateDialog::OnChar(int32_t character) {
+  MessageDialog::OnChar(character);
+  if (kind_ != GAMESTATE_DIALOG_PAUSE || GetClosing() == 2) return;
+  SetAnswer("BUTTON_OK");
+  Close();
+}

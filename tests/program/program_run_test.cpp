@@ -266,6 +266,25 @@ TEST(ProgramRun, WithoutADisplayItSaysSoAndEndsAtOnceWithoutKeepingTheLock) {
   EXPECT_LT(LargestColourShare(Capture(folder, "board")), 0.5);
 }
 
+TEST(ProgramRun, AnyTypedCharacterEndsThePauseOfBothGames) {
+  // P pauses; x, the Return key and P itself each end the pause again.
+  for (const char* script : {"pause.script", "pause_arcade.script"}) {
+    SCOPED_TRACE(script);
+    ProgramFolder folder;
+    WritePlayer(folder.Player() + "/tilvaran.cfg");
+    ASSERT_EQ(folder.Start(DataScript(script)), 0) << folder.Errors();
+    const platform::DecodedImage board = Capture(folder, "board");
+    ASSERT_EQ(board.width, 640);
+    for (const char* round : {"1", "2", "3"}) {
+      SCOPED_TRACE(round);
+      const platform::DecodedImage paused = Capture(folder, std::string("paused_") + round);
+      const platform::DecodedImage resumed = Capture(folder, std::string("resumed_") + round);
+      EXPECT_GT(DifferentShare(board, paused), 0.1) << "the game did not pause";
+      EXPECT_LT(DifferentShare(board, resumed), 0.01) << "the pause did not end";
+    }
+  }
+}
+
 TEST(ProgramRun, TheMusicVolumeSetInTheSettingsIsInTheRegistryStoreAfterTheRun) {
   ProgramFolder folder;
   WritePlayer(folder.Player() + "/tilvaran.cfg");
