@@ -143,7 +143,7 @@ void MenuScene::OnTransitionFinished() {
 bool MenuScene::ShowFirstNameDialog() {
   Component* dialog = menu_dialogs::OpenFirstNameDialog();
   if (dialog == nullptr || page_ == nullptr) return false;
-  SetMenuButtonsEnabled(0);
+  // The menu stays as it is behind the dialog; only its input waits.
   page_->UnregisterInput();
   dialog->SetName("INPUT_DIALOG_FIRST_NAME");
   dialog->SetNotifying(1);

@@ -311,6 +311,22 @@ TEST(DialogFlow, TheFirstRunAsksForTheNameAndBirthDateAndShowsTheSigns) {
       Guarded(gate,
               {
                   WaitForDialog(gate, "INPUT_DIALOG_FIRST_NAME"),
+                  // The menu behind the dialog keeps its buttons as they
+                  // are, but takes no click until the dialog has ended.
+                  Do([](Player& p) {
+                    for (const char* name : {"BUTTON_CLASSIC", "BUTTON_ARCADE", "BUTTON_HIGHSCORES",
+                                             "BUTTON_HELP", "BUTTON_SETTINGS", "BUTTON_QUIT"}) {
+                      auto* button = dynamic_cast<Button*>(p.Find(name));
+                      if (button == nullptr || !button->IsButtonEnabled()) {
+                        p.Fail(std::string("greyed behind the first dialog: ") + name);
+                      }
+                    }
+                  }),
+                  ClickButton("BUTTON_QUIT"),
+                  WaitFrames(30),
+                  Do([](Player& p) {
+                    if (p.Find("QUIT_DIALOG") != nullptr) p.Fail("the menu took a click behind the dialog");
+                  }),
                   TypeInto("INPUT_LABEL1", "Tarik"),
                   // 5 May 1990: the same in either order of day and month.
                   TypeInto("INPUT_LABELDATE1", "05"),
