@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -45,6 +46,49 @@ bool ParseInts(const std::string& text, std::vector<long>& values, size_t count)
 
 std::string Where(const std::string& file, int line) {
   return file + ":" + std::to_string(line) + ": ";
+}
+
+// A tile covers its anchor cell and the cells right, below and below right.
+bool Covers(const TextTile& t, int x, int y) { return x >= t.x && x <= t.x + 1 && y >= t.y && y <= t.y + 1; }
+
+std::string TileName(const TextTile& t) {
+  return "tile at column " + std::to_string(t.x) + ", row " + std::to_string(t.y) + ", layer " +
+         std::to_string(t.layer);
+}
+
+// The game's free rule looks only at the layer right above a tile, so a tile
+// under a higher one with an empty layer between them would count as free
+// while it cannot be seen. Appends one message per such pair of tiles.
+void CheckHiddenTiles(const TextLayout& layout, std::vector<std::string>& errors) {
+  std::set<std::tuple<int, int, int>> cells;  // (column, row, layer)
+  for (const TextTile& t : layout.tiles) {
+    for (int dy = 0; dy < 2; ++dy) {
+      for (int dx = 0; dx < 2; ++dx) cells.insert({t.x + dx, t.y + dy, t.layer});
+    }
+  }
+  for (const TextTile& low : layout.tiles) {
+    for (const TextTile& high : layout.tiles) {
+      if (high.layer < low.layer + 2 || std::abs(high.x - low.x) > 1 || std::abs(high.y - low.y) > 1) {
+        continue;
+      }
+      int gap = -1;
+      for (int y = low.y; y <= low.y + 1 && gap < 0; ++y) {
+        for (int x = low.x; x <= low.x + 1 && gap < 0; ++x) {
+          if (!Covers(high, x, y)) continue;
+          for (int layer = low.layer + 1; layer < high.layer; ++layer) {
+            if (cells.count({x, y, layer}) == 0) {
+              gap = layer;
+              break;
+            }
+          }
+        }
+      }
+      if (gap < 0) continue;
+      errors.push_back(Where(layout.file, low.line) + TileName(low) + " lies under the " +
+                       TileName(high) + " (line " + std::to_string(high.line) + ") with nothing on layer " +
+                       std::to_string(gap) + " between them (a hidden tile would count as free)");
+    }
+  }
 }
 
 void PutInt(std::string& out, uint32_t value) {
@@ -184,6 +228,7 @@ bool CheckLayouts(const std::vector<TextLayout>& layouts, std::vector<std::strin
         }
       }
     }
+    CheckHiddenTiles(layout, errors);
   }
   return errors.size() == errorsBefore;
 }

@@ -44,7 +44,8 @@ bool ParseLayoutText(const std::string& text, const std::string& fileName,
 
 // Checks every layout (names unique and well formed, tiles not overlapping in
 // a layer, a count that is a multiple of 4 from 4 to 144, coordinates that fit
-// a byte). Returns false and appends messages when one fails.
+// a byte, and no tile under a higher one with an empty layer between them in
+// any cell they share). Returns false and appends messages when one fails.
 bool CheckLayouts(const std::vector<TextLayout>& layouts, std::vector<std::string>& errors);
 
 // The binary layout list of the layouts, in order.

@@ -51,6 +51,23 @@ class LayoutCompilerTest : public ::testing::Test {
 
 }  // namespace
 
+TEST_F(LayoutCompilerTest, EveryShippedLayoutPassesTheChecks) {
+  const std::string folder = SourceDir() + "/content/layouts";
+  std::ifstream order(folder + "/ORDER");
+  ASSERT_TRUE(order.good()) << folder;
+  std::string files;
+  int count = 0;
+  for (std::string name; std::getline(order, name);) {
+    if (name.empty() || name[0] == '#') continue;
+    files += " '" + folder + "/" + name + ".layout'";
+    ++count;
+  }
+  ASSERT_GT(count, 10);
+  std::string errors;
+  EXPECT_EQ(Compile("--check" + files, &errors), 0) << errors;
+  EXPECT_EQ(errors, "");
+}
+
 TEST_F(LayoutCompilerTest, CompiledLayoutsReadBackIntoTheGame) {
   std::string out = dir_ + "/layouts.dat";
   ASSERT_EQ(Compile("-o '" + out + "' '" + SourceDir() + "/tests/content/tools/data/sample.layout'"), 0);
@@ -65,7 +82,7 @@ TEST_F(LayoutCompilerTest, CompiledLayoutsReadBackIntoTheGame) {
   EXPECT_NE(steps->GetTileAt(6, 2, 0), nullptr);
   EXPECT_NE(steps->GetTileAt(1, 0, 1), nullptr);
   EXPECT_NE(steps->GetTileAt(3, 0, 1), nullptr);
-  EXPECT_NE(steps->GetTileAt(2, 2, 2), nullptr);
+  EXPECT_NE(steps->GetTileAt(2, 0, 2), nullptr);
   Layout* row = layouts.ElementAt(1);
   EXPECT_EQ(row->GetTitle(), "");
   EXPECT_EQ(row->GetTileCount(), 4);
@@ -96,6 +113,21 @@ TEST_F(LayoutCompilerTest, FaultsAreReportedWithTheirLineAndNothingIsWritten) {
     EXPECT_NE(errors.find("bad.layout"), std::string::npos) << errors;
     std::ifstream written(out);
     EXPECT_FALSE(written.good()) << c.text;
+  }
+  // A tile under a higher one with an empty layer between them in a cell
+  // they share would count as free while hidden.
+  {
+    std::string errors;
+    EXPECT_EQ(Compile("-o '" + out + "' '" + SourceDir() + "/tests/content/tools/data/hidden.layout'",
+                      &errors),
+              1);
+    EXPECT_NE(errors.find("hidden.layout:8: tile at column 2, row 0, layer 0 lies under the tile at "
+                          "column 3, row 1, layer 2 (line 12) with nothing on layer 1 between them"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(errors.find("column 0, row 0, layer 0 lies under"), std::string::npos) << errors;
+    std::ifstream written(out);
+    EXPECT_FALSE(written.good());
   }
   std::string twice = "layout A\nlayer 0\nX.X.X.X\n";
   std::string errors;

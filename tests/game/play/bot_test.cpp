@@ -65,6 +65,9 @@ class BotTest : public SettingsPlayTest {
   // Plays a Classic game on the layout until it is cleared or the moves run
   // out; returns whether it was cleared.
   bool PlayClassic(const Layout& source, int seed, int maxMoves, bool mustFinish) {
+    // The game's hints and shuffles draw from the global generator: seeded
+    // here, a game plays the same whatever the games before it did.
+    GetGlobalRandom()->SetSeed(seed);
     SetupParameters parameters{0.0f, 3.0f, 0.0f, 2.5f, 1};
     ClassicGameInfo* info = Deal<ClassicGameInfo>(source, parameters, seed);
     info->CaptureInitialTiles();
