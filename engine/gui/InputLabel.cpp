@@ -285,7 +285,10 @@ void InputLabel::OnChar(int32_t character) {
   if (character < 0 || character > 255) return;
   auto c = static_cast<unsigned char>(character);
   if (digitsOnly && (c < '0' || c > '9')) return;
-  if (!HasFocus() || !InSet(kTypeableCharacters, c) || locked_) return;
+  // What the filter allows types, punctuation such as - _ . ' included;
+  // control characters never do.
+  const bool allowed = c >= 0x20 && c != 0x7F && InSet(filter_, c);
+  if (!HasFocus() || (!allowed && !InSet(kTypeableCharacters, c)) || locked_) return;
   if (caseMode_ == 1 && c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
   if (caseMode_ == 2 && c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
   bool changed = DeleteSelection() != 0;

@@ -61,8 +61,9 @@ class InputLabel : public SimpleLabel {
  public:
   // The characters a field accepts by default (its filter after ResetFilter).
   static const char* const kAllCharacters;
-  // The characters that typing can produce at all; others are ignored
-  // silently.
+  // The characters that a field refuses with a beep when its filter does
+  // not allow them; other characters outside the filter are ignored
+  // silently. Every printable character of the filter types.
   static const char* const kTypeableCharacters;
 
   InputLabel(BitmapFont* font, int32_t autoInput, const LabelBufferOptions* options);

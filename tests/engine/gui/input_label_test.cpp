@@ -64,6 +64,32 @@ TEST_F(InputLabelTest, FilterRefusalBeepsButTheSelectionStaysDeleted) {
   EXPECT_EQ(events.Count(GUI_EVENT_TEXT_CHANGED), 1);
 }
 
+TEST_F(InputLabelTest, EveryPrintableCharacterOfTheFilterTypes) {
+  // The name field's filter allows punctuation beyond the letters.
+  field->SetFilter("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz -_.'\xDE\xFE");
+  const uint32_t beeps = platform::GetMessageBeepCount();
+  Type("Anne-Marie O'Neil");
+  EXPECT_EQ(field->GetText(), "Anne-Marie O'Neil");
+  field->SetText("");
+  Type("J._\xDE\xFE");
+  EXPECT_EQ(field->GetText(), "J._\xDE\xFE");
+  EXPECT_EQ(platform::GetMessageBeepCount(), beeps);
+  // Outside the filter: a letter is refused with a beep, '#' silently.
+  Type("7#");
+  EXPECT_EQ(field->GetText(), "J._\xDE\xFE");
+  EXPECT_EQ(platform::GetMessageBeepCount(), beeps + 1);
+  // The default filter takes its punctuation too; control characters never
+  // type, whatever the filter holds.
+  field->ResetFilter();
+  field->SetText("");
+  Type("a#(b)");
+  EXPECT_EQ(field->GetText(), "a#(b)");
+  field->SetFilter(std::string("ab\r\x7F", 4));
+  field->SetText("");
+  Type(std::string("a\r\x7F", 3));
+  EXPECT_EQ(field->GetText(), "a");
+}
+
 TEST_F(InputLabelTest, CaseModesAndDigitsOnly) {
   field->SetCaseMode(1);
   Type("e\xE9");

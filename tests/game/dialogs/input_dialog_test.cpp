@@ -87,6 +87,24 @@ std::string InputDialogTest::GetViewPropertiesText(const char* id) {
   return Properties()->GetString(id);
 }
 
+TEST_F(InputDialogTest, TheNameFieldTypesThePunctuationItsFilterAllows) {
+  InputDialog* d = Open(1);
+  stage->Type("Jo-Ann O'Day");
+  EXPECT_EQ(Text(d, "INPUT_LABEL1"), "Jo-Ann O'Day");
+  auto* field = dynamic_cast<InputLabel*>(FindComponentByName(d, "INPUT_LABEL1"));
+  ASSERT_NE(field, nullptr);
+  // At most 12 characters: the rest of a longer name is refused.
+  field->SetText("");
+  stage->Type("Anne-Marie O'Neil");
+  EXPECT_EQ(Text(d, "INPUT_LABEL1"), "Anne-Marie O");
+  field->SetText("");
+  stage->Type("Jo_Ann");
+  EXPECT_EQ(Text(d, "INPUT_LABEL1"), "Jo_Ann");
+  field->SetText("");
+  stage->Type("Dr. J\xF6rg");
+  EXPECT_EQ(Text(d, "INPUT_LABEL1"), "Dr. J\xF6rg");
+}
+
 TEST_F(InputDialogTest, AnAcceptedEntryShowsTheSignsAndClosesWithTheCheck) {
   InputDialog* d = Open(1);
   EXPECT_EQ(stage->log, std::vector<std::string>({"shown INPUT_DIALOG"}));
