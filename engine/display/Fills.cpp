@@ -296,8 +296,13 @@ inline __m128i FillChannelAlpha(__m128i v, __m128i inv, __m128i ta) {
   return _mm_slli_epi16(_mm_srli_epi16(blended, 8 - kBits), kShift);
 }
 
+// The bits outside the three channels keep what the format's alpha mask
+// gives them (ARGB1555 keeps its alpha bit, RGB555 clears bit 15), as the
+// scalar form's unpacking and packing does.
 template <int kRedShift, int kGreenShift, int kRedBits, int kGreenBits>
-int32_t FillRowAlpha16Sse(uint8_t* line, int32_t width, uint32_t color, uint32_t alpha) {
+int32_t FillRowAlpha16Sse(uint8_t* line, int32_t width, uint32_t color, uint32_t alpha,
+                          uint32_t alphaMask) {
+  const __m128i keep = _mm_set1_epi16(static_cast<short>(alphaMask & 0xFFFFu));
   const __m128i inv = _mm_set1_epi16(static_cast<short>(256 - alpha));
   const __m128i tr = _mm_set1_epi16(static_cast<short>(((color >> 16) & 0xFF) * alpha));
   const __m128i tg = _mm_set1_epi16(static_cast<short>(((color >> 8) & 0xFF) * alpha));
@@ -308,6 +313,7 @@ int32_t FillRowAlpha16Sse(uint8_t* line, int32_t width, uint32_t color, uint32_t
     __m128i out = _mm_or_si128(_mm_or_si128(FillChannelAlpha<kRedShift, kRedBits>(v, inv, tr),
                                             FillChannelAlpha<kGreenShift, kGreenBits>(v, inv, tg)),
                                FillChannelAlpha<0, 5>(v, inv, tb));
+    out = _mm_or_si128(out, _mm_and_si128(v, keep));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(line + col * 2), out);
   }
   return col;
@@ -337,9 +343,9 @@ HRESULT FillRectAlpha(Surface& surface, int32_t x, int32_t y, int32_t width, int
 #if TILVARAN_FILLS_SSE2
     if (!GetVectorBlittersUseScalar()) {
       if (f.kind == Rgb565)
-        col += FillRowAlpha16Sse<11, 5, 5, 6>(p.Row(row) + x * 2, width, color, alpha);
+        col += FillRowAlpha16Sse<11, 5, 5, 6>(p.Row(row) + x * 2, width, color, alpha, f.alphaMask);
       else if (f.kind == Rgb555)
-        col += FillRowAlpha16Sse<10, 5, 5, 5>(p.Row(row) + x * 2, width, color, alpha);
+        col += FillRowAlpha16Sse<10, 5, 5, 5>(p.Row(row) + x * 2, width, color, alpha, f.alphaMask);
     }
 #endif
     for (; col < x + width; ++col) {

@@ -289,50 +289,61 @@ TEST_P(Blitters, ClippingKeepsEveryByteOutsideUntouched) {
 }
 
 // The SSE2 forms of every blitter agree with their scalar forms on random
-// pixels, widths, alphas and masks with runs of 0 and 255.
+// pixels (a fifth of the source the colour key), every width from 1 to 48,
+// alpha 128 (a path of its own) and random alphas for every blitter, and
+// masks with runs of 0 and 255, at 32 bits with and without alpha, RGB565,
+// RGB555, ARGB1555 and ARGB4444; the rectangle lies away from the corners
+// of the source and the destination, whose pixels around it stay.
 TEST(BlitterForms, SseMatchesScalar) {
   DisplayFixture display(8);
   std::mt19937 random(12345);
-  PixelFormat argb4444;
+  PixelFormat argb4444, argb1555;
   argb4444.Set(0xF000, 0x0F00, 0x00F0, 0x000F, 16);
-  const PixelFormat formats[] = {PixelFormat::Xrgb8888(), PixelFormat::Rgb565Format(),
-                                 PixelFormat::Rgb555Format(), argb4444};
+  argb1555.Set(0x8000, 0x7C00, 0x03E0, 0x001F, 16);
+  const PixelFormat formats[] = {PixelFormat::Xrgb8888(), PixelFormat::Argb8888(),
+                                 PixelFormat::Rgb565Format(), PixelFormat::Rgb555Format(),
+                                 argb1555, argb4444};
+  const int sx = 2, sy = 1, dx = 3, dy = 2;
   for (const PixelFormat& format : formats) {
-    for (int width = 1; width <= 37; width += 3) {
+    const uint32_t pixelMask = format.bitsPerPixel == 16 ? 0xFFFFu : 0xFFFFFFFFu;
+    for (int width = 1; width <= 48; ++width) {
       const int height = 3;
-      SurfaceDescription desc(static_cast<uint32_t>(width), height, format, kPlacementSystem);
+      const int sw = width + sx + 1, sh = height + sy + 1, dw = width + dx + 2, dh = height + dy + 1;
+      SurfaceDescription desc(static_cast<uint32_t>(sw), static_cast<uint32_t>(sh), format,
+                              kPlacementSystem);
       desc.SetColorKey(0x00102030u);
       auto* src = new Bitmap(display.dd, desc);
       src->AddRef();
-      Bitmap* dstA = MakeBitmap(display.dd, static_cast<uint32_t>(width), height, format);
-      Bitmap* dstB = MakeBitmap(display.dd, static_cast<uint32_t>(width), height, format);
-      Mask mask(static_cast<uint32_t>(width), height);
-      for (int i = 0; i < width * height; ++i) {
+      Bitmap* dstA = MakeBitmap(display.dd, static_cast<uint32_t>(dw), static_cast<uint32_t>(dh), format);
+      Bitmap* dstB = MakeBitmap(display.dd, static_cast<uint32_t>(dw), static_cast<uint32_t>(dh), format);
+      // The mask covers the source; the blit reads it at the source's place.
+      Mask mask(static_cast<uint32_t>(sw), static_cast<uint32_t>(sh));
+      for (int i = 0; i < sw * sh; ++i) {
         int r = static_cast<int>(random() % 4);
         mask.GetBytes()[i] = r == 0 ? 0 : r == 1 ? 255 : static_cast<uint8_t>(random());
       }
-      uint32_t keyPixel = src->GetDescription().colorKeyPixel;
-      for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-          uint32_t v = random();
-          if (random() % 5 == 0) v = keyPixel;
-          if (format.bitsPerPixel == 16) v &= 0xFFFF;
-          SetPixel(*src, x, y, v);
-          uint32_t d = random();
-          if (format.bitsPerPixel == 16) d &= 0xFFFF;
-          SetPixel(*dstA, x, y, d);
-          SetPixel(*dstB, x, y, d);
-        }
-      for (int op = 0; op < 5; ++op) {
-        // Alpha 128 has a path of its own in the 32-bit vector form.
-        uint8_t alpha = static_cast<uint8_t>(op % 2 == 0 ? 128 : random());
+      const uint32_t keyPixel = src->GetDescription().colorKeyPixel;
+      for (int op = 0; op < 10; ++op) {
+        for (int y = 0; y < sh; ++y)
+          for (int x = 0; x < sw; ++x) {
+            uint32_t v = random() & pixelMask;
+            if (random() % 5 == 0) v = keyPixel;
+            SetPixel(*src, x, y, v);
+          }
+        for (int y = 0; y < dh; ++y)
+          for (int x = 0; x < dw; ++x) {
+            const uint32_t d = random() & pixelMask;
+            SetPixel(*dstA, x, y, d);
+            SetPixel(*dstB, x, y, d);
+          }
+        const uint8_t alpha = static_cast<uint8_t>(op % 2 == 0 ? 128 : random());
         auto run = [&](Bitmap& dst) {
-          switch (op) {
-            case 0: return BlitConstantAlphaVector(*src, 0, 0, width, height, dst, 0, 0, alpha);
-            case 1: return BlitConstantAlphaKeyedVector(*src, 0, 0, width, height, dst, 0, 0, alpha);
-            case 2: return BlitMaskAlphaVector(*src, 0, 0, width, height, dst, 0, 0, mask);
-            case 3: return BlitConstantAlpha(*src, 0, 0, width, height, dst, 0, 0, alpha);
-            default: return BlitConstantAlphaKeyed(*src, 0, 0, width, height, dst, 0, 0, alpha);
+          switch (op / 2) {
+            case 0: return BlitConstantAlphaVector(*src, sx, sy, width, height, dst, dx, dy, alpha);
+            case 1: return BlitConstantAlphaKeyedVector(*src, sx, sy, width, height, dst, dx, dy, alpha);
+            case 2: return BlitMaskAlphaVector(*src, sx, sy, width, height, dst, dx, dy, mask);
+            case 3: return BlitConstantAlpha(*src, sx, sy, width, height, dst, dx, dy, alpha);
+            default: return BlitConstantAlphaKeyed(*src, sx, sy, width, height, dst, dx, dy, alpha);
           }
         };
         SetVectorBlittersUseScalar(false);
@@ -340,11 +351,12 @@ TEST(BlitterForms, SseMatchesScalar) {
         SetVectorBlittersUseScalar(true);
         ASSERT_EQ(run(*dstB), 0);
         SetVectorBlittersUseScalar(false);
-        for (int y = 0; y < height; ++y)
-          for (int x = 0; x < width; ++x)
+        for (int y = 0; y < dh; ++y)
+          for (int x = 0; x < dw; ++x)
             ASSERT_EQ(GetPixel(*dstA, x, y), GetPixel(*dstB, x, y))
-                << "bits " << format.bitsPerPixel << " width " << width << " op " << op << " at "
-                << x << "," << y;
+                << "bits " << format.bitsPerPixel << " alpha mask " << format.alphaMask
+                << " width " << width << " op " << op << " alpha " << static_cast<int>(alpha)
+                << " at " << x << "," << y;
       }
       src->Release();
       dstA->Release();

@@ -239,38 +239,68 @@ uint32_t TintReference(uint32_t color, uint32_t tint, float factor) {
 
 }  // namespace
 
+// FillRectAlpha keeps a 16-bit format's alpha bit in both forms: on
+// ARGB1555, pixel 0xA9E5 blended with 0x7502A8 at alpha 230 gives 0xB833
+// (red 21 -> 14, green 15 -> 1, blue 5 -> 19, bit 15 kept).
+TEST(Fills, FillRectAlphaKeepsTheAlphaBitOfArgb1555) {
+  DisplayFixture display;
+  PixelFormat argb1555;
+  argb1555.Set(0x8000, 0x7C00, 0x03E0, 0x001F, 16);
+  for (bool scalar : {false, true}) {
+    SCOPED_TRACE(scalar ? "scalar" : "vector");
+    Bitmap* bitmap = MakeBitmap(display.dd, 19, 1, argb1555);
+    for (int x = 0; x < 19; ++x) SetPixel(*bitmap, x, 0, 0xA9E5);
+    SetVectorBlittersUseScalar(scalar);
+    ASSERT_EQ(FillRectAlpha(*bitmap, 1, 0, 17, 1, 0x7502A8, 230), 0);
+    SetVectorBlittersUseScalar(false);
+    EXPECT_EQ(GetPixel(*bitmap, 0, 0), 0xA9E5u);
+    for (int x = 1; x < 18; ++x) EXPECT_EQ(GetPixel(*bitmap, x, 0), 0xB833u) << x;
+    EXPECT_EQ(GetPixel(*bitmap, 18, 0), 0xA9E5u);
+    bitmap->Release();
+  }
+}
+
 // The SSE2 forms of the colour fill through a mask, of FillRectAlpha and of
 // the scaled mask blit give the pixels of their scalar forms on random
-// pictures (mask bytes 0, 255, equal pairs and others; odd widths, tails
-// past the last group of eight), at 32 bits, RGB565 and RGB555; the tint's
-// table gives the rule's pixels.
+// pictures (mask bytes 0, 255, equal pairs and others; every width from 1 to
+// 48, so tails on either side of the groups of eight), at 32 bits with and
+// without alpha, RGB565, RGB555 and ARGB1555, away from the corners of the
+// source, the mask and the destination (whose pixels around the rectangle
+// must stay as they were); the tint's table gives the rule's pixels.
 TEST(Fills, VectorFormsMatchTheScalarRules) {
   DisplayFixture display;
   std::mt19937 random(23);
-  const PixelFormat formats[] = {PixelFormat::Xrgb8888(), PixelFormat::Rgb565Format(),
-                                 PixelFormat::Rgb555Format()};
+  PixelFormat argb1555;
+  argb1555.Set(0x8000, 0x7C00, 0x03E0, 0x001F, 16);
+  const PixelFormat formats[] = {PixelFormat::Xrgb8888(), PixelFormat::Argb8888(),
+                                 PixelFormat::Rgb565Format(), PixelFormat::Rgb555Format(), argb1555};
+  // Where the rectangle lies in the destination, the mask and the source.
+  const int dx = 3, dy = 1, mx = 2, my = 2, sx = 1, sy = 1;
   for (const PixelFormat& format : formats) {
     const uint32_t pixelMask = format.bitsPerPixel == 16 ? 0xFFFFu : 0xFFFFFFFFu;
-    for (int width = 1; width <= 41; width += 4) {
+    for (int width = 1; width <= 48; ++width) {
       const int height = 3;
-      Bitmap* src = MakeBitmap(display.dd, static_cast<uint32_t>(width), height, format);
-      Bitmap* dstA = MakeBitmap(display.dd, static_cast<uint32_t>(width), height, format);
-      Bitmap* dstB = MakeBitmap(display.dd, static_cast<uint32_t>(width), height, format);
-      Mask mask(static_cast<uint32_t>(width), height);
-      for (int i = 0; i < width * height; i += 2) {
+      const auto dw = static_cast<uint32_t>(width + dx + 2), dh = static_cast<uint32_t>(height + dy + 1);
+      Bitmap* src = MakeBitmap(display.dd, static_cast<uint32_t>(width + sx + 2), height + sy + 1, format);
+      Bitmap* dstA = MakeBitmap(display.dd, dw, dh, format);
+      Bitmap* dstB = MakeBitmap(display.dd, dw, dh, format);
+      Mask mask(static_cast<uint32_t>(width + mx + 1), height + my + 1);
+      const int maskBytes = static_cast<int>(mask.GetWidth() * mask.GetHeight());
+      for (int i = 0; i < maskBytes; i += 2) {
         const uint32_t kind = random() % 4;
         const uint8_t first = kind == 0 ? 0 : kind == 1 ? 255 : static_cast<uint8_t>(random());
         mask.GetBytes()[i] = first;
-        if (i + 1 < width * height)
+        if (i + 1 < maskBytes)
           mask.GetBytes()[i + 1] = random() % 2 == 0 ? first : static_cast<uint8_t>(random());
       }
       for (int op = 0; op < 3; ++op) {
-        for (int y = 0; y < height; ++y)
-          for (int x = 0; x < width; ++x) {
-            SetPixel(*src, x, y, random() & pixelMask);
+        for (uint32_t y = 0; y < src->GetHeight(); ++y)
+          for (uint32_t x = 0; x < src->GetWidth(); ++x) SetPixel(*src, static_cast<int>(x), static_cast<int>(y), random() & pixelMask);
+        for (uint32_t y = 0; y < dh; ++y)
+          for (uint32_t x = 0; x < dw; ++x) {
             const uint32_t d = random() & pixelMask;
-            SetPixel(*dstA, x, y, d);
-            SetPixel(*dstB, x, y, d);
+            SetPixel(*dstA, static_cast<int>(x), static_cast<int>(y), d);
+            SetPixel(*dstB, static_cast<int>(x), static_cast<int>(y), d);
           }
         const auto alpha = static_cast<uint8_t>(op == 0 ? 255 : random());
         const uint32_t color = random();
@@ -278,14 +308,14 @@ TEST(Fills, VectorFormsMatchTheScalarRules) {
           switch (op) {
             case 0:
             case 1:
-              ASSERT_EQ(FillColorThroughMask(dst, mask, 0, 0, width, height, 0, 0,
+              ASSERT_EQ(FillColorThroughMask(dst, mask, mx, my, width, height, dx, dy,
                                              color & pixelMask, alpha), 0);
-              ASSERT_EQ(BlitMaskConstantAlpha(*src, 0, 0, width, height, dst, 0, 0, mask,
+              ASSERT_EQ(BlitMaskConstantAlpha(*src, sx, sy, width, height, dst, dx, dy, mask,
                                               static_cast<uint8_t>(~alpha)), 0);
               break;
             default:
-              FillRectAlpha(dst, 0, 1, width, height - 1, color & 0xFFFFFFu, alpha);
-              FillRectAlpha(dst, width / 3, 0, width, 1, ~color & 0xFFFFFFu, 255);
+              FillRectAlpha(dst, dx, dy + 1, width, height - 1, color & 0xFFFFFFu, alpha);
+              FillRectAlpha(dst, dx + width / 3, dy, width, 1, ~color & 0xFFFFFFu, 255);
               break;
           }
         };
@@ -294,11 +324,13 @@ TEST(Fills, VectorFormsMatchTheScalarRules) {
         SetVectorBlittersUseScalar(true);
         run(*dstB);
         SetVectorBlittersUseScalar(false);
-        for (int y = 0; y < height; ++y)
-          for (int x = 0; x < width; ++x)
-            ASSERT_EQ(GetPixel(*dstA, x, y), GetPixel(*dstB, x, y))
-                << "bits " << format.bitsPerPixel << " red mask " << format.redMask << " width "
-                << width << " op " << op << " at " << x << "," << y;
+        for (uint32_t y = 0; y < dh; ++y)
+          for (uint32_t x = 0; x < dw; ++x)
+            ASSERT_EQ(GetPixel(*dstA, static_cast<int>(x), static_cast<int>(y)),
+                      GetPixel(*dstB, static_cast<int>(x), static_cast<int>(y)))
+                << "bits " << format.bitsPerPixel << " alpha mask " << format.alphaMask
+                << " red mask " << format.redMask << " width " << width << " op " << op << " at "
+                << x << "," << y;
       }
       // The tint against its rule, through the format's unpacking and packing.
       const float factors[] = {0.6f, 1.0f, 1.2f, 1.7f, 0.3333f};
