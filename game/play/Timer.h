@@ -47,11 +47,16 @@ class Timer : public RefCounted {
   int32_t running_ = 0;
 };
 
+// The remaining time is never below 0: a countdown that runs out holds 0,
+// whether it is stopped after its end (also unseen, as when a dialog opens
+// in that frame) or read while running, and starting it again keeps it at 0.
 class CountdownTimer : public Timer {
  public:
   CountdownTimer() = default;
   ~CountdownTimer() override;
 
+  // Takes the time run off the remaining time, which holds 0 when it has
+  // run out.
   void Stop() override;
   // The remaining time; a running countdown that has run out stops at 0.
   int32_t GetMilliseconds() override;
