@@ -49,7 +49,9 @@ std::string Where(const std::string& file, int line) {
 }
 
 // A tile covers its anchor cell and the cells right, below and below right.
-bool Covers(const TextTile& t, int x, int y) { return x >= t.x && x <= t.x + 1 && y >= t.y && y <= t.y + 1; }
+bool Covers(const TextTile& t, int x, int y) {
+  return x >= t.x && x <= t.x + 1 && y >= t.y && y <= t.y + 1;
+}
 
 std::string TileName(const TextTile& t) {
   return "tile at column " + std::to_string(t.x) + ", row " + std::to_string(t.y) + ", layer " +
@@ -68,7 +70,8 @@ void CheckHiddenTiles(const TextLayout& layout, std::vector<std::string>& errors
   }
   for (const TextTile& low : layout.tiles) {
     for (const TextTile& high : layout.tiles) {
-      if (high.layer < low.layer + 2 || std::abs(high.x - low.x) > 1 || std::abs(high.y - low.y) > 1) {
+      if (high.layer < low.layer + 2 || std::abs(high.x - low.x) > 1 ||
+          std::abs(high.y - low.y) > 1) {
         continue;
       }
       int gap = -1;
@@ -85,8 +88,9 @@ void CheckHiddenTiles(const TextLayout& layout, std::vector<std::string>& errors
       }
       if (gap < 0) continue;
       errors.push_back(Where(layout.file, low.line) + TileName(low) + " lies under the " +
-                       TileName(high) + " (line " + std::to_string(high.line) + ") with nothing on layer " +
-                       std::to_string(gap) + " between them (a hidden tile would count as free)");
+                       TileName(high) + " (line " + std::to_string(high.line) +
+                       ") with nothing on layer " + std::to_string(gap) +
+                       " between them (a hidden tile would count as free)");
     }
   }
 }

@@ -118,12 +118,14 @@ TEST_F(LayoutCompilerTest, FaultsAreReportedWithTheirLineAndNothingIsWritten) {
   // they share would count as free while hidden.
   {
     std::string errors;
-    EXPECT_EQ(Compile("-o '" + out + "' '" + SourceDir() + "/tests/content/tools/data/hidden.layout'",
-                      &errors),
-              1);
-    EXPECT_NE(errors.find("hidden.layout:8: tile at column 2, row 0, layer 0 lies under the tile at "
-                          "column 3, row 1, layer 2 (line 12) with nothing on layer 1 between them"),
-              std::string::npos)
+    EXPECT_EQ(
+        Compile("-o '" + out + "' '" + SourceDir() + "/tests/content/tools/data/hidden.layout'",
+                &errors),
+        1);
+    EXPECT_NE(
+        errors.find("hidden.layout:8: tile at column 2, row 0, layer 0 lies under the tile at "
+                    "column 3, row 1, layer 2 (line 12) with nothing on layer 1 between them"),
+        std::string::npos)
         << errors;
     EXPECT_EQ(errors.find("column 0, row 0, layer 0 lies under"), std::string::npos) << errors;
     std::ifstream written(out);

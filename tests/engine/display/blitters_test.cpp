@@ -300,22 +300,28 @@ TEST(BlitterForms, SseMatchesScalar) {
   PixelFormat argb4444, argb1555;
   argb4444.Set(0xF000, 0x0F00, 0x00F0, 0x000F, 16);
   argb1555.Set(0x8000, 0x7C00, 0x03E0, 0x001F, 16);
-  const PixelFormat formats[] = {PixelFormat::Xrgb8888(), PixelFormat::Argb8888(),
-                                 PixelFormat::Rgb565Format(), PixelFormat::Rgb555Format(),
-                                 argb1555, argb4444};
+  const PixelFormat formats[] = {PixelFormat::Xrgb8888(),
+                                 PixelFormat::Argb8888(),
+                                 PixelFormat::Rgb565Format(),
+                                 PixelFormat::Rgb555Format(),
+                                 argb1555,
+                                 argb4444};
   const int sx = 2, sy = 1, dx = 3, dy = 2;
   for (const PixelFormat& format : formats) {
     const uint32_t pixelMask = format.bitsPerPixel == 16 ? 0xFFFFu : 0xFFFFFFFFu;
     for (int width = 1; width <= 48; ++width) {
       const int height = 3;
-      const int sw = width + sx + 1, sh = height + sy + 1, dw = width + dx + 2, dh = height + dy + 1;
+      const int sw = width + sx + 1, sh = height + sy + 1, dw = width + dx + 2,
+                dh = height + dy + 1;
       SurfaceDescription desc(static_cast<uint32_t>(sw), static_cast<uint32_t>(sh), format,
                               kPlacementSystem);
       desc.SetColorKey(0x00102030u);
       auto* src = new Bitmap(display.dd, desc);
       src->AddRef();
-      Bitmap* dstA = MakeBitmap(display.dd, static_cast<uint32_t>(dw), static_cast<uint32_t>(dh), format);
-      Bitmap* dstB = MakeBitmap(display.dd, static_cast<uint32_t>(dw), static_cast<uint32_t>(dh), format);
+      Bitmap* dstA =
+          MakeBitmap(display.dd, static_cast<uint32_t>(dw), static_cast<uint32_t>(dh), format);
+      Bitmap* dstB =
+          MakeBitmap(display.dd, static_cast<uint32_t>(dw), static_cast<uint32_t>(dh), format);
       // The mask covers the source; the blit reads it at the source's place.
       Mask mask(static_cast<uint32_t>(sw), static_cast<uint32_t>(sh));
       for (int i = 0; i < sw * sh; ++i) {
@@ -339,11 +345,16 @@ TEST(BlitterForms, SseMatchesScalar) {
         const uint8_t alpha = static_cast<uint8_t>(op % 2 == 0 ? 128 : random());
         auto run = [&](Bitmap& dst) {
           switch (op / 2) {
-            case 0: return BlitConstantAlphaVector(*src, sx, sy, width, height, dst, dx, dy, alpha);
-            case 1: return BlitConstantAlphaKeyedVector(*src, sx, sy, width, height, dst, dx, dy, alpha);
-            case 2: return BlitMaskAlphaVector(*src, sx, sy, width, height, dst, dx, dy, mask);
-            case 3: return BlitConstantAlpha(*src, sx, sy, width, height, dst, dx, dy, alpha);
-            default: return BlitConstantAlphaKeyed(*src, sx, sy, width, height, dst, dx, dy, alpha);
+            case 0:
+              return BlitConstantAlphaVector(*src, sx, sy, width, height, dst, dx, dy, alpha);
+            case 1:
+              return BlitConstantAlphaKeyedVector(*src, sx, sy, width, height, dst, dx, dy, alpha);
+            case 2:
+              return BlitMaskAlphaVector(*src, sx, sy, width, height, dst, dx, dy, mask);
+            case 3:
+              return BlitConstantAlpha(*src, sx, sy, width, height, dst, dx, dy, alpha);
+            default:
+              return BlitConstantAlphaKeyed(*src, sx, sy, width, height, dst, dx, dy, alpha);
           }
         };
         SetVectorBlittersUseScalar(false);
@@ -354,9 +365,9 @@ TEST(BlitterForms, SseMatchesScalar) {
         for (int y = 0; y < dh; ++y)
           for (int x = 0; x < dw; ++x)
             ASSERT_EQ(GetPixel(*dstA, x, y), GetPixel(*dstB, x, y))
-                << "bits " << format.bitsPerPixel << " alpha mask " << format.alphaMask
-                << " width " << width << " op " << op << " alpha " << static_cast<int>(alpha)
-                << " at " << x << "," << y;
+                << "bits " << format.bitsPerPixel << " alpha mask " << format.alphaMask << " width "
+                << width << " op " << op << " alpha " << static_cast<int>(alpha) << " at " << x
+                << "," << y;
       }
       src->Release();
       dstA->Release();

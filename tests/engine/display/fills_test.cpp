@@ -273,15 +273,18 @@ TEST(Fills, VectorFormsMatchTheScalarRules) {
   PixelFormat argb1555;
   argb1555.Set(0x8000, 0x7C00, 0x03E0, 0x001F, 16);
   const PixelFormat formats[] = {PixelFormat::Xrgb8888(), PixelFormat::Argb8888(),
-                                 PixelFormat::Rgb565Format(), PixelFormat::Rgb555Format(), argb1555};
+                                 PixelFormat::Rgb565Format(), PixelFormat::Rgb555Format(),
+                                 argb1555};
   // Where the rectangle lies in the destination, the mask and the source.
   const int dx = 3, dy = 1, mx = 2, my = 2, sx = 1, sy = 1;
   for (const PixelFormat& format : formats) {
     const uint32_t pixelMask = format.bitsPerPixel == 16 ? 0xFFFFu : 0xFFFFFFFFu;
     for (int width = 1; width <= 48; ++width) {
       const int height = 3;
-      const auto dw = static_cast<uint32_t>(width + dx + 2), dh = static_cast<uint32_t>(height + dy + 1);
-      Bitmap* src = MakeBitmap(display.dd, static_cast<uint32_t>(width + sx + 2), height + sy + 1, format);
+      const auto dw = static_cast<uint32_t>(width + dx + 2),
+                 dh = static_cast<uint32_t>(height + dy + 1);
+      Bitmap* src =
+          MakeBitmap(display.dd, static_cast<uint32_t>(width + sx + 2), height + sy + 1, format);
       Bitmap* dstA = MakeBitmap(display.dd, dw, dh, format);
       Bitmap* dstB = MakeBitmap(display.dd, dw, dh, format);
       Mask mask(static_cast<uint32_t>(width + mx + 1), height + my + 1);
@@ -295,7 +298,8 @@ TEST(Fills, VectorFormsMatchTheScalarRules) {
       }
       for (int op = 0; op < 3; ++op) {
         for (uint32_t y = 0; y < src->GetHeight(); ++y)
-          for (uint32_t x = 0; x < src->GetWidth(); ++x) SetPixel(*src, static_cast<int>(x), static_cast<int>(y), random() & pixelMask);
+          for (uint32_t x = 0; x < src->GetWidth(); ++x)
+            SetPixel(*src, static_cast<int>(x), static_cast<int>(y), random() & pixelMask);
         for (uint32_t y = 0; y < dh; ++y)
           for (uint32_t x = 0; x < dw; ++x) {
             const uint32_t d = random() & pixelMask;
@@ -309,9 +313,11 @@ TEST(Fills, VectorFormsMatchTheScalarRules) {
             case 0:
             case 1:
               ASSERT_EQ(FillColorThroughMask(dst, mask, mx, my, width, height, dx, dy,
-                                             color & pixelMask, alpha), 0);
+                                             color & pixelMask, alpha),
+                        0);
               ASSERT_EQ(BlitMaskConstantAlpha(*src, sx, sy, width, height, dst, dx, dy, mask,
-                                              static_cast<uint8_t>(~alpha)), 0);
+                                              static_cast<uint8_t>(~alpha)),
+                        0);
               break;
             default:
               FillRectAlpha(dst, dx, dy + 1, width, height - 1, color & 0xFFFFFFu, alpha);

@@ -124,17 +124,18 @@ class HighScoreDialogTest : public testing::Test {
     stage_->Settle();
     const size_t layouts = GetGameResources()->GetLayouts().Size();
     for (size_t i = 0; i < layouts; ++i) {
-      EXPECT_EQ(Text("NAMELABEL0"), "......") << GetGameResources()->GetLayouts().ElementAt(i)->GetName();
+      EXPECT_EQ(Text("NAMELABEL0"), "......")
+          << GetGameResources()->GetLayouts().ElementAt(i)->GetName();
       Click("BUTTON_NEXT_LAYOUT");
-  }
-  // The file says the same.
-  settings_ = CreateGameSettings(dir_ + "/tilvaran.cfg");
-  ASSERT_TRUE(settings_->ReadSettings());
-  EXPECT_EQ(settings_->GetClassicHighScores().Size(), 0u);
-  EXPECT_EQ(settings_->GetArcadeHighScores().Size(), 0u);
-  EXPECT_EQ(settings_->GetClassicIdCounter(), 0u);
-  EXPECT_EQ(settings_->GetArcadeIdCounter(), 0u);
-  ASSERT_NE(settings_->FindProfile("Ada"), nullptr) << "the players stay";
+    }
+    // The file says the same.
+    settings_ = CreateGameSettings(dir_ + "/tilvaran.cfg");
+    ASSERT_TRUE(settings_->ReadSettings());
+    EXPECT_EQ(settings_->GetClassicHighScores().Size(), 0u);
+    EXPECT_EQ(settings_->GetArcadeHighScores().Size(), 0u);
+    EXPECT_EQ(settings_->GetClassicIdCounter(), 0u);
+    EXPECT_EQ(settings_->GetArcadeIdCounter(), 0u);
+    ASSERT_NE(settings_->FindProfile("Ada"), nullptr) << "the players stay";
   }
 
   std::string dir_;
@@ -305,7 +306,7 @@ TEST_F(HighScoreDialogTest, APageClosesOnceHoweverOftenItIsClickedWhileSlidingOu
   }
 }
 
-TEST_F(HighScoreDialogTest, ClearingFromTheClassicPageEmptiesEveryTableOfBothGames) { ClearFrom(0); }
-TEST_F(HighScoreDialogTest, ClearingFromTheArcadePageEmptiesEveryTableOfBothGames) { ClearFrom(1); }
+TEST_F(HighScoreDialogTest, ClearingOnTheClassicPageEmptiesEveryTableOfBothGames) { ClearFrom(0); }
+TEST_F(HighScoreDialogTest, ClearingOnTheArcadePageEmptiesEveryTableOfBothGames) { ClearFrom(1); }
 
 }  // namespace

@@ -325,7 +325,8 @@ TEST(DialogFlow, TheFirstRunAsksForTheNameAndBirthDateAndShowsTheSigns) {
                   ClickButton("BUTTON_QUIT"),
                   WaitFrames(30),
                   Do([](Player& p) {
-                    if (p.Find("QUIT_DIALOG") != nullptr) p.Fail("the menu took a click behind the dialog");
+                    if (p.Find("QUIT_DIALOG") != nullptr)
+                      p.Fail("the menu took a click behind the dialog");
                   }),
                   TypeInto("INPUT_LABEL1", "Tarik"),
                   // 5 May 1990: the same in either order of day and month.
