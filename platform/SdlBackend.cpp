@@ -12,6 +12,7 @@
 #include "platform/SdlBackend.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <time.h>
 
 #if defined(__SSE2__)
@@ -120,6 +121,24 @@ void RowTo32(const uint16_t* from, uint32_t* to, int count) {
   for (; x < count; ++x) to[x] = PicturePixelToRgb(format, from[x]);
 }
 
+// Xlib ends the process with exit() when its I/O error handler returns (the
+// X server went away), and exit handlers would then call into SDL and X on
+// the dead connection. Ours hands over to DisplayConnectionLost, which never
+// returns into Xlib.
+int OnXConnectionLost(void* /*display*/) { DisplayConnectionLost(); }
+
+// Installs the handler in the libX11 that SDL loaded (SDL loads it at run
+// time; the program is not linked with it).
+void CatchLostXConnection() {
+  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!x11) return;
+  using IoErrorHandler = int (*)(void*);
+  using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+  if (auto set = reinterpret_cast<SetIoErrorHandler>(dlsym(x11, "XSetIOErrorHandler")))
+    set(&OnXConnectionLost);
+  dlclose(x11);
+}
+
 struct SdlWindow {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -141,6 +160,7 @@ struct SdlWindow {
 class SdlBackend : public Backend {
  public:
   ~SdlBackend() override {
+    if (forgotten_) return;
     for (auto& [id, w] : windows_) Release(w);
     for (auto& [kind, cursor] : cursors_) SDL_FreeCursor(cursor);
     if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -337,6 +357,8 @@ class SdlBackend : public Backend {
     return defaultAnswer;
   }
 
+  void ForgetDisplay() override { forgotten_ = true; }
+
   void SetCursor(CursorKind kind) override {
     if (!videoUp_) return;
     SDL_Cursor*& cursor = cursors_[kind];
@@ -495,6 +517,8 @@ class SdlBackend : public Backend {
       return false;
     }
     videoUp_ = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) CatchLostXConnection();
     SDL_StartTextInput();
     return true;
   }
@@ -612,6 +636,7 @@ class SdlBackend : public Backend {
 
   bool videoUp_ = false;
   bool triedVideo_ = false;
+  bool forgotten_ = false;  // the display is gone: no call into SDL any more
   std::string videoError_;
   std::map<int, SdlWindow> windows_;
   std::map<CursorKind, SDL_Cursor*> cursors_;
