@@ -13,7 +13,10 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -138,6 +141,88 @@ void CatchLostXConnection() {
     set(&OnXConnectionLost);
   dlclose(x11);
 }
+
+// SDL shows a message box from a child process and waits for it, and its
+// own SIGTERM and SIGINT handlers only queue a quit event that is read after
+// the box. So while a box waits, these signals end the box (its process gets
+// SIGTERM) before SDL's handler sees them, and every later box is answered at
+// once with its default: a request to end is never held up by a box.
+namespace box_signals {
+
+constexpr int kMaxChildren = 64;
+pid_t g_owner = 0;
+char g_childrenFile[64];
+pid_t g_before[kMaxChildren];
+int g_beforeCount = 0;
+struct sigaction g_previous[2];  // SIGTERM, SIGINT
+volatile sig_atomic_t g_endRequested = 0;
+
+// The child processes of the main thread, read with system calls only (a
+// signal handler uses it).
+int Children(pid_t* out) {
+  const int fd = open(g_childrenFile, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[1024];
+  const ssize_t n = read(fd, text, sizeof text);
+  close(fd);
+  int count = 0;
+  pid_t value = 0;
+  for (ssize_t i = 0; i < n && count < kMaxChildren; ++i) {
+    if (text[i] >= '0' && text[i] <= '9') {
+      value = value * 10 + (text[i] - '0');
+    } else if (value > 0) {
+      out[count++] = value;
+      value = 0;
+    }
+  }
+  return count;
+}
+
+void OnSignal(int signal) {
+  // The box's own process inherits the handler: it just ends.
+  if (getpid() != g_owner) _exit(1);
+  g_endRequested = 1;
+  pid_t now[kMaxChildren];
+  const int count = Children(now);
+  for (int i = 0; i < count; ++i) {
+    bool older = false;
+    for (int j = 0; j < g_beforeCount; ++j) older = older || now[i] == g_before[j];
+    if (!older) kill(now[i], SIGTERM);
+  }
+  struct sigaction& previous = g_previous[signal == SIGTERM ? 0 : 1];
+  if (previous.sa_flags & SA_SIGINFO) return;
+  if (previous.sa_handler == SIG_DFL) {
+    sigaction(signal, &previous, nullptr);
+    raise(signal);
+  } else if (previous.sa_handler != SIG_IGN) {
+    previous.sa_handler(signal);
+  }
+}
+
+// Our handlers for the time a box is shown; SDL's (or whatever was there)
+// come back after it.
+class WhileABoxWaits {
+ public:
+  WhileABoxWaits() {
+    g_owner = getpid();
+    std::snprintf(g_childrenFile, sizeof g_childrenFile, "/proc/%d/task/%d/children",
+                  static_cast<int>(g_owner), static_cast<int>(g_owner));
+    g_beforeCount = Children(g_before);
+    struct sigaction ours {};
+    ours.sa_handler = OnSignal;
+    sigemptyset(&ours.sa_mask);
+    sigaction(SIGTERM, &ours, &g_previous[0]);
+    sigaction(SIGINT, &ours, &g_previous[1]);
+  }
+  ~WhileABoxWaits() {
+    sigaction(SIGTERM, &g_previous[0], nullptr);
+    sigaction(SIGINT, &g_previous[1], nullptr);
+  }
+  WhileABoxWaits(const WhileABoxWaits&) = delete;
+  WhileABoxWaits& operator=(const WhileABoxWaits&) = delete;
+};
+
+}  // namespace box_signals
 
 struct SdlWindow {
   SDL_Window* window = nullptr;
@@ -330,7 +415,7 @@ class SdlBackend : public Backend {
     const char* driver = videoUp_ ? SDL_GetCurrentVideoDriver() : nullptr;
     const bool headless = !driver || std::strcmp(driver, "dummy") == 0 ||
                           std::strcmp(driver, "offscreen") == 0;
-    if (!headless) {
+    if (!headless && !box_signals::g_endRequested) {
       SDL_MessageBoxButtonData buttons[2];
       int count = 0;
       if ((type & MB_TYPEMASK) == MB_YESNO) {
@@ -349,10 +434,12 @@ class SdlBackend : public Backend {
       if ((type & 0xF0) == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
       SDL_MessageBoxData data{flags, nullptr, caption.c_str(), text.c_str(), count, buttons, nullptr};
       int answer = 0;
-      if (SDL_ShowMessageBox(&data, &answer) == 0 && answer > 0) return answer;
+      box_signals::WhileABoxWaits signals;
+      if (SDL_ShowMessageBox(&data, &answer) == 0 && answer > 0 && !box_signals::g_endRequested)
+        return answer;
     }
-    std::fprintf(stderr, "tilvaran: message box \"%s\" (not shown, answer %s):\n%s\n",
-                 caption.c_str(), defaultAnswer == IDYES ? "yes" : defaultAnswer == IDNO ? "no" : "ok",
+    std::fprintf(stderr, "tilvaran: message box \"%s\" (%s, answer %s):\n%s\n", caption.c_str(),
+                 box_signals::g_endRequested ? "the program is asked to end" : "not shown", defaultAnswer == IDYES ? "yes" : defaultAnswer == IDNO ? "no" : "ok",
                  text.c_str());
     return defaultAnswer;
   }

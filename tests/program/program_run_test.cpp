@@ -544,3 +544,31 @@ TEST(ProgramRun, APlayerFolderThatCannotBeMadeIsNamedWithTheRealReasonAndTheErro
     EXPECT_EQ(ReadFile(file), "not a folder");
   }
 }
+
+TEST(ProgramRun, TermOrInterruptWhileTheErrorBoxWaitsEndsTheBoxAndTheProgram) {
+  if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+  for (int signal : {SIGTERM, SIGINT}) {
+    ProgramFolder folder;
+    fs::remove_all(folder.Player());
+    std::ofstream(folder.Player()) << "not a folder";
+    PrivateXServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    const pid_t pid = folder.Spawn(DataScript("board.script"), false, false, server.Display());
+    // The box is shown by a process of its own.
+    const std::string children =
+        "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+    pid_t box = 0;
+    for (int i = 0; i < 1000 && box == 0; ++i) {
+      std::ifstream(children) >> box;
+      if (box == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(box, 0) << "no box was shown\n" << folder.Errors();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    ASSERT_EQ(kill(pid, signal), 0);
+    EXPECT_EQ(ProgramFolder::Wait(pid, 5000), 1) << folder.Errors();
+    EXPECT_NE(kill(box, 0), 0) << "the box outlived the program";
+    EXPECT_NE(folder.Errors().find("Press OK to close the game!"), std::string::npos)
+        << folder.Errors();
+  }
+}
