@@ -87,7 +87,8 @@ void OnDisplayLost() {
   std::fprintf(stderr, "tilvaran: the connection to the display was lost; the game ends.\n");
   Application* app = GetApplication();
   DisplayWindow* display = app ? app->GetDisplay() : nullptr;
-  if (app && !(display && display->IsDestroying())) {
+  // Not when the program is closing already (the close path saved the game).
+  if (app && !app->IsQuitting() && !(display && display->IsDestroying())) {
     try {
       app->OnWindowDestroyed();
     } catch (const GameTextException& e) {
@@ -96,7 +97,16 @@ void OnDisplayLost() {
       GetLogger()->Log("ERROR: The game could not be closed.\n");
     }
   }
+  // The options go to the store now (exit handlers do not run), marked as a
+  // run that did not end cleanly: the next start is windowed.
+  GetRegistrySettings()->SetAbnormalEnd();
+  try {
+    GetRegistrySettings()->Save();
+  } catch (const GameTextException& e) {
+    GetLogger()->Log(e.GetMessage());
+  }
   GetLogger()->Close();
+  std::fflush(nullptr);
   MarkProcessExiting();
   EndProcess(1);
 }

@@ -380,10 +380,21 @@ TEST_F(EntryTest, WithoutADisplayTheRunEndsWithOneBeforeAnythingIsLoaded) {
 TEST_F(EntryTest, LosingTheDisplayClosesTheGameLikeTheCloseBoxAndEndsWithOne) {
   TestApplication::g_shutdowns = 0;
   auto* app = new TestApplication();
-  app->onStart = [&](TestApplication*) { fx.fake->loseDisplayAtPoll = true; };
+  app->onStart = [&](TestApplication*) {
+    GetRegistrySettings()->SetMusicVolume(7);
+    fx.fake->loseDisplayAtPoll = true;
+  };
   SetApplication(app);
   FakeBackend* fake = fx.fake;
   EXPECT_EQ(RunToExit(), 1);
+  // The options were stored, as a run that did not end cleanly.
+  uint32_t clean = 1, music = 0;
+  RegistryStore::Instance().GetDword(RegistryRoot::CurrentUser, "Software\\Test\\Frame Game",
+                                     "shutdowncorrect", &clean);
+  RegistryStore::Instance().GetDword(RegistryRoot::CurrentUser, "Software\\Test\\Frame Game",
+                                     "musicvolume", &music);
+  EXPECT_EQ(clean, 0u);
+  EXPECT_EQ(music, 7u);
   // The close path ran (the application shut down and is gone) ...
   EXPECT_EQ(TestApplication::g_shutdowns, 1);
   EXPECT_EQ(GetApplication(), nullptr);
