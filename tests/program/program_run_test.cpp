@@ -99,7 +99,19 @@ class ProgramFolder {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
       }
-      if (!xDisplay.empty()) setenv("DISPLAY", xDisplay.c_str(), 1);
+      if (!xDisplay.empty()) {
+        setenv("DISPLAY", xDisplay.c_str(), 1);
+        // On a real display SDL opens the system's D-Bus library, which
+        // keeps a buffer to the end: not ours to report in a sanitizer build.
+        const std::string suppressions = root_ + "/leaks.supp";
+        std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+        const char* lsan = std::getenv("LSAN_OPTIONS");
+        setenv("LSAN_OPTIONS",
+               ((lsan != nullptr ? std::string(lsan) + ":" : std::string()) +
+                "suppressions=" + suppressions + ":print_suppressions=0")
+                   .c_str(),
+               1);
+      }
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       setenv("TILVARAN_FIXED_STEP", "1", 1);
       setenv("TILVARAN_DATA", Run().c_str(), 1);
