@@ -49,10 +49,7 @@ class LostDisplayBackend : public Backend {
   bool PresentPicture(int, const PictureView&) override { return true; }
   int ShowMessageBox(const std::string& caption, const std::string& text, UINT,
                      int defaultAnswer) override {
-    std::fprintf(stderr, "tilvaran: message box \"%s\" (no display, answer %s):\n%s\n",
-                 caption.c_str(),
-                 defaultAnswer == IDYES ? "yes" : defaultAnswer == IDNO ? "no" : "ok", text.c_str());
-    return defaultAnswer;
+    return AnswerUnshownBox(caption, text, defaultAnswer, "no display");
   }
   void SetCursor(CursorKind) override {}
 
@@ -73,6 +70,13 @@ void InstallBackend(std::unique_ptr<Backend> backend) {
 }
 
 bool HasBackend() { return Installed() != nullptr; }
+
+int AnswerUnshownBox(const std::string& caption, const std::string& text, int defaultAnswer,
+                     const char* why) {
+  std::fprintf(stderr, "tilvaran: message box \"%s\" (%s, answer %s):\n%s\n", caption.c_str(), why,
+               defaultAnswer == IDYES ? "yes" : defaultAnswer == IDNO ? "no" : "ok", text.c_str());
+  return defaultAnswer;
+}
 
 void SetDisplayLostHandler(DisplayLostHandler handler) { g_displayLostHandler = handler; }
 

@@ -137,6 +137,11 @@ Backend& GetBackend();
 void InstallBackend(std::unique_ptr<Backend> backend);
 bool HasBackend();
 
+// A message box that is not shown: written to standard error with the reason
+// (`why`) and answered with its default button, which is returned.
+int AnswerUnshownBox(const std::string& caption, const std::string& text, int defaultAnswer,
+                     const char* why);
+
 // The connection to the display was lost for good (the X server ended). The
 // backend in use forgets its display and an inert one takes its place: windows,
 // presenting, input and cursors do nothing from then on, message boxes are

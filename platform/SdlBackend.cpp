@@ -438,10 +438,8 @@ class SdlBackend : public Backend {
       if (SDL_ShowMessageBox(&data, &answer) == 0 && answer > 0 && !box_signals::g_endRequested)
         return answer;
     }
-    std::fprintf(stderr, "tilvaran: message box \"%s\" (%s, answer %s):\n%s\n", caption.c_str(),
-                 box_signals::g_endRequested ? "the program is asked to end" : "not shown", defaultAnswer == IDYES ? "yes" : defaultAnswer == IDNO ? "no" : "ok",
-                 text.c_str());
-    return defaultAnswer;
+    return AnswerUnshownBox(caption, text, defaultAnswer,
+                            box_signals::g_endRequested ? "the program is asked to end" : "not shown");
   }
 
   void ForgetDisplay() override { forgotten_ = true; }

@@ -87,7 +87,8 @@ class ProgramFolder {
   // to `errorsName` in the folder. With an X display (":N") the program runs
   // on it in place of SDL's dummy video driver.
   pid_t Spawn(const std::string& scriptPath, bool honourModes = false, bool noDisplay = false,
-              const std::string& xDisplay = "", const std::string& errorsName = "stderr.txt") const {
+              const std::string& xDisplay = "",
+              const std::string& errorsName = "stderr.txt") const {
     const std::string program = BuiltRunFolder() + "/tilvaran";
     const std::string errors = root_ + "/" + errorsName;
     std::fflush(nullptr);
@@ -518,11 +519,13 @@ TEST(ProgramRun, ASecondStartWhileTheGameRunsSaysSoAndTermEndsTheFirstLikeTheClo
   ProgramFolder folder;
   WritePlayer(folder.Player() + "/tilvaran.cfg");
   const pid_t first = folder.Spawn(DataScript("deal.script"), false, false, "", "first.txt");
-  ASSERT_TRUE(WaitForFile(folder.Captures() + "/board.png", first, 120)) << folder.Errors("first.txt");
+  ASSERT_TRUE(WaitForFile(folder.Captures() + "/board.png", first, 120))
+      << folder.Errors("first.txt");
 
   EXPECT_EQ(folder.Start(DataScript("board.script"), 20), 255);
-  EXPECT_NE(folder.Errors().find("tilvaran: Tilvaran Vessara is already running"), std::string::npos)
-      << folder.Errors();
+  const std::string errors = folder.Errors();
+  EXPECT_NE(errors.find("tilvaran: Tilvaran Vessara is already running"), std::string::npos)
+      << errors;
 
   ASSERT_EQ(kill(first, SIGTERM), 0);
   EXPECT_EQ(ProgramFolder::Wait(first, 10000), 0) << folder.Errors("first.txt");
@@ -542,8 +545,8 @@ TEST(ProgramRun, APlayerFolderThatCannotBeMadeIsNamedWithTheRealReasonAndTheErro
     std::ofstream(file) << "not a folder";
     EXPECT_EQ(folder.Start(DataScript("board.script"), 20, false, !c.display), 1);
     const std::string errors = folder.Errors();
-    const std::string reason = "tilvaran: cannot create the folder " + folder.Player() + ": " + file +
-                               " is a file, not a folder\n";
+    const std::string reason = "tilvaran: cannot create the folder " + folder.Player() + ": " +
+                               file + " is a file, not a folder\n";
     EXPECT_NE(errors.find(reason), std::string::npos) << errors;
     EXPECT_EQ(errors.find("Success"), std::string::npos) << errors;
     // With a display the error box names it too (headless, SDL's dummy

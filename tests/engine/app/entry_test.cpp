@@ -403,7 +403,8 @@ TEST_F(EntryTest, LosingTheDisplayClosesTheGameLikeTheCloseBoxAndEndsWithOne) {
   // ... and nothing reached the lost display after that: the window was
   // never destroyed through it, an inert backend took its place.
   EXPECT_EQ(fake->windows.size(), 1u);
-  for (const std::string& call : fake->windowLog) EXPECT_EQ(call.rfind("destroy", 0), std::string::npos);
+  for (const std::string& call : fake->windowLog)
+    EXPECT_EQ(call.rfind("destroy", 0), std::string::npos) << call;
   EXPECT_STREQ(GetBackend().Name(), "lost");
   EXPECT_FALSE(GetBackend().OpenDisplay(nullptr));
 }
