@@ -4,6 +4,7 @@
 #include "engine/app/Entry.h"
 #include "engine/app/TestDriver.h"
 #include "game/scenes/GameApplication.h"
+#include "platform/Backend.h"
 #include "platform/Window.h"
 
 int main(int argc, char** argv) {
@@ -14,5 +15,8 @@ int main(int argc, char** argv) {
   // (the test driver asks for them).
   platform::SetKeepPresentedPictures(false);
   SetApplication(CreateGameApplication());
-  return ProgramMain(argc, argv);
+  const int code = ProgramMain(argc, argv);
+  // SDL is let go here, before the exit handlers (which never touch it).
+  platform::InstallBackend(nullptr);
+  return code;
 }

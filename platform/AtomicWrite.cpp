@@ -98,13 +98,20 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, mode_t m
 bool MakeDirectories(const std::string& path, mode_t mode) {
   if (path.empty()) return false;
   struct stat st;
-  if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
+  }
   const std::string parent = ParentOf(path);
   if (parent != path && parent != "." && parent != "/") {
     if (!MakeDirectories(parent, mode)) return false;
   }
   if (mkdir(path.c_str(), mode) == 0) return true;
-  return errno == EEXIST && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (errno != EEXIST) return false;
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+  errno = ENOTDIR;
+  return false;
 }
 
 }  // namespace platform

@@ -21,7 +21,8 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, mode_t m
 bool WriteAll(int fd, const char* data, size_t n);
 
 // Creates `path` and its missing parents with `mode` (like mkdir -p).
-// Returns true when the folder exists afterwards.
+// Returns true when the folder exists afterwards; otherwise errno tells why
+// (ENOTDIR when something that is not a folder has one of the names).
 bool MakeDirectories(const std::string& path, mode_t mode);
 
 }  // namespace platform

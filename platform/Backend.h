@@ -123,6 +123,10 @@ class Backend {
                              int defaultAnswer) = 0;
 
   virtual void SetCursor(CursorKind kind) = 0;
+
+  // The display is gone for good: from now on the backend makes no call
+  // into the display library, not even when it is destroyed.
+  virtual void ForgetDisplay() {}
 };
 
 // The backend in use. The first call without an installed backend installs
@@ -132,5 +136,22 @@ Backend& GetBackend();
 // "none installed". Windows of the previous backend are forgotten.
 void InstallBackend(std::unique_ptr<Backend> backend);
 bool HasBackend();
+
+// A message box that is not shown: written to standard error with the reason
+// (`why`) and answered with its default button, which is returned.
+int AnswerUnshownBox(const std::string& caption, const std::string& text, int defaultAnswer,
+                     const char* why);
+
+// The connection to the display was lost for good (the X server ended). The
+// backend in use forgets its display and an inert one takes its place: windows,
+// presenting, input and cursors do nothing from then on, message boxes are
+// answered with their default button on standard error, the clock goes on.
+// Then the handler set with SetDisplayLostHandler runs, which is expected to
+// end the process; without one (or when it returns) the process ends with
+// status 1 at once, without exit handlers. A loss noticed while the handler
+// runs ends the process the same way.
+[[noreturn]] void DisplayConnectionLost();
+using DisplayLostHandler = void (*)();
+void SetDisplayLostHandler(DisplayLostHandler handler);
 
 }  // namespace platform

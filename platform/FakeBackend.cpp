@@ -78,6 +78,10 @@ void FakeBackend::ReshapeNativeWindow(int id, const NativeWindowSpec& spec) {
 }
 
 void FakeBackend::PollEvents(std::vector<NativeEvent>& out) {
+  if (loseDisplayAtPoll) {
+    loseDisplayAtPoll = false;
+    DisplayConnectionLost();
+  }
   while (!pending_.empty()) {
     const NativeEvent& e = pending_.front();
     if (e.type == NativeEvent::KeyDown || e.type == NativeEvent::KeyUp) {

@@ -89,6 +89,9 @@ class FakeBackend : public Backend {
   int heldModifiers = 0;
   bool failCreateWindow = false;   // the next CreateNativeWindow calls fail
   bool failPresent = false;        // PresentPicture returns false
+  // The next PollEvents finds the display connection gone, as a display
+  // library does when the server ends (DisplayConnectionLost).
+  bool loseDisplayAtPoll = false;
   std::deque<int> boxAnswers;      // answers for the next boxes; else the default
 
   // --- evidence ---

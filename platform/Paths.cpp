@@ -56,6 +56,19 @@ bool CopyInto(const std::string& from, const std::string& to) {
   return false;
 }
 
+// The first of the path's folders, the path itself first, that exists but
+// is not a folder ("" when none).
+std::string FileInTheWay(std::string path) {
+  while (!path.empty() && path != "/") {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? std::string() : path;
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) break;
+    path.resize(slash);
+  }
+  return std::string();
+}
+
 const char* const kPlayerFiles[] = {"tilvaran.cfg", "tilvaran.cfg.bad", "savegames", "game.log",
                                     "ads", nullptr};
 
@@ -118,7 +131,12 @@ bool EnterPlayerDir(std::string* error, std::vector<std::string>* notes) {
   SetContentDir(runFolder);
   const std::string player = PlayerDir();
   if (!MakeDirectories(player, 0700)) {
-    if (error) *error = "cannot create the folder " + player + ": " + std::strerror(errno);
+    const int reason = errno;
+    if (error) {
+      *error = "cannot create the folder " + player + ": ";
+      const std::string file = reason == ENOTDIR ? FileInTheWay(player) : std::string();
+      *error += file.empty() ? std::strerror(reason) : file + " is a file, not a folder";
+    }
     return false;
   }
   struct stat a, b;

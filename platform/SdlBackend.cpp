@@ -12,7 +12,11 @@
 #include "platform/SdlBackend.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -120,6 +124,106 @@ void RowTo32(const uint16_t* from, uint32_t* to, int count) {
   for (; x < count; ++x) to[x] = PicturePixelToRgb(format, from[x]);
 }
 
+// Xlib ends the process with exit() when its I/O error handler returns (the
+// X server went away), and exit handlers would then call into SDL and X on
+// the dead connection. Ours hands over to DisplayConnectionLost, which never
+// returns into Xlib.
+int OnXConnectionLost(void* /*display*/) { DisplayConnectionLost(); }
+
+// Installs the handler in the libX11 that SDL loaded (SDL loads it at run
+// time; the program is not linked with it).
+void CatchLostXConnection() {
+  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!x11) return;
+  using IoErrorHandler = int (*)(void*);
+  using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+  if (auto set = reinterpret_cast<SetIoErrorHandler>(dlsym(x11, "XSetIOErrorHandler")))
+    set(&OnXConnectionLost);
+  dlclose(x11);
+}
+
+// SDL shows a message box from a child process and waits for it, and its
+// own SIGTERM and SIGINT handlers only queue a quit event that is read after
+// the box. So while a box waits, these signals end the box (its process gets
+// SIGTERM) before SDL's handler sees them, and every later box is answered at
+// once with its default: a request to end is never held up by a box.
+namespace box_signals {
+
+constexpr int kMaxChildren = 64;
+pid_t g_owner = 0;
+char g_childrenFile[64];
+pid_t g_before[kMaxChildren];
+int g_beforeCount = 0;
+struct sigaction g_previous[2];  // SIGTERM, SIGINT
+volatile sig_atomic_t g_endRequested = 0;
+
+// The child processes of the main thread, read with system calls only (a
+// signal handler uses it).
+int Children(pid_t* out) {
+  const int fd = open(g_childrenFile, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[1024];
+  const ssize_t n = read(fd, text, sizeof text);
+  close(fd);
+  int count = 0;
+  pid_t value = 0;
+  for (ssize_t i = 0; i < n && count < kMaxChildren; ++i) {
+    if (text[i] >= '0' && text[i] <= '9') {
+      value = value * 10 + (text[i] - '0');
+    } else if (value > 0) {
+      out[count++] = value;
+      value = 0;
+    }
+  }
+  return count;
+}
+
+void OnSignal(int signal) {
+  // The box's own process inherits the handler: it just ends.
+  if (getpid() != g_owner) _exit(1);
+  g_endRequested = 1;
+  pid_t now[kMaxChildren];
+  const int count = Children(now);
+  for (int i = 0; i < count; ++i) {
+    bool older = false;
+    for (int j = 0; j < g_beforeCount; ++j) older = older || now[i] == g_before[j];
+    if (!older) kill(now[i], SIGTERM);
+  }
+  struct sigaction& previous = g_previous[signal == SIGTERM ? 0 : 1];
+  if (previous.sa_flags & SA_SIGINFO) return;
+  if (previous.sa_handler == SIG_DFL) {
+    sigaction(signal, &previous, nullptr);
+    raise(signal);
+  } else if (previous.sa_handler != SIG_IGN) {
+    previous.sa_handler(signal);
+  }
+}
+
+// Our handlers for the time a box is shown; SDL's (or whatever was there)
+// come back after it.
+class WhileABoxWaits {
+ public:
+  WhileABoxWaits() {
+    g_owner = getpid();
+    std::snprintf(g_childrenFile, sizeof g_childrenFile, "/proc/%d/task/%d/children",
+                  static_cast<int>(g_owner), static_cast<int>(g_owner));
+    g_beforeCount = Children(g_before);
+    struct sigaction ours {};
+    ours.sa_handler = OnSignal;
+    sigemptyset(&ours.sa_mask);
+    sigaction(SIGTERM, &ours, &g_previous[0]);
+    sigaction(SIGINT, &ours, &g_previous[1]);
+  }
+  ~WhileABoxWaits() {
+    sigaction(SIGTERM, &g_previous[0], nullptr);
+    sigaction(SIGINT, &g_previous[1], nullptr);
+  }
+  WhileABoxWaits(const WhileABoxWaits&) = delete;
+  WhileABoxWaits& operator=(const WhileABoxWaits&) = delete;
+};
+
+}  // namespace box_signals
+
 struct SdlWindow {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -141,6 +245,7 @@ struct SdlWindow {
 class SdlBackend : public Backend {
  public:
   ~SdlBackend() override {
+    if (forgotten_) return;
     for (auto& [id, w] : windows_) Release(w);
     for (auto& [kind, cursor] : cursors_) SDL_FreeCursor(cursor);
     if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -310,7 +415,7 @@ class SdlBackend : public Backend {
     const char* driver = videoUp_ ? SDL_GetCurrentVideoDriver() : nullptr;
     const bool headless = !driver || std::strcmp(driver, "dummy") == 0 ||
                           std::strcmp(driver, "offscreen") == 0;
-    if (!headless) {
+    if (!headless && !box_signals::g_endRequested) {
       SDL_MessageBoxButtonData buttons[2];
       int count = 0;
       if ((type & MB_TYPEMASK) == MB_YESNO) {
@@ -329,13 +434,15 @@ class SdlBackend : public Backend {
       if ((type & 0xF0) == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
       SDL_MessageBoxData data{flags, nullptr, caption.c_str(), text.c_str(), count, buttons, nullptr};
       int answer = 0;
-      if (SDL_ShowMessageBox(&data, &answer) == 0 && answer > 0) return answer;
+      box_signals::WhileABoxWaits signals;
+      if (SDL_ShowMessageBox(&data, &answer) == 0 && answer > 0 && !box_signals::g_endRequested)
+        return answer;
     }
-    std::fprintf(stderr, "tilvaran: message box \"%s\" (not shown, answer %s):\n%s\n",
-                 caption.c_str(), defaultAnswer == IDYES ? "yes" : defaultAnswer == IDNO ? "no" : "ok",
-                 text.c_str());
-    return defaultAnswer;
+    return AnswerUnshownBox(caption, text, defaultAnswer,
+                            box_signals::g_endRequested ? "the program is asked to end" : "not shown");
   }
+
+  void ForgetDisplay() override { forgotten_ = true; }
 
   void SetCursor(CursorKind kind) override {
     if (!videoUp_) return;
@@ -495,6 +602,8 @@ class SdlBackend : public Backend {
       return false;
     }
     videoUp_ = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) CatchLostXConnection();
     SDL_StartTextInput();
     return true;
   }
@@ -612,6 +721,7 @@ class SdlBackend : public Backend {
 
   bool videoUp_ = false;
   bool triedVideo_ = false;
+  bool forgotten_ = false;  // the display is gone: no call into SDL any more
   std::string videoError_;
   std::map<int, SdlWindow> windows_;
   std::map<CursorKind, SDL_Cursor*> cursors_;

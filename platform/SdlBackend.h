@@ -2,7 +2,8 @@
 // texture, message boxes and cursors. Video is initialised on the first
 // window, desktop query or message box; a box is shown only with initialised
 // video (SDL can wait forever for a box without it) and a real driver, and is
-// otherwise answered with its default button.
+// otherwise answered with its default button. When the X server goes away,
+// Xlib's I/O error handler hands over to DisplayConnectionLost.
 #pragma once
 
 #include <memory>

@@ -79,6 +79,38 @@ void AddProgramIcon(Application* app, HINSTANCE instance) {
   AddIconResource(app->GetIconId(), image.width, image.height, std::move(image.pixels));
 }
 
+// The display went away under the running game: the game is saved as the
+// close box saves it and the run ends with status 1, without exit handlers.
+// Nothing reaches the display any more (the backend is an inert one now).
+void OnDisplayLost() {
+  GetLogger()->Log("ERROR: The connection to the display was lost.\n");
+  std::fprintf(stderr, "tilvaran: the connection to the display was lost; the game ends.\n");
+  Application* app = GetApplication();
+  DisplayWindow* display = app ? app->GetDisplay() : nullptr;
+  // Not when the program is closing already (the close path saved the game).
+  if (app && !app->IsQuitting() && !(display && display->IsDestroying())) {
+    try {
+      app->OnWindowDestroyed();
+    } catch (const GameTextException& e) {
+      GetLogger()->Log(e.GetMessage());
+    } catch (...) {
+      GetLogger()->Log("ERROR: The game could not be closed.\n");
+    }
+  }
+  // The options go to the store now (exit handlers do not run), marked as a
+  // run that did not end cleanly: the next start is windowed.
+  GetRegistrySettings()->SetAbnormalEnd();
+  try {
+    GetRegistrySettings()->Save();
+  } catch (const GameTextException& e) {
+    GetLogger()->Log(e.GetMessage());
+  }
+  GetLogger()->Close();
+  std::fflush(nullptr);
+  MarkProcessExiting();
+  EndProcess(1);
+}
+
 void RunMessageLoop(TestDriver& driver) {
   MSG msg;
   while (GetApplication()) {
@@ -124,10 +156,13 @@ int32_t CheckSingleInstance() {
   CreateMutexA(nullptr, 1, app->GetMutexName().c_str());
   if (GetLastError() != ERROR_ALREADY_EXISTS) return 0;
   HWND other = FindWindowA(nullptr, app->GetWindowTitle().c_str());
+  bool raised = false;
   if (other) {
     ShowWindow(other, SW_RESTORE);
-    SetForegroundWindow(other);
+    raised = SetForegroundWindow(other) != 0;
   }
+  std::fprintf(stderr, "tilvaran: %s is already running%s.\n", app->GetGameName().c_str(),
+               raised ? "; its window was brought to the front" : "");
   return 1;
 }
 
@@ -232,6 +267,7 @@ int RunApplication(HINSTANCE instance) {
   if (!GetApplication()) return 1;
   // 1. Single instance.
   if (CheckSingleInstance()) return -1;
+  SetDisplayLostHandler(&OnDisplayLost);
   // 2., 3. Logging and the terminate handler.
   InitLogging();
   // Without a screen to show the window on, nothing can be played: say so
@@ -343,7 +379,11 @@ int ProgramMain(int argc, char** argv) {
     for (const std::string& line : notes) std::fprintf(stderr, "tilvaran: %s\n", line.c_str());
     code = RunApplication(GetModuleHandleA(nullptr));
   } else {
+    // Without a player folder there is no log file: the text stays in the
+    // run's log in memory; a display shows the error box.
     std::fprintf(stderr, "tilvaran: %s\n", error.c_str());
+    GetLogger()->Log("ERROR: " + error + "\n");
+    if (GetBackend().OpenDisplay(nullptr)) ShowErrorBox(error.c_str());
   }
   if (code == -1 || code == 1) {
     // Another instance runs, there is no display or no player folder:

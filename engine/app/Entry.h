@@ -4,9 +4,11 @@
 // through which every fatal end passes. Also the two small process-wide
 // helpers other code calls (the pixel-format test and play-sound-by-name).
 //
-// Exit codes: -1 another instance runs (255 as a process status), 0 a normal
-// end and DirectX older than 6.0, 1 every fatal end and a start without a
-// display (one line on stderr and in the log, nothing loaded).
+// Exit codes: -1 another instance runs (255 as a process status; one line on
+// stderr), 0 a normal end and DirectX older than 6.0, 1 every fatal end, a
+// start without a display or without a player folder (one line on stderr
+// and in the log, nothing loaded) and the loss of the display (the game is
+// closed as by the close box first).
 #pragma once
 
 #include <cstdint>

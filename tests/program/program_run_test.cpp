@@ -6,6 +6,7 @@
 // and what it leaves in the player folder and the registry store; the run
 // folder is only read.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -22,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/persist/GameInfo.h"
 #include "game/persist/GameSettings.h"
 #include "platform/ImageDecoder.h"
 #include "platform/RegistryStore.h"
@@ -78,16 +80,38 @@ class ProgramFolder {
   // no DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER.
   int Start(const std::string& scriptPath, int timeoutSeconds = 60, bool honourModes = false,
             bool noDisplay = false) const {
+    return Wait(Spawn(scriptPath, honourModes, noDisplay), timeoutSeconds * 1000);
+  }
+
+  // Starts the program on the script and returns its process id; stderr goes
+  // to `errorsName` in the folder. With an X display (":N") the program runs
+  // on it in place of SDL's dummy video driver.
+  pid_t Spawn(const std::string& scriptPath, bool honourModes = false, bool noDisplay = false,
+              const std::string& xDisplay = "",
+              const std::string& errorsName = "stderr.txt") const {
     const std::string program = BuiltRunFolder() + "/tilvaran";
-    const std::string errors = root_ + "/stderr.txt";
+    const std::string errors = root_ + "/" + errorsName;
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
       setenv("SDL_VIDEODRIVER", "dummy", 1);
-      if (noDisplay) {
+      if (noDisplay || !xDisplay.empty()) {
         unsetenv("SDL_VIDEODRIVER");
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
+      }
+      if (!xDisplay.empty()) {
+        setenv("DISPLAY", xDisplay.c_str(), 1);
+        // On a real display SDL opens the system's D-Bus library, which
+        // keeps a buffer to the end: not ours to report in a sanitizer build.
+        const std::string suppressions = root_ + "/leaks.supp";
+        std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+        const char* lsan = std::getenv("LSAN_OPTIONS");
+        setenv("LSAN_OPTIONS",
+               ((lsan != nullptr ? std::string(lsan) + ":" : std::string()) +
+                "suppressions=" + suppressions + ":print_suppressions=0")
+                   .c_str(),
+               1);
       }
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       setenv("TILVARAN_FIXED_STEP", "1", 1);
@@ -109,7 +133,13 @@ class ProgramFolder {
       execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    return pid;
+  }
+
+  // The exit status of a spawned run (1000 + the signal that ended it), or -1
+  // when it had to be killed after the time limit.
+  static int Wait(pid_t pid, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {
       int status = 0;
       if (waitpid(pid, &status, WNOHANG) == pid) {
@@ -122,7 +152,9 @@ class ProgramFolder {
     return -1;
   }
 
-  std::string Errors() const { return ReadFile(root_ + "/stderr.txt"); }
+  std::string Errors(const std::string& name = "stderr.txt") const {
+    return ReadFile(root_ + "/" + name);
+  }
 
  private:
   std::string root_;
@@ -406,4 +438,171 @@ TEST(ProgramRun, FifosInPlaceOfTheStoreAndOfSetupRegDoNotStopTheStart) {
   ASSERT_TRUE(registry.GetDword(platform::RegistryRoot::CurrentUser,
                                 "Software\\Kolvane\\Tilvaran Vessara", "shutdowncorrect", &clean));
   EXPECT_EQ(clean, 1u) << "the run did not end cleanly";
+}
+
+namespace {
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(path != nullptr ? path : "");
+  std::string folder;
+  while (std::getline(folders, folder, ':'))
+    if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+// A private X server (Xvfb on a display number it picks itself), ended at
+// the end unless the test kills it first.
+class PrivateXServer {
+ public:
+  PrivateXServer() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::fflush(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      if (dup2(fds[1], 3) < 0) _exit(127);
+      if (std::freopen("/dev/null", "w", stderr) == nullptr) _exit(126);
+      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "800x600x24",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    // The server writes its display number once it accepts clients.
+    std::string number;
+    pollfd ready{fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&ready, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~PrivateXServer() { Kill(); }
+  const std::string& Display() const { return display_; }
+  void Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// Waits until the file exists while the process runs; false when it ended
+// first or the time ran out.
+bool WaitForFile(const std::string& path, pid_t pid, int seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (fs::exists(path)) return true;
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(ProgramRun, WhenTheXServerGoesAwayTheGameIsSavedAndTheProgramEndsWithOne) {
+  if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+  ProgramFolder folder;
+  WritePlayer(folder.Player() + "/tilvaran.cfg");
+  PrivateXServer server;
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  const pid_t pid = folder.Spawn(DataScript("deal.script"), false, false, server.Display());
+  ASSERT_TRUE(WaitForFile(folder.Captures() + "/board.png", pid, 120)) << folder.Errors();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+  server.Kill();
+  const auto killed = std::chrono::steady_clock::now();
+  EXPECT_EQ(ProgramFolder::Wait(pid, 5000), 1) << folder.Errors();
+  EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(5));
+  EXPECT_NE(folder.Errors().find("the connection to the display was lost"), std::string::npos)
+      << folder.Errors();
+  EXPECT_NE(ReadFile(folder.Player() + "/game.log").find("The connection to the display was lost"),
+            std::string::npos);
+
+  // The dealt game was saved as the close box saves it, and reads back.
+  std::string error;
+  std::unique_ptr<GameInfo> saved(
+      ReadSaveGame(folder.Player() + "/savegames/Mira_classic.sav", 0, nullptr, &error, "Mira"));
+  EXPECT_NE(saved, nullptr) << error;
+  // The lock ended with the process: the next start plays.
+  EXPECT_EQ(folder.Start(DataScript("board.script")), 0) << folder.Errors();
+  EXPECT_LT(LargestColourShare(Capture(folder, "board")), 0.5);
+}
+
+TEST(ProgramRun, ASecondStartWhileTheGameRunsSaysSoAndTermEndsTheFirstLikeTheCloseBox) {
+  ProgramFolder folder;
+  WritePlayer(folder.Player() + "/tilvaran.cfg");
+  const pid_t first = folder.Spawn(DataScript("deal.script"), false, false, "", "first.txt");
+  ASSERT_TRUE(WaitForFile(folder.Captures() + "/board.png", first, 120))
+      << folder.Errors("first.txt");
+
+  EXPECT_EQ(folder.Start(DataScript("board.script"), 20), 255);
+  const std::string errors = folder.Errors();
+  EXPECT_NE(errors.find("tilvaran: Tilvaran Vessara is already running"), std::string::npos)
+      << errors;
+
+  ASSERT_EQ(kill(first, SIGTERM), 0);
+  EXPECT_EQ(ProgramFolder::Wait(first, 10000), 0) << folder.Errors("first.txt");
+  EXPECT_TRUE(fs::exists(folder.Player() + "/savegames/Mira_classic.sav"));
+}
+
+TEST(ProgramRun, APlayerFolderThatCannotBeMadeIsNamedWithTheRealReasonAndTheErrorBox) {
+  struct Case {
+    bool playerFolderIsAFile;  // else the folder above it is
+    bool display;
+  };
+  for (const Case& c : {Case{true, true}, Case{false, false}}) {
+    ProgramFolder folder;
+    const std::string file =
+        c.playerFolderIsAFile ? folder.Player() : fs::path(folder.Player()).parent_path().string();
+    fs::remove_all(file);
+    std::ofstream(file) << "not a folder";
+    EXPECT_EQ(folder.Start(DataScript("board.script"), 20, false, !c.display), 1);
+    const std::string errors = folder.Errors();
+    const std::string reason = "tilvaran: cannot create the folder " + folder.Player() + ": " +
+                               file + " is a file, not a folder\n";
+    EXPECT_NE(errors.find(reason), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("Success"), std::string::npos) << errors;
+    // With a display the error box names it too (headless, SDL's dummy
+    // driver writes the box it would show to stderr).
+    const size_t box = errors.find("\"Error occurred\"");
+    EXPECT_EQ(box != std::string::npos, c.display) << errors;
+    if (box != std::string::npos) {
+      EXPECT_NE(errors.find(file + " is a file", box), std::string::npos) << errors;
+    }
+    EXPECT_EQ(ReadFile(file), "not a folder");
+  }
+}
+
+TEST(ProgramRun, TermOrInterruptWhileTheErrorBoxWaitsEndsTheBoxAndTheProgram) {
+  if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+  for (int signal : {SIGTERM, SIGINT}) {
+    ProgramFolder folder;
+    fs::remove_all(folder.Player());
+    std::ofstream(folder.Player()) << "not a folder";
+    PrivateXServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    const pid_t pid = folder.Spawn(DataScript("board.script"), false, false, server.Display());
+    // The box is shown by a process of its own.
+    const std::string children =
+        "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+    pid_t box = 0;
+    for (int i = 0; i < 1000 && box == 0; ++i) {
+      std::ifstream(children) >> box;
+      if (box == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(box, 0) << "no box was shown\n" << folder.Errors();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    ASSERT_EQ(kill(pid, signal), 0);
+    EXPECT_EQ(ProgramFolder::Wait(pid, 5000), 1) << folder.Errors();
+    EXPECT_NE(kill(box, 0), 0) << "the box outlived the program";
+    EXPECT_NE(folder.Errors().find("Press OK to close the game!"), std::string::npos)
+        << folder.Errors();
+  }
 }

@@ -377,6 +377,38 @@ TEST_F(EntryTest, WithoutADisplayTheRunEndsWithOneBeforeAnythingIsLoaded) {
   EXPECT_EQ(g_report.calls, 0);
 }
 
+TEST_F(EntryTest, LosingTheDisplayClosesTheGameLikeTheCloseBoxAndEndsWithOne) {
+  TestApplication::g_shutdowns = 0;
+  auto* app = new TestApplication();
+  app->onStart = [&](TestApplication*) {
+    GetRegistrySettings()->SetMusicVolume(7);
+    fx.fake->loseDisplayAtPoll = true;
+  };
+  SetApplication(app);
+  FakeBackend* fake = fx.fake;
+  EXPECT_EQ(RunToExit(), 1);
+  // The options were stored, as a run that did not end cleanly.
+  uint32_t clean = 1, music = 0;
+  RegistryStore::Instance().GetDword(RegistryRoot::CurrentUser, "Software\\Test\\Frame Game",
+                                     "shutdowncorrect", &clean);
+  RegistryStore::Instance().GetDword(RegistryRoot::CurrentUser, "Software\\Test\\Frame Game",
+                                     "musicvolume", &music);
+  EXPECT_EQ(clean, 0u);
+  EXPECT_EQ(music, 7u);
+  // The close path ran (the application shut down and is gone) ...
+  EXPECT_EQ(TestApplication::g_shutdowns, 1);
+  EXPECT_EQ(GetApplication(), nullptr);
+  EXPECT_NE(GetLogger()->GetText().find("The connection to the display was lost"),
+            std::string::npos);
+  // ... and nothing reached the lost display after that: the window was
+  // never destroyed through it, an inert backend took its place.
+  EXPECT_EQ(fake->windows.size(), 1u);
+  for (const std::string& call : fake->windowLog)
+    EXPECT_EQ(call.rfind("destroy", 0), std::string::npos) << call;
+  EXPECT_STREQ(GetBackend().Name(), "lost");
+  EXPECT_FALSE(GetBackend().OpenDisplay(nullptr));
+}
+
 TEST_F(EntryTest, NoWindowEndsThroughTheErrorHandlers) {
   SetApplication(new TestApplication());
   fx.fake->failCreateWindow = true;
