@@ -129,6 +129,10 @@ void PushValue(lua_State* state, const ScriptValue& value) {
 int RunScriptNative(lua_State* state, ScriptContainer* page, int32_t index,
                     ScriptImplementation implementation) {
   if (page == nullptr) return 0;
+  if (!page->ChargeSteps(ScriptContainer::kNativeCallSteps)) {
+    lua_pushliteral(state, "the script ran past its instruction budget");
+    return lua_error(state);
+  }
   std::vector<ScriptValue>& results = page->ScriptResults();
   const size_t base = results.size();
   if (InvokeNative(state, page, index, implementation)) {
