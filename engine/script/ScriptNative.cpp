@@ -2,6 +2,7 @@
 // the exception-safe entry and closure registration.
 #include "engine/script/ScriptNative.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -53,6 +54,10 @@ int32_t ScriptCall::NextInt() {
   if (next_ > top_) return 0;
   return ScriptToInt(state_, next_++);
 }
+
+int32_t ScriptCall::NextWidth() { return std::min(NextInt(), kMaxScriptWidth); }
+
+int32_t ScriptCall::NextHeight() { return std::min(NextInt(), kMaxScriptHeight); }
 
 float ScriptCall::NextFloat() {
   if (next_ > top_) return 0.0f;

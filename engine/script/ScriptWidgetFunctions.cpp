@@ -14,6 +14,8 @@
 #include "engine/gui/SimpleLabel.h"
 #include "engine/gui/Slider.h"
 #include "engine/resources/ResourceManager.h"
+#include <algorithm>
+
 #include "engine/script/ScriptNative.h"
 
 namespace {
@@ -111,11 +113,11 @@ void LabelFamily(ScriptCall& call) {
     case 27: l->UpdateLabel(); break;
     case 28:
       l->UpdateLabel();
-      l->SetWidth(l->GetTextBounds().width + 1);
+      l->SetWidth(std::min(l->GetTextBounds().width + 1, kMaxScriptWidth));
       break;
     case 29:
       l->UpdateLabel();
-      l->SetHeight(l->GetTextBounds().height);
+      l->SetHeight(std::min(l->GetTextBounds().height, kMaxScriptHeight));
       break;
     default: break;
   }
