@@ -11,7 +11,6 @@
 #include "engine/resources/PropertyManager.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/script/ScriptNative.h"
-#include "platform/Debug.h"
 #include "platform/DiskPath.h"
 
 namespace {
@@ -250,9 +249,13 @@ void ScriptContainer::RunChunk(const char* data, size_t size, const std::string&
   if (status != LUA_OK) {
     if (!pending_) ReportScriptError(state_);
     lua_pop(state_, 1);
-    // A run stopped at the memory cap leaves its garbage behind; the page
-    // keeps its state for as long as it lives.
-    if (runDepth_ == 0) lua_gc(state_, LUA_GCCOLLECT);
+    if (runDepth_ == 0) {
+      // A run stopped at the memory cap leaves its garbage behind (the page
+      // keeps its state for as long as it lives), and results a failed push
+      // did not hand over.
+      lua_gc(state_, LUA_GCCOLLECT);
+      results_.clear();
+    }
   }
 }
 

@@ -9,11 +9,10 @@
 // language and the page's interface. A script that does not compile or stops
 // with a Lua error, or runs past its budget of instructions or memory, ends
 // there (the error text goes to the log); the components it created stay on
-// the page. A C++
-// exception raised inside a script function (for example the property
-// store's "ID not found" from GetString) ends the script and is rethrown, as
-// it was raised, from the ExecuteScript or ExecuteScriptFile call that ran
-// it; the state stays usable.
+// the page. A C++ exception raised inside a script function (for example the
+// property store's "ID not found" from GetString) ends the script and is
+// rethrown, as it was raised, from the ExecuteScript or ExecuteScriptFile
+// call that ran it; the state stays usable.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 // registration of every component function. Each function finds its
 // component by name on the page and acts only when it is of the family's
 // kind (a label function on a button's name does nothing).
+#include <algorithm>
 #include <string>
 
 #include "engine/app/Logger.h"
@@ -14,8 +15,6 @@
 #include "engine/gui/SimpleLabel.h"
 #include "engine/gui/Slider.h"
 #include "engine/resources/ResourceManager.h"
-#include <algorithm>
-
 #include "engine/script/ScriptNative.h"
 
 namespace {

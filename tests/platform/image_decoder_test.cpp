@@ -161,8 +161,6 @@ TEST(ImageDecoder, BmpDepthsAndOrientations) {
 
 TEST(ImageDecoder, BmpOs2HeadersOfEverySize) {
   const std::string palette("\x00\x00\x00\x00\x10\x20\x30\x00", 8);
-  const std::vector<std::string> rows = {std::string("\x01\x00\x01", 3),
-                                         std::string("\x00\x01\x00", 3)};
   for (uint32_t headerSize : {16u, 20u, 24u, 36u, 64u}) {
     SCOPED_TRACE(headerSize);
     DecodedImage image;
