@@ -149,12 +149,19 @@ bool ImageDecoder::DecodeBmp(const uint8_t* data, size_t size, DecodedImage& out
     bitCount = Read16(info + 10);
     paletteEntrySize = 3;
   } else {
-    if (headerSize < 40) return Reject(out, error, "Unsupported BMP header");
+    // The OS/2 2.x header is 16 to 64 bytes: the 40-byte header's fields as
+    // far as it goes (its first 16 bytes at least), then fields of its own.
+    // A 64-byte header is OS/2's, whose compression 3 and 4 (Huffman, RLE24)
+    // are not read; a 40-byte one reads as the Windows header.
+    const bool os2 = headerSize < 40 || headerSize == 64;
+    if (headerSize < 16) return Reject(out, error, "Unsupported BMP header");
     width = static_cast<int32_t>(Read32(info + 4));
     height = static_cast<int32_t>(Read32(info + 8));
     bitCount = Read16(info + 14);
-    compression = Read32(info + 16);
-    colorsUsed = Read32(info + 32);
+    compression = headerSize >= 20 ? Read32(info + 16) : kBmpRgb;
+    colorsUsed = headerSize >= 36 ? Read32(info + 32) : 0;
+    if (os2 && compression != kBmpRgb && compression != kBmpRle8 && compression != kBmpRle4)
+      return Reject(out, error, "Unsupported BMP compression");
     if (compression == kBmpBitFields || compression == kBmpAlphaBitFields) {
       // Bit fields follow the 40-byte header or are part of a longer one.
       if (headerSize >= 52) {

@@ -2,12 +2,15 @@
 // functions and constants, and the toggle-group state.
 #include "engine/script/ScriptContainer.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/app/Application.h"
 #include "engine/app/GameException.h"
+#include "engine/app/Logger.h"
 #include "engine/resources/PropertyManager.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/script/ScriptNative.h"
-#include "platform/Debug.h"
 #include "platform/DiskPath.h"
 
 namespace {
@@ -156,7 +159,44 @@ void ReportScriptError(lua_State* state) {
   std::string text = "Script error: ";
   text += message ? message : "(no message)";
   text += "\n";
-  platform::OutputDebugStringA(text.c_str());
+  GetLogger()->Log(text);
+}
+
+// The state's allocator: Lua's own, refusing whatever would take the state
+// past its cap (Lua then raises its memory error in the script).
+void* CappedAlloc(void* userData, void* block, size_t oldSize, size_t newSize) {
+  size_t& inUse = *static_cast<size_t*>(userData);
+  // Without a block, oldSize tells the kind of object, not a size.
+  const size_t held = block != nullptr ? oldSize : 0;
+  if (newSize == 0) {
+    std::free(block);
+    inUse -= held;
+    return nullptr;
+  }
+  if (newSize > held && newSize - held > ScriptContainer::kMemoryCap - inUse) return nullptr;
+  void* grown = std::realloc(block, newSize);
+  if (grown == nullptr) return nullptr;
+  inUse = inUse - held + newSize;
+  return grown;
+}
+
+// Called every kHookInterval instructions: charges them to the run and ends
+// the run once its budget is spent (again at every later call, should the
+// script go on).
+void CountHook(lua_State* state, lua_Debug*) {
+  ScriptContainer* page = ScriptPageOf(state);
+  if (page == nullptr || page->ChargeSteps(ScriptContainer::kHookInterval)) return;
+  // The hook runs in the script's own frame: level 0 is where it stopped.
+  luaL_where(state, 0);
+  lua_pushliteral(state, "the script ran past its instruction budget");
+  lua_concat(state, 2);
+  lua_error(state);
+}
+
+int Panic(lua_State* state) {
+  const char* message = lua_type(state, -1) == LUA_TSTRING ? lua_tostring(state, -1) : nullptr;
+  std::fprintf(stderr, "Script state panic: %s\n", message ? message : "(no message)");
+  return 0;
 }
 
 }  // namespace
@@ -172,9 +212,11 @@ ScriptContainer::~ScriptContainer() {
 
 void ScriptContainer::RegisterScriptApi(int32_t stackSize) {
   if (state_ != nullptr) return;
-  lua_State* state = luaL_newstate();
+  lua_State* state = lua_newstate(CappedAlloc, &memoryInUse_);
   if (state == nullptr) throw GameTextException(0, "ERROR: Could not create the script state.\n");
+  lua_atpanic(state, Panic);
   *static_cast<ScriptContainer**>(lua_getextraspace(state)) = this;
+  lua_sethook(state, CountHook, LUA_MASKCOUNT, kHookInterval);
   if (stackSize > 0) lua_checkstack(state, stackSize < 8000 ? stackSize : 8000);
   lua_pushcfunction(state, RegisterAll);
   lua_pushlightuserdata(state, this);
@@ -197,6 +239,8 @@ void ScriptContainer::RunChunk(const char* data, size_t size, const std::string&
     chunkName = "=" + name;
   }
   ChunkSource source{data, size, isFile ? fileName.c_str() : chunkName.c_str(), isFile};
+  // The budget covers a whole run with the scripts it includes.
+  if (runDepth_ == 0) stepsLeft_ = kStepBudget;
   ++runDepth_;
   lua_pushcfunction(state_, RunProtected);
   lua_pushlightuserdata(state_, &source);
@@ -205,7 +249,19 @@ void ScriptContainer::RunChunk(const char* data, size_t size, const std::string&
   if (status != LUA_OK) {
     if (!pending_) ReportScriptError(state_);
     lua_pop(state_, 1);
+    if (runDepth_ == 0) {
+      // A run stopped at the memory cap leaves its garbage behind (the page
+      // keeps its state for as long as it lives), and results a failed push
+      // did not hand over.
+      lua_gc(state_, LUA_GCCOLLECT);
+      results_.clear();
+    }
   }
+}
+
+bool ScriptContainer::ChargeSteps(int64_t steps) {
+  stepsLeft_ -= steps;
+  return stepsLeft_ > 0;
 }
 
 void ScriptContainer::RunScriptResource(const std::string& name) {

@@ -7,12 +7,12 @@
 // Page scripts are Lua 5.4 source, loaded as text only (precompiled chunks
 // are refused), with no standard library opened: scripts have the core
 // language and the page's interface. A script that does not compile or stops
-// with a Lua error ends there without a message (the error text goes to the
-// debugger output); the components it created stay on the page. A C++
-// exception raised inside a script function (for example the property
-// store's "ID not found" from GetString) ends the script and is rethrown, as
-// it was raised, from the ExecuteScript or ExecuteScriptFile call that ran
-// it; the state stays usable.
+// with a Lua error, or runs past its budget of instructions or memory, ends
+// there (the error text goes to the log); the components it created stay on
+// the page. A C++ exception raised inside a script function (for example the
+// property store's "ID not found" from GetString) ends the script and is
+// rethrown, as it was raised, from the ExecuteScript or ExecuteScriptFile
+// call that ran it; the state stays usable.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +40,16 @@ class ScriptContainer : public InputContainer {
   // How deep RunScript may nest within one run; a deeper call raises a Lua
   // error in the script that made it.
   static const int32_t kMaxRunDepth = 16;
+  // What one run (a script with the scripts it includes) may spend: Lua
+  // instructions, counted in steps of kHookInterval, with every call of a
+  // page function costing kNativeCallSteps. A run past its budget ends as
+  // a Lua error does. The shipped pages use far less (docs/DEVELOPING.md).
+  static constexpr int64_t kStepBudget = 100000000;
+  static constexpr int32_t kHookInterval = 10000;
+  static constexpr int64_t kNativeCallSteps = 2000;
+  // The most memory a page's state may hold; an allocation past it fails
+  // as Lua's "not enough memory" error.
+  static constexpr size_t kMemoryCap = 64u << 20;
 
   ScriptContainer();
   // Closes the state (when there is one).
@@ -76,9 +86,13 @@ class ScriptContainer : public InputContainer {
   void SetPendingException(std::exception_ptr error) { pending_ = error; }
   bool HasPendingException() const { return static_cast<bool>(pending_); }
   int32_t GetRunDepth() const { return runDepth_; }
+  // Charges steps to the current run; false once its budget is spent.
+  bool ChargeSteps(int64_t steps);
+  // The bytes the state holds now.
+  size_t GetScriptMemory() const { return memoryInUse_; }
   // Runs Lua source (or, when isFile, the file of that name) in the state,
-  // in protected mode. A Lua error ends the run silently; a stored C++
-  // exception stays pending for the caller.
+  // in protected mode. A Lua error ends the run (its message goes to the
+  // log); a stored C++ exception stays pending for the caller.
   void RunChunk(const char* data, size_t size, const std::string& name, bool isFile);
   // Runs the Script resource of that name, if there is one.
   void RunScriptResource(const std::string& name);
@@ -94,4 +108,6 @@ class ScriptContainer : public InputContainer {
   std::vector<ScriptValue> results_;
   std::exception_ptr pending_;
   int32_t runDepth_ = 0;
+  int64_t stepsLeft_ = kStepBudget;
+  size_t memoryInUse_ = 0;
 };

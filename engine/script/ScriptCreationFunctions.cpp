@@ -116,8 +116,8 @@ void CreateSimpleLabelImpl(ScriptCall& call) {
   const std::string name = call.NextText();
   BitmapFont* font = GetFont(call.NextText());
   const std::string text = call.NextText();
-  const int32_t width = call.NextInt();
-  const int32_t height = call.NextInt();
+  const int32_t width = call.NextWidth();
+  const int32_t height = call.NextHeight();
   const int32_t placement = call.NextInt();
   Holder<SimpleLabel> label(new SimpleLabel(font, WRAPSTYLE_WORDWRAP, nullptr));
   label->SetSize(width, height);
@@ -129,8 +129,8 @@ void CreateSimpleLabelImpl(ScriptCall& call) {
 void CreateIntegerLabelImpl(ScriptCall& call) {
   const std::string name = call.NextText();
   BitmapFont* font = GetFont(call.NextText());
-  const int32_t width = call.NextInt();
-  const int32_t height = call.NextInt();
+  const int32_t width = call.NextWidth();
+  const int32_t height = call.NextHeight();
   const int32_t placement = call.NextInt();
   Holder<IntegerLabel> label(new IntegerLabel(font, 0, 25, 1, nullptr));
   label->SetSize(width, height);
@@ -141,8 +141,8 @@ void CreateIntegerLabelImpl(ScriptCall& call) {
 void CreateInputLabelImpl(ScriptCall& call) {
   const std::string name = call.NextText();
   BitmapFont* font = GetFont(call.NextText());
-  const int32_t width = call.NextInt();
-  const int32_t height = call.NextInt();
+  const int32_t width = call.NextWidth();
+  const int32_t height = call.NextHeight();
   const int32_t placement = call.NextInt();
   Holder<InputLabel> label(new InputLabel(nullptr, 0, nullptr));
   label->SetFont(font);
@@ -155,8 +155,8 @@ void CreateSliderImpl(ScriptCall& call) {
   const std::string name = call.NextText();
   Graphic* knobImage = FindImage("CreateSlider", call.NextText());
   if (knobImage == nullptr) return;
-  const int32_t width = call.NextInt();
-  const int32_t height = call.NextInt();
+  const int32_t width = call.NextWidth();
+  const int32_t height = call.NextHeight();
   const int32_t direction = call.NextInt();
   const int32_t placement = call.NextInt();
   Holder<Button> knob(

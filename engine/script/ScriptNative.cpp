@@ -2,6 +2,7 @@
 // the exception-safe entry and closure registration.
 #include "engine/script/ScriptNative.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -53,6 +54,10 @@ int32_t ScriptCall::NextInt() {
   if (next_ > top_) return 0;
   return ScriptToInt(state_, next_++);
 }
+
+int32_t ScriptCall::NextWidth() { return std::min(NextInt(), kMaxScriptWidth); }
+
+int32_t ScriptCall::NextHeight() { return std::min(NextInt(), kMaxScriptHeight); }
 
 float ScriptCall::NextFloat() {
   if (next_ > top_) return 0.0f;
@@ -129,6 +134,10 @@ void PushValue(lua_State* state, const ScriptValue& value) {
 int RunScriptNative(lua_State* state, ScriptContainer* page, int32_t index,
                     ScriptImplementation implementation) {
   if (page == nullptr) return 0;
+  if (!page->ChargeSteps(ScriptContainer::kNativeCallSteps)) {
+    lua_pushliteral(state, "the script ran past its instruction budget");
+    return lua_error(state);
+  }
   std::vector<ScriptValue>& results = page->ScriptResults();
   const size_t base = results.size();
   if (InvokeNative(state, page, index, implementation)) {

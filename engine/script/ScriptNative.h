@@ -8,7 +8,7 @@
 //   other value (or a missing argument) as "".
 // - int: the number (a numeric string converts) truncated toward zero, true
 //   as 1, 0 for anything else; float: the same number as a single-precision
-//   float.
+//   float; sizes (widths, heights) at most those of a page.
 // - results: whole numbers are pushed as Lua integers (so scripts
 //   concatenate "12", not "12.0"); a yes/no answer is 1 or nil.
 #pragma once
@@ -22,6 +22,10 @@ extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
 }
+
+// The largest sizes a script can give a component: a whole page.
+constexpr int32_t kMaxScriptWidth = 640;
+constexpr int32_t kMaxScriptHeight = 480;
 
 // Text of the value at a stack index, by the rules above.
 std::string ScriptToText(lua_State* state, int index);
@@ -42,6 +46,10 @@ class ScriptCall {
   int Count() const { return top_; }
   std::string NextText();
   int32_t NextInt();
+  // A width or height: an int of at most the page's width (kMaxScriptWidth)
+  // or height (kMaxScriptHeight); a larger size would show nothing more.
+  int32_t NextWidth();
+  int32_t NextHeight();
   float NextFloat();
   // The last argument given, as text ("" when there is none).
   std::string LastText();

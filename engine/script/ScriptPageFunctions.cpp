@@ -1,6 +1,7 @@
 // The script functions that act on the page itself and on any container:
 // the page family (name, layout cursor, spaces, custom values), the geometry
 // family and the toggle-group family.
+#include <algorithm>
 #include <string>
 
 #include "engine/script/ScriptNative.h"
@@ -15,8 +16,8 @@ void PageFamily(ScriptCall& call) {
     case 1: {
       const float x = call.NextFloat();
       const float y = call.NextFloat();
-      const int32_t width = call.NextInt();
-      const int32_t height = call.NextInt();
+      const int32_t width = call.NextWidth();
+      const int32_t height = call.NextHeight();
       page->SetCursor(x, y, static_cast<float>(width), static_cast<float>(height));
       break;
     }
@@ -32,8 +33,8 @@ void PageFamily(ScriptCall& call) {
       break;
     }
     case 5: {
-      const float width = call.NextFloat();
-      const float height = call.NextFloat();
+      const float width = std::min(call.NextFloat(), static_cast<float>(kMaxScriptWidth));
+      const float height = std::min(call.NextFloat(), static_cast<float>(kMaxScriptHeight));
       page->SetCursorDimension(width, height);
       break;
     }
@@ -66,8 +67,8 @@ void GeometryFamily(ScriptCall& call) {
   switch (call.Index()) {
     case 0: c->SetX(call.NextFloat()); break;
     case 1: c->SetY(call.NextFloat()); break;
-    case 2: c->SetWidth(call.NextInt()); break;
-    case 3: c->SetHeight(call.NextInt()); break;
+    case 2: c->SetWidth(call.NextWidth()); break;
+    case 3: c->SetHeight(call.NextHeight()); break;
     case 4: {
       // Whole units: unlike SetX and SetY, fractions are dropped.
       const int32_t x = call.NextInt();
@@ -76,8 +77,8 @@ void GeometryFamily(ScriptCall& call) {
       break;
     }
     case 5: {
-      const int32_t width = call.NextInt();
-      const int32_t height = call.NextInt();
+      const int32_t width = call.NextWidth();
+      const int32_t height = call.NextHeight();
       c->SetSize(width, height);
       break;
     }

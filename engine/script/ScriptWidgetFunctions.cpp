@@ -3,6 +3,7 @@
 // registration of every component function. Each function finds its
 // component by name on the page and acts only when it is of the family's
 // kind (a label function on a button's name does nothing).
+#include <algorithm>
 #include <string>
 
 #include "engine/app/Logger.h"
@@ -111,11 +112,11 @@ void LabelFamily(ScriptCall& call) {
     case 27: l->UpdateLabel(); break;
     case 28:
       l->UpdateLabel();
-      l->SetWidth(l->GetTextBounds().width + 1);
+      l->SetWidth(std::min(l->GetTextBounds().width + 1, kMaxScriptWidth));
       break;
     case 29:
       l->UpdateLabel();
-      l->SetHeight(l->GetTextBounds().height);
+      l->SetHeight(std::min(l->GetTextBounds().height, kMaxScriptHeight));
       break;
     default: break;
   }

@@ -43,22 +43,46 @@ void ReleaseMask(Mask*& slot) {
   slot = nullptr;
 }
 
-bool Overlaps(int32_t ax, int32_t ay, int32_t aw, int32_t ah, const Rect& r) {
-  return ax < r.x + r.width && r.x < ax + aw && ay < r.y + r.height && r.y < ay + ah;
+// Edges are summed in 64 bits: absurd tile-set numbers put tiles near the
+// ends of the int range.
+bool Overlaps(int64_t ax, int64_t ay, int64_t aw, int64_t ah, const Rect& r) {
+  return ax < int64_t{r.x} + r.width && r.x < ax + aw && ay < int64_t{r.y} + r.height &&
+         r.y < ay + ah;
+}
+
+int32_t ClampToInt(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 // The smallest rectangle around every rectangle added to it.
 struct Bounds {
-  Bounds(int32_t x, int32_t y, int32_t w, int32_t h) : left(x), top(y), right(x + w), bottom(y + h) {}
+  Bounds(int64_t x, int64_t y, int64_t w, int64_t h) : left(x), top(y), right(x + w), bottom(y + h) {}
   explicit Bounds(const Rect& r) : Bounds(r.x, r.y, r.width, r.height) {}
-  void Add(int32_t x, int32_t y, int32_t w, int32_t h) {
+  void Add(int64_t x, int64_t y, int64_t w, int64_t h) {
     left = std::min(left, x);
     top = std::min(top, y);
     right = std::max(right, x + w);
     bottom = std::max(bottom, y + h);
   }
   void Add(const Rect& r) { Add(r.x, r.y, r.width, r.height); }
-  int32_t left, top, right, bottom;
+  // The part of the bounds within [0, width) x [0, height).
+  Rect Within(int32_t width, int32_t height) const {
+    const int64_t l = std::max<int64_t>(left, 0);
+    const int64_t t = std::max<int64_t>(top, 0);
+    const int64_t r = std::min<int64_t>(right, width);
+    const int64_t b = std::min<int64_t>(bottom, height);
+    if (r <= l || b <= t) return Rect(0, 0, 0, 0);
+    return Rect(static_cast<int32_t>(l), static_cast<int32_t>(t), static_cast<int32_t>(r - l),
+                static_cast<int32_t>(b - t));
+  }
+  // The bounds as a rectangle, cut to the int range.
+  Rect Clamped() const {
+    const int32_t l = ClampToInt(left);
+    const int32_t t = ClampToInt(top);
+    return Rect(l, t, ClampToInt(std::max<int64_t>(right - l, 0)),
+                ClampToInt(std::max<int64_t>(bottom - t, 0)));
+  }
+  int64_t left, top, right, bottom;
 };
 
 }  // namespace
@@ -165,8 +189,9 @@ void BoardView::ComputeOrigin() {
       if (static_cast<float>(oy) >= cy) oy = Trunc(cy);
     }
   }
-  origin_.x = Trunc(std::fabs(tileSet_->GetShadowOffsetX()) + static_cast<float>(std::abs(ox)));
-  origin_.y = std::abs(oy);
+  // In float: the most negative origin has no int magnitude.
+  origin_.x = Trunc(std::fabs(tileSet_->GetShadowOffsetX()) + std::fabs(static_cast<float>(ox)));
+  origin_.y = Trunc(std::fabs(static_cast<float>(oy)));
 }
 
 void BoardView::GetBoardPixelSize(int32_t& width, int32_t& height) {
@@ -186,8 +211,10 @@ void BoardView::GetBoardPixelSize(int32_t& width, int32_t& height) {
   height = Trunc(static_cast<float>(layout_->GetHeight()) * th * 0.5f +
                  static_cast<float>(origin_.y) + (ih - th) + (sh - ih) +
                  tileSet_->GetShadowOffsetY());
-  if (width < 0) width = 0;
-  if (height < 0) height = 0;
+  // Absurd tile-set numbers give no absurd back buffer: the board is cut at
+  // a size far beyond what a page shows.
+  width = std::clamp(width, 0, kMaxBoardSide);
+  height = std::clamp(height, 0, kMaxBoardSide);
 }
 
 void BoardView::CreateBackBuffer(int32_t width, int32_t height) {
@@ -453,7 +480,7 @@ Rect BoardView::TileFootprint(int32_t x, int32_t y, int32_t z) const {
   if (Mask* cutout = tileSet_->GetShadowCutoutMask()) {
     b.Add(px, py, static_cast<int32_t>(cutout->GetWidth()), static_cast<int32_t>(cutout->GetHeight()));
   }
-  return Rect(b.left, b.top, b.right - b.left, b.bottom - b.top);
+  return b.Clamped();
 }
 
 void BoardView::RepaintAroundTile(const Tile* tile) {
@@ -477,15 +504,12 @@ void BoardView::RepaintAroundTile(const Tile* tile) {
       }
     }
   }
-  const int32_t left = std::max(b.left, 0);
-  const int32_t top = std::max(b.top, 0);
-  const int32_t right = std::min(b.right, boardWidth_);
-  const int32_t bottom = std::min(b.bottom, boardHeight_);
-  if (right <= left || bottom <= top) return;
+  const Rect area = b.Within(boardWidth_, boardHeight_);
+  if (area.width <= 0 || area.height <= 0) return;
   // Many areas, or areas that add up to half the board, cost more than a
   // whole repaint.
   constexpr size_t kMostPendingAreas = 16;
-  int64_t pixels = int64_t{right - left} * (bottom - top);
+  int64_t pixels = int64_t{area.width} * area.height;
   for (const Rect& r : pendingAreas_) pixels += int64_t{r.width} * r.height;
   if (pendingAreas_.size() >= kMostPendingAreas ||
       2 * pixels > int64_t{boardWidth_} * boardHeight_) {
@@ -493,7 +517,7 @@ void BoardView::RepaintAroundTile(const Tile* tile) {
     SetChanged(1);
     return;
   }
-  pendingAreas_.emplace_back(left, top, right - left, bottom - top);
+  pendingAreas_.push_back(area);
 }
 
 void BoardView::RepaintArea(Graphic* target, int32_t sx, int32_t sy, const Rect& area) {
@@ -508,11 +532,10 @@ void BoardView::RepaintArea(Graphic* target, int32_t sx, int32_t sy, const Rect&
     const Rect f = TileFootprint(tile->GetX(), tile->GetY(), tile->GetLayer());
     if (Overlaps(f.x, f.y, f.width, f.height, area)) b.Add(f);
   }
-  const int32_t left = std::max(b.left, 0) & ~1;
-  const int32_t top = std::max(b.top, 0);
-  const int32_t right = std::min(b.right + (b.right & 1), boardWidth_);
-  const int32_t bottom = std::min(b.bottom, boardHeight_);
-  const Rect region(left, top, right - left, bottom - top);
+  // Even columns at both ends.
+  b.left &= ~int64_t{1};
+  b.right += b.right & 1;
+  const Rect region = b.Within(boardWidth_, boardHeight_);
   if (region.width <= 0 || region.height <= 0) return;
 
   if (repaintScratch_ == nullptr || repaintScratch_->GetSurface() == nullptr ||

@@ -70,6 +70,8 @@ class BoardView : public Container {
   // the tile at (tileX, tileY, tileZ).
   virtual void AddCover(int32_t cx, int32_t cy, int32_t cz, Mask* mask, int32_t tileX,
                         int32_t tileY, int32_t tileZ);
+  // The board's size in pixels, each side at most kMaxBoardSide.
+  static constexpr int32_t kMaxBoardSide = 2048;
   virtual void GetBoardPixelSize(int32_t& width, int32_t& height);
   virtual void CreateBackBuffer(int32_t width, int32_t height);
   virtual TileSet* GetTileSet() const { return tileSet_; }

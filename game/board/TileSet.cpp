@@ -1,6 +1,7 @@
 // TileSet: storing a design's pictures and metrics.
 #include "game/board/TileSet.h"
 
+#include "engine/base/Truncate.h"
 #include "engine/display/Graphic.h"
 #include "engine/gui/Image.h"
 
@@ -66,7 +67,7 @@ void TileSet::Init(const std::string& id, const std::string& displayName, Graphi
 
   auto* strip = new Image(nullptr, 0, 0, 0, 0, 1, IMAGESTRIP_DIRECTION_VERT);
   if (faces != nullptr) {
-    strip->SetImage(faces, 0, 0, static_cast<int32_t>(tileWidth), static_cast<int32_t>(tileHeight),
+    strip->SetImage(faces, 0, 0, TruncateToInt(tileWidth), TruncateToInt(tileHeight),
                     kTileSetFaceFrames, IMAGESTRIP_DIRECTION_CONTINUOUS);
   }
   strip->SetAnimationDirection(ANIMATIONDIRECTION_STATIC);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include <unzip.h>
@@ -15,6 +16,47 @@
 namespace {
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+uint64_t Little(const unsigned char* p, int bytes) {
+  uint64_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = value << 8 | p[i];
+  return value;
+}
+
+// The size in bytes of the archive's central directory as its end record
+// (or the zip64 end record it points to) gives it; false when there is no
+// readable end record. The last end-record signature in the file counts, as
+// for the reader.
+bool CentralDirectorySize(const std::string& archive, uint64_t* size) {
+  const int fd = open(archive.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool found = false;
+  if (fstat(fd, &st) == 0 && st.st_size >= 22) {
+    const size_t tail = static_cast<size_t>(st.st_size < 65557 ? st.st_size : 65557);
+    std::vector<unsigned char> bytes(tail);
+    const off_t start = st.st_size - static_cast<off_t>(tail);
+    if (pread(fd, bytes.data(), tail, start) == static_cast<ssize_t>(tail)) {
+      for (size_t at = tail - 22 + 1; at-- > 0;) {
+        if (std::memcmp(&bytes[at], "PK\5\6", 4) != 0) continue;
+        *size = Little(&bytes[at + 12], 4);
+        found = true;
+        if (*size == 0xFFFFFFFFu || Little(&bytes[at + 10], 2) == 0xFFFFu) {
+          // Zip64: the locator before the record names the zip64 end record.
+          unsigned char record[56];
+          found = at >= 20 && std::memcmp(&bytes[at - 20], "PK\6\7", 4) == 0 &&
+                  pread(fd, record, sizeof record,
+                        static_cast<off_t>(Little(&bytes[at - 20 + 8], 8))) == sizeof record &&
+                  std::memcmp(record, "PK\6\6", 4) == 0;
+          if (found) *size = Little(&record[40], 8);
+        }
+        break;
+      }
+    }
+  }
+  close(fd);
+  return found;
+}
 
 // Creates each missing folder of `relative` below `base`, refusing to pass
 // through anything that is not a real folder.
@@ -76,8 +118,14 @@ bool UnpackAdArchive(const std::string& archive, const std::string& folder,
     unzClose(zip);
     return false;
   }
+  uint64_t directorySize = 0;
+  if (!CentralDirectorySize(archive, &directorySize)) {
+    unzClose(zip);
+    return false;
+  }
   uint64_t total = 0;
   uint64_t listed = 0;  // entries of the central directory walked so far
+  uint64_t walked = 0;  // their bytes in the central directory
   std::vector<char> buffer(65536);
   int rc = global.number_entry == 0 ? UNZ_END_OF_LIST_OF_FILE : unzGoToFirstFile(zip);
   for (; rc == UNZ_OK && ok; rc = unzGoToNextFile(zip)) {
@@ -88,10 +136,18 @@ bool UnpackAdArchive(const std::string& archive, const std::string& folder,
       ok = false;
       break;
     }
-    if (info.size_filename >= sizeof rawName) continue;  // a name over 255 bytes: refused
+    walked += 46u + info.size_filename + info.size_file_extra + info.size_file_comment;
+    // A refused name (over 255 bytes, or unsafe) fails the whole archive.
+    if (info.size_filename >= sizeof rawName) {
+      ok = false;
+      break;
+    }
     const std::string name(rawName, info.size_filename);
     const std::string relative = SafeEntryPath(name);
-    if (relative.empty()) continue;  // refused: nothing is written for it
+    if (relative.empty()) {
+      ok = false;
+      break;
+    }
     if (relative.back() == '/') {
       if (!MakeFolders(folder, relative.substr(0, relative.size() - 1))) ok = false;
       continue;
@@ -146,6 +202,9 @@ bool UnpackAdArchive(const std::string& archive, const std::string& folder,
   // The listing must have ended where the archive says it does: a damaged
   // central directory stops the walk early, and that is a failure too.
   if (ok && (rc != UNZ_END_OF_LIST_OF_FILE || listed != global.number_entry)) ok = false;
+  // An end record that counts fewer entries than its directory holds hides
+  // the rest from the walk: the entries walked must fill the directory.
+  if (ok && walked != directorySize) ok = false;
   unzClose(zip);
   return ok;
 }

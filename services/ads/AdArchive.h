@@ -18,10 +18,11 @@ struct AdArchiveLimits {
 // ".." component, a control byte, or longer than 255 bytes.
 std::string SafeEntryPath(const std::string& name);
 
-// Unpacks every acceptable entry of `archive` into `folder` (an existing
-// folder). Refused names are skipped. False when the archive cannot be read,
-// its listing ends before the entry count it declares, an entry cannot be
-// read, a limit is passed, a CRC does not match or a write fails; the caller
-// then discards the folder, so nothing of such an archive is installed.
+// Unpacks every entry of `archive` into `folder` (an existing folder).
+// False when the archive cannot be read, an entry's name is refused, its
+// listing ends before the entry count it declares or counts fewer entries
+// than its central directory holds, an entry cannot be read, a limit is
+// passed, a CRC does not match or a write fails; the caller then discards
+// the folder, so nothing of such an archive is installed.
 bool UnpackAdArchive(const std::string& archive, const std::string& folder,
                      const AdArchiveLimits& limits = AdArchiveLimits());

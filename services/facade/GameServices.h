@@ -86,7 +86,7 @@ class GameServices {
   // the browser's own), without bars when `hideBars`.
   virtual void OpenUrl(const std::string& url, int32_t width, int32_t height, uint8_t hideBars,
                        uint8_t wait);
-  // A form POST of the single field "data"; true on "200 OK".
+  // A form POST of the single field "data"; true on the status code 200.
   virtual bool HttpPost(std::string data, std::string url);
   // Withdraws local ads the server no longer lists and downloads new ones.
   virtual void SyncAds(corelib::Vector* serverAds);

@@ -1,6 +1,7 @@
 // The registry-file importer. It understands a small subset of the export
 // syntax: key sections, string values and 32-bit number values; everything
-// else in the file is skipped without a word.
+// else in the file is skipped without a word. The file is ANSI or UTF-16
+// (either byte order, with or without a byte-order mark).
 //
 // Safety: at most 1 MiB is read, only regular files are read (the file is
 // opened without blocking and checked first), keys are accepted only under
@@ -18,6 +19,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/Paths.h"
@@ -88,16 +90,63 @@ bool ReadSmallFile(const std::string& path, std::string* out) {
   return true;
 }
 
-// A UTF-16LE file (FF FE) is narrowed to the low byte of every unit.
-std::string Decode(const std::string& bytes) {
-  if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
-      static_cast<unsigned char>(bytes[1]) != 0xFE) {
-    return bytes;
+// A dword's hexadecimal text by strtol's rules (leading blanks, a sign, up
+// to the first non-digit), kept as the 32 bits the registry stores: ffffffff
+// is 0xFFFFFFFF and -10 is 0xFFFFFFF0. Wider numbers clamp to 32 bits.
+uint32_t ParseDword(const String& text) {
+  constexpr long long kMax = 0xFFFFFFFFll;
+  long long value = std::strtoll(text.CStr(), nullptr, 16);
+  if (value > kMax) value = kMax;
+  if (value < -kMax) value = -kMax;
+  return static_cast<uint32_t>(value);
+}
+
+enum class TextForm { Ansi, Utf16Le, Utf16Be, Unknown };
+
+// The form of the file's text: UTF-16 by its byte-order mark, else by where
+// its zero bytes fall (the high byte of every character below U+0100, at the
+// odd bytes for little-endian and the even ones for big-endian, in the first
+// 512 bytes), else ANSI when it holds no zero byte at all.
+TextForm DetectForm(const std::string& bytes, size_t* start) {
+  *start = 0;
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  if (bytes.size() >= 2 && byte(0) == 0xFF && byte(1) == 0xFE) {
+    *start = 2;
+    return TextForm::Utf16Le;
   }
-  std::string narrow;
-  narrow.reserve(bytes.size() / 2);
-  for (size_t i = 2; i < bytes.size(); i += 2) narrow.push_back(bytes[i]);
-  return narrow;
+  if (bytes.size() >= 2 && byte(0) == 0xFE && byte(1) == 0xFF) {
+    *start = 2;
+    return TextForm::Utf16Be;
+  }
+  if (bytes.find('\0') == std::string::npos) return TextForm::Ansi;
+  const size_t pairs = (bytes.size() < 512 ? bytes.size() : 512) / 2;
+  size_t zeroEven = 0;
+  size_t zeroOdd = 0;
+  for (size_t i = 0; i < pairs; ++i) {
+    if (byte(2 * i) == 0) ++zeroEven;
+    if (byte(2 * i + 1) == 0) ++zeroOdd;
+  }
+  if (zeroEven == 0 && zeroOdd * 2 >= pairs && pairs > 0) return TextForm::Utf16Le;
+  if (zeroOdd == 0 && zeroEven * 2 >= pairs && pairs > 0) return TextForm::Utf16Be;
+  return TextForm::Unknown;
+}
+
+// The file's text as ANSI: UTF-16 is narrowed to the low byte of every unit
+// (characters above U+00FF arrive as their low byte only). False for a file
+// that is neither.
+bool Decode(const std::string& bytes, std::string* text) {
+  size_t start = 0;
+  const TextForm form = DetectForm(bytes, &start);
+  if (form == TextForm::Unknown) return false;
+  if (form == TextForm::Ansi) {
+    *text = bytes;
+    return true;
+  }
+  const size_t low = form == TextForm::Utf16Le ? 0 : 1;
+  text->clear();
+  text->reserve(bytes.size() / 2);
+  for (size_t i = start; i + 1 < bytes.size(); i += 2) text->push_back(bytes[i + low]);
+  return true;
 }
 
 // Collects the file's keys and values into one batch for the store.
@@ -147,7 +196,7 @@ class Importer {
       value.type = platform::REG_SZ;
       value.data = data.Length() >= 2 ? data.Substring(1, data.Length() - 1).ToString() : std::string();
     } else if (data.StartsWith(String("dword:"))) {
-      const uint32_t number = static_cast<uint32_t>(corelib::ParseInt(data.Substring(6), 16));
+      const uint32_t number = ParseDword(data.Substring(6));
       value.type = platform::REG_DWORD;
       value.data = {static_cast<char>(number & 0xFF), static_cast<char>((number >> 8) & 0xFF),
                     static_cast<char>((number >> 16) & 0xFF), static_cast<char>((number >> 24) & 0xFF)};
@@ -168,8 +217,9 @@ class Importer {
 
 }  // namespace
 
-void ImportRegData(const std::string& bytes, uint8_t overwrite, platform::RegistryStore& store) {
-  const std::string text = Decode(bytes);
+bool ImportRegData(const std::string& bytes, uint8_t overwrite, platform::RegistryStore& store) {
+  std::string text;
+  if (!Decode(bytes, &text)) return false;
   auto* in = new corelib::DataInputStream(static_cast<int32_t>(text.size()), text.data());
   Importer importer(overwrite);
   try {
@@ -182,6 +232,7 @@ void ImportRegData(const std::string& bytes, uint8_t overwrite, platform::Regist
   }
   corelib::ReleaseObject(in);
   store.Apply(importer.Batch());  // a failed write is not reported
+  return true;
 }
 
 void ImportRegFileFrom(const std::string& folder, const char* fileName, uint8_t overwrite,
@@ -189,8 +240,10 @@ void ImportRegFileFrom(const std::string& folder, const char* fileName, uint8_t 
   if (!fileName || !*fileName || folder.empty()) return;
   if (std::string(fileName).find('/') != std::string::npos) return;  // a bare name only
   std::string bytes;
-  if (!ReadSmallFile(folder + "/" + fileName, &bytes)) return;
-  ImportRegData(bytes, overwrite, store);
+  const std::string path = folder + "/" + fileName;
+  if (!ReadSmallFile(path, &bytes)) return;
+  if (!ImportRegData(bytes, overwrite, store))
+    std::fprintf(stderr, "%s: not imported (neither ANSI nor UTF-16 text)\n", path.c_str());
 }
 
 void ImportRegFile(const char* fileName, uint8_t overwrite) {

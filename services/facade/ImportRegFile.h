@@ -17,8 +17,8 @@ class RegistryStore;
 // that already exists keeps its data. The file's values reach the store
 // together, in one write of its file at the end; values equal to the stored
 // ones change nothing. A missing file does nothing; anything else that is
-// not read (not a regular file, over 1 MiB, unreadable) is named in a line
-// on standard error. There is no result.
+// not read (not a regular file, over 1 MiB, unreadable, neither ANSI nor
+// UTF-16 text) is named in a line on standard error. There is no result.
 void ImportRegFile(const char* fileName, uint8_t overwrite);
 
 // The same with the folder and the store given (tests, tools).
@@ -26,5 +26,7 @@ void ImportRegFileFrom(const std::string& folder, const char* fileName, uint8_t 
                        platform::RegistryStore& store);
 
 // The import of bytes already read: the decoding and line rules, and the
-// one write to the store.
-void ImportRegData(const std::string& bytes, uint8_t overwrite, platform::RegistryStore& store);
+// one write to the store. The bytes are ANSI text, or UTF-16 with or without
+// a byte-order mark in either byte order (told by where the zero bytes
+// fall); false, with nothing imported, for zero bytes in any other pattern.
+bool ImportRegData(const std::string& bytes, uint8_t overwrite, platform::RegistryStore& store);

@@ -50,23 +50,12 @@ std::string Lower(std::string s) {
   return s;
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return s;
-}
-
 // atoi of the leading digits, clamped so that an absurd port is refused by
 // the socket instead of wrapping into a valid one.
 int32_t PortValue(const std::string& text) {
   const long long v = std::strtoll(text.c_str(), nullptr, 10);
   if (v < 0 || v > 65535) return -1;
   return static_cast<int32_t>(v);
-}
-
-bool EndsWith(const std::string& s, const std::string& suffix) {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // Owns a connected socket and its two streams; closes and releases them.
@@ -198,6 +187,13 @@ int64_t ParseContentLength(const std::string& value, int64_t cap) {
   return length;
 }
 
+bool IsStatus200(const std::string& status) {
+  const size_t blank = status.find(' ');
+  return status.compare(0, 5, "HTTP/") == 0 && blank != std::string::npos &&
+         status.compare(blank + 1, 3, "200") == 0 &&
+         (status.size() == blank + 4 || status[blank + 4] == ' ');
+}
+
 bool HttpPost(const std::string& data, const std::string& url) {
   Url parts;
   if (!SplitUrlHttp(url, &parts)) return false;
@@ -209,7 +205,7 @@ bool HttpPost(const std::string& data, const std::string& url) {
     exchange.Out().Write(request.data(), static_cast<int32_t>(request.size()));
     try {
       const std::string status = exchange.In().ReadLine(Limits().maxHeaderLine).ToString();
-      ok = EndsWith(Upper(status), "200 OK");
+      ok = IsStatus200(status);
       int64_t length = exchange.ReadHeaders();
       // The answer's body is read and dropped.
       char buffer[4096];
@@ -242,11 +238,7 @@ bool HttpGetToFile(const std::string& url, const std::string& path) {
     Exchange exchange(parts);
     exchange.Out().Write(request.data(), static_cast<int32_t>(request.size()));
     const std::string status = exchange.In().ReadLine(Limits().maxHeaderLine).ToString();
-    // "HTTP/1.x 200 ..." only.
-    const size_t blank = status.find(' ');
-    const bool status200 = status.compare(0, 5, "HTTP/") == 0 && blank != std::string::npos &&
-                           status.compare(blank + 1, 3, "200") == 0 &&
-                           (status.size() == blank + 4 || status[blank + 4] == ' ');
+    const bool status200 = IsStatus200(status);
     int64_t length = exchange.ReadHeaders();
     if (!status200 || length <= 0) return false;
     fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);

@@ -51,8 +51,12 @@ HttpLimits& Limits();
 // cap.
 int64_t ParseContentLength(const std::string& value, int64_t cap);
 
+// Whether a status line ("HTTP/1.x 200 OK") gives the status code 200: the
+// line's second word, whatever reason text follows it.
+bool IsStatus200(const std::string& status);
+
 // The form POST of `data` as the field "data" to an http:// URL. True when
-// the status line, upper-cased, ends with "200 OK".
+// the status line gives the code 200 (IsStatus200).
 bool HttpPost(const std::string& data, const std::string& url);
 
 // A GET whose body is written to `path` (created or replaced; the folder

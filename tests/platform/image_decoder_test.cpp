@@ -32,17 +32,18 @@ void Put32(std::string& s, uint32_t v) {
 }
 
 // A BMP with a 40-byte header (plus masks and palette as given); rows are
-// given in file order and padded to 4 bytes.
+// given in file order and padded to 4 bytes. Another header size cuts the
+// 40-byte header short or pads it with zeros (the OS/2 2.x header of 16 to
+// 64 bytes).
 std::string Bmp(int32_t width, int32_t height, uint16_t bits, const std::vector<std::string>& rows,
                 const std::string& palette = "", uint32_t compression = 0,
-                const std::string& masks = "") {
+                const std::string& masks = "", uint32_t headerSize = 40) {
   size_t stride = ((static_cast<size_t>(width < 0 ? -width : width) * bits + 31) / 32) * 4;
   std::string pixels;
   for (std::string row : rows) {
     row.resize(stride, '\0');
     pixels += row;
   }
-  uint32_t headerSize = 40;
   uint32_t offset = 14 + headerSize + static_cast<uint32_t>(masks.size() + palette.size());
   std::string s = "BM";
   Put32(s, offset + static_cast<uint32_t>(pixels.size()));
@@ -59,6 +60,7 @@ std::string Bmp(int32_t width, int32_t height, uint16_t bits, const std::vector<
   Put32(s, 2835);
   Put32(s, static_cast<uint32_t>(palette.size() / 4));
   Put32(s, 0);
+  s.resize(14 + headerSize, '\0');
   return s + masks + palette + pixels;
 }
 
@@ -155,6 +157,47 @@ TEST(ImageDecoder, BmpDepthsAndOrientations) {
   ASSERT_TRUE(
       DecodeString(Bmp(1, 1, 16, {std::string("\xe0\x07", 2)}, "", 3, masks), image, error));
   EXPECT_EQ(image.pixels[0], 0xFF00FF00u);
+}
+
+TEST(ImageDecoder, BmpOs2HeadersOfEverySize) {
+  const std::string palette("\x00\x00\x00\x00\x10\x20\x30\x00", 8);
+  for (uint32_t headerSize : {16u, 20u, 24u, 36u, 64u}) {
+    SCOPED_TRACE(headerSize);
+    DecodedImage image;
+    std::string error;
+    // The shortest header holds no palette count: the whole 2-colour palette.
+    ASSERT_TRUE(DecodeString(Bmp(3, 2, 1, {"\xa0", "\x40"}, palette, 0, "", headerSize), image,
+                             error))
+        << error;
+    EXPECT_EQ(image.width, 3);
+    EXPECT_EQ(image.height, 2);
+    EXPECT_EQ(image.pixels[0], 0xFF000000u);
+    EXPECT_EQ(image.pixels[1], 0xFF302010u);
+    EXPECT_EQ(image.pixels[3], 0xFF302010u);
+    EXPECT_EQ(image.pixels[4], 0xFF000000u);
+    ASSERT_TRUE(DecodeString(Bmp(1, -1, 24, {"\x01\x02\x03"}, "", 0, "", headerSize), image, error))
+        << error;
+    EXPECT_EQ(image.pixels[0], 0xFF030201u);
+    if (headerSize >= 36) {  // a palette count: a short palette at 8 bits
+      ASSERT_TRUE(DecodeString(Bmp(3, 1, 8, {std::string("\x03\x01\x00\x01", 4)}, palette, 1, "",
+                                   headerSize),
+                               image, error))
+          << error;
+      EXPECT_EQ(image.pixels[2], 0xFF302010u);
+    }
+    if (headerSize >= 20) {  // a compression: RLE8 reads, Huffman and RLE24 do not
+      for (uint32_t compression : {3u, 4u}) {
+        EXPECT_FALSE(DecodeString(Bmp(3, 1, 24, {"\x01\x02\x03"}, "", compression, "", headerSize),
+                                  image, error));
+        EXPECT_EQ(error, "Unsupported BMP compression\n");
+      }
+    }
+  }
+  // Shorter than any header version but the old 12-byte one.
+  DecodedImage image;
+  std::string error;
+  EXPECT_FALSE(DecodeString(Bmp(1, 1, 24, {"\x01\x02\x03"}, "", 0, "", 14), image, error));
+  EXPECT_EQ(error, "Unsupported BMP header\n");
 }
 
 TEST(ImageDecoder, PngAndJpeg) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ScriptTestSupport.h"
+#include "engine/app/FrameInfo.h"
 #include "engine/app/Logger.h"
 #include "engine/display/BitmapFont.h"
 #include "engine/display/Fills.h"
@@ -341,3 +342,46 @@ TEST_F(ScriptFunctionsTest, ClicksOnScriptedButtonsReachThePageListener) {
 }
 
 }  // namespace
+
+TEST_F(ScriptFunctionsTest, SizesAreAtMostAPage) {
+  // A label's buffer has its size: 100000 x 100000 would cost gigabytes.
+  AddFont("FONT_TEST");
+  const std::string longText(5000, 'a');
+  const char* const scripts[] = {
+      "CreateSimpleLabel('c', 'FONT_TEST', 'abc abc', 100000, 100000, POS_CURSOR)",
+      "CreateIntegerLabel('c', 'FONT_TEST', 100000, 100000, POS_CURSOR)",
+      "CreateInputLabel('c', 'FONT_TEST', 100000, 100000, POS_CURSOR)",
+      "CreateSlider('c', 'IMAGE_KNOB', 100000, 100000, 0, POS_CURSOR)",
+      "CreateListBox('c', POS_CURSOR) SetSize('c', 100000, 100000)",
+      "CreateSimpleLabel('c', 'FONT_TEST', 'abc', 10, 10, POS_CURSOR) SetWidth('c', 1e9) "
+      "SetHeight('c', 1e9)",
+      "CreateSimpleLabel('c', 'FONT_TEST', LONG, 10, 10, POS_CURSOR) "
+      "SetWrapStyle('c', WRAPSTYLE_NONE) OptimizeWidth('c') SetWrapStyle('c', WRAPSTYLE_WORDWRAP) "
+      "SetWidth('c', 10) OptimizeHeight('c')",
+      "SetCursorDimension(100000, 100000) "
+      "CreateSimpleLabel('c', 'FONT_TEST', 'abc', 100, 10, POS_BELOW_RIGHT)",
+  };
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    TestPage page;
+    Run(page, "LONG = '" + longText + "' " + script);
+    Container* c = dynamic_cast<Container*>(FindComponentByName(&page, "c"));
+    ASSERT_NE(c, nullptr);
+    EXPECT_LE(c->GetWidth(), 640);
+    EXPECT_LE(c->GetHeight(), 480);
+    EXPECT_LE(page.GetCursorWidth(), 640.0f);
+    EXPECT_LE(page.GetCursorHeight(), 480.0f);
+    Graphic* target = new Graphic();
+    target->AddRef();
+    ASSERT_EQ(target->CreateSurface(dd_, SurfaceDescription(640, 480)), 0);
+    page.Draw(target, FrameInfo());
+    target->Release();
+  }
+  // Sizes within a page stay as given.
+  TestPage page;
+  Run(page, "CreateSimpleLabel('c', 'FONT_TEST', 'abc', 640, 480, POS_CURSOR)");
+  Container* c = dynamic_cast<Container*>(FindComponentByName(&page, "c"));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->GetWidth(), 640);
+  EXPECT_EQ(c->GetHeight(), 480);
+}

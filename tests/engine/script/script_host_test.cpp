@@ -82,14 +82,63 @@ TEST_F(ScriptHostTest, AMissingStringIdReachesTheCallerAndTheStateStaysUsable) {
   EXPECT_THROW(Run(page, "GetCustomString('throw')"), std::runtime_error);
 }
 
-TEST_F(ScriptHostTest, LuaErrorsEndTheScriptSilentlyAndKeepWhatWasDone) {
+TEST_F(ScriptHostTest, LuaErrorsEndTheScriptKeepWhatWasDoneAndAreLogged) {
   TestPage page;
-  const std::string logBefore = GetLogger()->GetText();
+  const size_t logBefore = GetLogger()->GetText().size();
   Run(page, "SetName('never') (");  // a syntax error runs nothing
   EXPECT_EQ(page.GetName(), "");
   Run(page, "SetName('first') undefined_function() SetName('second')");
   EXPECT_EQ(page.GetName(), "first");
-  EXPECT_EQ(GetLogger()->GetText(), logBefore);
+  const std::string logged = GetLogger()->GetText().substr(logBefore);
+  EXPECT_NE(logged.find("Script error: SCRIPT_TEST:1: unexpected symbol near <eof>\n"),
+            std::string::npos)
+      << logged;
+  EXPECT_NE(logged.find("Script error: SCRIPT_TEST:1: attempt to call a nil value (global "
+                        "'undefined_function')\n"),
+            std::string::npos)
+      << logged;
+}
+
+TEST_F(ScriptHostTest, RunawayScriptsEndAsScriptErrorsAndThePageGoesOn) {
+  struct Case {
+    const char* what;
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"endless loop", "SetName('begun') while true do end", "instruction budget"},
+      {"endless loop of page calls", "SetName('begun') while true do GetHorizontalSpace() end",
+       "instruction budget"},
+      {"endless loop creating components",
+       "SetName('begun') while true do CreateListBox('x', POS_CURSOR) "
+       "CreateSimpleLabel('y', 'FONT_NONE', 'text', 50, 10, POS_CURSOR) end",
+       "instruction budget"},
+      {"endless loop in an included script", "SetName('begun') RunScript('SCRIPT_LOOP')",
+       "instruction budget"},
+      {"endless recursion through includes", "SetName('begun') RunScript('SCRIPT_RECURSE')",
+       "instruction budget"},
+      {"doubling string", "SetName('begun') local s = 'x' while true do s = s .. s end",
+       "not enough memory"},
+      {"growing table",
+       "SetName('begun') local t = {} local i = 1 while true do t[i] = {i} i = i + 1 end",
+       "not enough memory"},
+  };
+  AddScript("SCRIPT_LOOP", "local n = 0 while true do n = n + 1 end");
+  AddScript("SCRIPT_RECURSE", "local function f() RunScript('SCRIPT_LOOP') end f()");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestPage page;
+    const size_t logBefore = GetLogger()->GetText().size();
+    Run(page, c.script);
+    EXPECT_EQ(page.GetName(), "begun");
+    const std::string logged = GetLogger()->GetText().substr(logBefore);
+    EXPECT_NE(logged.find("Script error: "), std::string::npos) << logged;
+    EXPECT_NE(logged.find(c.message), std::string::npos) << logged;
+    EXPECT_LE(page.GetScriptMemory(), ScriptContainer::kMemoryCap);
+    // The state stays usable and the next run has a budget of its own.
+    Run(page, "local n = 0 for i = 1, 100000 do n = n + 1 end SetName('again ' .. n)");
+    EXPECT_EQ(page.GetName(), "again 100000");
+  }
 }
 
 TEST_F(ScriptHostTest, NoStandardLibraryIsOpened) {

@@ -2,6 +2,9 @@
 // on, sets damaged files aside, and loses nothing else.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "GameHarness.h"
@@ -135,4 +138,42 @@ TEST(GameRobustness, ASaveGameOfAnotherPlayerIsSetAsideAndANewGameStarts) {
   // The window closed on the new game: its save is Mira's.
   EXPECT_EQ(folder.Read("savegames/Mira_classic.sav").substr(8, 4), "Mira");
   EXPECT_TRUE(Contains(folder.Read("game.log"), "another player")) << folder.Read("game.log");
+}
+
+// Page scripts that never end or grow without bound (one added to the menu,
+// one to the helpers every page runs) end as script errors do, are logged,
+// and the game plays on.
+TEST(GameRobustness, RunawayPageScriptsEndAsScriptErrorsAndTheGamePlaysOn) {
+  namespace fs = std::filesystem;
+  RunFolder folder;
+  // Loose files in place of the archive, the scripts as copies of their own.
+  folder.Remove("tilvaran.dat");
+  const fs::path scripts = fs::canonical(folder.File("scripts"));
+  folder.Remove("scripts");
+  for (const auto& entry : fs::directory_iterator(scripts)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string body = text.str();
+    const std::string name = entry.path().filename().string();
+    if (name == "menu.lua") body += "\nwhile true do end\n";
+    if (name == "page_helpers.lua") body += "\nlocal s = 'x' while true do s = s .. s end\n";
+    folder.Write("scripts/" + name, body);
+  }
+  std::vector<Step> steps = Join({
+      LoadToMenu(),
+      {
+          Do([](Player& p) { p.Note("WELCOME " + LabelText(p, "WELCOME_LABEL_NAME")); }),
+          StartPlaying(0, "CATERPILLAR"),
+          PlayPairs(2),
+      },
+  });
+  EXPECT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
+  const std::string report = Report(folder);
+  EXPECT_FALSE(Contains(report, "FAIL")) << report;
+  EXPECT_TRUE(Contains(report, "WELCOME Welcome, ")) << report;
+  const std::string log = folder.Read("game.log");
+  EXPECT_TRUE(Contains(log, "Script error: SCRIPT_MENU:")) << log;
+  EXPECT_TRUE(Contains(log, "instruction budget")) << log;
+  EXPECT_TRUE(Contains(log, "not enough memory")) << log;
 }

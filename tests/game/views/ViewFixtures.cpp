@@ -98,6 +98,11 @@ uint32_t FaceColor(int32_t face) {
 }
 
 TileSet* MakeTestTileSet(float shadowOffset, float layerOffset) {
+  return MakeTestTileSet(4.0f, 4.0f, shadowOffset, shadowOffset, layerOffset, layerOffset, 0.0f);
+}
+
+TileSet* MakeTestTileSet(float tileWidth, float tileHeight, float shadowX, float shadowY,
+                         float layerX, float layerY, float mixStrength) {
   Graphic* back = MakeGraphic(6, 6, kBackColor, true);
   Graphic* faces = MakeGraphic(36, 20, 0, true);
   for (int32_t f = 0; f < 45; ++f) Fill(faces, (f % 9) * 4, (f / 9) * 4, 4, 4, FaceColor(f));
@@ -109,7 +114,7 @@ TileSet* MakeTestTileSet(float shadowOffset, float layerOffset) {
   auto* set = new TileSet();
   set->AddRef();
   set->Init("TILESET_TEST", "Test tiles", back, faces, valid, invalid, classic, nullptr, shadow,
-            cutout, 4.0f, 4.0f, shadowOffset, shadowOffset, layerOffset, layerOffset, 0.0f, 0.0f,
+            cutout, tileWidth, tileHeight, shadowX, shadowY, layerX, layerY, 0.0f, mixStrength,
             static_cast<float>(0xFFFFFF));
   back->Release();
   faces->Release();

@@ -49,6 +49,10 @@ std::vector<std::string> Picture(Graphic* graphic, int32_t x, int32_t y, int32_t
 constexpr uint32_t kBackColor = 0x808080;
 uint32_t FaceColor(int32_t face);
 TileSet* MakeTestTileSet(float shadowOffset = 2.0f, float layerOffset = -1.0f);
+// The same design with every number given (tile size, shadow and layer
+// offsets, height tint strength).
+TileSet* MakeTestTileSet(float tileWidth, float tileHeight, float shadowX, float shadowY,
+                         float layerX, float layerY, float mixStrength);
 
 // Parses the properties text (elements only; the header is added).
 PropertyManager* MakeProperties(const std::string& elements);

@@ -3,6 +3,7 @@
 // shadows) against a picture the test paints itself.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 #include "ViewFixtures.h"
@@ -299,4 +300,51 @@ TEST_F(BoardViewTest, RestoreRebuildsTheTintsAndRepaints) {
   view_->Draw(target, FrameInfo());
   EXPECT_EQ(PixelAt(target, view_->GetOrigin().x + 1, view_->GetOrigin().y + 1), FaceColor(1));
   target->Release();
+}
+
+// Tile-set numbers come from the property files as integers: at the ends of
+// their range (and beyond, as floats) the view lays out, hit-tests, paints
+// and repaints without overflow (the sanitizer build checks).
+TEST(BoardViewNumbers, AbsurdTileSetNumbersStayDefined) {
+  const float kMin = -2147483648.0f;
+  const float kMax = 2147483647.0f;
+  const float kNan = std::nanf("");
+  const float values[] = {kMin, kMax, -1.0f, 0.0f, 1e30f, -1e30f, kNan};
+  for (int field = 0; field < 7; ++field) {
+    for (float value : values) {
+      float numbers[7] = {4.0f, 4.0f, 2.0f, 2.0f, -1.0f, -1.0f, 3.0f};
+      numbers[field] = value;
+      SCOPED_TRACE(testing::Message() << "field " << field << " = " << value);
+      TileSet* set = MakeTestTileSet(numbers[0], numbers[1], numbers[2], numbers[3], numbers[4],
+                                     numbers[5], numbers[6]);
+      Layout* layout = MakeBoard(6, 4, 2, {{0, 0, 0, 0}, {2, 0, 0, 1}, {1, 0, 1, 2}, {4, 2, 0, 3}});
+      auto* view = new BoardView();
+      view->AddRef();
+      auto* style = new ShadowStyle();
+      style->shadowsOn = 1;
+      style->shadowAlpha = 128;
+      view->SetShadowStyle(style);
+      view->SetLayout(layout);
+      view->SetTileSet(set);
+      view->SetPosition(10.0f, 20.0f);
+      view->SetSize(64, 48);
+      Graphic* target = MakeGraphic(64, 48, 0x112233, false);
+      view->Draw(target, FrameInfo());
+      for (int x : {0, 11, 13, 40, 63})
+        for (int y : {0, 21, 30, 47}) (void)view->HitTest(x, y);
+      Tile* tile = layout->GetTileAt(1, 0, 1);
+      int32_t tx = 0, ty = 0, tw = 0, th = 0;
+      view->GetTileBounds(tile, tx, ty, tw, th);
+      view->GetTileViewPosition(tile, tx, ty);
+      tile->SetKind(KIND_REMOVED);
+      view->RepaintAroundTile(tile);
+      view->Draw(target, FrameInfo());
+      Rect covered;
+      (void)view->WouldOnlyCopyOnto(target, covered);
+      target->Release();
+      view->Release();
+      layout->Release();
+      set->Release();
+    }
+  }
 }

@@ -116,26 +116,33 @@ TEST_F(AdArchiveTest, UnpacksFoldersAndFiles) {
   EXPECT_EQ(ReadFile(dir_ + "/out/deep/er/b.txt"), "b");  // parents made inside the folder
 }
 
-TEST_F(AdArchiveTest, HostileNamesWriteNothingOutside) {
+TEST_F(AdArchiveTest, AHostileNameFailsTheArchiveAndWritesNothingOutside) {
   const std::string zip = dir_ + "/hostile.zip";
-  MakeZip(zip, {{"../x", "1"},
-                {"/abs", "2"},
-                {"C:\\x", "3"},
-                {"a\\..\\..\\b", "4"},
-                {"../outside/evil", "5"},
-                {std::string(300, 'L'), "6"},
-                {"index.html", "ok"}});
-  const std::string before = Tree(dir_);
-  EXPECT_TRUE(UnpackAdArchive(zip, dir_ + "/out"));
-  EXPECT_EQ(ReadFile(dir_ + "/out/index.html"), "ok");
-  // Only index.html was added (and the tree listing itself).
-  std::string after = Tree(dir_);
-  EXPECT_NE(after.find("./out/index.html\n"), std::string::npos);
+  for (const std::string& hostile : {std::string("../x"), std::string("/abs"), std::string("C:\\x"),
+                                     std::string("a\\..\\..\\b"), std::string("../outside/evil"),
+                                     std::string(300, 'L')}) {
+    // Before and after a good entry.
+    for (bool first : {true, false}) {
+      if (first) MakeZip(zip, {{hostile, "1"}, {"index.html", "ok"}});
+      else MakeZip(zip, {{"index.html", "ok"}, {hostile, "1"}});
+      EXPECT_FALSE(UnpackAdArchive(zip, dir_ + "/out")) << hostile;
+    }
+  }
+  const std::string after = Tree(dir_);
   EXPECT_EQ(after.find("evil"), std::string::npos);
   EXPECT_EQ(after.find("LLLL"), std::string::npos);
   EXPECT_FALSE(Exists("/abs"));
   EXPECT_FALSE(Exists(dir_ + "/x"));
   EXPECT_FALSE(Exists(dir_ + "/b"));
+}
+
+// The archive's bytes with the entry count of its end record lowered by one.
+std::string UndercountEntries(const std::string& bytes) {
+  std::string changed = bytes;
+  const size_t at = changed.rfind("PK\x05\x06");
+  if (at == std::string::npos) return std::string();
+  for (size_t field : {8u, 10u}) --changed[at + field];
+  return changed;
 }
 
 TEST_F(AdArchiveTest, PlantedLinkIsNotFollowed) {
@@ -214,6 +221,11 @@ TEST_F(AdArchiveTest, ListingThatEndsEarlyFailsTheUnpack) {
     WriteFile(zip, broken);
     EXPECT_FALSE(UnpackAdArchive(zip, dir_ + "/out")) << "header " << n;
   }
+  // An end record that counts three of the four entries.
+  const std::string undercount = UndercountEntries(bytes);
+  ASSERT_FALSE(undercount.empty());
+  WriteFile(zip, undercount);
+  EXPECT_FALSE(UnpackAdArchive(zip, dir_ + "/out"));
   WriteFile(zip, bytes);
   EXPECT_TRUE(UnpackAdArchive(zip, dir_ + "/out"));
 }
@@ -275,22 +287,32 @@ TEST_F(AdDownloadTest, ArchiveWithoutPageInstallsNothing) {
   EXPECT_EQ(Tree(Ads()), ".\n");
 }
 
-TEST_F(AdDownloadTest, DamagedDirectoryInstallsNothing) {
-  // An installed ad, and an archive whose third directory header is damaged:
-  // the first two entries would unpack, but nothing of it is installed.
+TEST_F(AdDownloadTest, DamagedMiscountedOrRefusedEntriesInstallNothing) {
+  // An installed ad, and archives of which some entries would unpack: one
+  // whose third directory header is damaged, one whose end record counts
+  // three of its four entries, one with a refused name. Nothing of them is
+  // installed.
   std::system(("mkdir -p '" + Ads() + "5' && echo five > '" + Ads() + "5/index.html'").c_str());
-  MakeZip(dir_ + "/serve/12.zip", {{"index.html", "<p>twelve</p>"}, {"style.css", "p{}"},
-                                   {"logo.png", "PNG"}, {"ad.js", "js"}});
-  const std::string broken = BreakCentralHeader(ReadFile(dir_ + "/serve/12.zip"), 3);
+  const std::vector<Entry> entries = {{"index.html", "<p>twelve</p>"}, {"style.css", "p{}"},
+                                      {"logo.png", "PNG"}, {"ad.js", "js"}};
+  MakeZip(dir_ + "/good.zip", entries);
+  const std::string good = ReadFile(dir_ + "/good.zip");
+  const std::string broken = BreakCentralHeader(good, 3);
+  const std::string undercount = UndercountEntries(good);
   ASSERT_FALSE(broken.empty());
+  ASSERT_FALSE(undercount.empty());
   WriteFile(dir_ + "/serve/12.zip", broken);
+  WriteFile(dir_ + "/serve/13.zip", undercount);
+  MakeZip(dir_ + "/serve/14.zip", {{"index.html", "x"}, {"../14.html", "x"}, {"a.css", "x"}});
   const std::string before = Tree(Ads());
-  ScriptedPeer peer("files:" + dir_ + "/serve", dir_ + "/req");
-  AdItem* ad = NewAd(12, peer.port(), "12.zip");
-  EXPECT_FALSE(ad->DownloadAd());
+  ScriptedPeer peer("files:" + dir_ + "/serve", dir_ + "/req", 3);
+  for (int id : {12, 13, 14}) {
+    AdItem* ad = NewAd(id, peer.port(), std::to_string(id) + ".zip");
+    EXPECT_FALSE(ad->DownloadAd()) << id;
+    corelib::ReleaseObject(ad);
+  }
   EXPECT_EQ(Tree(Ads()), before);
   EXPECT_EQ(ReadFile(Ads() + "5/index.html"), "five\n");
-  corelib::ReleaseObject(ad);
 }
 
 TEST_F(AdDownloadTest, PlantedLinkAsTheAdFolderIsReplacedNotFollowed) {

@@ -35,11 +35,15 @@ std::string Fixture() {
   return ss.str();
 }
 
-std::string Utf16(const std::string& narrow) {
-  std::string wide = "\xFF\xFE";
+// The text in UTF-16, little- or big-endian, with or without the
+// byte-order mark.
+std::string Utf16(const std::string& narrow, bool bigEndian = false, bool mark = true) {
+  std::string wide;
+  if (mark) wide = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
   for (char c : narrow) {
+    if (bigEndian) wide.push_back('\0');
     wide.push_back(c);
-    wide.push_back('\0');
+    if (!bigEndian) wide.push_back('\0');
   }
   return wide;
 }
@@ -86,7 +90,7 @@ class ImportRegFileTest : public ::testing::Test {
 TEST_F(ImportRegFileTest, FixtureValues) {
   ImportRegData(Fixture(), 1, *store_);
   EXPECT_EQ(Dword(HKCU, kKey, "adinterval"), 60);
-  EXPECT_EQ(Dword(HKCU, kKey, "big"), 0x7FFFFFFF);
+  EXPECT_EQ(Dword(HKCU, kKey, "big"), 0xFFFFFFFFu);
   EXPECT_EQ(Text(HKCU, kKey, "debugurl"), "http://127.0.0.1/debug");
   EXPECT_EQ(Text(HKCU, kKey, "path"), "C:\\\\Games\\\\X");  // both backslashes kept
   // Stored without a terminating NUL, as the byte count of the text.
@@ -109,14 +113,37 @@ TEST_F(ImportRegFileTest, FixtureValues) {
   EXPECT_EQ(Text(HKCU, kKey + "\\ads\\7", "gameids"), "42,43");
 }
 
-TEST_F(ImportRegFileTest, Utf16AndAnsiGiveTheSameValues) {
+TEST_F(ImportRegFileTest, Utf16InEitherOrderWithOrWithoutMarkAndAnsiGiveTheSameValues) {
   const std::string ansi = Fixture();
-  ImportRegData(ansi, 1, *store_);
+  EXPECT_TRUE(ImportRegData(ansi, 1, *store_));
   const std::string fromAnsi = Dump();
   ASSERT_FALSE(fromAnsi.empty());
-  store_ = std::make_unique<RegistryStore>(dir_ + "/registry16");
-  ImportRegData(Utf16(ansi), 1, *store_);
-  EXPECT_EQ(Dump(), fromAnsi);
+  int n = 0;
+  for (bool bigEndian : {false, true}) {
+    for (bool mark : {true, false}) {
+      SCOPED_TRACE(std::string(bigEndian ? "big" : "little") + (mark ? " with" : " without"));
+      store_ = std::make_unique<RegistryStore>(dir_ + "/registry16_" + std::to_string(n++));
+      EXPECT_TRUE(ImportRegData(Utf16(ansi, bigEndian, mark), 1, *store_));
+      EXPECT_EQ(Dump(), fromAnsi);
+    }
+  }
+}
+
+TEST_F(ImportRegFileTest, ZeroBytesThatAreNoUtf16AreRefusedWithALogLine) {
+  // Zero bytes at both even and odd places, and a binary file.
+  std::string mixed = Utf16("[HKEY_CURRENT_USER\\K]\r\n\"a\"=\"1\"\r\n", false, false);
+  mixed[1] = 'x';
+  mixed[4] = '\0';
+  EXPECT_FALSE(ImportRegData(mixed, 1, *store_));
+  EXPECT_FALSE(ImportRegData(std::string("\0\0\0\0\x01\x02", 6), 1, *store_));
+  EXPECT_FALSE(store_->KeyExists(HKCU, "K"));
+  std::ofstream(dir_ + "/setup.reg", std::ios::binary) << mixed;
+  testing::internal::CaptureStderr();
+  ImportRegFileFrom(dir_, "setup.reg", 1, *store_);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("setup.reg: not imported (neither ANSI nor UTF-16 text)"), std::string::npos)
+      << said;
+  EXPECT_FALSE(store_->KeyExists(HKCU, "K"));
 }
 
 TEST_F(ImportRegFileTest, LineEndsOfAllKinds) {
@@ -147,14 +174,20 @@ TEST_F(ImportRegFileTest, OddValueLines) {
       "\"n\"=dword: -10\n"    // strtol rules: blanks and a sign
       "\"h\"=dword:12zz\n"    // stops at the first non-digit
       "\"e\"=\"a\"=\"b\"\n"   // the first "= counts
-      "\"d\"=-\n",            // deletion form: skipped
+      "\"d\"=-\n"             // deletion form: skipped
+      "\"top\"=dword:80000000\n"  // every 32-bit value as it stands
+      "\"all\"=dword:ffffffff\n"
+      "\"wide\"=dword:1ffffffff\n",  // wider: clamped to 32 bits
       1, *store_);
   EXPECT_EQ(Text(HKCU, "K", "q"), "");
   EXPECT_EQ(Dword(HKCU, "K", "n"), 0xFFFFFFF0u);
   EXPECT_EQ(Dword(HKCU, "K", "h"), 0x12);
   EXPECT_EQ(Text(HKCU, "K", "e"), "a\"=\"b");
   EXPECT_FALSE(store_->ValueExists(HKCU, "K", "d"));
-  EXPECT_EQ(store_->ValueNames(HKCU, "K").size(), 4u);
+  EXPECT_EQ(Dword(HKCU, "K", "top"), 0x80000000u);
+  EXPECT_EQ(Dword(HKCU, "K", "all"), 0xFFFFFFFFu);
+  EXPECT_EQ(Dword(HKCU, "K", "wide"), 0xFFFFFFFFu);
+  EXPECT_EQ(store_->ValueNames(HKCU, "K").size(), 7u);
 }
 
 TEST_F(ImportRegFileTest, FilesFromTheFolder) {

@@ -138,6 +138,8 @@ TEST_F(HttpTest, PostResultByScenario) {
       {"ok", true},         {"oklower", true},   {"notfound", false}, {"nolength", true},
       {"huge", true},       {"negative", true},  {"short", true},     {"closeearly", false},
       {"reset", false},     {"silence", false},  {"endless", false},
+      // The status code decides, not the end of the line.
+      {"fakeok", false},    {"bare200", true},   {"noversion", false}, {"code2000", false},
   };
   for (const auto& c : cases) {
     ScriptedPeer peer(c.scenario, Record());

@@ -71,6 +71,14 @@ def answer(conn, scenario, request):
         send(b"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello")
     elif scenario == "oklower":
         send(b"HTTP/1.1 200 ok\r\nContent-Length: 2\r\n\r\nhi")
+    elif scenario == "fakeok":
+        send(b"HTTP/1.1 500 Not 200 OK\r\nContent-Length: 2\r\n\r\nno")
+    elif scenario == "bare200":
+        send(b"HTTP/1.0 200\r\nContent-Length: 2\r\n\r\nhi")
+    elif scenario == "noversion":
+        send(b"XTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhi")
+    elif scenario == "code2000":
+        send(b"HTTP/1.1 2000 OK\r\nContent-Length: 2\r\n\r\nhi")
     elif scenario == "notfound":
         send(b"HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found")
     elif scenario == "nolength":
