@@ -52,7 +52,7 @@ run() {
   [ -s "$work/peak" ] || { cat "$work/out" >&2; echo "$setting, $mode: the run failed" >&2; return 1; }
   local kb
   kb=$(tail -n 1 "$work/peak")
-  printf '%-16s %-18s peak resident %5.1f MiB (%d kB)\n' "$setting," "$mode:" \
+  printf '%-16s %-20s peak resident %5.1f MiB (%d kB)\n' "$setting," "$mode:" \
     "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "$kb"
 }
 
