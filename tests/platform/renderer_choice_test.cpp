@@ -47,11 +47,13 @@ class PrivateXServer {
     if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
-    char buffer[32] = {};
-    ssize_t n = 0;
-    if (pid_) n = read(fds[0], buffer, sizeof buffer - 1);
+    // The number comes once the server listens, then a line end; the pipe
+    // stays open until that end (the server gives up when it cannot write).
+    std::string number;
+    char c = 0;
+    while (pid_ && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
-    if (n > 0) display_ = ":" + std::string(buffer, static_cast<size_t>(n - (buffer[n - 1] == '\n')));
+    if (c == '\n' && !number.empty()) display_ = ":" + number;
   }
   ~PrivateXServer() {
     if (pid_ <= 0) return;
@@ -116,8 +118,10 @@ TEST(RendererChoice, WindowsOnAnXServerWithoutACardLeaveNoOpenGlMapped) {
       spec.width = 640;
       spec.height = 480;
       spec.fullscreen = fullscreen;
+      std::string error;
+      ASSERT_TRUE(backend->OpenDisplay(&error)) << error;
       const int id = backend->CreateNativeWindow(spec);
-      ASSERT_GT(id, 0);
+      ASSERT_GT(id, 0) << SDL_GetError();
       backend->ShowNativeWindow(id, true);
       EXPECT_TRUE(backend->PresentPicture(id, view));
       SDL_Window* window = SDL_GetWindowFromID(static_cast<Uint32>(id));
