@@ -26,6 +26,12 @@ extern char** environ;
 
 using namespace platform;
 
+#if defined(__SANITIZE_ADDRESS__)
+// On X, SDL's input method support loads the D-Bus library, which keeps
+// allocations of its own to the end of the process (SDL never shuts it down).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 namespace {
 
 // Xvfb on a display of its own choosing, stopped at the end of the scope.
