@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 extern char** environ;
@@ -74,9 +75,9 @@ bool GraphicsDeviceOpenable() {
   if (!dri) return false;
   bool found = false;
   while (dirent* entry = readdir(dri)) {
-    if (std::strncmp(entry->d_name, "renderD", 7) != 0 && std::strncmp(entry->d_name, "card", 4) != 0)
-      continue;
-    const std::string path = std::string("/dev/dri/") + entry->d_name;
+    const char* name = entry->d_name;
+    if (std::strncmp(name, "renderD", 7) != 0 && std::strncmp(name, "card", 4) != 0) continue;
+    const std::string path = std::string("/dev/dri/") + name;
     if (access(path.c_str(), R_OK | W_OK) == 0) {
       found = true;
       break;

@@ -1,10 +1,10 @@
 // The SDL2 backend. Video starts with the first window (or the first question
 // about the desktop). Each window has a renderer and one streaming texture of
-// the presented picture's size and pixel format, or, where a renderer
-// would draw in software anyway (decided before one is made, see
-// RendererProbe.h), no renderer: the picture is copied straight into the window's
-// surface, one copy and no clearing of the whole window every frame, and
-// only its rectangle is updated. The picture is drawn scaled
+// the presented picture's size and pixel format, or, where a renderer would
+// draw in software anyway (decided before one is made, RendererProbe.h), no
+// renderer: the picture is copied straight into the window's surface, one
+// copy and no clearing of the whole window every frame, and only its
+// rectangle is updated. The picture is drawn scaled
 // by the largest whole factor that fits the window, centred on black, or,
 // when even factor 1 does not fit, scaled down with its aspect kept. Mouse
 // positions are mapped back through the same rectangle into client

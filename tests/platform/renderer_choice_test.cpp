@@ -156,8 +156,9 @@ TEST(RendererChoice, SoftwareRasterisersAreKnownByName) {
   for (const char* name : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Software Rasterizer",
                            "Mesa X11 swrast"})
     EXPECT_TRUE(IsSoftwareGlRenderer(name)) << name;
-  for (const char* name : {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)",
-                           "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "NVIDIA GeForce GTX 1060/PCIe/SSE2", ""})
+  for (const char* name :
+       {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)",
+        "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "NVIDIA GeForce GTX 1060/PCIe/SSE2", ""})
     EXPECT_FALSE(IsSoftwareGlRenderer(name)) << name;
 }
 
