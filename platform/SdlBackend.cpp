@@ -1,10 +1,10 @@
 // The SDL2 backend. Video starts with the first window (or the first question
 // about the desktop). Each window has a renderer and one streaming texture of
-// the presented picture's size and pixel format, or, where the renderer
-// would draw in software anyway (SDL's own, or OpenGL on a software
-// rasteriser), no renderer: the picture is copied straight into the window's
-// surface, one copy and no clearing of the whole window every frame, and
-// only its rectangle is updated. The picture is drawn scaled
+// the presented picture's size and pixel format, or, where a renderer would
+// draw in software anyway (decided before one is made, RendererProbe.h), no
+// renderer: the picture is copied straight into the window's surface, one
+// copy and no clearing of the whole window every frame, and only its
+// rectangle is updated. The picture is drawn scaled
 // by the largest whole factor that fits the window, centred on black, or,
 // when even factor 1 does not fit, scaled down with its aspect kept. Mouse
 // positions are mapped back through the same rectangle into client
@@ -27,6 +27,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+
+#include "platform/RendererProbe.h"
 
 namespace platform {
 namespace {
@@ -296,7 +298,8 @@ class SdlBackend : public Backend {
       std::fprintf(stderr, "tilvaran: cannot create a window: %s\n", SDL_GetError());
       return 0;
     }
-    w.renderer = SDL_CreateRenderer(w.window, -1, 0);
+    if (useRenderer_ < 0) useRenderer_ = RendererDrawsOnHardware() ? 1 : 0;
+    if (useRenderer_) w.renderer = SDL_CreateRenderer(w.window, -1, 0);
     if (!w.renderer || DrawsInSoftware(w.renderer)) {
       if (w.renderer) SDL_DestroyRenderer(w.renderer);
       w.renderer = nullptr;
@@ -478,9 +481,8 @@ class SdlBackend : public Backend {
     return SDL_Rect{(outW - w) / 2, (outH - h) / 2, w, h};
   }
 
-  // Whether a renderer draws in software: SDL's own, or OpenGL on one of
-  // Mesa's software rasterisers (what an X server without a graphics card
-  // offers), which costs far more than copying into the window's surface.
+  // Whether a renderer made after all draws in software: SDL's own, or
+  // OpenGL on a software rasteriser (RendererProbe.h).
   static bool DrawsInSoftware(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
@@ -490,8 +492,7 @@ class SdlBackend : public Backend {
     using GetString = const unsigned char* (*)(unsigned);
     auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     const auto* name = getString ? reinterpret_cast<const char*>(getString(0x1F01)) : nullptr;
-    return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
-                    std::strstr(name, "Software Rasterizer") || std::strstr(name, "swrast"));
+    return name && IsSoftwareGlRenderer(name);
   }
 
   // Copies the picture into the window's surface at its rectangle (scaled
@@ -722,6 +723,7 @@ class SdlBackend : public Backend {
   bool videoUp_ = false;
   bool triedVideo_ = false;
   bool forgotten_ = false;  // the display is gone: no call into SDL any more
+  int useRenderer_ = -1;  // whether windows take a renderer; -1 until the first window
   std::string videoError_;
   std::map<int, SdlWindow> windows_;
   std::map<CursorKind, SDL_Cursor*> cursors_;

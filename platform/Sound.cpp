@@ -118,7 +118,14 @@ Mix_Chunk* LoadChunk(SDL_RWops* rw) {
     SDL_RWclose(rw);
     return nullptr;
   }
-  return Mix_LoadWAV_RW(rw, 1);
+  Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+  // The converted samples sit at the front of the converter's work buffer,
+  // which is made for its largest step (several times the result): only
+  // the samples are kept.
+  if (chunk != nullptr && chunk->allocated && chunk->alen > 0) {
+    if (void* kept = SDL_realloc(chunk->abuf, chunk->alen)) chunk->abuf = static_cast<Uint8*>(kept);
+  }
+  return chunk;
 }
 
 int32_t StartChannel(int32_t channel, FSOUND_SAMPLE* sample, bool paused) {

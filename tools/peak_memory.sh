@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Peak resident memory of the real program with a dealt board: runs
-# build/<type>/run/tilvaran headless (SDL's dummy drivers, fixed time steps)
-# over a temporary run folder, twice: a first start (a new player, the game's
-# own full-screen mode of 16 bits, RGB565) and a second start of that player
-# in a window on the 32-bit desktop (the registry's full-screen flag
-# cleared), each dealing a Classic board and idling on it. Prints the maximum
-# resident set size of each run (GNU time's %M).
+# build/<type>/run/tilvaran (fixed time steps) over a temporary run folder,
+# twice per setting: a first start (a new player, the game's own full-screen
+# mode of 16 bits, RGB565) and a second start of that player in a window on
+# the 32-bit desktop (the registry's full-screen flag cleared), each dealing
+# a Classic board and idling on it. Prints the maximum resident set size of
+# each run (GNU time's %M, the program alone) for three settings:
+#   x11, sound      the way a player runs it: a private X server (xvfb-run,
+#                   1024 x 768 x 24) and sound on SDL's disk driver (every
+#                   sound loaded and mixed, written to /dev/null)
+#   headless, sound SDL's dummy video driver, sound on the disk driver
+#   headless, mute  SDL's dummy video and audio drivers (no sound is loaded)
+# The x11 setting is skipped with a note when xvfb-run is missing.
 # Usage: tools/peak_memory.sh [first-run script, default tools/peak_memory.script]
 #          [build folder, default build/release]
 #          [second-run script, default tools/peak_memory_returning.script]
@@ -15,11 +21,11 @@ script=$(realpath "${1:-tools/peak_memory.script}")
 build=${2:-build/release}
 again=$(realpath "${3:-tools/peak_memory_returning.script}")
 [ -d "$build" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target tilvaran tilvaran_content -j 8 >/dev/null
+cmake --build "$build" --target tilvaran tilvaran_content -j 4 >/dev/null
 
 work=$(mktemp -d /tmp/tilvaran_memory_XXXXXX)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/run" "$work/config" "$work/data" "$work/runtime"
+mkdir -p "$work/run" "$work/runtime"
 chmod 700 "$work/runtime"
 for entry in "$build"/run/*; do
   name=$(basename "$entry")
@@ -27,17 +33,39 @@ for entry in "$build"/run/*; do
   ln -s "$(realpath "$entry")" "$work/run/$name"
 done
 
+# run SETTING MODE SCRIPT
 run() {
-  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TILVARAN_FIXED_STEP=1 \
-    TILVARAN_DATA="$work/run" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-    XDG_RUNTIME_DIR="$work/runtime" \
-    TILVARAN_SCRIPT="$2" \
-    timeout -s KILL 180 /usr/bin/time -f "%M" -o "$work/peak_$1" "$build/run/tilvaran"
-  echo "$1: peak resident $(( $(cat "$work/peak_$1") / 1024 )) MB ($(cat "$work/peak_$1") kB)"
+  local setting=$1 mode=$2 moves=$3
+  local env=(-u SDL_VIDEODRIVER TILVARAN_FIXED_STEP=1 TILVARAN_DATA="$work/run" XDG_CONFIG_HOME="$work/config"
+             XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime" TILVARAN_SCRIPT="$moves"
+             SDL_DISKAUDIOFILE=/dev/null)
+  local launch=()
+  case "$setting" in
+    "x11, sound") env+=(SDL_AUDIODRIVER=disk)
+                  launch=(xvfb-run -a -s "-screen 0 1024x768x24") ;;
+    "headless, sound") env+=(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk) ;;
+    *) env+=(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy) ;;
+  esac
+  rm -f "$work/peak"
+  env "${env[@]}" timeout -s KILL 300 "${launch[@]}" \
+    /usr/bin/time -f "%M" -o "$work/peak" "$build/run/tilvaran" >"$work/out" 2>&1 || true
+  [ -s "$work/peak" ] || { cat "$work/out" >&2; echo "$setting, $mode: the run failed" >&2; return 1; }
+  local kb
+  kb=$(tail -n 1 "$work/peak")
+  printf '%-16s %-20s peak resident %5.1f MiB (%d kB)\n' "$setting," "$mode:" \
+    "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "$kb"
 }
 
-run rgb565 "$script"
-registry="$work/config/tilvaran/registry"
-[ -f "$registry" ] || { echo "the first run wrote no registry store" >&2; exit 1; }
-sed -i 's/^V 4 fullscreen %01%00%00%00$/V 4 fullscreen %00%00%00%00/' "$registry"
-run 32bit "$again"
+for setting in "x11, sound" "headless, sound" "headless, mute"; do
+  if [ "$setting" = "x11, sound" ] && ! command -v xvfb-run >/dev/null; then
+    echo "x11, sound: skipped (xvfb-run is missing: apt-get install xvfb)"
+    continue
+  fi
+  rm -rf "$work/config" "$work/data"
+  mkdir -p "$work/config" "$work/data"
+  run "$setting" "rgb565 full screen" "$script"
+  registry="$work/config/tilvaran/registry"
+  [ -f "$registry" ] || { echo "the first run wrote no registry store" >&2; exit 1; }
+  sed -i 's/^V 4 fullscreen %01%00%00%00$/V 4 fullscreen %00%00%00%00/' "$registry"
+  run "$setting" "32-bit window" "$again"
+done

@@ -56,6 +56,14 @@ class ResourceMap {
     return it == map_.end() ? nullptr : it->second;
   }
   bool Contains(const std::string& name) const { return map_.count(name) != 0; }
+  // Drops the name and the reference on its object.
+  void Erase(const std::string& name) {
+    auto it = map_.find(name);
+    if (it == map_.end()) return;
+    T* object = it->second;
+    map_.erase(it);
+    if (object != nullptr) ResourceRelease(object);
+  }
   size_t Size() const { return map_.size(); }
   void Clear() {
     while (!map_.empty()) {

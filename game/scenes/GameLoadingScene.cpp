@@ -75,6 +75,9 @@ void GameLoadingScene::OnEnter() {
 
 void GameLoadingScene::OnLeave() {
   RemoveAllChildren();
+  // The loading screen's picture is drawn by this scene alone, which is left
+  // once, when the loaded game begins: its memory goes back.
+  if (ResourceManager* manager = GetResourceManager()) manager->Images().Erase("IMAGE_LOADSCREEN");
   if (GetApplication()->GetInput() != nullptr) GetApplication()->GetInput()->RemoveListener(this);
 }
 

@@ -1,6 +1,7 @@
 // The sound system: a refused output, samples from the archive and the disk,
 // playing with volumes, the music stream and its fade.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <string>
@@ -127,6 +128,30 @@ TEST_F(AudibleSound, SamplesFromArchiveAndDiskPlayWithVolumes) {
   EXPECT_EQ(sound.PlaySample(3, 255), -1);
   EXPECT_EQ(sound.PlaySample(-1, 255), -1);
   EXPECT_EQ(LogSince(mark), "ERROR: Sample not found! (3)\nERROR: Sample not found! (-1)\n");
+}
+
+// A sample converted to the mixer's format (22050 Hz mono to 44100 Hz
+// stereo, 16 bits) holds its converted samples and little more: not the
+// converter's work buffer, which is several times larger.
+TEST_F(AudibleSound, LoadedSamplesKeepOnlyTheirConvertedSamples) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's allocator does not count into mallinfo2";
+#else
+  WriteFile("sounds/long.wav", Wav(22050));
+  SoundSystem sound(0, 44100, 32);
+  ASSERT_TRUE(sound.IsAvailable());
+  auto allocated = [] {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+  };
+  const size_t before = allocated();
+  ASSERT_EQ(sound.LoadSample(nullptr, "sounds/long.wav", 0, platform::FSOUND_NORMAL), 0);
+  const size_t held = allocated() - before;
+  const size_t converted = 44100 * 2 * 2;
+  EXPECT_GE(held, converted);
+  EXPECT_LT(held, converted + converted / 4);
+  EXPECT_GE(sound.PlaySample(0, 255), 0);
+#endif
 }
 
 TEST_F(AudibleSound, MusicStreamAndFade) {

@@ -11,6 +11,7 @@
 #include "engine/app/Application.h"
 #include "engine/display/DisplayWindow.h"
 #include "engine/resources/PropertyManager.h"
+#include "engine/resources/ResourceManager.h"
 #include "engine/gui/BoxLabel.h"
 #include "engine/gui/Button.h"
 #include "engine/gui/SimpleLabel.h"
@@ -55,6 +56,8 @@ TEST(GameEndToEnd, LoadsBehindTheBarAndOpensTheMenuOnTheClickAfterLoading) {
       WaitForScene("SCENE_MENU", 5),
       WaitFrames(40),
       Do([](Player& p) {
+        if (GetResourceManager()->LookupImage("IMAGE_LOADSCREEN") != nullptr)
+          p.Fail("the loading screen's picture is still held in the menu");
         p.Note("WELCOME " + LabelText(p, "WELCOME_LABEL_NAME"));
         p.Note("CHANGE " + LabelText(p, "CHANGE_LABEL"));
         for (const char* name : {"SHOW_EURO_SIGN_BUTTON", "SHOW_CHINA_SIGN_BUTTON", "BUTTON_CLASSIC",
