@@ -1,7 +1,8 @@
 // End to end: where things stand on the play screen of the real game with
 // the content set. The pause dialog from the in-game menu stands at the top
 // edge in every frame it is seen; the Arcade pop-ups of the highest points
-// and the highest combo stay on the screen and off the status captions; the
+// and the highest combo stay on the screen and off the status captions (the
+// combo off the whole bottom bar); the
 // tooltips of the button bar, the game menu and the start dialog cover none
 // of the controls beside the one they explain; every frame of play, with
 // removals, a hint, an undo, a shuffle and the pause, draws every pixel.
@@ -248,6 +249,7 @@ TEST(PlayScreenLayout, ArcadePopupsOfTheHighestPointsAndComboStayOnTheScreenAndO
                                     BoxOf(props.GetRectangle("RECT_ARCADE_LABEL_LEVEL_BOUNDS")),
                                     BoxOf(props.GetRectangle("RECT_ARCADE_LABEL_TILES_BOUNDS"))};
             const Box score = BoxOf(props.GetRectangle("RECT_ARCADE_LABEL_SCORE_BOUNDS"));
+            const int32_t barTop = props.GetInteger("INT_GAME_BAR_TOP");
             const std::string message = props.GetString("MESSAGE_ARCADE_COMBO");
             const std::string comboText = message.substr(0, message.find('%'));
             Component* layer = view->GetEffectLayer();
@@ -259,8 +261,10 @@ TEST(PlayScreenLayout, ArcadePopupsOfTheHighestPointsAndComboStayOnTheScreenAndO
               const bool combo = label->GetText().rfind(comboText, 0) == 0;
               if (label->GetFont()->GetTextWidth(label->GetText()) > box.w) p.Fail(what + ": its text is wider");
               if (box.x < 0 || box.x + box.w > 640) p.Fail(what + ": off the screen's sides");
-              // The combo climbs from the score and stays whole on the screen.
+              // The combo climbs from above the score and stays whole on the
+              // screen, clear of the bottom bar.
               if (combo && !box.OnScreen()) p.Fail(what + ": off the screen");
+              if (combo && box.y + box.h > barTop) p.Fail(what + ": on the bottom bar");
               for (const Box& caption : captions)
                 if (box.Overlaps(caption)) p.Fail(what + ": over the status label at " + caption.Text());
               if (!combo && box.Overlaps(score)) p.Fail(what + ": over the score");
