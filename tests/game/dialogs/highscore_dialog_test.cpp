@@ -204,11 +204,15 @@ TEST_F(HighScoreDialogTest, TabsSwapThePagesAndEachKeepsItsLayout) {
 // "12/19/2026", ISO "2026-12-19"), whatever its digits, fits its column, and
 // the columns stand apart from each other inside the page.
 TEST_F(HighScoreDialogTest, DatesOfEveryNumericFormFitTheirColumn) {
+  for (ClassicHighScore* e : settings_->GetClassicHighScores()) e->date = "19.12.2026";
+  for (ArcadeHighScore* e : settings_->GetArcadeHighScores()) e->date = "19.12.2026";
   Open(0, a_);
   for (int32_t mode : {0, 1}) {
     if (mode == 1) Click("BUTTON_HIGHSCORE_ARCADE");
     HighScorePage* page = Shown();
     ASSERT_NE(page, nullptr);
+    dialog_capture::KeepCapture(stage_->target, mode == 0 ? "highscore_classic_dates" : "highscore_arcade_dates");
+    EXPECT_EQ(Text("DATELABEL0"), "19.12.2026") << mode;
     SimpleLabel* date = Label("DATELABEL0");
     ASSERT_NE(date, nullptr);
     for (char d = '0'; d <= '9'; ++d) {
