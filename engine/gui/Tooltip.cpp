@@ -110,18 +110,6 @@ void Tooltip::Layout() {
 
 namespace {
 
-bool Inside(const Component* c, const Component* ancestor) {
-  for (; c != nullptr; c = c->GetParent())
-    if (c == ancestor) return true;
-  return false;
-}
-
-bool ShownUpTo(const Component* c, const Component* root) {
-  for (; c != nullptr && c != root; c = c->GetParent())
-    if (c->IsVisible() == 0) return false;
-  return true;
-}
-
 // What a control shows: a label only the width of its text (on one line),
 // placed as the label aligns it.
 Rect ShownRect(Container* control) {
@@ -156,12 +144,12 @@ std::vector<Rect> Tooltip::OtherControls() const {
   while (it.HasNext()) {
     Component* c = it.Next();
     auto* control = dynamic_cast<Container*>(c);
-    if (control == nullptr || Inside(c, manager) || (explained != nullptr && Inside(c, explained))) continue;
+    if (control == nullptr || IsWithin(c, manager) || (explained != nullptr && IsWithin(c, explained))) continue;
     const auto* label = dynamic_cast<SimpleLabel*>(c);
     const bool counts = dynamic_cast<Button*>(c) != nullptr || dynamic_cast<ToggleButton*>(c) != nullptr ||
                         dynamic_cast<Slider*>(c) != nullptr || dynamic_cast<ListBox*>(c) != nullptr ||
                         (label != nullptr && !label->GetText().empty());
-    if (!counts || !ShownUpTo(c, page)) continue;
+    if (!counts || !IsShownWithin(c, page)) continue;
     const Rect r = ShownRect(control);
     if (r.width > 0 && r.height > 0) controls.push_back(r);
   }

@@ -68,18 +68,6 @@ Container* ById(Player& p, int32_t id) {
   return view != nullptr ? dynamic_cast<Container*>(FindComponentByID(view, id)) : nullptr;
 }
 
-bool Inside(const Component* c, const Component* ancestor) {
-  for (; c != nullptr; c = c->GetParent())
-    if (c == ancestor) return true;
-  return false;
-}
-
-bool ShownUpTo(const Component* c, const Component* root) {
-  for (; c != nullptr && c != root; c = c->GetParent())
-    if (c->IsVisible() == 0) return false;
-  return true;
-}
-
 // Where on a control the mouse rests: its middle, just inside its lower
 // left corner, just inside its upper right corner.
 enum class Rest { Middle, LowerLeft, UpperRight };
@@ -139,7 +127,8 @@ Step TooltipClearOfTheControlsBeside(const std::string& what, std::function<Cont
     while (controls.HasNext()) {
       Component* next = controls.Next();
       auto* other = dynamic_cast<Container*>(next);
-      if (other == nullptr || Inside(next, s->control) || Inside(next, owner) || !ShownUpTo(next, page)) continue;
+      if (other == nullptr || IsWithin(next, s->control) || IsWithin(next, owner) || !IsShownWithin(next, page))
+        continue;
       auto* label = dynamic_cast<SimpleLabel*>(next);
       if (dynamic_cast<Button*>(other) == nullptr && dynamic_cast<ToggleButton*>(other) == nullptr &&
           dynamic_cast<Slider*>(other) == nullptr && dynamic_cast<ListBox*>(other) == nullptr &&
