@@ -24,9 +24,9 @@ int CharCount(const std::string& s) {
   return static_cast<int>(std::count_if(s.begin(), s.end(), [](char c) { return !IsContinuation(c); }));
 }
 
-// The byte offset after `count` characters of s from `start`.
-size_t Advance(const std::string& s, size_t start, int count) {
-  size_t i = start;
+// The byte offset after the first `count` characters of s.
+size_t Advance(const std::string& s, int count) {
+  size_t i = 0;
   while (i < s.size() && count > 0) {
     ++i;
     while (i < s.size() && IsContinuation(s[i])) ++i;
@@ -57,7 +57,7 @@ void WrapParagraph(const std::string& paragraph, int columns, std::vector<std::s
         line.clear();
         lineChars = 0;
       }
-      const size_t cut = Advance(word, 0, columns);
+      const size_t cut = Advance(word, columns);
       lines.push_back(word.substr(0, cut));
       word.erase(0, cut);
       wordChars -= columns;
@@ -96,7 +96,7 @@ std::string WrapMessageText(const std::string& text, int columns, int maxLines) 
   if (static_cast<int>(lines.size()) > maxLines) {
     lines.resize(static_cast<size_t>(maxLines));
     std::string& last = lines.back();
-    last.erase(Advance(last, 0, columns - 3));
+    last.erase(Advance(last, columns - 3));
     last += "...";
   }
   std::string out;
