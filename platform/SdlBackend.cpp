@@ -28,6 +28,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/MessageText.h"
 #include "platform/RendererProbe.h"
 
 namespace platform {
@@ -435,7 +436,15 @@ class SdlBackend : public Backend {
       Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
       if ((type & 0xF0) == MB_ICONERROR) flags = SDL_MESSAGEBOX_ERROR;
       if ((type & 0xF0) == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
-      SDL_MessageBoxData data{flags, nullptr, caption.c_str(), text.c_str(), count, buttons, nullptr};
+      // The box takes the width of its longest line and is centred on the
+      // screen: the text is wrapped so that the whole box stays on it.
+      SDL_Rect screen{0, 0, 640, 480};
+      if (SDL_GetDisplayUsableBounds(0, &screen) != 0 || screen.w <= 0 || screen.h <= 0)
+        screen = SDL_Rect{0, 0, 640, 480};
+      int columns = 0, lines = 0;
+      MessageTextLimits(screen.w, screen.h, &columns, &lines);
+      const std::string shown = WrapMessageText(text, columns, lines);
+      SDL_MessageBoxData data{flags, nullptr, caption.c_str(), shown.c_str(), count, buttons, nullptr};
       int answer = 0;
       box_signals::WhileABoxWaits signals;
       if (SDL_ShowMessageBox(&data, &answer) == 0 && answer > 0 && !box_signals::g_endRequested)

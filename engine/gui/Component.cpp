@@ -334,3 +334,15 @@ Component* FindComponentByID(Component* root, int32_t id) {
   }
   return nullptr;
 }
+
+bool IsWithin(const Component* c, const Component* ancestor) {
+  for (; c != nullptr; c = c->GetParent())
+    if (c == ancestor) return true;
+  return false;
+}
+
+bool IsShownWithin(const Component* c, const Component* root) {
+  for (; c != nullptr && c != root; c = c->GetParent())
+    if (c->IsVisible() == 0) return false;
+  return true;
+}

@@ -262,3 +262,7 @@ class ComponentIterator {
 // (exact) or ID; null when root is null or nothing matches.
 Component* FindComponentByName(Component* root, const std::string& name);
 Component* FindComponentByID(Component* root, int32_t id);
+// Whether c is the ancestor or lies below it.
+bool IsWithin(const Component* c, const Component* ancestor);
+// Whether c and each of its parents below root are visible.
+bool IsShownWithin(const Component* c, const Component* root);

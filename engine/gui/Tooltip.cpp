@@ -3,8 +3,12 @@
 
 #include <algorithm>
 
+#include "engine/display/BitmapFont.h"
+#include "engine/gui/Button.h"
 #include "engine/gui/GuiDisplay.h"
+#include "engine/gui/ListBox.h"
 #include "engine/gui/SimpleLabel.h"
+#include "engine/gui/Slider.h"
 #include "engine/gui/WidgetHost.h"
 
 namespace {
@@ -100,6 +104,95 @@ void Tooltip::Layout() {
   } else if (boxY_ + boxHeight_ > screenHeight - m) {
     boxY_ = mouseY_ - boxHeight_;
     if (boxY_ > screenHeight - m) boxY_ = screenHeight - m;
+  }
+  KeepClearOfOtherControls();
+}
+
+namespace {
+
+// What a control shows: a label only the width of its text (on one line),
+// placed as the label aligns it.
+Rect ShownRect(Container* control) {
+  Rect r(control->GetScreenX(), control->GetScreenY(), control->GetWidth(), control->GetHeight());
+  auto* label = dynamic_cast<SimpleLabel*>(control);
+  if (label == nullptr || label->GetFont() == nullptr) return r;
+  const int32_t text = label->GetFont()->GetTextWidth(label->GetText());
+  if (text >= r.width) return r;
+  if (label->GetAlignH() == ALIGNH_CENTER) r.x += (r.width - text) / 2;
+  if (label->GetAlignH() == ALIGNH_RIGHT) r.x += r.width - text;
+  r.width = text;
+  return r;
+}
+
+int64_t OverlapArea(const Rect& a, const Rect& b) {
+  const int64_t w = std::min<int64_t>(int64_t{a.x} + a.width, int64_t{b.x} + b.width) - std::max(a.x, b.x);
+  const int64_t h = std::min<int64_t>(int64_t{a.y} + a.height, int64_t{b.y} + b.height) - std::max(a.y, b.y);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+}  // namespace
+
+std::vector<Rect> Tooltip::OtherControls() const {
+  std::vector<Rect> controls;
+  // The tooltip is drawn by its manager, which lies on the page whose
+  // controls it explains.
+  Component* manager = GetParent();
+  Component* page = manager != nullptr ? manager->GetParent() : nullptr;
+  auto* explained = dynamic_cast<Component*>(source_);
+  if (page == nullptr) return controls;
+  ComponentIterator it(page);
+  while (it.HasNext()) {
+    Component* c = it.Next();
+    auto* control = dynamic_cast<Container*>(c);
+    if (control == nullptr || IsWithin(c, manager) || (explained != nullptr && IsWithin(c, explained))) continue;
+    const auto* label = dynamic_cast<SimpleLabel*>(c);
+    const bool counts = dynamic_cast<Button*>(c) != nullptr || dynamic_cast<ToggleButton*>(c) != nullptr ||
+                        dynamic_cast<Slider*>(c) != nullptr || dynamic_cast<ListBox*>(c) != nullptr ||
+                        (label != nullptr && !label->GetText().empty());
+    if (!counts || !IsShownWithin(c, page)) continue;
+    const Rect r = ShownRect(control);
+    if (r.width > 0 && r.height > 0) controls.push_back(r);
+  }
+  return controls;
+}
+
+void Tooltip::KeepClearOfOtherControls() {
+  if (source_ == nullptr) return;
+  const std::vector<Rect> controls = OtherControls();
+  if (controls.empty()) return;
+  Rect at;
+  source_->GetScreenRect(at);
+  const int32_t screenWidth = widget_host::ScreenWidth();
+  const int32_t screenHeight = widget_host::ScreenHeight();
+  const int32_t m = screenMargin_;
+  const int32_t gap = 4;
+  // Where the box may go: at the mouse first, then above, below, right and
+  // left of the control it explains; the first that covers no other control
+  // wins, else the one that covers the least.
+  const int32_t leftX = at.x, centreX = at.x + (at.width - boxWidth_) / 2, rightX = at.x + at.width - boxWidth_;
+  const int32_t aboveY = at.y - gap - boxHeight_, belowY = at.y + at.height + gap;
+  const int32_t middleY = at.y + (at.height - boxHeight_) / 2;
+  const int32_t places[][2] = {{boxX_, boxY_},
+                               {leftX, aboveY},
+                               {centreX, aboveY},
+                               {rightX, aboveY},
+                               {leftX, belowY},
+                               {centreX, belowY},
+                               {rightX, belowY},
+                               {at.x + at.width + gap, middleY},
+                               {at.x - gap - boxWidth_, middleY}};
+  int64_t best = -1;
+  for (const auto& place : places) {
+    const Rect box(std::clamp(place[0], m, std::max(m, screenWidth - m - boxWidth_)),
+                   std::clamp(place[1], m, std::max(m, screenHeight - m - boxHeight_)), boxWidth_, boxHeight_);
+    int64_t covered = 0;
+    for (const Rect& control : controls) covered += OverlapArea(box, control);
+    if (best < 0 || covered < best) {
+      best = covered;
+      boxX_ = box.x;
+      boxY_ = box.y;
+    }
+    if (covered == 0) break;
   }
 }
 

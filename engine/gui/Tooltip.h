@@ -1,6 +1,6 @@
 // Tooltips: the TooltipManager finds the region under the resting mouse and,
 // after its delay, hands it to its Tooltip, which shows the region's text in
-// a translucent box below the mouse.
+// a translucent box below the mouse, clear of the page's other controls.
 #pragma once
 
 #include <cstdint>
@@ -49,7 +49,10 @@ class Tooltip : public TooltipBase {
   virtual int32_t GetMaxWidth() const { return maxWidth_; }
   // Stored only: the box takes the text's own width.
   virtual void SetMaxWidth(int32_t width);
-  // Places the box below the mouse, inside the screen's margins.
+  // Places the box below the mouse, inside the screen's margins; when it
+  // would cover another control of its page (a button, toggle, slider, list
+  // or a label with text), above, below, right or left of the control it
+  // explains, wherever it covers none (else the least).
   virtual void Layout();
 
   void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
@@ -65,6 +68,9 @@ class Tooltip : public TooltipBase {
   void RestoreSelf() override;
 
  private:
+  std::vector<Rect> OtherControls() const;
+  void KeepClearOfOtherControls();
+
   TooltipSource* source_ = nullptr;
   Bitmap* background_ = nullptr;
   uint8_t alpha_ = 200;

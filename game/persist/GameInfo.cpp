@@ -296,10 +296,31 @@ std::string MakeSafeFileName(const std::string& name) {
   return safe;
 }
 
+std::string Latin1ToUtf8(const std::string& text) {
+  std::string utf8;
+  utf8.reserve(text.size() * 2);
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x80) {
+      utf8 += c;
+    } else {
+      utf8 += static_cast<char>(0xC0 | (u >> 6));
+      utf8 += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  return utf8;
+}
+
 std::string GetSaveGameFileName(const std::string& player, int32_t mode) {
-  if (mode == 0) return "savegames/" + MakeSafeFileName(player) + "_classic.sav";
-  if (mode == 1) return "savegames/" + MakeSafeFileName(player) + "_arcade.sav";
-  return std::string();
+  const char* suffix = mode == 0 ? "_classic.sav" : mode == 1 ? "_arcade.sav" : nullptr;
+  if (suffix == nullptr) return std::string();
+  const std::string safe = MakeSafeFileName(player);
+  const std::string name = "savegames/" + Latin1ToUtf8(safe) + suffix;
+  // Files of earlier versions carry the name's Latin-1 bytes; such a file
+  // goes on being read and written until its game ends.
+  const std::string earlier = "savegames/" + safe + suffix;
+  if (earlier != name && !FileExists(name) && FileExists(earlier)) return earlier;
+  return name;
 }
 
 void DeleteSaveGame(const std::string& fileName) {

@@ -120,8 +120,12 @@ constexpr size_t kMaxPlayerName = 24;
 // The name with every space, control byte and '"', '*', '/', ':', '<', '>',
 // '?', '\', '|' replaced by '_', cut to kMaxPlayerName characters.
 std::string MakeSafeFileName(const std::string& name);
+// The Latin-1 text as UTF-8.
+std::string Latin1ToUtf8(const std::string& text);
 // "savegames/<safe name>_classic.sav" for mode 0, "..._arcade.sav" for mode
-// 1, "" for any other mode.
+// 1, "" for any other mode. The player's name is Latin-1; on disk it is
+// written as UTF-8. A file under the name's Latin-1 bytes (written by
+// earlier versions) is named instead while no UTF-8 one exists.
 std::string GetSaveGameFileName(const std::string& player, int32_t mode);
 
 // Deletes the file when it exists; raises GameTextException "ERROR: Could

@@ -196,7 +196,8 @@ void MenuScene::UpdateProfileDisplay() {
     SimpleLabel* label = dynamic_cast<SimpleLabel*>(FindComponentByName(page_, line.label));
     if (label == nullptr) continue;
     label->SetFontColor(static_cast<uint32_t>(Props()->GetInteger("COLOR_LABEL_MAINMENU")));
-    label->SetText(FormatGameText(Props()->GetString(line.message), {name}));
+    // Without a player there is nobody to greet: the lines stay empty.
+    label->SetText(profile != nullptr ? FormatGameText(Props()->GetString(line.message), {name}) : "");
   }
   const char* const icons[] = {"SAVEGAMEICON_CLASSIC", "SAVEGAMEICON_ARCADE"};
   const char* const points[] = {"POINT_SAVEGAME_ICON_CLASSIC", "POINT_SAVEGAME_ICON_ARCADE"};
@@ -222,20 +223,20 @@ void MenuScene::UpdateProfileDisplay() {
 
 void MenuScene::RebuildSignButtons() {
   if (page_ == nullptr) return;
-  UserProfile* profile = CurrentProfile();
-  const int32_t western = profile != nullptr ? profile->westernSign : 0;
-  const int32_t chinese = profile != nullptr ? profile->chineseSign : 0;
-  GameResources* resources = Resources();
-  const std::string euroImage =
-      "BUTTON" + TableEntry(resources ? resources->euroSignImageNames : nullptr, western);
-  const std::string chinaImage =
-      "BUTTON" + TableEntry(resources ? resources->chinaSignImageNames : nullptr, chinese);
   Widget* euro = dynamic_cast<Widget*>(FindComponentByName(page_, "SHOW_EURO_SIGN_BUTTON"));
   Widget* china = dynamic_cast<Widget*>(FindComponentByName(page_, "SHOW_CHINA_SIGN_BUTTON"));
   if (euro != nullptr && china != nullptr) {
     page_->Remove(euro);
     page_->Remove(china);
   }
+  // Without a player there is no birth date, so there are no signs to show.
+  UserProfile* profile = CurrentProfile();
+  if (profile == nullptr) return;
+  GameResources* resources = Resources();
+  const std::string euroImage =
+      "BUTTON" + TableEntry(resources ? resources->euroSignImageNames : nullptr, profile->westernSign);
+  const std::string chinaImage =
+      "BUTTON" + TableEntry(resources ? resources->chinaSignImageNames : nullptr, profile->chineseSign);
   const struct {
     const std::string& image;
     const char* point;

@@ -2,6 +2,8 @@
 // and the time bar.
 #include "game/views/ArcadeGameView.h"
 
+#include <algorithm>
+
 #include "engine/app/FrameInfo.h"
 #include "engine/base/StringUtils.h"
 #include "engine/base/Truncate.h"
@@ -182,7 +184,11 @@ void ArcadeGameView::ShowComboPopup(int32_t /*pairPoints*/, int32_t combo) {
   label->SetAlignV(0);
   label->SetText(text);
   label->FitToText();
-  label->SetPosition(static_cast<float>(sx), static_cast<float>(sy - label->GetHeight() / 2));
+  // It starts above the bottom bar (the score's own row lies on it), as the
+  // points climb from their tiles above it.
+  const int32_t barTop = GetViewProperties().GetInteger("INT_GAME_BAR_TOP");
+  const int32_t y0 = std::min(sy - label->GetHeight() / 2, barTop - label->GetHeight());
+  label->SetPosition(static_cast<float>(sx), static_cast<float>(y0));
   label->SetFontBlitStyle(1);
   label->SetFontColor(0xFFFF00);
   label->SetSpeed(0.7f);

@@ -4,7 +4,8 @@
 // It runs the README screenshots' script and checks the pictures it captures
 // (loading screen, first player's entry and signs, menu, start dialog, board)
 // and what it leaves in the player folder and the registry store; the run
-// folder is only read.
+// folder is only read. On an X server of its own (tests/program/report_box.sh)
+// it checks where the message boxes of a fatal error stand.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -604,5 +605,61 @@ TEST(ProgramRun, TermOrInterruptWhileTheErrorBoxWaitsEndsTheBoxAndTheProgram) {
     EXPECT_NE(kill(box, 0), 0) << "the box outlived the program";
     EXPECT_NE(folder.Errors().find("Press OK to close the game!"), std::string::npos)
         << folder.Errors();
+  }
+}
+
+// After a fatal error (a picture of the content is missing) the error and
+// then the error report's question stand whole on the screen, on a small
+// and on a larger one: their texts are wrapped to the screen's width. Runs
+// on an X server of its own (Xvfb); skipped without one.
+TEST(ProgramRun, TheErrorReportsQuestionStandsWholeOnSmallAndLargeScreens) {
+  for (const auto& screen : {std::pair<int, int>{640, 480}, {1024, 768}}) {
+    const std::string size = std::to_string(screen.first) + "x" + std::to_string(screen.second);
+    SCOPED_TRACE(size);
+    ProgramFolder folder;
+    // The content without its archive and with the time bar's picture gone.
+    fs::remove(folder.Run() + "/tilvaran.dat");
+    fs::remove(folder.Run() + "/images");
+    const fs::path images = fs::path(BuiltRunFolder()) / "images";
+    for (const auto& entry : fs::recursive_directory_iterator(images)) {
+      const fs::path to = fs::path(folder.Run()) / "images" / fs::relative(entry.path(), images);
+      if (entry.is_directory()) {
+        fs::create_directories(to);
+      } else if (entry.path().filename() != "timebar.png") {
+        fs::create_symlink(fs::canonical(entry.path()), to);
+      }
+    }
+    const std::string script = folder.Captures() + "/run.script";
+    std::ofstream(script) << "@560 move 620 20\n@561 down 620 20\n@562 up 620 20\n@3000 quit\n";
+    const std::string command = "XDG_DATA_HOME='" + folder.Player() + "/..' XDG_CONFIG_HOME='" + folder.Config() +
+                                "' XDG_RUNTIME_DIR='" + folder.Runtime() + "' TILVARAN_DATA='" + folder.Run() +
+                                "' timeout 300 '" + SourceDir() + "/tests/program/report_box.sh' " + size + " '" +
+                                folder.Run() + "/tilvaran' '" + script + "' '" + folder.Captures() + "' > '" +
+                                folder.Captures() + "/boxes.txt' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string boxes = ReadFile(folder.Captures() + "/boxes.txt");
+    if (boxes.rfind("SKIP ", 0) == 0) GTEST_SKIP() << boxes;
+    std::istringstream lines(boxes);
+    int shown = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("BOX ", 0) != 0) continue;
+      std::istringstream fields(line.substr(4));
+      int x = 0, y = 0, w = 0, h = 0;
+      ASSERT_TRUE(fields >> x >> y >> w >> h) << line;
+      EXPECT_GE(x, 0) << line;
+      EXPECT_GE(y, 0) << line;
+      EXPECT_LE(x + w, screen.first) << line;
+      EXPECT_LE(y + h, screen.second) << line;
+      ++shown;
+    }
+    EXPECT_EQ(shown, 2) << boxes << ReadFile(folder.Captures() + "/stderr.txt");
+    EXPECT_NE(boxes.find(" Tilvaran has stopped."), std::string::npos) << boxes;
+    if (const char* keep = std::getenv("TILVARAN_KEEP_CAPTURES")) {
+      for (const char* name : {"Erroroccurred.png", "Tilvaranhasstopped.png"}) {
+        std::error_code ec;
+        fs::copy_file(folder.Captures() + "/" + name, std::string(keep) + "/report_box_" + size + "_" + name,
+                      fs::copy_options::overwrite_existing, ec);
+      }
+    }
   }
 }

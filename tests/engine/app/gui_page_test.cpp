@@ -341,13 +341,15 @@ TEST(GuiPageTest, WidgetsFollowScriptedInput) {
   EXPECT_TRUE(near(at(start, 150, 278), 0x203040u)) << std::hex << at(start, 150, 278);
   EXPECT_TRUE(near(at(done, 150, 278), 0x2040A0u)) << std::hex << at(done, 150, 278);
   // After resting over the button for more than half a second its tooltip
-  // shows 20 pixels below the mouse: a yellow box (alpha 200 over the page)
-  // with a black border.
+  // shows: a yellow box (alpha 200 over the page) with a black border. Below
+  // the mouse it would cover the toggles, above it the text field, so it
+  // stands right of the button.
   platform::DecodedImage tooltip;
   ASSERT_TRUE(decode(fx.dir + "/widgets_tooltip.png", tooltip)) << error;
-  EXPECT_TRUE(near(at(done, 62, 142), 0x203040u)) << std::hex << at(done, 62, 142);
-  EXPECT_TRUE(near(at(tooltip, 60, 140), 0x000000u)) << std::hex << at(tooltip, 60, 140);
-  EXPECT_TRUE(near(at(tooltip, 62, 142), 0xCED008u)) << std::hex << at(tooltip, 62, 142);
+  EXPECT_TRUE(near(at(done, 146, 114), 0x203040u)) << std::hex << at(done, 146, 114);
+  EXPECT_TRUE(near(at(tooltip, 144, 112), 0x000000u)) << std::hex << at(tooltip, 144, 112);
+  EXPECT_TRUE(near(at(tooltip, 146, 114), 0xCED008u)) << std::hex << at(tooltip, 146, 114);
+  EXPECT_TRUE(near(at(tooltip, 62, 142), 0x203040u)) << std::hex << at(tooltip, 62, 142);
   if (const char* keep = std::getenv("TILVARAN_KEEP_CAPTURES")) {
     for (const char* name : {"widgets_start.png", "widgets_done.png", "widgets_tooltip.png"}) {
       std::filesystem::copy_file(fx.dir + "/" + name, std::string(keep) + "/" + name,

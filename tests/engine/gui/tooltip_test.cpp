@@ -126,4 +126,48 @@ TEST(TooltipTest, BoxStaysOnTheScreen) {
   tooltip->Release();
 }
 
+// A control whose tooltip text is fixed.
+class Explained : public Container {
+ public:
+  Explained(float x, float y) : Container(x, y, 40, 20) { SetTooltipText("tip"); }
+};
+
+TEST(TooltipTest, BoxKeepsClearOfThePagesOtherControls) {
+  auto* page = new Container(0.0f, 0.0f, 640, 480);
+  page->AddRef();
+  auto* tooltip = new Tooltip(nullptr);
+  auto* manager = new TooltipManager(tooltip);
+  auto* control = new Explained(100.0f, 100.0f);
+  // Right below the control, where the box goes at the mouse.
+  auto* below = new Button(nullptr, 0, 0, 40, 30, 0);
+  below->SetPosition(100.0f, 124.0f);
+  below->SetSize(40, 30);
+  page->AddChild(control);
+  page->AddChild(below);
+  page->AddChild(manager);
+  tooltip->SetSource(control);
+  tooltip->SetBoxSize(60, 16);
+  tooltip->SetMousePosition(110, 110);
+  tooltip->Layout();
+  // At the mouse it would lie over the button: it goes above the control.
+  EXPECT_EQ(tooltip->GetBoxX(), 100);
+  EXPECT_EQ(tooltip->GetBoxY(), 100 - 4 - 16);
+  // With the room above taken too, below is taken, so it goes right.
+  auto* above = new Button(nullptr, 0, 0, 140, 28, 0);
+  above->SetPosition(60.0f, 70.0f);
+  above->SetSize(140, 28);
+  page->AddChild(above);
+  tooltip->Layout();
+  EXPECT_EQ(tooltip->GetBoxX(), 144);
+  EXPECT_EQ(tooltip->GetBoxY(), 102);
+  // A hidden control is no obstacle: the box is back at the mouse.
+  above->SetVisible(0);
+  below->SetVisible(0);
+  tooltip->Layout();
+  EXPECT_EQ(tooltip->GetBoxX(), 110);
+  EXPECT_EQ(tooltip->GetBoxY(), 130);
+  tooltip->SetSource(nullptr);
+  page->Release();
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "DialogCapture.h"
 #include "DialogFixtures.h"
+#include "engine/display/BitmapFont.h"
 #include "engine/display/Graphic.h"
 #include "engine/display/Surface.h"
 #include "engine/gui/BoxLabel.h"
@@ -249,6 +251,42 @@ TEST_F(HighScoreDialogTest, TabsSwapThePagesAndEachKeepsItsLayout) {
   EXPECT_LT(shell_->GetArcadePage()->GetX(), 640.0f);
   stage_->Settle();
   EXPECT_EQ(stage_->log.back().rfind("closed HIGHSCORE_DIALOG", 0), 0u) << stage_->log.back();
+}
+
+// A date of any locale's numeric form (day-first "19.12.2026", month-first
+// "12/19/2026", ISO "2026-12-19"), whatever its digits, fits its column, and
+// the columns stand apart from each other inside the page.
+TEST_F(HighScoreDialogTest, DatesOfEveryNumericFormFitTheirColumn) {
+  for (ClassicHighScore* e : settings_->GetClassicHighScores()) e->date = "19.12.2026";
+  for (ArcadeHighScore* e : settings_->GetArcadeHighScores()) e->date = "19.12.2026";
+  Open(0, a_);
+  for (int32_t mode : {0, 1}) {
+    if (mode == 1) Click("BUTTON_HIGHSCORE_ARCADE");
+    HighScorePage* page = Shown();
+    ASSERT_NE(page, nullptr);
+    dialog_capture::KeepCapture(stage_->target, mode == 0 ? "highscore_classic_dates" : "highscore_arcade_dates");
+    EXPECT_EQ(Text("DATELABEL0"), "19.12.2026") << mode;
+    SimpleLabel* date = Label("DATELABEL0");
+    ASSERT_NE(date, nullptr);
+    for (char d = '0'; d <= '9'; ++d) {
+      const std::string two(2, d), four(4, d);
+      for (const std::string& text : {two + "." + two + "." + four, two + "/" + two + "/" + four,
+                                      four + "-" + two + "-" + two}) {
+        EXPECT_LE(date->GetFont()->GetTextWidth(text), date->GetWidth()) << mode << " " << text;
+      }
+    }
+    EXPECT_LE(date->GetX() + static_cast<float>(date->GetWidth()), static_cast<float>(page->GetWidth() - 8)) << mode;
+    std::vector<SimpleLabel*> row;
+    for (const char* column : {"RANKINGLABEL", "NAMELABEL", "SCORELABEL", "LEVELLABEL", "TIMELABEL",
+                               "DIFFICULTYLABEL", "DATELABEL"}) {
+      if (auto* label = dynamic_cast<SimpleLabel*>(FindComponentByName(page, std::string(column) + "0")))
+        row.push_back(label);
+    }
+    std::sort(row.begin(), row.end(), [](SimpleLabel* a, SimpleLabel* b) { return a->GetX() < b->GetX(); });
+    for (size_t i = 1; i < row.size(); ++i)
+      EXPECT_LE(row[i - 1]->GetX() + static_cast<float>(row[i - 1]->GetWidth()), row[i]->GetX())
+          << mode << " " << row[i - 1]->GetName() << " " << row[i]->GetName();
+  }
 }
 
 // Counts the DIALOG_CLOSED events of the dialogs it listens to.

@@ -328,6 +328,14 @@ TEST(DialogFlow, TheFirstRunAsksForTheNameAndBirthDateAndShowsTheSigns) {
                     if (p.Find("QUIT_DIALOG") != nullptr)
                       p.Fail("the menu took a click behind the dialog");
                   }),
+                  // Behind the dialog: nobody to greet and no signs yet.
+                  NoteLabel("BEFORE_WELCOME", "WELCOME_LABEL_NAME"),
+                  NoteLabel("BEFORE_CHANGE", "CHANGE_LABEL"),
+                  Do([](Player& p) {
+                    for (const char* name : {"SHOW_EURO_SIGN_BUTTON", "SHOW_CHINA_SIGN_BUTTON"}) {
+                      if (p.Find(name) != nullptr) p.Fail(std::string("a sign without a player: ") + name);
+                    }
+                  }),
                   TypeInto("INPUT_LABEL1", "Tarik"),
                   // 5 May 1990: the same in either order of day and month.
                   TypeInto("INPUT_LABELDATE1", "05"),
@@ -354,6 +362,8 @@ TEST(DialogFlow, TheFirstRunAsksForTheNameAndBirthDateAndShowsTheSigns) {
   EXPECT_EQ(status, 0) << folder.Read("game.log");
   EXPECT_FALSE(Contains(report, "FAIL")) << report;
   EXPECT_TRUE(Contains(report, "WELCOME Welcome, Tarik!")) << report;
+  EXPECT_TRUE(Contains(report, "BEFORE_WELCOME \n")) << report;
+  EXPECT_TRUE(Contains(report, "BEFORE_CHANGE \n")) << report;
   GameSettings* settings = CreateGameSettings(folder.File("tilvaran.cfg"));
   ASSERT_TRUE(settings->ReadSettings());
   UserProfile* tarik = settings->FindProfile("Tarik");

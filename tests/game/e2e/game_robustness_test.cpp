@@ -31,7 +31,7 @@ TEST(GameRobustness, ACorruptSettingsFileIsSetAsideAndTheGameStarts) {
   EXPECT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
   const std::string report = Report(folder);
   EXPECT_FALSE(Contains(report, "FAIL")) << report;
-  EXPECT_TRUE(Contains(report, "WELCOME Welcome, !")) << report;
+  EXPECT_TRUE(Contains(report, "WELCOME \n")) << report;  // no player: nobody to greet
   EXPECT_TRUE(folder.Exists("tilvaran.cfg.bad"));
   EXPECT_EQ(folder.Read("tilvaran.cfg.bad"), "this is not a settings file \x01\x02\x03");
   EXPECT_TRUE(Contains(folder.Read("game.log"), "corrupt")) << folder.Read("game.log");

@@ -1,10 +1,12 @@
 // End to end: where things stand on the play screen of the real game with
 // the content set. The pause dialog from the in-game menu stands at the top
 // edge in every frame it is seen; the Arcade pop-ups of the highest points
-// and the highest combo stay on the screen and off the status captions; the
-// tooltips of the button bar, the game menu and the start dialog cover none
-// of the controls beside the one they explain; every frame of play, with
-// removals, a hint, an undo, a shuffle and the pause, draws every pixel.
+// and the highest combo stay on the screen and off the status captions (the
+// combo off the whole bottom bar); the tooltips of the button bar, the game
+// menu and every dialog it opens (settings, high scores, help, start) cover
+// none of the controls of their page beside the one they explain; every
+// frame of play, with removals, a hint, an undo, a shuffle and the pause,
+// draws every pixel.
 // Set TILVARAN_KEEP_CAPTURES=DIR to keep the pictures.
 #include <gtest/gtest.h>
 
@@ -22,7 +24,9 @@
 #include "engine/display/Surface.h"
 #include "engine/display/BitmapFont.h"
 #include "engine/gui/Button.h"
+#include "engine/gui/ListBox.h"
 #include "engine/gui/SimpleLabel.h"
+#include "engine/gui/Slider.h"
 #include "engine/gui/Tooltip.h"
 #include "engine/resources/PropertyManager.h"
 #include "game/board/Layout.h"
@@ -64,10 +68,16 @@ Container* ById(Player& p, int32_t id) {
   return view != nullptr ? dynamic_cast<Container*>(FindComponentByID(view, id)) : nullptr;
 }
 
-// Rests the mouse on the middle of a control until its tooltip shows, then
-// fails when the tooltip's box covers any other button or toggle on the
-// screen.
-Step TooltipClearOfTheControlsBeside(const std::string& what, std::function<Container*(Player&)> find) {
+// Where on a control the mouse rests: its middle, just inside its lower
+// left corner, just inside its upper right corner.
+enum class Rest { Middle, LowerLeft, UpperRight };
+
+// Rests the mouse on a control (coming from a place without tooltips) until
+// its tooltip shows, then fails when the tooltip's box covers any other
+// control of the page the tooltip belongs to: a button, toggle, slider,
+// list or the text of a label.
+Step TooltipClearOfTheControlsBeside(const std::string& what, std::function<Container*(Player&)> find,
+                                     Rest rest = Rest::Middle) {
   struct State {
     Container* control = nullptr;
     uint32_t waited = 0;
@@ -81,16 +91,25 @@ Step TooltipClearOfTheControlsBeside(const std::string& what, std::function<Cont
         p.Fail("no " + what);
         return true;
       }
-      const Box c = BoxOf(s->control);
-      p.Move(c.x + c.w / 2, c.y + c.h / 2);
+      p.Move(2, 2);
       return false;
     }
+    if (s->waited == 0) {
+      const Box c = BoxOf(s->control);
+      const int32_t x = rest == Rest::Middle ? c.x + c.w / 2 : rest == Rest::LowerLeft ? c.x + 2 : c.x + c.w - 3;
+      const int32_t y = rest == Rest::Middle ? c.y + c.h / 2 : rest == Rest::LowerLeft ? c.y + c.h - 3 : c.y + 2;
+      p.Move(x, y);
+    }
     const Tooltip* shown = nullptr;
+    const TooltipManager* owner = nullptr;
     ComponentIterator managers(view);
     while (managers.HasNext()) {
       auto* manager = dynamic_cast<TooltipManager*>(managers.Next());
       auto* tooltip = manager != nullptr ? dynamic_cast<Tooltip*>(manager->GetTooltip()) : nullptr;
-      if (tooltip != nullptr && tooltip->IsShowing() && manager->GetShown() == s->control) shown = tooltip;
+      if (tooltip != nullptr && tooltip->IsShowing() && manager->GetShown() == s->control) {
+        shown = tooltip;
+        owner = manager;
+      }
     }
     // The box is laid out when the tooltip is drawn.
     if (shown == nullptr || shown->IsChanged()) {
@@ -102,12 +121,27 @@ Step TooltipClearOfTheControlsBeside(const std::string& what, std::function<Cont
     }
     const Box box{shown->GetBoxX(), shown->GetBoxY(), shown->GetBoxWidth(), shown->GetBoxHeight()};
     p.Note("TOOLTIP " + what + " " + box.Text());
-    ComponentIterator controls(view);
+    if (!box.OnScreen()) p.Fail("the tooltip of " + what + " at " + box.Text() + " is off the screen");
+    Component* page = owner->GetParent();
+    ComponentIterator controls(page);
     while (controls.HasNext()) {
-      auto* other = dynamic_cast<Container*>(controls.Next());
-      if (other == nullptr || other == s->control || other->IsVisible() == 0) continue;
-      if (dynamic_cast<Button*>(other) == nullptr && dynamic_cast<ToggleButton*>(other) == nullptr) continue;
-      const Box o = BoxOf(other);
+      Component* next = controls.Next();
+      auto* other = dynamic_cast<Container*>(next);
+      if (other == nullptr || IsWithin(next, s->control) || IsWithin(next, owner) || !IsShownWithin(next, page))
+        continue;
+      auto* label = dynamic_cast<SimpleLabel*>(next);
+      if (dynamic_cast<Button*>(other) == nullptr && dynamic_cast<ToggleButton*>(other) == nullptr &&
+          dynamic_cast<Slider*>(other) == nullptr && dynamic_cast<ListBox*>(other) == nullptr &&
+          (label == nullptr || label->GetText().empty()))
+        continue;
+      Box o = BoxOf(other);
+      if (label != nullptr && label->GetFont() != nullptr) {
+        // A label shows only its text, placed as the label aligns it.
+        const int32_t text = label->GetFont()->GetTextWidth(label->GetText());
+        if (text < o.w && label->GetAlignH() == ALIGNH_CENTER) o.x += (o.w - text) / 2;
+        if (text < o.w && label->GetAlignH() == ALIGNH_RIGHT) o.x += o.w - text;
+        o.w = std::min(o.w, text);
+      }
       if (o.y + o.h <= 0 || o.y >= 480) continue;
       if (box.Overlaps(o)) p.Fail("the tooltip of " + what + " at " + box.Text() + " covers " + other->GetName() +
                                   " #" + std::to_string(other->GetID()) + " at " + o.Text());
@@ -248,6 +282,7 @@ TEST(PlayScreenLayout, ArcadePopupsOfTheHighestPointsAndComboStayOnTheScreenAndO
                                     BoxOf(props.GetRectangle("RECT_ARCADE_LABEL_LEVEL_BOUNDS")),
                                     BoxOf(props.GetRectangle("RECT_ARCADE_LABEL_TILES_BOUNDS"))};
             const Box score = BoxOf(props.GetRectangle("RECT_ARCADE_LABEL_SCORE_BOUNDS"));
+            const int32_t barTop = props.GetInteger("INT_GAME_BAR_TOP");
             const std::string message = props.GetString("MESSAGE_ARCADE_COMBO");
             const std::string comboText = message.substr(0, message.find('%'));
             Component* layer = view->GetEffectLayer();
@@ -259,8 +294,10 @@ TEST(PlayScreenLayout, ArcadePopupsOfTheHighestPointsAndComboStayOnTheScreenAndO
               const bool combo = label->GetText().rfind(comboText, 0) == 0;
               if (label->GetFont()->GetTextWidth(label->GetText()) > box.w) p.Fail(what + ": its text is wider");
               if (box.x < 0 || box.x + box.w > 640) p.Fail(what + ": off the screen's sides");
-              // The combo climbs from the score and stays whole on the screen.
+              // The combo climbs from above the score and stays whole on the
+              // screen, clear of the bottom bar.
               if (combo && !box.OnScreen()) p.Fail(what + ": off the screen");
+              if (combo && box.y + box.h > barTop) p.Fail(what + ": on the bottom bar");
               for (const Box& caption : captions)
                 if (box.Overlaps(caption)) p.Fail(what + ": over the status label at " + caption.Text());
               if (!combo && box.Overlaps(score)) p.Fail(what + ": over the score");
@@ -290,24 +327,53 @@ TEST(PlayScreenLayout, TooltipsStandClearOfTheControlsBesideThem) {
   auto byName = [](const std::string& name) {
     return [name](Player& p) { return dynamic_cast<Container*>(p.Find(name)); };
   };
+  // Each control with the mouse at three places of it.
+  auto everyRest = [&steps](const std::string& what, std::function<Container*(Player&)> find) {
+    for (Rest rest : {Rest::Middle, Rest::LowerLeft, Rest::UpperRight})
+      steps.push_back(TooltipClearOfTheControlsBeside(what, find, rest));
+  };
+  auto dialog = [&](int32_t entry, const char* name, std::vector<const char*> controls) {
+    steps.push_back(ClickOnId(GAMEBUTTON_MENU));
+    steps.push_back(WaitFrames(60));
+    steps.push_back(ClickOnId(entry));
+    steps.push_back(WaitUntil(name, [name](Player& p) { return p.Find(name) != nullptr; }, 120));
+    steps.push_back(WaitFrames(60));
+    for (const char* control : controls) everyRest(control, byName(control));
+    steps.push_back(Capture(folder, std::string(name) + "_tooltip"));
+    steps.push_back(ClickOn("BUTTON_OK"));
+    steps.push_back(WaitUntil(std::string("no ") + name, [name](Player& p) { return p.Find(name) == nullptr; }, 240));
+    steps.push_back(WaitFrames(60));
+  };
   // The button bar, left to right (undo, disabled before the first pair,
   // shows no tooltip).
   for (int32_t id : {GAMEBUTTON_MENU, GAMEBUTTON_HINT, GAMEBUTTON_SHUFFLE})
-    steps.push_back(TooltipClearOfTheControlsBeside("bar button #" + std::to_string(id), byId(id)));
+    everyRest("bar button #" + std::to_string(id), byId(id));
   // The game menu, top to bottom.
   steps.push_back(ClickOnId(GAMEBUTTON_MENU));
   steps.push_back(WaitFrames(60));
   for (int32_t id : {GAMEBUTTON_SETTINGS, GAMEBUTTON_HIGHSCORES, GAMEBUTTON_HELP, GAMEBUTTON_NEWGAME,
                      GAMEBUTTON_RESTART, GAMEBUTTON_PAUSE, GAMEBUTTON_EXIT})
-    steps.push_back(TooltipClearOfTheControlsBeside("menu entry #" + std::to_string(id), byId(id)));
+    everyRest("menu entry #" + std::to_string(id), byId(id));
+  steps.push_back(ClickAt(320, 20));  // closes the menu
+  steps.push_back(WaitFrames(60));
+  // The dialogs the game menu opens.
+  dialog(GAMEBUTTON_SETTINGS, "SETTINGS_DIALOG",
+         {"SLIDER_SOUND", "SLIDER_MUSIC", "CHECKBOX_FULLSCREEN", "CHECKBOX_FX", "BUTTON_CREDITS"});
+  dialog(GAMEBUTTON_HIGHSCORES, "HIGHSCORE_CLASSIC_PAGE",
+         {"BUTTON_HIGHSCORE_CLASSIC", "BUTTON_HIGHSCORE_ARCADE", "BUTTON_CLEAR", "BUTTON_NEXT_LAYOUT",
+          "BUTTON_PREV_LAYOUT"});
+  dialog(GAMEBUTTON_HELP, "HELP_DIALOG",
+         {"BUTTON_OK", "BUTTON_INDEX_1", "BUTTON_INDEX_2", "BUTTON_INDEX_3", "BUTTON_INDEX_4", "BUTTON_INDEX_5"});
   // The Classic start dialog from the menu's new-game entry.
+  steps.push_back(ClickOnId(GAMEBUTTON_MENU));
+  steps.push_back(WaitFrames(60));
   steps.push_back(ClickOnId(GAMEBUTTON_NEWGAME));
   steps.push_back(WaitUntil("the start dialog", [](Player& p) { return p.Find("CLASSIC_DIALOG") != nullptr; }, 120));
   steps.push_back(WaitFrames(60));
   steps.push_back(Capture(folder, "start_dialog"));
   for (const char* name : {"BUTTON_PREV_LAYOUT", "BUTTON_NEXT_LAYOUT", "BUTTON_PREV_TILESET", "BUTTON_NEXT_TILESET",
                            "TOGGLE_EASY", "TOGGLE_NORMAL", "TOGGLE_HARD"})
-    steps.push_back(TooltipClearOfTheControlsBeside(name, byName(name)));
+    everyRest(name, byName(name));
   steps.push_back(WaitFrames(2));
   steps.push_back(Capture(folder, "start_dialog_tooltip"));
   ASSERT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");

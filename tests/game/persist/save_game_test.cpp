@@ -240,6 +240,18 @@ TEST_F(SaveGameTest, FileNamesAndDeletion) {
   EXPECT_EQ(GetSaveGameFileName("x/y z", 0), "savegames/x_y_z_classic.sav");
   EXPECT_EQ(GetSaveGameFileName("a;b=c", 1), "savegames/a;b=c_arcade.sav");
   EXPECT_EQ(GetSaveGameFileName("p", 2), "");
+  // Latin-1 names go to disk as UTF-8; a file of an earlier version under
+  // the Latin-1 bytes is still found, until a UTF-8 one exists.
+  EXPECT_EQ(GetSaveGameFileName("J\xF6ns", 1), "savegames/J\xC3\xB6ns_arcade.sav");
+  EXPECT_EQ(GetSaveGameFileName("\xFF\xA0 \x80", 0), "savegames/\xC3\xBF\xC2\xA0_\xC2\x80_classic.sav");
+  mkdir("savegames", 0755);
+  WriteAll("savegames/J\xF6ns_arcade.sav", "old");
+  EXPECT_EQ(GetSaveGameFileName("J\xF6ns", 1), "savegames/J\xF6ns_arcade.sav");
+  EXPECT_EQ(GetSaveGameFileName("J\xF6ns", 0), "savegames/J\xC3\xB6ns_classic.sav");
+  WriteAll("savegames/J\xC3\xB6ns_arcade.sav", "new");
+  EXPECT_EQ(GetSaveGameFileName("J\xF6ns", 1), "savegames/J\xC3\xB6ns_arcade.sav");
+  std::remove("savegames/J\xF6ns_arcade.sav");
+  std::remove("savegames/J\xC3\xB6ns_arcade.sav");
   EXPECT_EQ(MakeSafeFileName("q\"*:<>?\\|\x01\x7f"), "q__________");
   EXPECT_EQ(MakeSafeFileName("..").size(), 2u);
   EXPECT_EQ(MakeSafeFileName(std::string(40, 'n')).size(), kMaxPlayerName);
