@@ -171,7 +171,8 @@ TEST(GameRobustness, RunawayPageScriptsEndAsScriptErrorsAndTheGamePlaysOn) {
   EXPECT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
   const std::string report = Report(folder);
   EXPECT_FALSE(Contains(report, "FAIL")) << report;
-  EXPECT_TRUE(Contains(report, "WELCOME Welcome, ")) << report;
+  // The menu page stands: its welcome line is there (empty: no player yet).
+  EXPECT_TRUE(Contains(report, "WELCOME \n")) << report;
   const std::string log = folder.Read("game.log");
   EXPECT_TRUE(Contains(log, "Script error: SCRIPT_MENU:")) << log;
   EXPECT_TRUE(Contains(log, "instruction budget")) << log;
