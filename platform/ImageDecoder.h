@@ -36,6 +36,11 @@ class ImageDecoder {
  public:
   static const int32_t kMaxSide = 16384;
   static const int64_t kMaxPixels = int64_t(1) << 25;
+  // A larger picture file is not read; nor is anything but a regular file.
+  static const uint64_t kMaxFileSize = uint64_t(256) << 20;
+  // A JPEG file with more scans is refused (the common writers use at most
+  // ten; each scan is a pass over the whole picture).
+  static const int32_t kMaxJpegScans = 64;
 
   // Decodes bytes of any of the three formats, chosen by their signature.
   // False with a one-line message, ending in a line feed, when they do not

@@ -12,15 +12,8 @@
 // stored ones change nothing, so importing an unchanged file writes nothing.
 #include "services/facade/ImportRegFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 #include "platform/RegistryStore.h"
 #include "services/corelib/DataInputStream.h"
 #include "services/corelib/Exception.h"
@@ -51,41 +44,18 @@ constexpr RootName kRoots[] = {
 
 // Reads a regular file of at most kMaxFileSize bytes; false otherwise. A
 // missing file is the normal case and silent; anything else that is not read
-// is said on standard error.
+// is noted on standard error and in the log.
 bool ReadSmallFile(const std::string& path, std::string* out) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    if (errno != ENOENT) {
-      std::fprintf(stderr, "%s: not imported (%s)\n", path.c_str(), std::strerror(errno));
-    }
-    return false;
+  std::string why;
+  const platform::FileRead read = platform::ReadRegularFile(path, kMaxFileSize, out, &why);
+  if (read == platform::FileRead::Read) return true;
+  if (read != platform::FileRead::Missing) {
+    const std::string reason = read == platform::FileRead::TooLarge
+                                   ? std::string("larger than 1 MiB")
+                                   : platform::FileReadText(read, why);
+    platform::NoteRefusal(path + ": not imported (" + reason + ")\n");
   }
-  struct stat st;
-  const char* refused = nullptr;
-  if (fstat(fd, &st) != 0) {
-    refused = std::strerror(errno);
-  } else if (!S_ISREG(st.st_mode)) {
-    refused = "not a regular file";
-  } else if (static_cast<unsigned long long>(st.st_size) > kMaxFileSize) {
-    refused = "larger than 1 MiB";
-  }
-  if (refused) {
-    std::fprintf(stderr, "%s: not imported (%s)\n", path.c_str(), refused);
-    close(fd);
-    return false;
-  }
-  out->clear();
-  out->reserve(static_cast<size_t>(st.st_size));
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    if (out->size() + static_cast<size_t>(n) > kMaxFileSize) break;  // grew while reading
-    out->append(buffer, static_cast<size_t>(n));
-  }
-  close(fd);
-  return true;
+  return false;
 }
 
 // A UTF-16LE file (FF FE) is narrowed to the low byte of every unit.
