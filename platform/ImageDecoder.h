@@ -14,7 +14,10 @@
 // Every decoder checks the dimensions before it allocates (at most
 // kMaxSide per side and kMaxPixels in all, products checked for overflow),
 // and a decode that yields no complete picture is a failure with a message,
-// never an empty success. Truncated and corrupt files are failures.
+// never an empty success. Truncated and corrupt files are failures; a JPEG
+// decode ends at the first sign of damage and at its scan kMaxJpegScans + 1,
+// so no file costs more than that many passes over its pixels. DecodeFile
+// reads only regular files of at most kMaxFileSize bytes.
 #pragma once
 
 #include <cstddef>
