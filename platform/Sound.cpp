@@ -122,6 +122,23 @@ bool SampleFits(const SoundHeader& h) {
   return source <= kMaxSampleBytes && output <= kMaxSampleBytes;
 }
 
+// Walks the chunks of a RIFF or IFF file from the stream's position to its
+// end (or to a chunk that runs past it), calling visit(id, size, at) with the
+// position of each chunk's body. False when visit refuses a chunk or the file
+// holds more than kMaxChunks.
+template <typename Visit>
+bool WalkChunks(SDL_RWops* rw, Sint64 end, bool bigEndian, Visit visit) {
+  for (int chunk = 0; chunk < kMaxChunks; ++chunk) {
+    uint8_t head[8];
+    if (SDL_RWread(rw, head, 1, sizeof head) != sizeof head) return true;
+    const uint32_t size = bigEndian ? Big32(head + 4) : Little32(head + 4);
+    const Sint64 at = SDL_RWtell(rw);
+    if (!visit(head, size, at)) return false;
+    if (at + size >= end || SDL_RWseek(rw, at + size + (size & 1), RW_SEEK_SET) < 0) return true;
+  }
+  return false;
+}
+
 // RIFF WAVE: every "fmt " chunk, wherever it lies (the sample reader uses
 // the one before the data, the music reader the last in the file), must be
 // possible: channels and rate as above, a block and sample size, and for
@@ -131,13 +148,8 @@ bool ReadWave(SDL_RWops* rw, Sint64 end, SoundHeader* h) {
   bool described = false, sawData = false;
   uint32_t tag = 0, block = 0, bits = 0;
   uint64_t dataBytes = 0;
-  for (int chunk = 0;; ++chunk) {
-    if (chunk == kMaxChunks) return false;
-    uint8_t head[8];
-    if (SDL_RWread(rw, head, 1, sizeof head) != sizeof head) break;
-    const uint32_t size = Little32(head + 4);
-    const Sint64 at = SDL_RWtell(rw);
-    if (std::memcmp(head, "fmt ", 4) == 0) {
+  const bool walked = WalkChunks(rw, end, false, [&](const uint8_t* id, uint32_t size, Sint64 at) {
+    if (std::memcmp(id, "fmt ", 4) == 0) {
       uint8_t format[16];
       if (size < sizeof format || SDL_RWread(rw, format, 1, sizeof format) != sizeof format) {
         return false;
@@ -156,14 +168,14 @@ bool ReadWave(SDL_RWops* rw, Sint64 end, SoundHeader* h) {
         h->channels = channels;
         h->rate = rate;
       }
-    } else if (std::memcmp(head, "data", 4) == 0 && !sawData) {
+    } else if (std::memcmp(id, "data", 4) == 0 && !sawData) {
       if (!described) return false;
       sawData = true;
       dataBytes = std::min<uint64_t>(size, static_cast<uint64_t>(end - at));
     }
-    if (at + size >= end || SDL_RWseek(rw, at + size + (size & 1), RW_SEEK_SET) < 0) break;
-  }
-  if (!described) return false;
+    return true;
+  });
+  if (!walked || !described) return false;
   if (tag == 2 || tag == 0x11) {
     // ADPCM: at most two samples a byte, each decoded to 16 bits.
     h->frames = dataBytes * 2 / h->channels + 2;
@@ -189,17 +201,11 @@ uint32_t ExtendedRate(const uint8_t* p) {
 // AIFF and AIFF-C: every COMM chunk must give channels and a rate as above
 // and a sample size of 8 to 32 bits in whole bytes.
 bool ReadAiff(SDL_RWops* rw, Sint64 end, SoundHeader* h) {
-  bool described = false;
+  bool described = false, sawSound = false;
   uint64_t commFrames = 0, soundBytes = 0;
-  bool sawSound = false;
   uint32_t bits = 0;
-  for (int chunk = 0;; ++chunk) {
-    if (chunk == kMaxChunks) return false;
-    uint8_t head[8];
-    if (SDL_RWread(rw, head, 1, sizeof head) != sizeof head) break;
-    const uint32_t size = Big32(head + 4);
-    const Sint64 at = SDL_RWtell(rw);
-    if (std::memcmp(head, "COMM", 4) == 0) {
+  const bool walked = WalkChunks(rw, end, true, [&](const uint8_t* id, uint32_t size, Sint64 at) {
+    if (std::memcmp(id, "COMM", 4) == 0) {
       uint8_t comm[18];
       if (size < sizeof comm || SDL_RWread(rw, comm, 1, sizeof comm) != sizeof comm) return false;
       const uint32_t channels = Big16(comm), sampleBits = Big16(comm + 6);
@@ -213,13 +219,13 @@ bool ReadAiff(SDL_RWops* rw, Sint64 end, SoundHeader* h) {
       h->rate = rate;
       bits = sampleBits;
       commFrames = Big32(comm + 2);
-    } else if (std::memcmp(head, "SSND", 4) == 0 && size >= 8) {
+    } else if (std::memcmp(id, "SSND", 4) == 0 && size >= 8) {
       sawSound = true;
       soundBytes = std::min<uint64_t>(size - 8, static_cast<uint64_t>(end - at));
     }
-    if (at + size >= end || SDL_RWseek(rw, at + size + (size & 1), RW_SEEK_SET) < 0) break;
-  }
-  if (!described) return false;
+    return true;
+  });
+  if (!walked || !described) return false;
   h->sampleBytes = std::max<uint32_t>(2, bits / 8);
   h->frames = std::min<uint64_t>(commFrames, soundBytes / (h->channels * (bits / 8)));
   h->lengthKnown = sawSound;
