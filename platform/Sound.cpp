@@ -431,7 +431,8 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int32_t index, const char* nameOrData, uint32_
       default:
         return Fail(FMOD_ERR_FILE_BAD), nullptr;
     }
-    if (static_cast<size_t>(offset) >= bytes.size()) return Fail(FMOD_ERR_FILE_BAD), nullptr;
+    if (static_cast<size_t>(offset) > bytes.size()) return Fail(FMOD_ERR_FILE_BAD), nullptr;
+    if (static_cast<size_t>(offset) == bytes.size()) return Fail(FMOD_ERR_FILE_FORMAT), nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data() + offset, static_cast<int>(bytes.size() - offset));
     if (rw == nullptr) return Fail(FMOD_ERR_MEMORY), nullptr;
     chunk = LoadChunk(rw);
