@@ -43,7 +43,7 @@ class ImageDecoder {
   static const uint64_t kMaxFileSize = uint64_t(256) << 20;
   // A JPEG file with more scans is refused (the common writers use at most
   // ten; each scan is a pass over the whole picture).
-  static const int32_t kMaxJpegScans = 64;
+  static const int32_t kMaxJpegScans = 32;
 
   // Decodes bytes of any of the three formats, chosen by their signature.
   // False with a one-line message, ending in a line feed, when they do not

@@ -363,7 +363,7 @@ TEST(ImageDecoder, JpegScansAreBounded) {
   DecodedImage image;
   std::string error;
   EXPECT_FALSE(DecodeString(FileBytes(folder + "many_scans.jpg"), image, error));
-  EXPECT_EQ(error, "JPEG: more than 64 scans\n");
+  EXPECT_EQ(error, "JPEG: more than 32 scans\n");
   EXPECT_TRUE(image.pixels.empty());
 
   const std::string progressive = FileBytes(folder + "progressive.jpg");
