@@ -14,6 +14,7 @@
 #include <jpeglib.h>
 
 #include "platform/DiskPath.h"
+#include "platform/RegularFile.h"
 
 namespace platform {
 namespace {
@@ -379,9 +380,31 @@ void JpegFail(j_common_ptr info) {
   std::longjmp(err->jump, 1);
 }
 
+// Ends the decode with the message.
+[[noreturn]] void JpegStop(j_common_ptr info, const char* message) {
+  JpegError* err = reinterpret_cast<JpegError*>(info->err);
+  std::snprintf(err->message, sizeof err->message, "%s", message);
+  std::longjmp(err->jump, 1);
+}
+
 void JpegMessage(j_common_ptr info, int level) {
-  // Warnings about corrupt data (level -1) are counted; traces are dropped.
-  if (level < 0) info->err->num_warnings++;
+  // A warning about corrupt data (level -1) means a damaged picture, which
+  // is refused: the decode ends at once instead of running to the end.
+  // Traces are dropped.
+  if (level < 0) JpegStop(info, "the data is truncated or corrupt");
+}
+
+// Every scan costs a pass over the whole picture, and a file may hold
+// thousands of tiny ones: more than the writers ever use is refused as soon
+// as the decoder reaches it.
+void JpegProgress(j_common_ptr info) {
+  const j_decompress_ptr decompress = reinterpret_cast<j_decompress_ptr>(info);
+  if (decompress->input_scan_number > ImageDecoder::kMaxJpegScans) {
+    char message[JMSG_LENGTH_MAX];
+    std::snprintf(message, sizeof message, "more than %d scans",
+                  static_cast<int>(ImageDecoder::kMaxJpegScans));
+    JpegStop(info, message);
+  }
 }
 
 }  // namespace
@@ -397,6 +420,9 @@ bool ImageDecoder::DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& ou
   err.manager.error_exit = JpegFail;
   err.manager.emit_message = JpegMessage;
   err.message[0] = '\0';
+  jpeg_progress_mgr progress;
+  std::memset(&progress, 0, sizeof progress);
+  progress.progress_monitor = JpegProgress;
   // Everything that must survive the long jump lives outside this frame's
   // registers: the result vector and a row buffer allocated before setjmp.
   std::vector<uint8_t>* row = new std::vector<uint8_t>();
@@ -408,6 +434,7 @@ bool ImageDecoder::DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& ou
     return false;
   }
   jpeg_create_decompress(&info);
+  info.progress = &progress;
   jpeg_mem_src(&info, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
   jpeg_read_header(&info, TRUE);
   if (!CheckDimensions(info.image_width, info.image_height, error)) {
@@ -457,10 +484,9 @@ bool ImageDecoder::DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& ou
   }
   bool complete = info.output_scanline == info.output_height;
   if (complete) jpeg_finish_decompress(&info);
-  long warnings = err.manager.num_warnings;
   jpeg_destroy_decompress(&info);
   delete row;
-  if (!complete || warnings != 0) {
+  if (!complete) {
     // A truncated or damaged file decodes to a partly grey picture: refused.
     out = DecodedImage();
     error = Line("JPEG: the data is truncated or corrupt");
@@ -489,25 +515,21 @@ bool ImageDecoder::DecodeFile(const std::string& name, DecodedImage& out, std::s
     error = Line("Invalid file name: " + name);
     return false;
   }
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = Line("File not found: " + name);
-    return false;
+  std::string bytes, why;
+  switch (const FileRead read = ReadRegularFile(path, kMaxFileSize, &bytes, &why)) {
+    case FileRead::Read:
+      break;
+    case FileRead::Missing:
+      error = Line("File not found: " + name);
+      return false;
+    case FileRead::TooLarge:
+      error = Line("File too large: " + name);
+      return false;
+    default:
+      error = Line("File not readable: " + name + " (" + FileReadText(read, why) + ")");
+      return false;
   }
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  size_t got;
-  const size_t kMaxFile = size_t(256) << 20;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    bytes.insert(bytes.end(), chunk, chunk + got);
-    if (bytes.size() > kMaxFile) break;
-  }
-  std::fclose(file);
-  if (bytes.size() > kMaxFile) {
-    error = Line("File too large: " + name);
-    return false;
-  }
-  return Decode(bytes.data(), bytes.size(), out, error);
+  return Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out, error);
 }
 
 bool WritePng(const std::string& path, const DecodedImage& image, std::string& error) {

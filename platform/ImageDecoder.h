@@ -14,7 +14,10 @@
 // Every decoder checks the dimensions before it allocates (at most
 // kMaxSide per side and kMaxPixels in all, products checked for overflow),
 // and a decode that yields no complete picture is a failure with a message,
-// never an empty success. Truncated and corrupt files are failures.
+// never an empty success. Truncated and corrupt files are failures; a JPEG
+// decode ends at the first sign of damage and at its scan kMaxJpegScans + 1,
+// so no file costs more than that many passes over its pixels. DecodeFile
+// reads only regular files of at most kMaxFileSize bytes.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +39,11 @@ class ImageDecoder {
  public:
   static const int32_t kMaxSide = 16384;
   static const int64_t kMaxPixels = int64_t(1) << 25;
+  // A larger picture file is not read; nor is anything but a regular file.
+  static const uint64_t kMaxFileSize = uint64_t(256) << 20;
+  // A JPEG file with more scans is refused (the common writers use at most
+  // ten; each scan is a pass over the whole picture).
+  static const int32_t kMaxJpegScans = 32;
 
   // Decodes bytes of any of the three formats, chosen by their signature.
   // False with a one-line message, ending in a line feed, when they do not

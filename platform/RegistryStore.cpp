@@ -11,16 +11,14 @@
 #include "platform/RegistryStore.h"
 
 #include "platform/AtomicWrite.h"
+#include "platform/RegularFile.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <pwd.h>
 #include <set>
 #include <string_view>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -418,55 +416,6 @@ std::string HomeFolder() {
   return "/tmp";
 }
 
-enum class FileRead { Read, Missing, Refused };
-
-// Reads the store file: Missing when there is none, Refused (with the
-// reason) when the path holds anything but a readable regular file of at
-// most kMaxFileSize bytes. The file is opened without blocking and its type
-// checked before any read, so a FIFO or a device cannot stall the program.
-FileRead ReadStoreFile(const std::string& path, std::string* out, std::string* why) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return FileRead::Missing;
-    *why = std::strerror(errno);
-    return FileRead::Refused;
-  }
-  FileRead result = FileRead::Read;
-  struct stat st;
-  if (fstat(fd, &st) != 0) {
-    *why = std::strerror(errno);
-    result = FileRead::Refused;
-  } else if (!S_ISREG(st.st_mode)) {
-    *why = "not a regular file";
-    result = FileRead::Refused;
-  } else if (static_cast<uint64_t>(st.st_size) > RegistryStore::kMaxFileSize) {
-    *why = "too large";
-    result = FileRead::Refused;
-  } else {
-    out->clear();
-    out->reserve(static_cast<size_t>(st.st_size));
-    char buf[65536];
-    for (;;) {
-      const ssize_t n = read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        *why = std::strerror(errno);
-        result = FileRead::Refused;
-        break;
-      }
-      if (n == 0) break;
-      if (out->size() + static_cast<size_t>(n) > RegistryStore::kMaxFileSize) {
-        *why = "too large";  // it grew while being read
-        result = FileRead::Refused;
-        break;
-      }
-      out->append(buf, static_cast<size_t>(n));
-    }
-  }
-  close(fd);
-  return result;
-}
-
 }  // namespace
 
 RegistryStore& RegistryStore::Instance() {
@@ -507,22 +456,24 @@ void RegistryStore::EnsureLoadedLocked() const {
   tree_ = std::make_unique<Key>();
   std::string text;
   std::string why;
-  switch (ReadStoreFile(path_, &text, &why)) {
+  // A FIFO or a device at the path is refused before any read, so it cannot
+  // stall the program.
+  switch (const FileRead read = ReadRegularFile(path_, kMaxFileSize, &text, &why)) {
     case FileRead::Missing:
       return;  // no file yet: an empty registry
-    case FileRead::Refused:
-      damaged_ = true;
-      damagedBytes_.clear();  // not read: the file itself is renamed at the first change
-      std::fprintf(stderr, "registry: %s is not read (%s); starting with an empty registry\n",
-                   path_.c_str(), why.c_str());
-      return;
     case FileRead::Read:
       break;
+    default:
+      damaged_ = true;
+      damagedBytes_.clear();  // not read: the file itself is renamed at the first change
+      NoteRefusal("registry: " + path_ + " is not read (" + FileReadText(read, why) +
+                  "); starting with an empty registry\n");
+      return;
   }
   if (!Parse(text, tree_.get())) {
     damaged_ = true;
     damagedBytes_ = text;
-    std::fprintf(stderr, "registry: %s is damaged; keeping what could be read\n", path_.c_str());
+    NoteRefusal("registry: " + path_ + " is damaged; keeping what could be read\n");
   }
 }
 

@@ -4,12 +4,17 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/DiskPath.h"
+#include "platform/RegularFile.h"
 
 struct platform::FSOUND_SAMPLE {
   Mix_Chunk* chunk = nullptr;
@@ -73,52 +78,236 @@ void FreeSample(FSOUND_SAMPLE* sample) {
 
 uint32_t Little16(const uint8_t* p) { return static_cast<uint32_t>(p[0] | (p[1] << 8)); }
 uint32_t Little32(const uint8_t* p) { return Little16(p) | (Little16(p + 2) << 16); }
+uint64_t Little64(const uint8_t* p) {
+  return Little32(p) | (static_cast<uint64_t>(Little32(p + 4)) << 32);
+}
+uint32_t Big16(const uint8_t* p) { return static_cast<uint32_t>((p[0] << 8) | p[1]); }
+uint32_t Big32(const uint8_t* p) { return (Big16(p) << 16) | Big16(p + 2); }
 
-// Whether the sound at the stream's position may go to the mixer. A RIFF
-// WAVE file must describe its samples before their data, and the
-// description must be possible: at least one channel, a rate, a block size
-// and a sample size, and for plain PCM and float samples blocks that hold
-// one sample of each channel (the mixer divides by these numbers). Other
-// formats are left to the mixer. The position is restored.
-bool PlausibleWave(SDL_RWops* rw) {
-  const Sint64 start = SDL_RWtell(rw);
-  uint8_t riff[12];
-  bool plausible = true;
-  if (SDL_RWread(rw, riff, 1, sizeof riff) == sizeof riff && std::memcmp(riff, "RIFF", 4) == 0 &&
-      std::memcmp(riff + 8, "WAVE", 4) == 0) {
-    plausible = false;
-    // The description is looked for among the first chunks, before the data.
-    for (int chunk = 0; chunk < 64; ++chunk) {
-      uint8_t head[8];
-      if (SDL_RWread(rw, head, 1, sizeof head) != sizeof head) break;
-      const uint32_t size = Little32(head + 4);
-      if (std::memcmp(head, "data", 4) == 0) break;
-      if (std::memcmp(head, "fmt ", 4) != 0) {
-        if (SDL_RWseek(rw, static_cast<Sint64>(size) + (size & 1), RW_SEEK_CUR) < 0) break;
-        continue;
-      }
+// What the mixer is promised before it sees a sound: rates and channel
+// counts it can convert, and for samples, which are decoded whole at load
+// time, a bounded size once decoded and converted to the output format.
+const uint32_t kMinRate = 1000;
+const uint32_t kMaxRate = 384000;
+const uint32_t kMaxChannels = 8;
+const uint64_t kMaxSampleBytes = uint64_t(32) << 20;
+// Music plays from its file while it is read; a larger file is not opened.
+const uint64_t kMaxMusicFile = uint64_t(256) << 20;
+// No real sound file has this many chunks; walking more is only cost.
+const int kMaxChunks = 4096;
+
+bool PlausibleFormat(uint32_t channels, uint32_t rate) {
+  return channels >= 1 && channels <= kMaxChannels && rate >= kMinRate && rate <= kMaxRate;
+}
+
+// The description of a sound as its header gives it: channels, rate, and
+// the number of frames and the bytes of one decoded sample when known.
+struct SoundHeader {
+  uint32_t channels = 0;
+  uint32_t rate = 0;
+  uint64_t frames = 0;
+  uint32_t sampleBytes = 0;  // 0: the mixer decodes it straight to its output
+  bool lengthKnown = false;
+};
+
+// The sample, decoded and converted to the mixer's output, fits the cap.
+bool SampleFits(const SoundHeader& h) {
+  if (!h.lengthKnown) return false;
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&frequency, &format, &channels) == 0) return false;
+  const double source = static_cast<double>(h.frames) * h.channels * h.sampleBytes;
+  const double output = static_cast<double>(h.frames) * frequency / h.rate * channels *
+                        (SDL_AUDIO_BITSIZE(format) / 8);
+  return source <= kMaxSampleBytes && output <= kMaxSampleBytes;
+}
+
+// Walks the chunks of a RIFF or IFF file from the stream's position to its
+// end (or to a chunk that runs past it), calling visit(id, size, at) with the
+// position of each chunk's body. False when visit refuses a chunk or the file
+// holds more than kMaxChunks.
+template <typename Visit>
+bool WalkChunks(SDL_RWops* rw, Sint64 end, bool bigEndian, Visit visit) {
+  for (int chunk = 0; chunk < kMaxChunks; ++chunk) {
+    uint8_t head[8];
+    if (SDL_RWread(rw, head, 1, sizeof head) != sizeof head) return true;
+    const uint32_t size = bigEndian ? Big32(head + 4) : Little32(head + 4);
+    const Sint64 at = SDL_RWtell(rw);
+    if (!visit(head, size, at)) return false;
+    if (at + size >= end || SDL_RWseek(rw, at + size + (size & 1), RW_SEEK_SET) < 0) return true;
+  }
+  return false;
+}
+
+// RIFF WAVE: every "fmt " chunk, wherever it lies (the sample reader uses
+// the one before the data, the music reader the last in the file), must be
+// possible: channels and rate as above, a block and sample size, and for
+// plain PCM and float samples blocks that hold one sample of each channel
+// (the mixer divides by these numbers). The data must follow a description.
+bool ReadWave(SDL_RWops* rw, Sint64 end, SoundHeader* h) {
+  bool described = false, sawData = false;
+  uint32_t tag = 0, block = 0, bits = 0;
+  uint64_t dataBytes = 0;
+  const bool walked = WalkChunks(rw, end, false, [&](const uint8_t* id, uint32_t size, Sint64 at) {
+    if (std::memcmp(id, "fmt ", 4) == 0) {
       uint8_t format[16];
-      if (size < sizeof format || SDL_RWread(rw, format, 1, sizeof format) != sizeof format) break;
-      const uint32_t tag = Little16(format), channels = Little16(format + 2);
-      const uint32_t rate = Little32(format + 4), block = Little16(format + 12);
-      const uint32_t bits = Little16(format + 14);
-      plausible = channels != 0 && rate != 0 && block != 0 && bits != 0;
-      const bool linear = tag == 1 || tag == 3 || tag == 0xFFFE;  // PCM, float, extensible
-      if (linear && (bits % 8 != 0 || block != channels * (bits / 8))) plausible = false;
-      break;
+      if (size < sizeof format || SDL_RWread(rw, format, 1, sizeof format) != sizeof format) {
+        return false;
+      }
+      const uint32_t formatTag = Little16(format), channels = Little16(format + 2);
+      const uint32_t rate = Little32(format + 4), blockSize = Little16(format + 12);
+      const uint32_t sampleBits = Little16(format + 14);
+      if (!PlausibleFormat(channels, rate) || blockSize == 0 || sampleBits == 0) return false;
+      const bool linear = formatTag == 1 || formatTag == 3 || formatTag == 0xFFFE;
+      if (linear && (sampleBits % 8 != 0 || blockSize != channels * (sampleBits / 8))) return false;
+      if (!sawData) {
+        described = true;
+        tag = formatTag;
+        block = blockSize;
+        bits = sampleBits;
+        h->channels = channels;
+        h->rate = rate;
+      }
+    } else if (std::memcmp(id, "data", 4) == 0 && !sawData) {
+      if (!described) return false;
+      sawData = true;
+      dataBytes = std::min<uint64_t>(size, static_cast<uint64_t>(end - at));
+    }
+    return true;
+  });
+  if (!walked || !described) return false;
+  if (tag == 2 || tag == 0x11) {
+    // ADPCM: at most two samples a byte, each decoded to 16 bits.
+    h->frames = dataBytes * 2 / h->channels + 2;
+    h->sampleBytes = 2;
+  } else {
+    h->frames = dataBytes / block;
+    h->sampleBytes = std::max<uint32_t>(2, (bits + 7) / 8);  // a-law and u-law give 16 bits
+  }
+  h->lengthKnown = sawData;
+  return true;
+}
+
+// The sample rate of an AIFF file, an 80-bit extended float; 0 when it is
+// below 1 or above 2^31.
+uint32_t ExtendedRate(const uint8_t* p) {
+  const uint32_t exponent = Big16(p);
+  const uint64_t mantissa = (static_cast<uint64_t>(Big32(p + 2)) << 32) | Big32(p + 6);
+  if (exponent & 0x8000) return 0;  // negative
+  if (exponent < 16383 || exponent > 16383 + 31) return 0;
+  return static_cast<uint32_t>(mantissa >> (63 - (exponent - 16383)));
+}
+
+// AIFF and AIFF-C: every COMM chunk must give channels and a rate as above
+// and a sample size of 8 to 32 bits in whole bytes.
+bool ReadAiff(SDL_RWops* rw, Sint64 end, SoundHeader* h) {
+  bool described = false, sawSound = false;
+  uint64_t commFrames = 0, soundBytes = 0;
+  uint32_t bits = 0;
+  const bool walked = WalkChunks(rw, end, true, [&](const uint8_t* id, uint32_t size, Sint64 at) {
+    if (std::memcmp(id, "COMM", 4) == 0) {
+      uint8_t comm[18];
+      if (size < sizeof comm || SDL_RWread(rw, comm, 1, sizeof comm) != sizeof comm) return false;
+      const uint32_t channels = Big16(comm), sampleBits = Big16(comm + 6);
+      const uint32_t rate = ExtendedRate(comm + 8);
+      if (!PlausibleFormat(channels, rate) || sampleBits < 8 || sampleBits > 32 ||
+          sampleBits % 8 != 0) {
+        return false;
+      }
+      described = true;
+      h->channels = channels;
+      h->rate = rate;
+      bits = sampleBits;
+      commFrames = Big32(comm + 2);
+    } else if (std::memcmp(id, "SSND", 4) == 0 && size >= 8) {
+      sawSound = true;
+      soundBytes = std::min<uint64_t>(size - 8, static_cast<uint64_t>(end - at));
+    }
+    return true;
+  });
+  if (!walked || !described) return false;
+  h->sampleBytes = std::max<uint32_t>(2, bits / 8);
+  h->frames = std::min<uint64_t>(commFrames, soundBytes / (h->channels * (bits / 8)));
+  h->lengthKnown = sawSound;
+  return true;
+}
+
+// Ogg Vorbis: the identification header gives channels and rate, and the
+// last page of the stream its length (its granule position counts frames).
+bool ReadOgg(SDL_RWops* rw, Sint64 start, Sint64 end, SoundHeader* h) {
+  uint8_t page[27 + 255];
+  SDL_RWseek(rw, start, RW_SEEK_SET);
+  if (SDL_RWread(rw, page, 1, 27) != 27 || page[4] != 0) return false;
+  const uint32_t serial = Little32(page + 14);
+  const uint32_t segments = page[26];
+  if (SDL_RWread(rw, page + 27, 1, segments) != segments) return false;
+  uint8_t id[30];
+  if (SDL_RWread(rw, id, 1, sizeof id) != sizeof id) return false;
+  if (id[0] != 1 || std::memcmp(id + 1, "vorbis", 6) != 0) return false;
+  h->channels = id[11];
+  h->rate = Little32(id + 12);
+  if (!PlausibleFormat(h->channels, h->rate)) return false;
+  // A page is at most 27 + 255 + 255 * 255 bytes: the last one starts in
+  // the file's last 65307 bytes.
+  const Sint64 tail = std::min<Sint64>(end - start, 27 + 255 + 255 * 255);
+  std::vector<uint8_t> bytes(static_cast<size_t>(tail));
+  SDL_RWseek(rw, end - tail, RW_SEEK_SET);
+  if (SDL_RWread(rw, bytes.data(), 1, bytes.size()) != bytes.size()) return true;
+  for (Sint64 i = tail - 27; i >= 0; --i) {
+    const uint8_t* p = bytes.data() + i;
+    if (std::memcmp(p, "OggS", 4) != 0 || p[4] != 0 || Little32(p + 14) != serial) continue;
+    const uint64_t granule = Little64(p + 6);
+    if (granule == ~uint64_t(0)) continue;  // no packet ends on that page
+    h->frames = granule;
+    h->lengthKnown = true;
+    break;
+  }
+  return true;
+}
+
+// Whether the sound at the stream's position may go to the mixer: a WAV,
+// AIFF or Ogg Vorbis file whose header is possible, and for a sample one
+// whose decoded size is known and within the cap. Music in other formats is
+// left to the mixer; it streams, so its length costs nothing. The position
+// is restored.
+bool PlausibleSound(SDL_RWops* rw, bool sample) {
+  const Sint64 start = SDL_RWtell(rw);
+  const Sint64 end = SDL_RWsize(rw);
+  uint8_t magic[12];
+  SoundHeader header;
+  bool plausible = false;
+  if (start >= 0 && end >= start &&
+      SDL_RWread(rw, magic, 1, sizeof magic) == sizeof magic) {
+    if (std::memcmp(magic, "RIFF", 4) == 0 && std::memcmp(magic + 8, "WAVE", 4) == 0) {
+      plausible = ReadWave(rw, end, &header);
+    } else if (std::memcmp(magic, "FORM", 4) == 0 &&
+               (std::memcmp(magic + 8, "AIFF", 4) == 0 || std::memcmp(magic + 8, "AIFC", 4) == 0)) {
+      plausible = ReadAiff(rw, end, &header);
+    } else if (std::memcmp(magic, "OggS", 4) == 0) {
+      plausible = ReadOgg(rw, start, end, &header);
+    } else {
+      plausible = !sample;
+      header.lengthKnown = false;
     }
   }
+  if (plausible && sample) plausible = SampleFits(header);
   SDL_RWseek(rw, start, RW_SEEK_SET);
   return plausible;
 }
 
-// Loads a sample, refusing an impossible WAV description; closes the stream.
+// Loads a sample, refusing an impossible or oversized one; closes the stream.
 Mix_Chunk* LoadChunk(SDL_RWops* rw) {
-  if (!PlausibleWave(rw)) {
+  if (!PlausibleSound(rw, true)) {
     SDL_RWclose(rw);
     return nullptr;
   }
   Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+  // The header's length is checked above; a file that decodes to more than
+  // it said is refused as well.
+  if (chunk != nullptr && chunk->alen > kMaxSampleBytes) {
+    Mix_FreeChunk(chunk);
+    return nullptr;
+  }
   // The converted samples sit at the front of the converter's work buffer,
   // which is made for its largest step (several times the result): only
   // the samples are kept.
@@ -236,14 +425,22 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int32_t index, const char* nameOrData, uint32_
     chunk = LoadChunk(rw);
     if (chunk == nullptr) return Fail(FMOD_ERR_FILE_FORMAT), nullptr;
   } else {
-    std::string path;
+    std::string path, bytes, why;
     if (!ResolveDiskPath(nameOrData, path)) return Fail(FMOD_ERR_FILE_NOTFOUND), nullptr;
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (rw == nullptr) return Fail(FMOD_ERR_FILE_NOTFOUND), nullptr;
-    if (offset > 0 && SDL_RWseek(rw, offset, RW_SEEK_SET) < 0) {
-      SDL_RWclose(rw);
-      return Fail(FMOD_ERR_FILE_BAD), nullptr;
+    // The file is checked to be a regular one before it is read; a sample
+    // file larger than a decoded sample may be is not read at all.
+    switch (ReadRegularFile(path, kMaxSampleBytes, &bytes, &why)) {
+      case FileRead::Read:
+        break;
+      case FileRead::Missing:
+        return Fail(FMOD_ERR_FILE_NOTFOUND), nullptr;
+      default:
+        return Fail(FMOD_ERR_FILE_BAD), nullptr;
     }
+    if (static_cast<size_t>(offset) > bytes.size()) return Fail(FMOD_ERR_FILE_BAD), nullptr;
+    if (static_cast<size_t>(offset) == bytes.size()) return Fail(FMOD_ERR_FILE_FORMAT), nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data() + offset, static_cast<int>(bytes.size() - offset));
+    if (rw == nullptr) return Fail(FMOD_ERR_MEMORY), nullptr;
     chunk = LoadChunk(rw);
     if (chunk == nullptr) return Fail(FMOD_ERR_FILE_FORMAT), nullptr;
   }
@@ -319,14 +516,28 @@ bool FSOUND_IsPlaying(int32_t channel) {
 FSOUND_STREAM* FSOUND_Stream_Open(const char* name, uint32_t mode, int32_t, int32_t) {
   if (!State().initialised) return Fail(FMOD_ERR_UNINITIALIZED), nullptr;
   if (name == nullptr) return Fail(FMOD_ERR_INVALID_PARAM), nullptr;
-  std::string path;
+  std::string path, why;
   if (!ResolveDiskPath(name, path)) return Fail(FMOD_ERR_FILE_NOTFOUND), nullptr;
-  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-  if (rw == nullptr) return Fail(FMOD_ERR_FILE_NOTFOUND), nullptr;
-  const bool plausible = PlausibleWave(rw);
-  SDL_RWclose(rw);
-  if (!plausible) return Fail(FMOD_ERR_FILE_FORMAT), nullptr;
-  Mix_Music* music = Mix_LoadMUS(path.c_str());
+  FileRead read;
+  const int fd = OpenRegularFile(path, kMaxMusicFile, &read, &why);
+  if (fd < 0) return Fail(read == FileRead::Missing ? FMOD_ERR_FILE_NOTFOUND : FMOD_ERR_FILE_BAD), nullptr;
+  std::FILE* file = fdopen(fd, "rb");
+  if (file == nullptr) {
+    close(fd);
+    return Fail(FMOD_ERR_FILE_BAD), nullptr;
+  }
+  // The stream reads the file while the music plays and closes it when the
+  // music is freed (or at once when it is refused).
+  SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
+  if (rw == nullptr) {
+    std::fclose(file);
+    return Fail(FMOD_ERR_MEMORY), nullptr;
+  }
+  if (!PlausibleSound(rw, false)) {
+    SDL_RWclose(rw);
+    return Fail(FMOD_ERR_FILE_FORMAT), nullptr;
+  }
+  Mix_Music* music = Mix_LoadMUS_RW(rw, 1);
   if (music == nullptr) return Fail(FMOD_ERR_FILE_FORMAT), nullptr;
   FSOUND_STREAM* stream = new FSOUND_STREAM;
   stream->music = music;

@@ -1,15 +1,25 @@
 // Sound: the sound library the engine's sound system is written against,
 // our own small layer over SDL2_mixer. It offers what the sound system needs
 // and nothing else: an output device, numbered sample slots loaded from
-// memory or from a file (WAV, OGG Vorbis and what else SDL2_mixer decodes),
-// playing on a free channel with a per-channel volume and a pause flag, a
-// master volume for effects, and one streamed music channel with an absolute
-// volume. A WAV file, sample or music, whose description is impossible (no
-// channels, rate, block or sample size, or blocks that do not fit them) is
-// refused as an unknown format before it reaches the mixer. Volumes are
-// 0..255 and clamped. Every call fails cleanly before FSOUND_Init and after
-// a failed one; the error of the last failing call is kept for
-// FSOUND_GetError.
+// memory or from a file, playing on a free channel with a per-channel volume
+// and a pause flag, a master volume for effects, and one streamed music
+// channel with an absolute volume. Volumes are 0..255 and clamped. Every call
+// fails cleanly before FSOUND_Init and after a failed one; the error of the
+// last failing call is kept for FSOUND_GetError.
+//
+// Every sound is checked before the mixer sees it, and refused as an unknown
+// format (FMOD_ERR_FILE_FORMAT) when its header is impossible for the mixer:
+// in WAV files every "fmt " chunk and in AIFF files every COMM chunk must give
+// 1 to 8 channels, a rate of 1 kHz to 384 kHz and a sample size (for WAV also
+// a block size that fits them); Ogg Vorbis files are held to the same
+// channels and rates. Samples, decoded whole when they load, must be WAV,
+// AIFF or Ogg Vorbis files whose header gives their length, and at most
+// 32 MiB once decoded and converted to the output format (an hour of
+// silence is a small Ogg file but not a sample); music streams while it
+// plays, so its length is free, and other formats are left to the mixer.
+// Files are read only when they are regular files (samples up to 32 MiB,
+// music up to 256 MiB): a FIFO or a device is refused at once
+// (FMOD_ERR_FILE_BAD).
 //
 // With SDL's "dummy" audio driver (headless runs and tests) the output is
 // refused as a failed output device: the game then runs without sound. The

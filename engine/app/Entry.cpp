@@ -26,6 +26,7 @@
 #include "platform/CommandLine.h"
 #include "platform/Mutex.h"
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 #include "platform/Window.h"
 #include "services/facade/GameServices.h"
 #include "services/facade/ImportRegFile.h"
@@ -171,6 +172,8 @@ void InitLogging() {
   logger->SetFileOutput(true);
   logger->SetEmptyFileAtNextOpen(true);
   logger->SetOutput(true);
+  // Files the platform layer refuses to read are noted in the log too.
+  platform::SetRefusalLog([](const std::string& text) { GetLogger()->Log(text); });
 }
 
 void FillSystemInfo(AppInfo& info) {

@@ -1,10 +1,13 @@
 // Input file opening and the shared error texts of the data streams.
 #include "engine/io/DataStreamFiles.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include "engine/app/GameException.h"
 #include "engine/io/DataReader.h"
+#include "platform/RegularFile.h"
 
 namespace data_stream {
 
@@ -16,14 +19,19 @@ const char kNotIdentifier[] = "ERROR: Not a identifier value.\n";
 const char kUnexpectedEnd[] = "ERROR: Unexpected end of file.\n";
 
 std::FILE* OpenInput(const std::string& name, long long* size) {
-  std::FILE* file = std::fopen(DataFilePath(name).c_str(), "rb");
-  if (file == nullptr) return nullptr;
-  struct stat info;
-  if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-    std::fclose(file);
+  // Only a regular file is opened; a FIFO or a device is refused before any
+  // read, as if there were no file.
+  platform::FileRead read;
+  std::string why;
+  uint64_t bytes = 0;
+  const int fd = platform::OpenRegularFile(DataFilePath(name), UINT64_MAX, &read, &why, &bytes);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (file == nullptr) {
+    ::close(fd);
     return nullptr;
   }
-  if (size != nullptr) *size = static_cast<long long>(info.st_size);
+  if (size != nullptr) *size = static_cast<long long>(bytes);
   return file;
 }
 

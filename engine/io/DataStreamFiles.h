@@ -15,8 +15,9 @@ extern const char kCannotClose[];
 extern const char kNotIdentifier[];
 extern const char kUnexpectedEnd[];
 
-// Opens a regular file for binary reading (folders do not open); null on
-// failure. size receives the file's length.
+// Opens a regular file for binary reading; null on failure. A folder, FIFO or
+// device is refused without blocking and without a read. size receives the
+// file's length.
 std::FILE* OpenInput(const std::string& name, long long* size);
 
 [[noreturn]] void Fail(const char* text);

@@ -10,6 +10,7 @@
 
 #include "engine/app/GameException.h"
 #include "platform/DiskPath.h"
+#include "platform/RegularFile.h"
 
 namespace {
 // minizip's mode 2: names compared without regard to letter case.
@@ -210,19 +211,14 @@ bool LoadFileData(const std::string& name, Archive* archive, ArchiveBuffer& buff
   }
   std::string path;
   if (!platform::ResolveDiskPath(name, path)) return false;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  bool ok = false;
-  if (std::fseek(file, 0, SEEK_END) == 0) {
-    long size = std::ftell(file);
-    if (size > 0 && static_cast<unsigned long>(size) <= Archive::kMaxEntrySize &&
-        std::fseek(file, 0, SEEK_SET) == 0) {
-      buffer.Allocate(static_cast<uint32_t>(size));
-      ok = std::fread(buffer.GetData(), 1, static_cast<size_t>(size), file) ==
-           static_cast<size_t>(size);
-      if (!ok) buffer.Free();
-    }
+  // A FIFO or a device in the run folder is refused before any read.
+  std::string bytes, why;
+  if (platform::ReadRegularFile(path, Archive::kMaxEntrySize, &bytes, &why) !=
+          platform::FileRead::Read ||
+      bytes.empty()) {
+    return false;
   }
-  std::fclose(file);
-  return ok;
+  buffer.Allocate(static_cast<uint32_t>(bytes.size()));
+  std::memcpy(buffer.GetData(), bytes.data(), bytes.size());
+  return true;
 }

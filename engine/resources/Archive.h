@@ -111,7 +111,9 @@ class Archive : public RefCounted {
 
 // Reads a whole file: from the archive when it is given and holds the name
 // (normalized), else from the disk. True with the bytes in buffer; false for a
-// missing file or an empty disk file (an empty archive entry is true). Disk
+// missing file or an empty disk file (an empty archive entry is true), and
+// for a disk file that is not a regular file or is larger than kMaxEntrySize,
+// which are refused before any read. Disk
 // names use '\\' or '/' and are found exactly first, then without regard to
 // letter case; absolute names and ".." components are refused (false).
 bool LoadFileData(const std::string& name, Archive* archive, ArchiveBuffer& buffer);

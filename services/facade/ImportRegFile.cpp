@@ -13,16 +13,10 @@
 // stored ones change nothing, so importing an unchanged file writes nothing.
 #include "services/facade/ImportRegFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 #include "platform/RegistryStore.h"
 #include "services/corelib/DataInputStream.h"
 #include "services/corelib/Exception.h"
@@ -53,41 +47,18 @@ constexpr RootName kRoots[] = {
 
 // Reads a regular file of at most kMaxFileSize bytes; false otherwise. A
 // missing file is the normal case and silent; anything else that is not read
-// is said on standard error.
+// is noted on standard error and in the log.
 bool ReadSmallFile(const std::string& path, std::string* out) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    if (errno != ENOENT) {
-      std::fprintf(stderr, "%s: not imported (%s)\n", path.c_str(), std::strerror(errno));
-    }
-    return false;
+  std::string why;
+  const platform::FileRead read = platform::ReadRegularFile(path, kMaxFileSize, out, &why);
+  if (read == platform::FileRead::Read) return true;
+  if (read != platform::FileRead::Missing) {
+    const std::string reason = read == platform::FileRead::TooLarge
+                                   ? std::string("larger than 1 MiB")
+                                   : platform::FileReadText(read, why);
+    platform::NoteRefusal(path + ": not imported (" + reason + ")\n");
   }
-  struct stat st;
-  const char* refused = nullptr;
-  if (fstat(fd, &st) != 0) {
-    refused = std::strerror(errno);
-  } else if (!S_ISREG(st.st_mode)) {
-    refused = "not a regular file";
-  } else if (static_cast<unsigned long long>(st.st_size) > kMaxFileSize) {
-    refused = "larger than 1 MiB";
-  }
-  if (refused) {
-    std::fprintf(stderr, "%s: not imported (%s)\n", path.c_str(), refused);
-    close(fd);
-    return false;
-  }
-  out->clear();
-  out->reserve(static_cast<size_t>(st.st_size));
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    if (out->size() + static_cast<size_t>(n) > kMaxFileSize) break;  // grew while reading
-    out->append(buffer, static_cast<size_t>(n));
-  }
-  close(fd);
-  return true;
+  return false;
 }
 
 // A dword's hexadecimal text by strtol's rules (leading blanks, a sign, up
@@ -243,7 +214,7 @@ void ImportRegFileFrom(const std::string& folder, const char* fileName, uint8_t 
   const std::string path = folder + "/" + fileName;
   if (!ReadSmallFile(path, &bytes)) return;
   if (!ImportRegData(bytes, overwrite, store))
-    std::fprintf(stderr, "%s: not imported (neither ANSI nor UTF-16 text)\n", path.c_str());
+    platform::NoteRefusal(path + ": not imported (neither ANSI nor UTF-16 text)\n");
 }
 
 void ImportRegFile(const char* fileName, uint8_t overwrite) {

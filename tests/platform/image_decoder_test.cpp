@@ -396,6 +396,33 @@ TEST(ImageDecoder, YcckJpeg) {
   EXPECT_NEAR(static_cast<int>(p & 0xFF), 0, 3);
 }
 
+// Every scan of a progressive JPEG is a pass over the whole picture. A file
+// with more scans than the cap (99 from jpegtran, see the pictures' README)
+// is refused as the decoder reaches the first one too many; one whose 300
+// extra scans repeat its last refinement is refused at the first of them,
+// which is damage, instead of after decoding them all.
+TEST(ImageDecoder, JpegScansAreBounded) {
+  const std::string folder = std::string(TILVARAN_TEST_SOURCE_DIR) + "/tests/platform/data/pictures/";
+  DecodedImage image;
+  std::string error;
+  EXPECT_FALSE(DecodeString(FileBytes(folder + "many_scans.jpg"), image, error));
+  EXPECT_EQ(error, "JPEG: more than 32 scans\n");
+  EXPECT_TRUE(image.pixels.empty());
+
+  const std::string progressive = FileBytes(folder + "progressive.jpg");
+  ASSERT_EQ(progressive.substr(progressive.size() - 2), "\xFF\xD9");
+  const size_t lastScan = progressive.rfind("\xFF\xDA");
+  ASSERT_NE(lastScan, std::string::npos);
+  const std::string scan = progressive.substr(lastScan, progressive.size() - 2 - lastScan);
+  std::string extra = progressive.substr(0, progressive.size() - 2);
+  for (int i = 0; i < 300; ++i) extra += scan;
+  extra += "\xFF\xD9";
+  error.clear();
+  EXPECT_FALSE(DecodeString(extra, image, error));
+  EXPECT_EQ(error, "JPEG: the data is truncated or corrupt\n");
+  ASSERT_TRUE(DecodeString(progressive, image, error)) << error;
+}
+
 // Every failure is one log line of its own.
 TEST(ImageDecoder, MessagesEndTheirLine) {
   const std::string png = FileBytes(std::string(TILVARAN_TEST_SOURCE_DIR) +

@@ -430,6 +430,10 @@ TEST(ProgramRun, FifosInPlaceOfTheStoreAndOfSetupRegDoNotStopTheStart) {
   const std::string errors = folder.Errors();
   EXPECT_NE(errors.find(store + " is not read (not a regular file)"), std::string::npos) << errors;
   EXPECT_NE(errors.find("setup.reg: not imported (not a regular file)"), std::string::npos) << errors;
+  // Both refusals are in the log as well.
+  const std::string log = ReadFile(folder.Player() + "/game.log");
+  EXPECT_NE(log.find(store + " is not read (not a regular file)"), std::string::npos) << log;
+  EXPECT_NE(log.find("setup.reg: not imported (not a regular file)"), std::string::npos) << log;
   EXPECT_EQ(Capture(folder, "loading").width, 640);
   // The FIFO is kept aside and the run's values are in a new store.
   EXPECT_TRUE(fs::is_fifo(store + ".bad"));

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -197,7 +200,7 @@ std::string DataFile(const std::string& name) {
 // WAV files whose description is impossible never reach the mixer (which
 // divides by their channel count and block size): music and samples are
 // refused like any unreadable file, and the sound system goes on. Files as
-// sox writes them load.
+// sox writes them (WAV, AIFF, Ogg Vorbis) load and play.
 TEST_F(AudibleSound, ImpossibleWaveDescriptionsAreRefused) {
   const std::string good = DataFile("stereo16.wav");
   ASSERT_EQ(good.substr(12, 4), "fmt ");
@@ -236,7 +239,7 @@ TEST_F(AudibleSound, ImpossibleWaveDescriptionsAreRefused) {
     EXPECT_NE(sound.LoadSample(&archive, "sounds/bad.wav", 0, platform::FSOUND_NORMAL), 0) << c.what;
     EXPECT_EQ(LogSince(mark), "Unknown file format sounds/bad.wav\n") << c.what;
   }
-  for (const char* name : {"stereo16.wav", "extensible24.wav", "ulaw.wav"}) {
+  for (const char* name : {"stereo16.wav", "extensible24.wav", "ulaw.wav", "mono16.aiff", "tone.ogg"}) {
     WriteFile(std::string("music/") + name, DataFile(name));
     WriteFile(std::string("sounds/") + name, DataFile(name));
     EXPECT_EQ(sound.LoadSample(nullptr, std::string("sounds/") + name, 1, platform::FSOUND_NORMAL), 0)
@@ -245,6 +248,60 @@ TEST_F(AudibleSound, ImpossibleWaveDescriptionsAreRefused) {
     EXPECT_TRUE(sound.StopMusic());
   }
   EXPECT_GE(sound.PlaySample(1, 255), 0);
+}
+
+// Files sox writes, made impossible or absurd in their headers (the data
+// folder's README gives each command): the mixer would divide by zero, wrap
+// its buffer size or decode an hour into memory. Each is refused with the
+// usual message before the mixer sees it, and the sound system goes on.
+TEST_F(AudibleSound, AbsurdSoundsAreRefusedBeforeTheMixer) {
+  const struct {
+    const char* file;
+    bool musicPlays;  // music streams: its length costs nothing
+  } cases[] = {
+      {"second_fmt_zero_channels.wav", false},  // a later "fmt " with no channels
+      {"zero_channels.aiff", false},
+      {"one_hz.wav", false},
+      {"two_ghz.wav", false},
+      {"hour_silence.ogg", true},  // 635 MB once converted for the output
+  };
+  SoundSystem sound(0, 44100, 32);
+  ASSERT_TRUE(sound.IsAvailable());
+  for (const auto& c : cases) {
+    const std::string bytes = DataFile(c.file);
+    ASSERT_FALSE(bytes.empty()) << c.file;
+    const std::string name = std::string("sounds/") + c.file;
+    WriteFile(name, bytes);
+    WriteZip("game.dat", {{name, bytes, true}});
+    Archive archive("game.dat");
+    size_t mark = LogSize();
+    EXPECT_NE(sound.LoadSample(&archive, name, 0, platform::FSOUND_NORMAL), 0) << c.file;
+    EXPECT_EQ(LogSince(mark), "Unknown file format " + name + "\n") << c.file;
+    mark = LogSize();
+    EXPECT_EQ(sound.OpenMusicStream(name, platform::FSOUND_LOOP_NORMAL), c.musicPlays) << c.file;
+    EXPECT_EQ(LogSince(mark), c.musicPlays ? "" : "ERROR: Can't open stream!\n") << c.file;
+    sound.StopMusic();
+  }
+  WriteFile("sounds/good.wav", DataFile("stereo16.wav"));
+  EXPECT_EQ(sound.LoadSample(nullptr, "sounds/good.wav", 0, platform::FSOUND_NORMAL), 0);
+  EXPECT_GE(sound.PlaySample(0, 255), 0);
+}
+
+// A FIFO (which no one writes) and a link to an endless device in place of
+// a sound are refused at once, without a read.
+TEST_F(AudibleSound, FifoAndDeviceAreRefusedAtOnce) {
+  ASSERT_EQ(mkfifo("sounds-fifo", 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", "sounds-zero"), 0);
+  SoundSystem sound(0, 44100, 32);
+  ASSERT_TRUE(sound.IsAvailable());
+  for (const char* name : {"sounds-fifo", "sounds-zero"}) {
+    size_t mark = LogSize();
+    EXPECT_NE(sound.LoadSample(nullptr, name, 0, platform::FSOUND_NORMAL), 0) << name;
+    EXPECT_EQ(LogSince(mark), std::string("Error loading file ") + name + "\n");
+    mark = LogSize();
+    EXPECT_FALSE(sound.OpenMusicStream(name, 0)) << name;
+    EXPECT_EQ(LogSince(mark), "ERROR: Can't open stream!\n");
+  }
 }
 
 }  // namespace

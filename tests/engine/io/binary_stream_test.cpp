@@ -1,6 +1,8 @@
 // The binary data streams: exact bytes, round trips, truncated files and the
 // open/close rules, for the streams and the facades.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -177,6 +179,8 @@ TEST(DataStreams, OpenAndCloseRulesInBothForms) {
   TempDir dir;
   dir.Write("exists", "1");
   ASSERT_EQ(mkdir(dir.Path("folder").c_str(), 0700), 0);
+  ASSERT_EQ(mkfifo(dir.Path("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", dir.Path("zero").c_str()), 0);
   const std::string notClosed = "ERROR: File not closed.\n";
   const std::string cannotRead = "ERROR: Could not open file for reading.\n";
   const std::string cannotWrite = "ERROR: Could not open file for writing.\n";
@@ -188,9 +192,10 @@ TEST(DataStreams, OpenAndCloseRulesInBothForms) {
       EXPECT_EQ(ThrownText([&] { r.Close(); }), cannotClose);
       EXPECT_EQ(ThrownText([&] { r.Open(dir.Path("missing")); }), cannotRead);
     }
-    {
+    for (const char* other : {"folder", "fifo", "zero"}) {
+      // Nothing writes into the FIFO: opening it for reading must not wait.
       DataFileReader r(format);
-      EXPECT_EQ(ThrownText([&] { r.Open(dir.Path("folder")); }), cannotRead);
+      EXPECT_EQ(ThrownText([&] { r.Open(dir.Path(other)); }), cannotRead) << other;
     }
     {
       DataFileReader r(format);

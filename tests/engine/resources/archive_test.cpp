@@ -1,6 +1,8 @@
 // The resource archive and the file loader: lookups without regard to case
 // and separator, the archive hiding the disk, entry verification, errors.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -70,6 +72,17 @@ TEST(Archive, ArchiveHidesDiskAndDiskServesTheRest) {
   ASSERT_TRUE(LoadFileData("data\\mixed\\case.txt", nullptr, buffer));
   EXPECT_EQ(AsText(buffer), "case");
   archive->Release();
+}
+
+// A FIFO or a device in the run folder is refused before any read.
+TEST(Archive, DiskFilesThatAreNotRegularAreRefused) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo("fifo.txt", 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", "zero.txt"), 0);
+  ArchiveBuffer buffer;
+  EXPECT_FALSE(LoadFileData("fifo.txt", nullptr, buffer));
+  EXPECT_FALSE(LoadFileData("zero.txt", nullptr, buffer));
+  EXPECT_EQ(buffer.GetSize(), 0u);
 }
 
 TEST(Archive, RefusesAbsoluteAndParentPaths) {

@@ -1,6 +1,8 @@
 // Pictures, masks and fonts as resources: Surface, Mask and Font descriptors
 // loading real files through the image loader, with their errors.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -137,6 +139,21 @@ TEST_F(ImageResources, SurfaceErrors) {
   EXPECT_EQ(Error(noMask), "ERROR - Could not load image: none_mask.png.\n");
   for (const char* id : {"A", "B", "C", "D", "E"}) EXPECT_EQ(GetImage(id), nullptr) << id;
   EXPECT_EQ(GetMask("M"), nullptr);
+}
+
+// A FIFO that no one writes and a link to an endless device in place of a
+// picture are refused at once, before any read.
+TEST_F(ImageResources, FifoAndDeviceAreRefusedAtOnce) {
+  ASSERT_EQ(mkfifo("fifo.png", 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", "zero.png"), 0);
+  Manager manager;
+  for (const char* name : {"fifo.png", "zero.png"}) {
+    SurfaceResource picture("F", 0, "", name, "", "", "");
+    size_t mark = GetLogger()->GetText().size();
+    EXPECT_EQ(Error(picture), std::string("ERROR - Could not load image: ") + name + ".\n");
+    EXPECT_EQ(GetLogger()->GetText().substr(mark),
+              std::string("File not readable: ") + name + " (not a regular file)\n");
+  }
 }
 
 // An archive that holds only the mask and fails to read it with the thrower.
