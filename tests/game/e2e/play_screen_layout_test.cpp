@@ -4,7 +4,9 @@
 // and the highest combo stay on the screen and off the status captions; the
 // tooltips of the button bar, the game menu and the start dialog cover none
 // of the controls beside the one they explain; every frame of play, with
-// removals, a hint, an undo, a shuffle and the pause, draws every pixel.
+// removals, a hint, an undo, a shuffle and the pause, draws every pixel, in
+// full screen and in a window, and idle frames leave no copy of a presented
+// picture to be made.
 // Set TILVARAN_KEEP_CAPTURES=DIR to keep the pictures.
 #include <gtest/gtest.h>
 
@@ -30,6 +32,7 @@
 #include "game/play/Game.h"
 #include "game/views/ArcadeGameView.h"
 #include "game/views/GameView.h"
+#include "platform/DirectDrawDevice.h"
 
 using namespace e2e;
 
@@ -351,5 +354,85 @@ TEST(PlayScreenLayout, EveryFrameOfPlayDrawsEveryPixel) {
     EXPECT_NE(report.find("CHECKED "), std::string::npos) << report;
     EXPECT_GT(std::stoi(report.substr(report.find("CHECKED ") + 8)), 200) << report;
     EXPECT_NE(report.find("WINDOWED 0"), std::string::npos) << report;  // the game's own full screen
+  }
+}
+
+namespace {
+
+// From the menu: the full-screen key, to play in a window.
+Step ToWindow() {
+  return InOrder({
+      Do([](Player& p) {
+        p.Key(static_cast<uint32_t>(p.App()->GetProperties()->GetInteger("KEYCODE_FULLSCREEN")));
+      }),
+      WaitFrames(5),
+  });
+}
+
+}  // namespace
+
+TEST(PlayScreenLayout, EveryFrameOfPlayInAWindowDrawsEveryPixel) {
+  RunFolder folder;
+  WritePlayer(folder, "Mira");
+  auto checked = std::make_shared<int>(0);
+  std::vector<Step> play = {
+      WaitForGameState(GAMESTATE_PLAY), WaitFrames(20), PlayPairs(2), ClickOnId(GAMEBUTTON_HINT),
+      WaitFrames(20),                   PlayPairs(1),   ClickOnId(GAMEBUTTON_UNDO), WaitFrames(20),
+      ClickOnId(GAMEBUTTON_SHUFFLE),    WaitFrames(90), ClickOnId(GAMEBUTTON_MENU), WaitFrames(30),
+  };
+  std::vector<Step> steps = Join({
+      LoadToMenu(),
+      {
+          ToWindow(),
+          StartGame(0, "TRADITIONAL"),
+          WaitForScene("SCENE_PLAY", 5),
+          WaitUntil("the game", [](Player& p) { return p.RunningGame() != nullptr; }),
+          EveryPixelDrawn(InOrder(play), checked),
+          Do([checked](Player& p) {
+            p.Note("CHECKED " + std::to_string(*checked));
+            p.Note("WINDOWED " + std::to_string(p.App()->GetDisplay()->IsWindowed()));
+          }),
+      },
+  });
+  ASSERT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
+  const std::string report = Report(folder);
+  EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
+  ASSERT_NE(report.find("CHECKED "), std::string::npos) << report;
+  EXPECT_GT(std::stoi(report.substr(report.find("CHECKED ") + 8)), 200) << report;
+  EXPECT_NE(report.find("WINDOWED 1"), std::string::npos) << report;
+}
+
+// A present shows the back buffer in place; a frame that then draws only a
+// part of it first would have to copy the whole picture onto the primary.
+// Idle frames of play, the hint pulsing, make no such copy in either mode.
+TEST(PlayScreenLayout, IdleFramesOfPlayCopyNoPresentedPicture) {
+  for (const bool window : {false, true}) {
+    SCOPED_TRACE(window ? "window" : "full screen");
+    RunFolder folder;
+    WritePlayer(folder, "Mira");
+    auto before = std::make_shared<int>(0);
+    std::vector<Step> steps = Join({
+        LoadToMenu(),
+        {
+            window ? ToWindow() : WaitFrames(1),
+            StartGame(0, "TRADITIONAL"),
+            WaitForScene("SCENE_PLAY", 5),
+            WaitForGameState(GAMESTATE_PLAY),
+            WaitFrames(30),
+            ClickOnId(GAMEBUTTON_HINT),
+            WaitFrames(30),
+            Do([before](Player&) { *before = platform::ddraw::DeferredCopyCount(); }),
+            WaitFrames(120),
+            Do([before](Player& p) {
+              p.Note("COPIES " + std::to_string(platform::ddraw::DeferredCopyCount() - *before));
+              p.Note("WINDOWED " + std::to_string(p.App()->GetDisplay()->IsWindowed()));
+            }),
+        },
+    });
+    ASSERT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
+    const std::string report = Report(folder);
+    EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
+    EXPECT_NE(report.find("COPIES 0\n"), std::string::npos) << report;
+    EXPECT_NE(report.find(window ? "WINDOWED 1" : "WINDOWED 0"), std::string::npos) << report;
   }
 }
