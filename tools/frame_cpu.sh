@@ -30,12 +30,12 @@ build=${2:-build/release}
 [ -d "$build" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target tilvaran tilvaran_content present_minimal -j 4 >/dev/null
 pin=()
-[ -n "${TILVARAN_CORE:-}" ] && pin=(taskset -c "$TILVARAN_CORE")
+if [ -n "${TILVARAN_CORE:-}" ]; then pin=(taskset -c "$TILVARAN_CORE"); fi
 
 work=$(mktemp -d /tmp/tilvaran_frame_cpu_XXXXXX)
 xvfb=
 cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -143,11 +143,15 @@ for way in x11 x11-silent headless; do
   # The menu and the board come about 1000 frames in; captures start after
   # the deal has settled.
   run "rgb565 full screen, $label" "$work/config" tools/peak_memory.script 1300 "$way"
-  [ "$way" = x11 ] && yardstick "minimal SDL program, RGB565 picture, full screen, same X server" --fullscreen
+  if [ "$way" = x11 ]; then
+    yardstick "minimal SDL program, RGB565 picture, full screen, same X server" --fullscreen
+  fi
   registry="$work/config/tilvaran/registry"
   [ -f "$registry" ] || { echo "the first run wrote no registry store" >&2; exit 1; }
   sed -i 's/^V 4 fullscreen %01%00%00%00$/V 4 fullscreen %00%00%00%00/' "$registry"
   run "32-bit window, $label" "$work/config" tools/peak_memory_returning.script 1000 "$way"
-  [ "$way" = x11 ] && yardstick "minimal SDL program, 32-bit picture, window, same X server"
+  if [ "$way" = x11 ]; then
+    yardstick "minimal SDL program, 32-bit picture, window, same X server"
+  fi
 done
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -67,15 +67,14 @@ void PlayBackground::DrawSelf(Graphic* target, const FrameInfo& frameInfo) {
   }
   // The picture is copied as it is: the bands above, below, left and right
   // of the covered part give the pixels of the whole copy there.
-  const Rect screen(0, 0, static_cast<int32_t>(td.width), static_cast<int32_t>(td.height));
+  const int32_t width = static_cast<int32_t>(td.width), height = static_cast<int32_t>(td.height);
   const int32_t coveredRight = covered.x + covered.width;
   const int32_t coveredBottom = covered.y + covered.height;
-  const int32_t bandTop = covered.y, bandBottom = coveredBottom;
   const Rect bands[4] = {
-      Rect(0, 0, screen.width, covered.y),
-      Rect(0, coveredBottom, screen.width, screen.height - coveredBottom),
-      Rect(0, bandTop, covered.x, bandBottom - bandTop),
-      Rect(coveredRight, bandTop, screen.width - coveredRight, bandBottom - bandTop),
+      Rect(0, 0, width, covered.y),
+      Rect(0, coveredBottom, width, height - coveredBottom),
+      Rect(0, covered.y, covered.x, covered.height),
+      Rect(coveredRight, covered.y, width - coveredRight, covered.height),
   };
   const Point& offset = GetCurrentFrameOffset();
   for (const Rect& band : bands) {
