@@ -320,43 +320,6 @@ TEST(PlayScreenLayout, TooltipsStandClearOfTheControlsBesideThem) {
   EXPECT_NE(report.find("TOOLTIP TOGGLE_HARD"), std::string::npos) << report;
 }
 
-TEST(PlayScreenLayout, EveryFrameOfPlayDrawsEveryPixel) {
-  for (int32_t mode : {0, 1}) {
-    SCOPED_TRACE(mode == 0 ? "Classic" : "Arcade");
-    RunFolder folder;
-    WritePlayer(folder, "Mira");
-    auto checked = std::make_shared<int>(0);
-    // From the deal on: the board's build, removals, a hint, an undo, a
-    // shuffle, the game menu and the pause.
-    std::vector<Step> play = {
-        WaitForGameState(GAMESTATE_PLAY), WaitFrames(20),        PlayPairs(3),
-        ClickOnId(GAMEBUTTON_HINT),       WaitFrames(20),        PlayPairs(1),
-    };
-    if (mode == 0) play.insert(play.end(), {ClickOnId(GAMEBUTTON_UNDO), WaitFrames(20)});
-    play.insert(play.end(), {ClickOnId(GAMEBUTTON_SHUFFLE), WaitFrames(90), ClickOnId(GAMEBUTTON_MENU),
-                             WaitFrames(30), ClickOnId(GAMEBUTTON_PAUSE), WaitFrames(40), WaitFrames(1)});
-    std::vector<Step> steps = Join({
-        LoadToMenu(),
-        {
-            StartGame(mode, "TRADITIONAL"),
-            WaitForScene("SCENE_PLAY", 5),
-            WaitUntil("the game", [](Player& p) { return p.RunningGame() != nullptr; }),
-            EveryPixelDrawn(InOrder(play), checked),
-            Do([checked](Player& p) {
-              p.Note("CHECKED " + std::to_string(*checked));
-              p.Note("WINDOWED " + std::to_string(p.App()->GetDisplay()->IsWindowed()));
-            }),
-        },
-    });
-    ASSERT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
-    const std::string report = Report(folder);
-    EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
-    EXPECT_NE(report.find("CHECKED "), std::string::npos) << report;
-    EXPECT_GT(std::stoi(report.substr(report.find("CHECKED ") + 8)), 200) << report;
-    EXPECT_NE(report.find("WINDOWED 0"), std::string::npos) << report;  // the game's own full screen
-  }
-}
-
 namespace {
 
 // From the menu: the full-screen key, to play in a window.
@@ -369,36 +332,66 @@ Step ToWindow() {
   });
 }
 
-}  // namespace
-
-TEST(PlayScreenLayout, EveryFrameOfPlayInAWindowDrawsEveryPixel) {
+// Plays `play` from a started game of the mode, in full screen or in a
+// window, with every frame drawn over a colour no picture holds; the report
+// says how many frames were checked ("CHECKED n") and in which mode
+// ("WINDOWED 0|1").
+std::string PlayWithEveryPixelChecked(int32_t mode, bool window, std::vector<Step> play) {
   RunFolder folder;
   WritePlayer(folder, "Mira");
   auto checked = std::make_shared<int>(0);
-  std::vector<Step> play = {
-      WaitForGameState(GAMESTATE_PLAY), WaitFrames(20), PlayPairs(2), ClickOnId(GAMEBUTTON_HINT),
-      WaitFrames(20),                   PlayPairs(1),   ClickOnId(GAMEBUTTON_UNDO), WaitFrames(20),
-      ClickOnId(GAMEBUTTON_SHUFFLE),    WaitFrames(90), ClickOnId(GAMEBUTTON_MENU), WaitFrames(30),
-  };
   std::vector<Step> steps = Join({
       LoadToMenu(),
       {
-          ToWindow(),
-          StartGame(0, "TRADITIONAL"),
+          window ? ToWindow() : WaitFrames(1),
+          StartGame(mode, "TRADITIONAL"),
           WaitForScene("SCENE_PLAY", 5),
           WaitUntil("the game", [](Player& p) { return p.RunningGame() != nullptr; }),
-          EveryPixelDrawn(InOrder(play), checked),
+          EveryPixelDrawn(InOrder(std::move(play)), checked),
           Do([checked](Player& p) {
             p.Note("CHECKED " + std::to_string(*checked));
             p.Note("WINDOWED " + std::to_string(p.App()->GetDisplay()->IsWindowed()));
           }),
       },
   });
-  ASSERT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
-  const std::string report = Report(folder);
+  EXPECT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
+  return Report(folder);
+}
+
+int CheckedFrames(const std::string& report) {
+  const size_t at = report.find("CHECKED ");
+  return at == std::string::npos ? 0 : std::stoi(report.substr(at + 8));
+}
+
+}  // namespace
+
+TEST(PlayScreenLayout, EveryFrameOfPlayDrawsEveryPixel) {
+  for (int32_t mode : {0, 1}) {
+    SCOPED_TRACE(mode == 0 ? "Classic" : "Arcade");
+    // From the deal on: the board's build, removals, a hint, an undo, a
+    // shuffle, the game menu and the pause.
+    std::vector<Step> play = {
+        WaitForGameState(GAMESTATE_PLAY), WaitFrames(20),        PlayPairs(3),
+        ClickOnId(GAMEBUTTON_HINT),       WaitFrames(20),        PlayPairs(1),
+    };
+    if (mode == 0) play.insert(play.end(), {ClickOnId(GAMEBUTTON_UNDO), WaitFrames(20)});
+    play.insert(play.end(), {ClickOnId(GAMEBUTTON_SHUFFLE), WaitFrames(90), ClickOnId(GAMEBUTTON_MENU),
+                             WaitFrames(30), ClickOnId(GAMEBUTTON_PAUSE), WaitFrames(40), WaitFrames(1)});
+    const std::string report = PlayWithEveryPixelChecked(mode, false, play);
+    EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
+    EXPECT_GT(CheckedFrames(report), 200) << report;
+    EXPECT_NE(report.find("WINDOWED 0"), std::string::npos) << report;  // the game's own full screen
+  }
+}
+
+TEST(PlayScreenLayout, EveryFrameOfPlayInAWindowDrawsEveryPixel) {
+  const std::string report = PlayWithEveryPixelChecked(
+      0, true,
+      {WaitForGameState(GAMESTATE_PLAY), WaitFrames(20), PlayPairs(2), ClickOnId(GAMEBUTTON_HINT),
+       WaitFrames(20), PlayPairs(1), ClickOnId(GAMEBUTTON_UNDO), WaitFrames(20),
+       ClickOnId(GAMEBUTTON_SHUFFLE), WaitFrames(90), ClickOnId(GAMEBUTTON_MENU), WaitFrames(30)});
   EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
-  ASSERT_NE(report.find("CHECKED "), std::string::npos) << report;
-  EXPECT_GT(std::stoi(report.substr(report.find("CHECKED ") + 8)), 200) << report;
+  EXPECT_GT(CheckedFrames(report), 200) << report;
   EXPECT_NE(report.find("WINDOWED 1"), std::string::npos) << report;
 }
 
