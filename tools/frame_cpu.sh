@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # CPU time per frame of the real program idling on a dealt Classic board at
-# its own pacing (no fixed step), measured two ways, each labelled:
+# its own pacing (no fixed step), measured three ways, each labelled:
 #  - as a player runs it: on a private X server (Xvfb, 1024 x 768 x 24)
 #    started for this run, with sound on (SDL's disk audio driver writing to
 #    /dev/null, so every sound is loaded and mixed as on a sound card);

@@ -5,8 +5,8 @@
 //
 // The game creates its subclass before the entry runs and stores it with
 // SetApplication; from then on until Quit the engine and the game reach it
-// through GetApplication(). Quit deletes the object and clears the pointer, which
-// also ends the message loop.
+// through GetApplication(). Quit deletes the object and clears the pointer,
+// which also ends the message loop.
 #pragma once
 
 #include <cstdint>

@@ -502,11 +502,11 @@ void BoardView::RepaintAroundTile(const Tile* tile) {
 
 void BoardView::RepaintArea(Graphic* target, int32_t sx, int32_t sy, const Rect& area) {
   // Every tile that draws on the area is painted whole, as a whole repaint
-  // paints it (blends at 16 bits and the vector blends at 32 bits pair
-  // pixels from the start of each blit and fill), into a scratch picture of
-  // the region those tiles cover, started on an even column so that the
-  // pairs fall as in a whole repaint; then only the area is copied into the
-  // back buffer.
+  // paints it (blends at 16 bits and the vector blends at 32 bits take
+  // pixels in pairs or groups of four from the start of each blit and fill),
+  // into a scratch picture of the region those tiles cover, started on an
+  // even column so that the pairs fall as in a whole repaint; then only the
+  // area is copied into the back buffer.
   Bounds b(area);
   TileIterator it(*layout_);
   while (it.HasNext()) {
