@@ -1,6 +1,7 @@
 // Blit benchmarks: our blits (opaque copy, colour key, constant alpha 100
 // and 128, per-pixel mask, through BlitImage as the engine draws) of a
-// 640 x 480 picture and of 144 tiles of 40 x 50 at scattered positions, and
+// 640 x 480 picture and of 144 tiles of 40 x 50 at scattered positions (the
+// opaque tiles also at odd columns only), and
 // our fills (FillRect, FillRectAlpha with alpha 100 over the frame), on
 // 32-bit and RGB565 surfaces, beside SDL2 doing the same work
 // (SDL_BlitSurface; SDL_FillRect; for the alpha fill, a blit of a one-colour
@@ -59,8 +60,9 @@ struct Position {
   int x, y;
 };
 
-const std::vector<Position>& TilePositions() {
-  static std::vector<Position> positions = [] {
+// The tiles' scattered positions; with oddX the same moved to odd columns.
+const std::vector<Position>& TilePositions(bool oddX = false) {
+  static const std::vector<Position> positions = [] {
     std::mt19937 random(2024);
     std::vector<Position> p;
     for (int i = 0; i < kTiles; ++i)
@@ -68,7 +70,12 @@ const std::vector<Position>& TilePositions() {
                    static_cast<int>(random() % (kFrameHeight - kTileHeight + 1))});
     return p;
   }();
-  return positions;
+  static const std::vector<Position> odd = [] {
+    std::vector<Position> p = positions;
+    for (Position& at : p) at.x = std::min(at.x | 1, kFrameWidth - kTileWidth - 1);
+    return p;
+  }();
+  return oddX ? odd : positions;
 }
 
 // The alpha of a source pixel: soft edges, a solid middle and some fully
@@ -155,7 +162,7 @@ Graphic* MakeGraphic(int width, int height, const PixelFormat& format, Case c) {
   return g;
 }
 
-void OurBlit(benchmark::State& state, const PixelFormat& format, Case c, bool tiles) {
+void OurBlit(benchmark::State& state, const PixelFormat& format, Case c, bool tiles, bool oddX) {
   mmxAvailable = (__builtin_cpu_supports("sse2") != 0);
   int w = tiles ? kTileWidth : kFrameWidth, h = tiles ? kTileHeight : kFrameHeight;
   Graphic* src = MakeGraphic(w, h, format, c);
@@ -167,7 +174,7 @@ void OurBlit(benchmark::State& state, const PixelFormat& format, Case c, bool ti
     } else if (c == Case::FillAlpha) {
       FillRectAlpha(target, 0, 0, w, h, kFillColor, kConstantAlpha);
     } else if (tiles) {
-      for (const Position& p : TilePositions()) BlitImageAt(*src, target, p.x, p.y);
+      for (const Position& p : TilePositions(oddX)) BlitImageAt(*src, target, p.x, p.y);
     } else {
       BlitImageAt(*src, target, 0, 0);
     }
@@ -209,7 +216,7 @@ SDL_Surface* MakeSdlSurface(int width, int height, uint32_t format, Case c) {
   return s;
 }
 
-void SdlBlit(benchmark::State& state, uint32_t format, Case c, bool tiles) {
+void SdlBlit(benchmark::State& state, uint32_t format, Case c, bool tiles, bool oddX) {
   int w = tiles ? kTileWidth : kFrameWidth, h = tiles ? kTileHeight : kFrameHeight;
   // Per-pixel alpha comes from an ARGB8888 source; the others share the
   // destination's format.
@@ -223,7 +230,7 @@ void SdlBlit(benchmark::State& state, uint32_t format, Case c, bool tiles) {
     if (c == Case::Fill) {
       SDL_FillRect(dst, nullptr, fillPixel);
     } else if (tiles) {
-      for (const Position& p : TilePositions()) {
+      for (const Position& p : TilePositions(oddX)) {
         SDL_Rect r{p.x, p.y, w, h};
         SDL_BlitSurface(src, nullptr, dst, &r);
       }
@@ -267,10 +274,16 @@ void RegisterAll() {
         PixelFormat format = depth == 32 ? PixelFormat::Xrgb8888() : PixelFormat::Rgb565Format();
         uint32_t sdlFormat = depth == 32 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565;
         const char* d = depth == 32 ? "xrgb8888" : "rgb565";
-        benchmark::RegisterBenchmark(Name("ours", d, c, tiles).c_str(),
-                                     [=](benchmark::State& s) { OurBlit(s, format, c, tiles); });
-        benchmark::RegisterBenchmark(Name("sdl", d, c, tiles).c_str(),
-                                     [=](benchmark::State& s) { SdlBlit(s, sdlFormat, c, tiles); });
+        // Opaque tiles also at odd columns only: SDL's copy takes its
+        // non-temporal path only for rows on 16-byte boundaries.
+        for (bool oddX : {false, true}) {
+          if (oddX && (!tiles || c != Case::Opaque)) continue;
+          const std::string suffix = oddX ? "_oddx" : "";
+          benchmark::RegisterBenchmark((Name("ours", d, c, tiles) + suffix).c_str(),
+                                       [=](benchmark::State& s) { OurBlit(s, format, c, tiles, oddX); });
+          benchmark::RegisterBenchmark((Name("sdl", d, c, tiles) + suffix).c_str(),
+                                       [=](benchmark::State& s) { SdlBlit(s, sdlFormat, c, tiles, oddX); });
+        }
       }
     }
   benchmark::RegisterBenchmark("memcpy/frame", Memcpy);

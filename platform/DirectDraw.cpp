@@ -97,6 +97,7 @@ struct Device {
   PresentSink present;
   ModeSink modeSink;
   int presents = 0;
+  int deferredCopies = 0;
   std::vector<uint32_t> picture;
 };
 
@@ -183,6 +184,8 @@ void SetPresentSink(PresentSink sink) { State().present = std::move(sink); }
 void SetModeSink(ModeSink sink) { State().modeSink = std::move(sink); }
 int PresentCount() { return State().presents; }
 
+int DeferredCopyCount() { return State().deferredCopies; }
+
 void ResetDevice() {
   Device& d = State();
   d.faults.clear();
@@ -193,6 +196,7 @@ void ResetDevice() {
   d.videoTotal = 64ull << 20;
   d.maxSide = 16384;
   d.presents = 0;
+  d.deferredCopies = 0;
 }
 
 }  // namespace ddraw
@@ -427,6 +431,7 @@ void Settle(IDirectDrawSurface7::Impl& s) {
   IDirectDrawSurface7::Impl& source = *primary->shows;
   primary->shows = nullptr;
   source.shownBy = nullptr;
+  ++State().deferredCopies;
   CopyRect(*primary, WholeRect(*primary), source, WholeRect(source), false, 0, 0);
 }
 
@@ -646,6 +651,13 @@ HRESULT IDirectDrawSurface7::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* sour
   Settle(src);
   CopyRect(dst, dr, src, sr, keyed, src.key.dwColorSpaceLowValue, src.key.dwColorSpaceHighValue);
   if (dst.primary) return PresentPrimary(dst);
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::Discard() {
+  if (impl_->lost) return DDERR_SURFACELOST;
+  if (impl_->locks != 0 || impl_->dc != nullptr) return DD_OK;
+  SettleBeforeWrite(*impl_, WholeRect(*impl_), true);
   return DD_OK;
 }
 

@@ -290,6 +290,11 @@ class IDirectDrawSurface7 {
   // Copies without scaling; DDBLTFAST_SRCCOLORKEY skips source pixels equal to
   // the source colour key. The rectangle must fit at (x, y).
   HRESULT BltFast(DWORD x, DWORD y, IDirectDrawSurface7* source, RECT* sourceRect, DWORD flags);
+  // The caller is about to write every pixel of the surface before anything
+  // reads it: its present pixels need not be kept. A primary whose last
+  // present shows this surface in place then keeps that picture without a
+  // copy.
+  HRESULT Discard();
   HRESULT Flip(IDirectDrawSurface7* target, DWORD flags);
   HRESULT GetSurfaceDesc(DDSURFACEDESC2* desc);
   HRESULT SetColorKey(DWORD flags, DDCOLORKEY* key);

@@ -89,6 +89,10 @@ using ModeSink = std::function<void(int width, int height, int depth, bool set)>
 void SetModeSink(ModeSink sink);
 // How many pictures the primary surfaces presented.
 int PresentCount();
+// How many whole copies a present deferred were made since the last reset
+// (a primary taking the pixels it showed from a surface that was then read,
+// written in part or released).
+int DeferredCopyCount();
 
 // Back to the start state: desktop format from the environment, no faults,
 // no padding, counts cleared, sinks kept. Live surfaces stay valid.

@@ -1,25 +1,44 @@
 #!/usr/bin/env bash
 # CPU time per frame of the real program idling on a dealt Classic board at
-# its own pacing (no fixed step): runs build/<type>/run/tilvaran over a
-# temporary run folder, first as a new player in the game's full-screen mode
-# of 16 bits (RGB565), then as the returning player in a window on the 32-bit
-# desktop, each under xvfb-run (an X server of 1024 x 768 x 24) and headless
-# (SDL's dummy video driver). The moves are those of tools/peak_memory.script
-# and tools/peak_memory_returning.script; on the board the script captures
-# three pictures, at frames A, B = A + F and B + 1. When each picture appears
-# the tool reads the program's CPU time (user + system of all its threads,
-# /proc/PID/stat); the CPU of A..B less that of B..B+1 (one frame and one
-# picture written) is the CPU of F - 1 frames.
+# its own pacing (no fixed step), measured three ways, each labelled:
+#  - as a player runs it: on a private X server (Xvfb, 1024 x 768 x 24)
+#    started for this run, with sound on (SDL's disk audio driver writing to
+#    /dev/null, so every sound is loaded and mixed as on a sound card);
+#    beside each mode, tools/present_minimal.cpp on the same X server: the
+#    least an SDL program does to present the same unchanging picture
+#    through the window's surface, the yardstick of the idle frame;
+#  - on the same X server with sound off (SDL's dummy audio driver, no sound
+#    loaded): what sound costs is the difference;
+#  - headless: SDL's dummy video and audio drivers (no sound loaded), as the
+#    tests run.
+# Each way runs build/<type>/run/tilvaran over a temporary run folder, first
+# as a new player in the game's full-screen mode of 16 bits (RGB565), then as
+# the returning player in a window on the 32-bit desktop. The moves are those
+# of tools/peak_memory.script and tools/peak_memory_returning.script; on the
+# board the script captures three pictures, at frames A, B = A + F and
+# B + 1. When each picture appears the tool reads the program's CPU time
+# (user + system of all its threads, /proc/PID/stat); the CPU of A..B less
+# that of B..B+1 (one frame and one picture written) is the CPU of F - 1
+# frames. The X server's own CPU is counted for neither program.
 # Usage: tools/frame_cpu.sh [seconds on the board, default 20] [build folder, default build/release]
+# With TILVARAN_CORE=N the game and the yardstick run on that core only
+# (taskset); the load average is printed before and after.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 build=${2:-build/release}
 [ -d "$build" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target tilvaran tilvaran_content -j 6 >/dev/null
+cmake --build "$build" --target tilvaran tilvaran_content present_minimal -j 4 >/dev/null
+pin=()
+if [ -n "${TILVARAN_CORE:-}" ]; then pin=(taskset -c "$TILVARAN_CORE"); fi
 
 work=$(mktemp -d /tmp/tilvaran_frame_cpu_XXXXXX)
-trap 'rm -rf "$work"' EXIT
+xvfb=
+cleanup() {
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
 mkdir -p "$work/run" "$work/runtime"
 chmod 700 "$work/runtime"
 for entry in "$build"/run/*; do
@@ -51,23 +70,30 @@ at_capture() {
   cpu "$pid"
 }
 
-# run NAME CONFIG SCRIPT FIRST-CAPTURE-FRAME headless|x11
+# The environment of each way: x11 (the private X server, sound on),
+# x11-silent (the same, sound off) or headless.
+drivers() {
+  if [ "$1" = x11 ]; then
+    echo -u SDL_VIDEODRIVER DISPLAY="$display" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
+  elif [ "$1" = x11-silent ]; then
+    echo -u SDL_VIDEODRIVER DISPLAY="$display" SDL_AUDIODRIVER=dummy
+  else
+    echo -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+  fi
+}
+
+# run NAME CONFIG SCRIPT FIRST-CAPTURE-FRAME x11|x11-silent|headless
 run() {
-  local name=$1 config=$2 moves=$3 first=$4 display=$5
+  local name=$1 config=$2 moves=$3 first=$4 way=$5
   rm -rf "$work/captures" "$work/pid"
   mkdir -p "$work/captures" "$work/config" "$work/data"
   script "$moves" "$first" >"$work/script"
-  local launch=(sh -c 'echo $$ >"$0"; exec "$1"' "$work/pid" "$build/run/tilvaran")
-  local video=(-u SDL_VIDEODRIVER)
-  if [ "$display" = x11 ]; then
-    launch=(xvfb-run -a -s "-screen 0 1024x768x24" "${launch[@]}")
-  else
-    video=(SDL_VIDEODRIVER=dummy)
-  fi
-  env "${video[@]}" SDL_AUDIODRIVER=dummy \
+  # shellcheck disable=SC2046
+  env $(drivers "$way") \
     TILVARAN_DATA="$work/run" XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$work/data" \
     XDG_RUNTIME_DIR="$work/runtime" TILVARAN_SCRIPT="$work/script" TILVARAN_CAPTURE="$work/captures" \
-    timeout -s KILL 300 "${launch[@]}" >"$work/out_$name" 2>&1 &
+    timeout -s KILL 300 sh -c 'echo $$ >"$0"; exec "$@"' "$work/pid" "${pin[@]}" "$build/run/tilvaran" \
+    >"$work/out_$name" 2>&1 &
   local runner=$!
   until [ -s "$work/pid" ]; do sleep 0.01; done
   local pid
@@ -85,13 +111,47 @@ run() {
   }'
 }
 
-for display in x11 headless; do
+# yardstick NAME [--fullscreen]: the minimal program on the private X server.
+yardstick() {
+  local name=$1
+  shift
+  local line
+  line=$(env -u SDL_VIDEODRIVER DISPLAY="$display" timeout -s KILL 300 "${pin[@]}" \
+    "$build/present_minimal" "$@" --frames "$frames") || { echo "$name: the yardstick failed" >&2; return 1; }
+  echo "$name: $line"
+}
+
+# The private X server, on the first free display.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+until [ -s "$work/display" ]; do
+  kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
+  sleep 0.05
+done
+display=":$(cat "$work/display")"
+
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg); core: ${TILVARAN_CORE:-any}"
+for way in x11 x11-silent headless; do
+  if [ "$way" = x11 ]; then
+    label="as a player runs it (Xvfb $display 1024x768x24, sound on the disk driver)"
+  elif [ "$way" = x11-silent ]; then
+    label="Xvfb $display, sound off (dummy audio)"
+  else
+    label="headless (dummy video, dummy audio: no sound)"
+  fi
   rm -rf "$work/config" "$work/data"
   # The menu and the board come about 1000 frames in; captures start after
   # the deal has settled.
-  run "rgb565 full screen, $display" "$work/config" tools/peak_memory.script 1300 "$display"
+  run "rgb565 full screen, $label" "$work/config" tools/peak_memory.script 1300 "$way"
+  if [ "$way" = x11 ]; then
+    yardstick "minimal SDL program, RGB565 picture, full screen, same X server" --fullscreen
+  fi
   registry="$work/config/tilvaran/registry"
   [ -f "$registry" ] || { echo "the first run wrote no registry store" >&2; exit 1; }
   sed -i 's/^V 4 fullscreen %01%00%00%00$/V 4 fullscreen %00%00%00%00/' "$registry"
-  run "32-bit window, $display" "$work/config" tools/peak_memory_returning.script 1000 "$display"
+  run "32-bit window, $label" "$work/config" tools/peak_memory_returning.script 1000 "$way"
+  if [ "$way" = x11 ]; then
+    yardstick "minimal SDL program, 32-bit picture, window, same X server"
+  fi
 done
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

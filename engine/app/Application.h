@@ -4,9 +4,9 @@
 // each time the message loop finds no waiting message.
 //
 // The game creates its subclass before the entry runs and stores it with
-// SetApplication; from then on until Quit every Part reaches it through
-// GetApplication(). Quit deletes the object and clears the pointer, which
-// also ends the message loop.
+// SetApplication; from then on until Quit the engine and the game reach it
+// through GetApplication(). Quit deletes the object and clears the pointer,
+// which also ends the message loop.
 #pragma once
 
 #include <cstdint>

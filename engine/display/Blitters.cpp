@@ -8,14 +8,8 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#define TILVARAN_HAVE_SSE2 1
-#else
-#define TILVARAN_HAVE_SSE2 0
-#endif
-
 #include "engine/display/BlitDispatch.h"
+#include "engine/display/Sse2.h"
 
 using namespace platform;
 
@@ -313,7 +307,7 @@ void VectorMask16Scalar(const Job& j) {
   }
 }
 
-#if TILVARAN_HAVE_SSE2
+#if TILVARAN_SSE2
 // ---------------------------------------------------------------------------
 // Vector rows, SSE2 form. 32-bit pixels are widened to 16-bit lanes (two
 // pixels per register); E is computed as (d * (256 - a) + s * a) >> 8 and S as
@@ -769,7 +763,7 @@ void PlainConstant32Sse(const Job& j, bool keyed) {
 // ---------------------------------------------------------------------------
 // The common frame.
 
-#if !TILVARAN_HAVE_SSE2
+#if !TILVARAN_SSE2
 // Without SSE2 every row runs in its scalar form.
 void VectorConstant32Sse(const Job& j, bool keyed) { VectorConstant32Scalar(j, keyed); }
 void VectorConstant16Sse(const Job& j, bool keyed) { VectorConstant16Scalar(j, keyed); }
@@ -780,7 +774,7 @@ void PlainConstant32Sse(const Job& j, bool keyed) { PlainConstant32(j, keyed); }
 
 // The SSE2 rows need 16-bit channels of at most 8 bits.
 bool UseSse(const Job& j) {
-  return TILVARAN_HAVE_SSE2 && !g_vectorScalar && (j.kind == Bits32 || WidestChannel(j.dch) <= 8);
+  return TILVARAN_SSE2 && !g_vectorScalar && (j.kind == Bits32 || WidestChannel(j.dch) <= 8);
 }
 
 enum class Op { Constant, ConstantKeyed, Mask, MaskScaled };
@@ -809,7 +803,7 @@ void RunRows(Op op, bool vector, const Job& j) {
       [[fallthrough]];
     case Op::MaskScaled: {
       const bool scaled = op == Op::MaskScaled;
-#if TILVARAN_HAVE_SSE2
+#if TILVARAN_SSE2
       if (scaled && ScaledMaskSse<false>(j.kind, j.dst, j.dpitch, j.src, j.spitch, 0, j.mask,
                                          j.maskPitch, j.width, j.height, j.alpha, j.dch))
         return;
@@ -891,7 +885,7 @@ HRESULT RunBlit(Op op, bool vector, Bitmap& source, int32_t sx, int32_t sy, int3
 bool FillColorThroughMaskRows(PixelKind kind, const DDPIXELFORMAT& format, uint8_t* dst,
                               int32_t dpitch, const uint8_t* mask, int32_t maskPitch,
                               int32_t width, int32_t height, uint32_t color, uint8_t alpha) {
-#if TILVARAN_HAVE_SSE2
+#if TILVARAN_SSE2
   return ScaledMaskSse<true>(kind, dst, dpitch, nullptr, 0, color, mask, maskPitch, width, height,
                              alpha, ChannelsOf(format));
 #else

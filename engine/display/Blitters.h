@@ -37,7 +37,8 @@ HRESULT BlitMaskConstantAlpha(Bitmap& source, int32_t sx, int32_t sy, int32_t wi
                               int32_t height, Bitmap& dest, int32_t dx, int32_t dy,
                               const Mask& mask, uint8_t alpha);
 
-// The vector variants (no vector variant of the scaled mask blit exists).
+// The vector variants. The scaled mask blit (BlitMaskConstantAlpha) has one
+// set of rules, which it runs on SSE2 by itself where they have that form.
 HRESULT BlitConstantAlphaVector(Bitmap& source, int32_t sx, int32_t sy, int32_t width,
                                 int32_t height, Bitmap& dest, int32_t dx, int32_t dy,
                                 uint8_t alpha);

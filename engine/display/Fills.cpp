@@ -6,15 +6,9 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#define TILVARAN_FILLS_SSE2 1
-#else
-#define TILVARAN_FILLS_SSE2 0
-#endif
-
 #include "engine/display/BlitDispatch.h"
 #include "engine/display/Blitters.h"
+#include "engine/display/Sse2.h"
 
 using namespace platform;
 
@@ -242,7 +236,7 @@ namespace {
 void FillRowAlpha32(uint8_t* line, int32_t width, uint32_t color, uint32_t alpha) {
   const uint32_t tr = (color >> 16) & 0xFF, tg = (color >> 8) & 0xFF, tb = color & 0xFF;
   int32_t col = 0;
-#if TILVARAN_FILLS_SSE2
+#if TILVARAN_SSE2
   if (!GetVectorBlittersUseScalar()) {
     // (d x (256 - alpha) + t x alpha) >> 8 per byte in 16-bit lanes; the
     // top byte's lane has the factor 256 and nothing added, which gives it
@@ -283,7 +277,7 @@ void FillRowAlpha32(uint8_t* line, int32_t width, uint32_t color, uint32_t alpha
   }
 }
 
-#if TILVARAN_FILLS_SSE2
+#if TILVARAN_SSE2
 // One channel of eight RGB565 / RGB555 pixels: taken to 8 bits with its low
 // bits 0, blended with E(t, c, alpha), and put back without the low bits.
 template <int kShift, int kBits>
@@ -340,7 +334,7 @@ HRESULT FillRectAlpha(Surface& surface, int32_t x, int32_t y, int32_t width, int
       continue;
     }
     int32_t col = x;
-#if TILVARAN_FILLS_SSE2
+#if TILVARAN_SSE2
     if (!GetVectorBlittersUseScalar()) {
       if (f.kind == Rgb565)
         col += FillRowAlpha16Sse<11, 5, 5, 6>(p.Row(row) + x * 2, width, color, alpha, f.alphaMask);
@@ -506,19 +500,19 @@ inline uint8_t CombineByte(int32_t operation, uint32_t d, int64_t v) {
 // sixteen-byte form where the target has one (equal byte for byte).
 struct CopyRule {
   static uint8_t Byte(uint8_t, uint8_t b) { return b; }
-#if TILVARAN_FILLS_SSE2
+#if TILVARAN_SSE2
   static __m128i Block(__m128i, __m128i b) { return b; }
 #endif
 };
 struct MaxRule {
   static uint8_t Byte(uint8_t a, uint8_t b) { return a > b ? a : b; }
-#if TILVARAN_FILLS_SSE2
+#if TILVARAN_SSE2
   static __m128i Block(__m128i a, __m128i b) { return _mm_max_epu8(a, b); }
 #endif
 };
 struct MinRule {
   static uint8_t Byte(uint8_t a, uint8_t b) { return a < b ? a : b; }
-#if TILVARAN_FILLS_SSE2
+#if TILVARAN_SSE2
   static __m128i Block(__m128i a, __m128i b) { return _mm_min_epu8(a, b); }
 #endif
 };
@@ -526,7 +520,7 @@ struct MultiplyRule {
   static uint8_t Byte(uint8_t a, uint8_t b) {
     return static_cast<uint8_t>((static_cast<uint32_t>(a) * b) >> 8);
   }
-#if TILVARAN_FILLS_SSE2
+#if TILVARAN_SSE2
   static __m128i Block(__m128i a, __m128i b) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i lo = _mm_srli_epi16(
@@ -539,7 +533,7 @@ struct MultiplyRule {
 };
 struct SubtractRule {
   static uint8_t Byte(uint8_t a, uint8_t b) { return static_cast<uint8_t>(b > a ? 0 : a - b); }
-#if TILVARAN_FILLS_SSE2
+#if TILVARAN_SSE2
   static __m128i Block(__m128i a, __m128i b) { return _mm_subs_epu8(a, b); }
 #endif
 };
@@ -548,7 +542,7 @@ struct SubtractInverseRule {
     const uint8_t inverse = static_cast<uint8_t>(255 - b);
     return static_cast<uint8_t>(inverse > a ? 0 : a - inverse);
   }
-#if TILVARAN_FILLS_SSE2
+#if TILVARAN_SSE2
   static __m128i Block(__m128i a, __m128i b) {
     return _mm_subs_epu8(a, _mm_xor_si128(b, _mm_set1_epi8(-1)));
   }
@@ -556,21 +550,21 @@ struct SubtractInverseRule {
 };
 struct AddRule {
   static uint8_t Byte(uint8_t a, uint8_t b) { return static_cast<uint8_t>(a + b); }
-#if TILVARAN_FILLS_SSE2
+#if TILVARAN_SSE2
   static __m128i Block(__m128i a, __m128i b) { return _mm_add_epi8(a, b); }
 #endif
 };
 // The destination taken from the source.
 struct SubtractFromRule {
   static uint8_t Byte(uint8_t a, uint8_t b) { return static_cast<uint8_t>(a > b ? 0 : b - a); }
-#if TILVARAN_FILLS_SSE2
+#if TILVARAN_SSE2
   static __m128i Block(__m128i a, __m128i b) { return _mm_subs_epu8(b, a); }
 #endif
 };
 // The source ignored: every byte of the destination inverted.
 struct InvertRule {
   static uint8_t Byte(uint8_t a, uint8_t) { return static_cast<uint8_t>(~a); }
-#if TILVARAN_FILLS_SSE2
+#if TILVARAN_SSE2
   static __m128i Block(__m128i a, __m128i) { return _mm_xor_si128(a, _mm_set1_epi8(-1)); }
 #endif
 };
@@ -582,7 +576,7 @@ struct InvertRule {
 // once. Runs of 4 to 15 bytes do the same with half or quarter blocks.
 template <class Rule>
 void CombineRun(const uint8_t* s, uint8_t* d, int32_t n) {
-#if TILVARAN_FILLS_SSE2
+#if TILVARAN_SSE2
   if (n >= 16) {
     const int32_t lastAt = n - 16;
     const __m128i last =
@@ -726,7 +720,7 @@ HRESULT CombineMaskScaled(int32_t operation, Mask& source, const Rect& r, Mask& 
                          factor);
 }
 
-HRESULT SubtractMaskFrom(Mask& source, Mask& dest) {
+HRESULT SourceMinusMask(Mask& source, Mask& dest) {
   const int32_t width = static_cast<int32_t>(std::min(source.GetWidth(), dest.GetWidth()));
   const int32_t height = static_cast<int32_t>(std::min(source.GetHeight(), dest.GetHeight()));
   if (width <= 0 || height <= 0 || &source == &dest) {

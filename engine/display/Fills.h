@@ -52,7 +52,7 @@ HRESULT CombineMaskScaled(int32_t operation, Mask& source, const Rect& sourceRec
                           int32_t dx, int32_t dy, float factor);
 // dest becomes source - dest, at least 0, where the two overlap from
 // their top left corners.
-HRESULT SubtractMaskFrom(Mask& source, Mask& dest);
+HRESULT SourceMinusMask(Mask& source, Mask& dest);
 HRESULT FillMaskRect(Mask& mask, int32_t x, int32_t y, int32_t width, int32_t height,
                      uint8_t value);
 HRESULT InvertMaskRect(Mask& mask, int32_t x, int32_t y, int32_t width, int32_t height);

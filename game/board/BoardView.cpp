@@ -418,7 +418,7 @@ void BoardView::ShapeLessCovers(Mask& shape, const std::vector<int32_t>& offsets
   for (size_t i = 0; i + 1 < offsets.size(); i += 2) {
     CombineMaskWhole(kMaskOpMax, shape, mask, offsets[i], offsets[i + 1]);
   }
-  SubtractMaskFrom(shape, mask);
+  SourceMinusMask(shape, mask);
 }
 
 Mask* BoardView::CachedTileMask(Tile* tile, Mask* scratch) {
@@ -504,6 +504,12 @@ void BoardView::RepaintAroundTile(const Tile* tile) {
       }
     }
   }
+  // A blended pixel can depend on the mask bytes of its pair or group of
+  // four, counted from the first pixel of its blit: the pixels up to three
+  // columns beside a changed one may change as well.
+  constexpr int64_t kBlendReach = 3;
+  b.left -= kBlendReach;
+  b.right += kBlendReach;
   const Rect area = b.Within(boardWidth_, boardHeight_);
   if (area.width <= 0 || area.height <= 0) return;
   // Many areas, or areas that add up to half the board, cost more than a
@@ -522,9 +528,11 @@ void BoardView::RepaintAroundTile(const Tile* tile) {
 
 void BoardView::RepaintArea(Graphic* target, int32_t sx, int32_t sy, const Rect& area) {
   // Every tile that draws on the area is painted whole, as a whole repaint
-  // paints it (16-bit blends pair pixels from the start of each blit and
-  // fill), into a scratch picture of the region those tiles cover; then only
-  // the area is copied into the back buffer.
+  // paints it (blends at 16 bits and the vector blends at 32 bits take
+  // pixels in pairs or groups of four from the start of each blit and fill),
+  // into a scratch picture of the region those tiles cover, started on an
+  // even column so that the pairs fall as in a whole repaint; then only the
+  // area is copied into the back buffer.
   Bounds b(area);
   TileIterator it(*layout_);
   while (it.HasNext()) {

@@ -94,7 +94,8 @@ class BoardView : public Container {
   // Copies the tile's image rectangle of the back buffer to (0, 0) of the
   // target's display surface.
   void CopyTileImage(const Tile* tile, Graphic* target);
-  // After the tile was taken off or put on the board: the next draw repaints
+  // Asked as the tile is about to be taken off or put on the board (only its
+  // position counts, not whether it is there yet): the next draw repaints
   // only where that changes pixels (the tile's own pixels and those of every
   // tile it may cover or uncover), the same pixels a whole repaint gives.
   void RepaintAroundTile(const Tile* tile);

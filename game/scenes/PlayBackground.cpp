@@ -2,10 +2,6 @@
 // the screen when the board covers it.
 #include "game/scenes/PlayBackground.h"
 
-#include <algorithm>
-
-#include "engine/app/Application.h"
-#include "engine/display/DisplayWindow.h"
 #include "engine/display/Graphic.h"
 #include "engine/display/Surface.h"
 #include "engine/gui/GuiDisplay.h"
@@ -26,14 +22,6 @@ PlayBackground::~PlayBackground() {
 
 bool PlayBackground::BoardCovers(Graphic* target, Rect& covered) const {
   if (game_ == nullptr || view_ == nullptr || g_debugFrames != 0) return false;
-  // In a window, presenting hands the back buffer's picture to the window
-  // and copies it only when the back buffer is next written, unless that
-  // write replaces all of it, as the whole picture does: there, drawing
-  // around the board would bring the copy back.
-  const Application* app = ::GetApplication();
-  if (app == nullptr || app->GetDisplay() == nullptr || app->GetDisplay()->IsWindowed() != 0) {
-    return false;
-  }
   // Drawn right after this picture: the next child of the same parent.
   Component* parent = GetParent();
   if (parent == nullptr || game_->GetParent() != parent) return false;
@@ -49,36 +37,44 @@ bool PlayBackground::BoardCovers(Graphic* target, Rect& covered) const {
 void PlayBackground::DrawSelf(Graphic* target, const FrameInfo& frameInfo) {
   Rect covered;
   Graphic* picture = GetImage();
-  if (picture == nullptr || picture->GetBlitOptions()->flags != 0 ||
+  Bitmap* surface = target != nullptr ? target->GetSurface() : nullptr;
+  if (picture == nullptr || surface == nullptr || picture->GetBlitOptions()->flags != 0 ||
       picture->GetSurface() == nullptr || picture->GetSurface()->GetDescription().HasColorKey() ||
       !BoardCovers(target, covered)) {
     Image::DrawSelf(target, frameInfo);
     return;
   }
-  // The picture is copied as it is: the bands above, below, left and right
-  // of the covered part give the pixels of the whole copy there.
+  // Only where the picture covers the whole target: the bands and the
+  // board's copy then write every pixel, so the target's old pixels need not
+  // be kept. A back buffer the window still shows from the last present
+  // hands that picture to the window's surface instead of copying it (a
+  // picture drawn in part would make that copy first).
   const int32_t x = GetScreenX(), y = GetScreenY();
-  Rect whole(x, y, GetWidth(), GetHeight());
+  const SurfaceDescription& td = surface->GetDescription();
+  const Rect whole(x, y, GetWidth(), GetHeight());
+  const bool coversTarget = x <= 0 && y <= 0 && int64_t{x} + whole.width >= int64_t{td.width} &&
+                            int64_t{y} + whole.height >= int64_t{td.height};
+  bool clipOpen = true;
   if (IsClipRectActive()) {
     const Rect& c = GetClipRect();
-    const int32_t left = std::max(whole.x, c.x), top = std::max(whole.y, c.y);
-    const int32_t right = std::min(whole.x + whole.width, c.x + c.width);
-    const int32_t bottom = std::min(whole.y + whole.height, c.y + c.height);
-    whole = Rect(left, top, std::max(0, right - left), std::max(0, bottom - top));
+    clipOpen = c.x <= 0 && c.y <= 0 && int64_t{c.x} + c.width >= int64_t{td.width} &&
+               int64_t{c.y} + c.height >= int64_t{td.height};
   }
+  platform::IDirectDrawSurface7* pixels = surface->GetDirectDrawSurface();
+  if (!coversTarget || !clipOpen || pixels == nullptr || pixels->Discard() != platform::DD_OK) {
+    Image::DrawSelf(target, frameInfo);
+    return;
+  }
+  // The picture is copied as it is: the bands above, below, left and right
+  // of the covered part give the pixels of the whole copy there.
+  const int32_t width = static_cast<int32_t>(td.width), height = static_cast<int32_t>(td.height);
   const int32_t coveredRight = covered.x + covered.width;
   const int32_t coveredBottom = covered.y + covered.height;
-  const int32_t wholeRight = whole.x + whole.width;
-  const int32_t wholeBottom = whole.y + whole.height;
-  const int32_t bandTop = std::max(whole.y, covered.y);
-  const int32_t bandBottom = std::min(wholeBottom, coveredBottom);
   const Rect bands[4] = {
-      Rect(whole.x, whole.y, whole.width, std::min(covered.y, wholeBottom) - whole.y),
-      Rect(whole.x, std::max(coveredBottom, whole.y), whole.width,
-           wholeBottom - std::max(coveredBottom, whole.y)),
-      Rect(whole.x, bandTop, std::min(covered.x, wholeRight) - whole.x, bandBottom - bandTop),
-      Rect(std::max(coveredRight, whole.x), bandTop, wholeRight - std::max(coveredRight, whole.x),
-           bandBottom - bandTop),
+      Rect(0, 0, width, covered.y),
+      Rect(0, coveredBottom, width, height - coveredBottom),
+      Rect(0, covered.y, covered.x, covered.height),
+      Rect(coveredRight, covered.y, width - coveredRight, covered.height),
   };
   const Point& offset = GetCurrentFrameOffset();
   for (const Rect& band : bands) {

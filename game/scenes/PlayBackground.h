@@ -1,8 +1,7 @@
-// PlayBackground: the play screen's background picture. In a full-screen
-// frame where the running game's board will only copy its back buffer over
-// a part of the screen, the picture is not drawn there first: the board
-// covers those pixels whole, and the frame shows the same pixels for one
-// copy less.
+// PlayBackground: the play screen's background picture. In a frame where
+// the running game's board will only copy its back buffer over a part of
+// the screen, the picture is not drawn there first: the board covers those
+// pixels whole, and the frame shows the same pixels for one copy less.
 #pragma once
 
 #include "engine/base/Geometry.h"
@@ -20,9 +19,9 @@ class PlayBackground : public Image {
   void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
 
  private:
-  // The part of the target the game's board will cover in this frame: in
-  // full screen, the game this picture's next sibling and drawn, this view
-  // drawn and its board only copying its buffer.
+  // The part of the target the game's board will cover in this frame: the
+  // game this picture's next sibling and drawn, this view drawn and its
+  // board only copying its buffer.
   bool BoardCovers(Graphic* target, Rect& covered) const;
 
   Game* game_;

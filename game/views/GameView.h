@@ -155,8 +155,11 @@ class GameView : public Component, public GameViewInterface, public GameEventLis
                             const std::vector<Button*>& buttons);
   // Unregisters the input of the bar and the menu.
   void UnregisterControls();
-  // Adopts a dialog as the Part's table says; a missing dialog counts as
-  // closed at once without an answer.
+  // Shows a dialog over the view: names it, attaches it as the view's child
+  // with the view listening for its close (a container keeps its screen
+  // position, not one relative to the view) and, with postOpened, tells the
+  // game a dialog opened. A missing dialog counts as closed at once without
+  // an answer.
   void OpenDialog(Component* dialog, const std::string& name, bool postOpened);
   void OnDialogClosed(Component* dialog, const std::string& name, const std::string& answer);
   void FadeMusic(float target, float seconds);

@@ -281,14 +281,40 @@ TEST_F(DisplayWindowTest, PresentedPicturesStayThePrimarysWhateverTouchesEitherS
     EXPECT_TRUE(r.read(p) == p.shown);
   }
 
-  // The presented surface goes away: the primary keeps its picture.
-  Presented p;
-  ASSERT_TRUE(Present(p));
-  ASSERT_EQ(p.primary->Blt(nullptr, p.other, nullptr, DDBLT_WAIT, nullptr), DD_OK);
-  EXPECT_TRUE(GetPresentedPicture().pixels == Pixels(640 * 480, kOther));
-  p.other->Release();
-  p.other = nullptr;
-  EXPECT_TRUE(ReadByLock(p.primary) == Pixels(640 * 480, kOther));
+  // The presented surface goes away: the primary takes its picture first
+  // (counted, so that a build without the address checks sees it too).
+  {
+    Presented p;
+    ASSERT_TRUE(Present(p));
+    ASSERT_EQ(p.primary->Blt(nullptr, p.other, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    EXPECT_TRUE(GetPresentedPicture().pixels == Pixels(640 * 480, kOther));
+    const int copies = ddraw::DeferredCopyCount();
+    p.other->Release();
+    p.other = nullptr;
+    ASSERT_EQ(ddraw::DeferredCopyCount(), copies + 1);
+    EXPECT_TRUE(ReadByLock(p.primary) == Pixels(640 * 480, kOther));
+  }
+
+  // A back buffer about to be written whole is discarded: the primary takes
+  // its memory and keeps the picture, no copy made; whatever is written then
+  // stays the back buffer's own.
+  {
+    Presented p;
+    ASSERT_TRUE(Present(p));
+    const int copies = ddraw::DeferredCopyCount();
+    ASSERT_EQ(p.back->Discard(), DD_OK);
+    RECT part = kPart;
+    ASSERT_EQ(p.back->BltFast(kPart.left, kPart.top, p.other, &part, 0), DD_OK);
+    EXPECT_EQ(ddraw::DeferredCopyCount(), copies);
+    EXPECT_TRUE(ReadByLock(p.primary) == p.shown);
+    EXPECT_TRUE(GetPresentedPicture().pixels == p.shown);
+    const Pixels back = ReadByLock(p.back);
+    EXPECT_EQ(back[static_cast<size_t>(kPart.top) * 640 + kPart.left], kOther);
+    // The next present shows the new picture.
+    ASSERT_EQ(p.display.Present(), DD_OK);
+    EXPECT_TRUE(GetPresentedPicture().pixels == back);
+    EXPECT_EQ(ddraw::DeferredCopyCount(), copies);
+  }
 }
 
 // A whole blit onto a flipping primary and a flip: the last buffer of the

@@ -444,7 +444,7 @@ TEST(Fills, MaskOperationsGiveEveryByteItsRule) {
     fill(shape);
     fill(cut);
     const std::vector<uint8_t> uncut(cut.GetBytes(), cut.GetBytes() + cut.GetWidth() * cut.GetHeight());
-    SubtractMaskFrom(shape, cut);
+    SourceMinusMask(shape, cut);
     for (int32_t y = 0; y < height + 1; ++y)
       for (int32_t x = 0; x < width + 1; ++x) {
         const size_t at = static_cast<size_t>(y * (width + 1) + x);

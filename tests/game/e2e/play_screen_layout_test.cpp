@@ -6,7 +6,8 @@
 // menu and every dialog it opens (settings, high scores, help, start) cover
 // none of the controls of their page beside the one they explain; every
 // frame of play, with removals, a hint, an undo, a shuffle and the pause,
-// draws every pixel.
+// draws every pixel, in full screen and in a window, and idle frames leave
+// no copy of a presented picture to be made.
 // Set TILVARAN_KEEP_CAPTURES=DIR to keep the pictures.
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@
 #include "game/play/Game.h"
 #include "game/views/ArcadeGameView.h"
 #include "game/views/GameView.h"
+#include "platform/DirectDrawDevice.h"
 
 using namespace e2e;
 
@@ -383,12 +385,54 @@ TEST(PlayScreenLayout, TooltipsStandClearOfTheControlsBesideThem) {
   EXPECT_NE(report.find("TOOLTIP TOGGLE_HARD"), std::string::npos) << report;
 }
 
+namespace {
+
+// From the menu: the full-screen key, to play in a window.
+Step ToWindow() {
+  return InOrder({
+      Do([](Player& p) {
+        p.Key(static_cast<uint32_t>(p.App()->GetProperties()->GetInteger("KEYCODE_FULLSCREEN")));
+      }),
+      WaitFrames(5),
+  });
+}
+
+// Plays `play` from a started game of the mode, in full screen or in a
+// window, with every frame drawn over a colour no picture holds; the report
+// says how many frames were checked ("CHECKED n") and in which mode
+// ("WINDOWED 0|1").
+std::string PlayWithEveryPixelChecked(int32_t mode, bool window, std::vector<Step> play) {
+  RunFolder folder;
+  WritePlayer(folder, "Mira");
+  auto checked = std::make_shared<int>(0);
+  std::vector<Step> steps = Join({
+      LoadToMenu(),
+      {
+          window ? ToWindow() : WaitFrames(1),
+          StartGame(mode, "TRADITIONAL"),
+          WaitForScene("SCENE_PLAY", 5),
+          WaitUntil("the game", [](Player& p) { return p.RunningGame() != nullptr; }),
+          EveryPixelDrawn(InOrder(std::move(play)), checked),
+          Do([checked](Player& p) {
+            p.Note("CHECKED " + std::to_string(*checked));
+            p.Note("WINDOWED " + std::to_string(p.App()->GetDisplay()->IsWindowed()));
+          }),
+      },
+  });
+  EXPECT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
+  return Report(folder);
+}
+
+int CheckedFrames(const std::string& report) {
+  const size_t at = report.find("CHECKED ");
+  return at == std::string::npos ? 0 : std::stoi(report.substr(at + 8));
+}
+
+}  // namespace
+
 TEST(PlayScreenLayout, EveryFrameOfPlayDrawsEveryPixel) {
   for (int32_t mode : {0, 1}) {
     SCOPED_TRACE(mode == 0 ? "Classic" : "Arcade");
-    RunFolder folder;
-    WritePlayer(folder, "Mira");
-    auto checked = std::make_shared<int>(0);
     // From the deal on: the board's build, removals, a hint, an undo, a
     // shuffle, the game menu and the pause.
     std::vector<Step> play = {
@@ -398,15 +442,47 @@ TEST(PlayScreenLayout, EveryFrameOfPlayDrawsEveryPixel) {
     if (mode == 0) play.insert(play.end(), {ClickOnId(GAMEBUTTON_UNDO), WaitFrames(20)});
     play.insert(play.end(), {ClickOnId(GAMEBUTTON_SHUFFLE), WaitFrames(90), ClickOnId(GAMEBUTTON_MENU),
                              WaitFrames(30), ClickOnId(GAMEBUTTON_PAUSE), WaitFrames(40), WaitFrames(1)});
+    const std::string report = PlayWithEveryPixelChecked(mode, false, play);
+    EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
+    EXPECT_GT(CheckedFrames(report), 200) << report;
+    EXPECT_NE(report.find("WINDOWED 0"), std::string::npos) << report;  // the game's own full screen
+  }
+}
+
+TEST(PlayScreenLayout, EveryFrameOfPlayInAWindowDrawsEveryPixel) {
+  const std::string report = PlayWithEveryPixelChecked(
+      0, true,
+      {WaitForGameState(GAMESTATE_PLAY), WaitFrames(20), PlayPairs(2), ClickOnId(GAMEBUTTON_HINT),
+       WaitFrames(20), PlayPairs(1), ClickOnId(GAMEBUTTON_UNDO), WaitFrames(20),
+       ClickOnId(GAMEBUTTON_SHUFFLE), WaitFrames(90), ClickOnId(GAMEBUTTON_MENU), WaitFrames(30)});
+  EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
+  EXPECT_GT(CheckedFrames(report), 200) << report;
+  EXPECT_NE(report.find("WINDOWED 1"), std::string::npos) << report;
+}
+
+// A present shows the back buffer in place; a frame that then draws only a
+// part of it first would have to copy the whole picture onto the primary.
+// Idle frames of play, the hint pulsing, make no such copy in either mode.
+TEST(PlayScreenLayout, IdleFramesOfPlayCopyNoPresentedPicture) {
+  for (const bool window : {false, true}) {
+    SCOPED_TRACE(window ? "window" : "full screen");
+    RunFolder folder;
+    WritePlayer(folder, "Mira");
+    auto before = std::make_shared<int>(0);
     std::vector<Step> steps = Join({
         LoadToMenu(),
         {
-            StartGame(mode, "TRADITIONAL"),
+            window ? ToWindow() : WaitFrames(1),
+            StartGame(0, "TRADITIONAL"),
             WaitForScene("SCENE_PLAY", 5),
-            WaitUntil("the game", [](Player& p) { return p.RunningGame() != nullptr; }),
-            EveryPixelDrawn(InOrder(play), checked),
-            Do([checked](Player& p) {
-              p.Note("CHECKED " + std::to_string(*checked));
+            WaitForGameState(GAMESTATE_PLAY),
+            WaitFrames(30),
+            ClickOnId(GAMEBUTTON_HINT),
+            WaitFrames(30),
+            Do([before](Player&) { *before = platform::ddraw::DeferredCopyCount(); }),
+            WaitFrames(120),
+            Do([before](Player& p) {
+              p.Note("COPIES " + std::to_string(platform::ddraw::DeferredCopyCount() - *before));
               p.Note("WINDOWED " + std::to_string(p.App()->GetDisplay()->IsWindowed()));
             }),
         },
@@ -414,8 +490,7 @@ TEST(PlayScreenLayout, EveryFrameOfPlayDrawsEveryPixel) {
     ASSERT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
     const std::string report = Report(folder);
     EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
-    EXPECT_NE(report.find("CHECKED "), std::string::npos) << report;
-    EXPECT_GT(std::stoi(report.substr(report.find("CHECKED ") + 8)), 200) << report;
-    EXPECT_NE(report.find("WINDOWED 0"), std::string::npos) << report;  // the game's own full screen
+    EXPECT_NE(report.find("COPIES 0\n"), std::string::npos) << report;
+    EXPECT_NE(report.find(window ? "WINDOWED 1" : "WINDOWED 0"), std::string::npos) << report;
   }
 }

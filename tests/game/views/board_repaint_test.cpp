@@ -44,7 +44,10 @@ std::string RunFolder() {
   return std::string(getcwd(buf, sizeof buf) != nullptr ? buf : ".") + "/../run";
 }
 
-// The content set loaded for the desktop format; false when it is missing.
+// Whether the build made the content set (the run folder's archive).
+bool HasContent() { return access((RunFolder() + "/tilvaran.dat").c_str(), R_OK) == 0; }
+
+// The content set loaded for the desktop format; false when it cannot be.
 bool LoadContent(platform::ddraw::Format format, Content& content) {
   platform::ddraw::ResetDevice();
   platform::ddraw::SetDesktopFormat(format);
@@ -102,7 +105,9 @@ std::vector<uint8_t> Pixels(BoardView* view) {
 class BoardRepaint : public ::testing::TestWithParam<platform::ddraw::Format> {
  protected:
   void SetUp() override {
-    if (!LoadContent(GetParam(), content_)) GTEST_SKIP() << "no content set at " << RunFolder();
+    if (!HasContent()) GTEST_SKIP() << "no content set at " << RunFolder();
+    // The build has the content: a set that does not load is a fault.
+    ASSERT_TRUE(LoadContent(GetParam(), content_)) << "the content set at " << RunFolder() << " did not load";
     screen_ = new Graphic();
     screen_->AddRef();
     screen_->CreateSurface(g_dd, SurfaceDescription(640, 480, PixelFormat(), kPlacementSystem));
@@ -138,10 +143,28 @@ class BoardRepaint : public ::testing::TestWithParam<platform::ddraw::Format> {
 
 }  // namespace
 
+// A design like `from` with other layer offsets. The content's designs have
+// even metrics only, so every tile lies on an even column; odd offsets put
+// the tiles of every other layer on odd ones.
+TileSet* WithLayerOffsets(TileSet* from, float x, float y) {
+  auto* set = new TileSet();
+  set->AddRef();
+  set->Init(from->GetId(), from->GetDisplayName(), from->GetBackgroundGraphic(), from->GetFacesGraphic(),
+            from->GetValidCursor(), from->GetInvalidCursor(), from->GetClassicBackground(),
+            from->GetArcadeBackground(), from->GetShadowMask(), from->GetShadowCutoutMask(), from->GetTileWidth(),
+            from->GetTileHeight(), from->GetShadowOffsetX(), from->GetShadowOffsetY(), x, y,
+            from->GetHeightMixColor(), from->GetHeightMixStrength(), from->GetFaceColor());
+  return set;
+}
+
 TEST_P(BoardRepaint, EveryRemovalAndReturnPaintsWhatAWholeRepaintPaints) {
-  for (TileSet* set : {content_.resources->GetTileSet("TILESET_CLASSIC"),
-                       content_.resources->GetTileSet("TILESET_EURO"),
-                       content_.resources->GetTileSet("TILESET_FANCY")}) {
+  TileSet* classic = content_.resources->GetTileSet("TILESET_CLASSIC");
+  ASSERT_NE(classic, nullptr);
+  // Repaint regions with odd edges: the region is widened to even columns.
+  TileSet* odd = WithLayerOffsets(classic, -3.0f, -3.0f);
+  for (TileSet* set : {classic, content_.resources->GetTileSet("TILESET_EURO"),
+                       content_.resources->GetTileSet("TILESET_FANCY"), odd}) {
+    SCOPED_TRACE(set == odd ? "odd layer offsets" : set->GetId());
     ASSERT_NE(set, nullptr);
     Layout* board = CreateLevel("TRADITIONAL", nullptr);
     ASSERT_NE(board, nullptr);
@@ -181,6 +204,7 @@ TEST_P(BoardRepaint, EveryRemovalAndReturnPaintsWhatAWholeRepaintPaints) {
     for (Tile* t : tiles) t->Release();
     board->Release();
   }
+  odd->Release();
 }
 
 TEST_P(BoardRepaint, PixelsAwayFromTheTileAreNotPaintedAgain) {
