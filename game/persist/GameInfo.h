@@ -141,3 +141,9 @@ bool WriteSaveGame(const GameInfo& info, std::string* error = nullptr);
 // "<file>.bad", null is returned and *error says why; nothing is thrown.
 GameInfo* ReadSaveGame(const std::string& fileName, int32_t mode, SaveGameNameCheck check,
                        std::string* error = nullptr, const std::string& expectedPlayer = "");
+// At start: the temporary files that interrupted writes left in
+// "savegames". For each save file the newest one that reads back whole (the
+// mode from its name) and is newer than the file takes its place: it is the
+// player's last save, complete but not yet renamed. Every other one is
+// removed.
+void RecoverInterruptedSaveGames();
