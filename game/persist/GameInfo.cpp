@@ -383,12 +383,13 @@ GameInfo* ReadSaveGame(const std::string& fileName, int32_t mode, SaveGameNameCh
   GameInfo* info = ReadRecordFile(fileName, mode, check, expectedPlayer, &why);
   if (info != nullptr) return info;
   if (mode != 0 && mode != 1) return nullptr;
-  std::string aside = fileName + ".bad";
+  std::string what = " not read: ";
   if (FileExists(fileName)) {
-    aside = platform::SetAsideName(fileName);
+    const std::string aside = platform::SetAsideName(fileName);
     std::rename(fileName.c_str(), aside.c_str());
+    what = " set aside as " + aside + ": ";
   }
-  GetLogger()->Log("ERROR: Save game " + fileName + " set aside as " + aside + ": " + why +
+  GetLogger()->Log("ERROR: Save game " + fileName + what + why +
                    (why.empty() || why.back() != '\n' ? "\n" : ""));
   if (error != nullptr) *error = why;
   return nullptr;
