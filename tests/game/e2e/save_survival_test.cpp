@@ -149,7 +149,10 @@ TEST(SaveSurvival, ClosedInEveryMomentTheNextStartContinuesWithTheLevelAndScoreE
     EXPECT_EQ(RunGame(folder, steps, 240, 60000), 0) << folder.Read("game.log");
     const std::string report = Report(folder);
     EXPECT_FALSE(Contains(report, "FAIL")) << report;
-    ASSERT_TRUE(folder.Exists(kFile[row.mode])) << report;
+    if (!folder.Exists(kFile[row.mode])) {
+      ADD_FAILURE() << "no save left\n" << report;
+      continue;
+    }
     const std::string at = Noted(report, Contains(report, "BUILDING ") ? "BUILDING" : "AT");
     const std::string continued = ContinueAgain(folder, row.mode);
     if (row.nextLevel) {
