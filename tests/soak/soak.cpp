@@ -282,16 +282,18 @@ class Soak {
   }
 
   // The process ends without a save (kill -9): what is on disk is the last
-  // save, and the game goes on from it (a game not yet saved ends here).
+  // save, and the game goes on from it. Before the game's first save there
+  // is nothing to go on from: the game plays on, and no file may be there.
   void Kill() {
-    ++totals_.kills;
     const std::string file = GetSaveGameFileName(kPlayer, mode_);
-    End();
     if (FileBytes(file) != lastSave_) {
       Fault("after a kill the save game is not the last save");
+      End();
       return;
     }
     if (lastSave_.empty()) return;
+    ++totals_.kills;
+    End();
     std::string error;
     GameInfo* saved = ReadSaveGame(file, mode_, nullptr, &error, kPlayer);
     if (saved == nullptr) {
