@@ -327,8 +327,8 @@ class Soak {
     same("shuffles", running.shuffles, saved->shuffles);
     same("played", between ? 0 : running.playedSeconds, saved->playedSeconds);
     same("difficulty", running.difficulty, saved->difficulty);
-    const auto* arcade = static_cast<const ArcadeGameInfo*>(&running);
-    if (saved->layoutName != running.layoutName && !(between && arcade->randomLayout != 0)) {
+    const bool newLayout = between && static_cast<const ArcadeGameInfo&>(running).randomLayout != 0;
+    if (saved->layoutName != running.layoutName && !newLayout) {
       diff << " layout " << saved->layoutName;
     }
     if (Keys(saved->undoList) != Keys(running.undoList)) diff << " undo list";
