@@ -6,7 +6,8 @@
 // The file is written to a temporary name and renamed into place, so a
 // failed write leaves the old file; the failure is logged and reported
 // through the error reporter and the game goes on. A corrupt or truncated
-// file is copied aside as "<file>.bad" and what could be read is kept.
+// file is copied aside as "<file>.bad" (".bad.1", ... when that is taken)
+// and what could be read is kept.
 #pragma once
 
 #include <cstdint>
