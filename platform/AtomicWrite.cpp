@@ -1,8 +1,10 @@
 // Temp-file-and-rename writing, whole-buffer writes to a descriptor, and mkdir -p.
 #include "platform/AtomicWrite.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,6 +95,47 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, mode_t m
     close(dfd);
   }
   return true;
+}
+
+std::vector<LeftoverTemporary> LeftoverTemporaries(const std::string& folder) {
+  std::vector<std::pair<struct timespec, LeftoverTemporary>> found;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return {};
+  const std::string prefix = folder == "." ? std::string() : folder + "/";
+  static const char kTag[] = ".tmp-";
+  const size_t tagged = sizeof kTag - 1 + 6;  // the tag and mkstemp's six characters
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() <= 1 + tagged || name[0] != '.') continue;
+    if (name.compare(name.size() - tagged, sizeof kTag - 1, kTag) != 0) continue;
+    struct stat st;
+    const std::string path = prefix + name;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    found.push_back({st.st_mtim, {path, prefix + name.substr(1, name.size() - 1 - tagged)}});
+  }
+  closedir(dir);
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return a.first.tv_sec != b.first.tv_sec ? a.first.tv_sec > b.first.tv_sec
+                                            : a.first.tv_nsec > b.first.tv_nsec;
+  });
+  std::vector<LeftoverTemporary> result;
+  for (auto& entry : found) result.push_back(std::move(entry.second));
+  return result;
+}
+
+bool IsNewerThan(const std::string& path, const std::string& than) {
+  struct stat a, b;
+  if (stat(path.c_str(), &a) != 0) return false;
+  if (stat(than.c_str(), &b) != 0) return true;
+  return a.st_mtim.tv_sec != b.st_mtim.tv_sec ? a.st_mtim.tv_sec > b.st_mtim.tv_sec
+                                              : a.st_mtim.tv_nsec > b.st_mtim.tv_nsec;
+}
+
+std::string SetAsideName(const std::string& path) {
+  std::string name = path + ".bad";
+  struct stat st;
+  for (unsigned n = 1; lstat(name.c_str(), &st) == 0; ++n) name = path + ".bad." + std::to_string(n);
+  return name;
 }
 
 bool MakeDirectories(const std::string& path, mode_t mode) {

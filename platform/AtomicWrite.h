@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace platform {
 
@@ -19,6 +20,22 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, mode_t m
 // Writes all `n` bytes to `fd`, retrying short and interrupted writes.
 // Returns false on the first error (errno tells which).
 bool WriteAll(int fd, const char* data, size_t n);
+
+// A temporary file that an interrupted WriteFileAtomic left behind
+// (".<name>.tmp-XXXXXX"), with the path it was being written for.
+struct LeftoverTemporary {
+  std::string path;
+  std::string target;
+};
+// The leftover temporaries in `folder` ("." for the working folder, whose
+// paths then have no folder part), newest first.
+std::vector<LeftoverTemporary> LeftoverTemporaries(const std::string& folder);
+// Whether `path` was changed after `than`, or `than` does not exist.
+bool IsNewerThan(const std::string& path, const std::string& than);
+
+// The first free name of "<path>.bad", "<path>.bad.1", "<path>.bad.2", ...:
+// where a damaged file is set aside without replacing one set aside before.
+std::string SetAsideName(const std::string& path);
 
 // Creates `path` and its missing parents with `mode` (like mkdir -p).
 // Returns true when the folder exists afterwards; otherwise errno tells why

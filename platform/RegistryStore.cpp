@@ -484,7 +484,7 @@ bool RegistryStore::CommitLocked(Changes& changes) {
   if (damaged_) {
     // Keep the unreadable original before it is replaced, so nothing the
     // player had is lost without trace.
-    const std::string backup = path_ + ".bad";
+    const std::string backup = SetAsideName(path_);
     if (damagedBytes_.empty()) {
       std::rename(path_.c_str(), backup.c_str());
     } else {

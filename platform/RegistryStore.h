@@ -17,7 +17,8 @@
 // file of at most kMaxFileSize bytes. Anything else at its path (a FIFO, a
 // folder, an unreadable or too large file) is refused with a line on
 // standard error and treated as a damaged file: the store starts empty and
-// the old file is kept as "<path>.bad" at the first change.
+// the old file is kept as "<path>.bad" (".bad.1", ... when that is taken) at
+// the first change.
 //
 // One process-wide store (Instance()) serves every user in the program, so
 // that no two holders overwrite each other's changes. All operations are

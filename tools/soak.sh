@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Soak run of the games: the bot plays Classic and Arcade games on every
 # layout, headless, with random hints, shuffles, undos, restarts, pauses and
-# saves followed by a continue, checking every save against the running
-# game. Prints the games played, the saves made and the faults found; exits
+# saves in every state (builds and level-cleared messages too) followed by a
+# continue, checking every save against the running game, and kills the game
+# at random moments, checking that the last save is still on disk. Prints
+# the games played, the saves made, the kills and the faults found; exits
 # non-zero when there was a fault.
 #
 #   tools/soak.sh [--build DIR] [--seconds N | --games N] [--seed N]

@@ -77,6 +77,9 @@ class Application {
   virtual void Quit();
   // Posts WM_DESTROY to the display's window (the game's quit question).
   virtual void Close();
+  // The close box (or a request to end from outside): true lets the window
+  // go, false keeps it and the program running.
+  virtual bool OnCloseRequest() { return true; }
   virtual void OnWindowDestroyed() { Quit(); }
   virtual int32_t IsQuitting() const { return quitting_; }
   virtual uint32_t GetIconId() const { return 32512; }

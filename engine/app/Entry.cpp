@@ -222,6 +222,9 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
       return 0;
+    case WM_CLOSE:
+      if (app && !app->OnCloseRequest()) return 0;
+      break;
     case WM_DESTROY:
       if (display && !display->IsDestroying()) {
         app->OnWindowDestroyed();

@@ -9,20 +9,9 @@
 #include "game/persist/GameSettings.h"
 #include "game/views/ViewSupport.h"
 
-namespace {
-
-const char* const kNoticeName = "WRITE_FAILURE_DIALOG";
-
-}  // namespace
-
 void InstallWriteFailureDialog() { SetWriteFailureReporter(&ShowWriteFailureDialog); }
 
-void ShowWriteFailureDialog(const std::string& message) {
-  Application* application = GetApplication();
-  Scene* scene = application != nullptr ? application->GetCurrentScene() : nullptr;
-  if (scene == nullptr) return;
-  Component* open = FindComponentByName(scene, kNoticeName);
-  if (open != nullptr && !open->IsObsolete()) return;
+Component* CreateWriteFailureNotice(const std::string& message) {
   std::string text = message;
   try {
     PropertyManager& properties = GetViewProperties();
@@ -30,6 +19,15 @@ void ShowWriteFailureDialog(const std::string& message) {
   } catch (const GameTextException&) {
   }
   auto* notice = new ErrorDialog(text, 0);
-  notice->SetName(kNoticeName);
-  scene->AddChild(notice);
+  notice->SetName(kWriteFailureNoticeName);
+  return notice;
+}
+
+void ShowWriteFailureDialog(const std::string& message) {
+  Application* application = GetApplication();
+  Scene* scene = application != nullptr ? application->GetCurrentScene() : nullptr;
+  if (scene == nullptr) return;
+  Component* open = FindComponentByName(scene, kWriteFailureNoticeName);
+  if (open != nullptr && !open->IsObsolete()) return;
+  scene->AddChild(CreateWriteFailureNotice(message));
 }

@@ -6,6 +6,13 @@
 
 #include <string>
 
+class Component;
+
+constexpr const char* kWriteFailureNoticeName = "WRITE_FAILURE_DIALOG";
+
 // Makes ShowWriteFailureDialog the reporter of GameSettings' write failures.
 void InstallWriteFailureDialog();
+// The notice (a new ErrorDialog named kWriteFailureNoticeName, no references).
+Component* CreateWriteFailureNotice(const std::string& message);
+// Adds the notice to the current scene unless one is open there already.
 void ShowWriteFailureDialog(const std::string& message);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <set>
 
 #include "engine/app/FileExists.h"
@@ -359,39 +360,79 @@ bool WriteSaveGame(const GameInfo& info, std::string* error) {
   return false;
 }
 
-GameInfo* ReadSaveGame(const std::string& fileName, int32_t mode, SaveGameNameCheck check,
-                       std::string* error, const std::string& expectedPlayer) {
+namespace {
+
+// Reads and checks the file into a new record of the mode; null with *why
+// filled when it does not read back.
+GameInfo* ReadRecordFile(const std::string& fileName, int32_t mode, SaveGameNameCheck check,
+                         const std::string& expectedPlayer, std::string* why) {
   GameInfo* info = nullptr;
   if (mode == 0) info = new ClassicGameInfo();
   if (mode == 1) info = new ArcadeGameInfo();
-  if (info == nullptr) return nullptr;
-  std::string why;
+  if (info == nullptr) {
+    *why = "no save file for this mode";
+    return nullptr;
+  }
+  std::string& failure = *why;
   try {
     DataFileReader reader(1);
     reader.Open(fileName);
     info->Read(reader);
     reader.Close();
     if (check != nullptr && !check(info->layoutName, info->tileSetKey)) {
-      why = "the save game names an unknown layout or tile set";
+      failure = "the save game names an unknown layout or tile set";
     } else if (!expectedPlayer.empty() && info->player != expectedPlayer) {
-      why = "the save game belongs to another player";
+      failure = "the save game belongs to another player";
     }
   } catch (const GameTextException& e) {
-    why = e.GetMessage();
+    failure = e.GetMessage();
   } catch (const DynamicArrayException& e) {
-    why = e.GetMessage();
+    failure = e.GetMessage();
   } catch (const std::exception& e) {
-    why = e.what();
+    failure = e.what();
   }
-  if (why.empty()) return info;
+  if (failure.empty()) return info;
   delete info;
+  return nullptr;
+}
+
+}  // namespace
+
+GameInfo* ReadSaveGame(const std::string& fileName, int32_t mode, SaveGameNameCheck check,
+                       std::string* error, const std::string& expectedPlayer) {
+  std::string why;
+  GameInfo* info = ReadRecordFile(fileName, mode, check, expectedPlayer, &why);
+  if (info != nullptr) return info;
+  if (mode != 0 && mode != 1) return nullptr;
+  std::string what = " not read: ";
   if (FileExists(fileName)) {
-    std::string aside = fileName + ".bad";
-    std::remove(aside.c_str());
+    const std::string aside = platform::SetAsideName(fileName);
     std::rename(fileName.c_str(), aside.c_str());
+    what = " set aside as " + aside + ": ";
   }
-  GetLogger()->Log("ERROR: Save game " + fileName + " set aside: " + why +
+  GetLogger()->Log("ERROR: Save game " + fileName + what + why +
                    (why.empty() || why.back() != '\n' ? "\n" : ""));
   if (error != nullptr) *error = why;
   return nullptr;
+}
+
+void RecoverInterruptedSaveGames() {
+  std::set<std::string> adopted;
+  for (const platform::LeftoverTemporary& left : platform::LeftoverTemporaries("savegames")) {
+    const std::string& target = left.target;
+    auto endsWith = [&target](const std::string& tail) {
+      return target.size() > tail.size() && target.compare(target.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    const int32_t mode = endsWith("_classic.sav") ? 0 : endsWith("_arcade.sav") ? 1 : -1;
+    if (mode >= 0 && adopted.count(target) == 0 && platform::IsNewerThan(left.path, target)) {
+      std::string why;
+      std::unique_ptr<GameInfo> info(ReadRecordFile(left.path, mode, nullptr, "", &why));
+      if (info != nullptr && std::rename(left.path.c_str(), target.c_str()) == 0) {
+        adopted.insert(target);
+        GetLogger()->Log("Save game " + target + " taken from an interrupted write.\n");
+        continue;
+      }
+    }
+    std::remove(left.path.c_str());
+  }
 }

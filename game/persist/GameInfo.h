@@ -142,6 +142,13 @@ bool WriteSaveGame(const GameInfo& info, std::string* error = nullptr);
 // Reads and checks the file into a new record of the mode (0 Classic, 1
 // Arcade). A non-empty expectedPlayer must equal the stored player (the
 // profile continuing the game). On any fault the file is moved aside to
-// "<file>.bad", null is returned and *error says why; nothing is thrown.
+// "<file>.bad" (".bad.1", ... when that is taken), null is returned and
+// *error says why; nothing is thrown.
 GameInfo* ReadSaveGame(const std::string& fileName, int32_t mode, SaveGameNameCheck check,
                        std::string* error = nullptr, const std::string& expectedPlayer = "");
+// At start: the temporary files that interrupted writes left in
+// "savegames". For each save file the newest one that reads back whole (the
+// mode from its name) and is newer than the file takes its place: it is the
+// player's last save, complete but not yet renamed. Every other one is
+// removed.
+void RecoverInterruptedSaveGames();

@@ -17,6 +17,7 @@
 #include "engine/io/DataFileReader.h"
 #include "engine/io/DataFileWriter.h"
 #include "game/persist/GameInfo.h"
+#include "platform/AtomicWrite.h"
 
 namespace {
 
@@ -40,14 +41,18 @@ int32_t ReadCount(DataReader& reader) {
   return count;  // a count beyond the file ends at its end
 }
 
-void CopyAside(const std::string& fileName) {
+// Keeps a copy of the damaged file under the first free set-aside name;
+// returns that name.
+std::string CopyAside(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   std::string error;
-  if (!WriteFileAtomically(fileName + ".bad", bytes.str(), &error)) {
+  const std::string aside = platform::SetAsideName(fileName);
+  if (!WriteFileAtomically(aside, bytes.str(), &error)) {
     GetLogger()->Log("ERROR: Could not keep a copy of " + fileName + ": " + error + "\n");
   }
+  return aside;
 }
 
 // Keeps the best kHighScoresPerLayout entries of the entry's layout at the end
@@ -124,14 +129,33 @@ void GameSettings::ClearHighScores() {
   arcade_.DeleteAllElements();
 }
 
-bool GameSettings::ReadSettings() {
+bool GameSettings::ReadSettings() { return ReadSettingsFile(fileName_, true); }
+
+void GameSettings::RecoverInterruptedWrites() {
+  bool adopted = false;
+  for (const platform::LeftoverTemporary& left : platform::LeftoverTemporaries(".")) {
+    // The file's own writes, and those of its set-aside copies.
+    if (left.target.compare(0, fileName_.size(), fileName_) != 0) continue;
+    if (!adopted && left.target == fileName_ && platform::IsNewerThan(left.path, fileName_) &&
+        ReadSettingsFile(left.path, false) &&
+        std::rename(left.path.c_str(), fileName_.c_str()) == 0) {
+      adopted = true;
+      GetLogger()->Log("Settings file " + fileName_ + " taken from an interrupted write.\n");
+      continue;
+    }
+    std::remove(left.path.c_str());
+  }
   ClearAll();
-  if (!FileExists(fileName_)) return true;
+}
+
+bool GameSettings::ReadSettingsFile(const std::string& file, bool keepDamaged) {
+  ClearAll();
+  if (!FileExists(file)) return true;
   std::string currentName;
   bool corrupt = false;
   try {
     DataFileReader reader(1);
-    reader.Open(fileName_);
+    reader.Open(file);
     uint32_t magic = reader.ReadUInt();
     uint8_t version = reader.ReadByte();
     uint8_t reserved = reader.ReadByte();
@@ -197,10 +221,10 @@ bool GameSettings::ReadSettings() {
   } catch (const std::exception&) {
     corrupt = true;
   }
-  if (corrupt) {
-    GetLogger()->Log("ERROR: Gamesettings file \"" + fileName_ +
-                     "!\" corrupt! A copy is kept as " + fileName_ + ".bad.\n");
-    CopyAside(fileName_);
+  if (corrupt && keepDamaged) {
+    const std::string aside = CopyAside(file);
+    GetLogger()->Log("ERROR: Gamesettings file \"" + file + "!\" corrupt! A copy is kept as " +
+                     aside + ".\n");
   }
   SelectProfile(currentName);
   if (current_ == nullptr && profiles_.Size() != 0) current_ = profiles_.ElementAt(0);

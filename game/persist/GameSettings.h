@@ -6,7 +6,8 @@
 // The file is written to a temporary name and renamed into place, so a
 // failed write leaves the old file; the failure is logged and reported
 // through the error reporter and the game goes on. A corrupt or truncated
-// file is copied aside as "<file>.bad" and what could be read is kept.
+// file is copied aside as "<file>.bad" (".bad.1", ... when that is taken)
+// and what could be read is kept.
 #pragma once
 
 #include <cstdint>
@@ -73,6 +74,12 @@ class GameSettings {
   // Reads the file; never throws. Returns false when the file was corrupt
   // (then copied aside); a missing file is no fault.
   virtual bool ReadSettings();
+  // Before the first ReadSettings: the temporary files that interrupted
+  // writes of the file left beside it. The newest one that reads whole and
+  // is newer than the file takes its place (it is the last write, complete
+  // but not yet renamed); every other one is removed. Leaves the settings
+  // empty.
+  void RecoverInterruptedWrites();
   // Writes the file; never throws. On failure the old file stays, the
   // failure is logged and reported, and false is returned.
   virtual bool WriteSettings();
@@ -121,6 +128,10 @@ class GameSettings {
   const std::string& GetFileName() const { return fileName_; }
 
  private:
+  // Reads the named file as ReadSettings does; a damaged one is copied aside
+  // only when keepDamaged is set.
+  bool ReadSettingsFile(const std::string& file, bool keepDamaged);
+
   OwningDynamicArray<UserProfile*> profiles_;
   OwningDynamicArray<ArcadeHighScore*> arcade_;
   OwningDynamicArray<ClassicHighScore*> classic_;

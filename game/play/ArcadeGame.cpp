@@ -58,6 +58,7 @@ ArcadeGame::ArcadeGame(ArcadeGameInfo* info) : Game(info) {
 ArcadeGame::~ArcadeGame() {
   RegisterSaveTarget(false);
   if (firstDeal_ != nullptr) firstDeal_->Release();
+  if (nextBoard_ != nullptr) nextBoard_->Release();
   timer_->Release();
   timer_ = nullptr;
   machine_ = nullptr;
@@ -75,10 +76,7 @@ void ArcadeGame::Start() {
 
 int32_t ArcadeGame::HandleGameEvent(const GameEvent* event) {
   switch (event->type) {
-    case GAMEEVENT_EXIT_GAME:
-      if (event->arg2 != 0) SaveGame();
-      PostMachineEvent(GAMEMACHINE_EXIT);
-      break;
+    case GAMEEVENT_EXIT_GAME: LeaveGame(event->arg2 != 0); break;
     case GAMEEVENT_HINT_REQUEST: PostMachineEvent(GAMEMACHINE_HINT); break;
     case GAMEEVENT_SHUFFLE_REQUEST: PostMachineEvent(GAMEMACHINE_SHUFFLE); break;
     case GAMEEVENT_VIEW_DONE: PostMachineEvent(GAMEMACHINE_DONE); break;
@@ -94,7 +92,7 @@ void ArcadeGame::StorePlayedSeconds() {
   info_->playedSeconds = played > 0 ? static_cast<uint32_t>(played) / 1000u : 0u;
 }
 
-void ArcadeGame::SaveGame() { WriteGame(); }
+bool ArcadeGame::SaveGame() { return WriteGame(); }
 
 void ArcadeGame::AddScore(int32_t points) {
   SetScore(GetInfo()->score + static_cast<uint32_t>(points));
@@ -207,7 +205,6 @@ void ArcadeGame::TrPreplayPlay(int32_t, int32_t, int32_t) {
   PostGameEvent(GAMEEVENT_SHOW_BOARD, this);
   PostGameEvent(GAMEEVENT_CONTROLS_ON, this);
   if (view_ != nullptr) view_->HideStartLabel();
-  RegisterSaveTarget(true);
   lastPairTime_ = 0;
   chainStarted_ = false;
   lastTick_ = 0;
@@ -246,12 +243,56 @@ void ArcadeGame::TrHidePauzePlay(int32_t, int32_t, int32_t) {
 }
 
 void ArcadeGame::TrPlayNextLevel(int32_t, int32_t, int32_t) {
-  RegisterSaveTarget(false);
   GetCountdown()->SetRemaining(0);
   timer_->Stop();
+  PrepareNextLevel();
   message_ = GetGameEnvironment()->GetString("MESSAGE_ARCADE_NEXT_LEVEL");
   PostGameEvent(GAMEEVENT_ARCADE_LEVEL_CLEARED, this, reinterpret_cast<intptr_t>(message_.c_str()));
   Play("SOUND_ARCADE_LEVEL_CLEARED");
+}
+
+void ArcadeGame::PrepareNextLevel() {
+  ArcadeGameInfo* info = GetInfo();
+  GameEnvironment* env = GetGameEnvironment();
+  nextLayoutName_ = info->layoutName;
+  if (info->randomLayout != 0) {
+    // Another layout only when there is one: index 0 is "RANDOM".
+    std::vector<std::string> names = env->GetLayoutNames();
+    if (names.size() == 2) {
+      nextLayoutName_ = names[1];
+    } else if (names.size() > 2) {
+      while (nextLayoutName_ == info->layoutName) {
+        int32_t count = static_cast<int32_t>(names.size()) - 1;
+        nextLayoutName_ = names[static_cast<size_t>(1 + GetGlobalRandom()->NextInt(count))];
+      }
+    }
+  }
+  Layout* fresh = env->CreateLevel(nextLayoutName_, &info->setup);
+  if (fresh == nullptr && firstDeal_ != nullptr) {
+    fresh = new Layout(*firstDeal_);
+    DealLayout(fresh, &info->setup);
+  }
+  if (fresh != nullptr) fresh->AddRef();
+  if (nextBoard_ != nullptr) nextBoard_->Release();
+  nextBoard_ = fresh;
+}
+
+bool ArcadeGame::WriteRecord(std::string* error) {
+  if (nextBoard_ == nullptr) return Game::WriteRecord(error);
+  // Between two levels the file holds the next level as it will be built,
+  // with the score earned so far: it continues where the player goes on.
+  ArcadeGameInfo* info = GetInfo();
+  CountedRef<Layout> cleared(info->GetBoard());
+  const std::string layoutName = info->layoutName;
+  ++info->levelIndex;
+  info->layoutName = nextLayoutName_;
+  info->playedSeconds = 0;
+  info->SetBoard(nextBoard_);
+  const bool ok = WriteSaveGame(*info, error);
+  info->SetBoard(cleared.get());
+  info->layoutName = layoutName;
+  --info->levelIndex;
+  return ok;
 }
 
 void ArcadeGame::TrNextLevelIdle(int32_t, int32_t, int32_t) {
@@ -259,29 +300,11 @@ void ArcadeGame::TrNextLevelIdle(int32_t, int32_t, int32_t) {
   info->undoList.RemoveAllElements();
   ++info->levelIndex;
   info->playedSeconds = 0;
-  GameEnvironment* env = GetGameEnvironment();
-  if (info->randomLayout != 0) {
-    // Another layout only when there is one: index 0 is "RANDOM".
-    std::vector<std::string> names = env->GetLayoutNames();
-    if (names.size() == 2) {
-      info->layoutName = names[1];
-    } else if (names.size() > 2) {
-      std::string chosen = info->layoutName;
-      while (chosen == info->layoutName) {
-        int32_t count = static_cast<int32_t>(names.size()) - 1;
-        chosen = names[static_cast<size_t>(1 + GetGlobalRandom()->NextInt(count))];
-      }
-      info->layoutName = chosen;
-    }
-  }
-  Layout* fresh = env->CreateLevel(info->layoutName, &info->setup);
-  if (fresh == nullptr && firstDeal_ != nullptr) {
-    fresh = new Layout(*firstDeal_);
-    DealLayout(fresh, &info->setup);
-  }
-  if (fresh != nullptr) {
-    CountedRef<Layout> hold(fresh);
-    GetBoard()->Assign(*fresh);
+  info->layoutName = nextLayoutName_;
+  if (nextBoard_ != nullptr) {
+    GetBoard()->Assign(*nextBoard_);
+    nextBoard_->Release();
+    nextBoard_ = nullptr;
   }
   if (view_ != nullptr) view_->RelayoutBoard();
   Start();
@@ -289,6 +312,7 @@ void ArcadeGame::TrNextLevelIdle(int32_t, int32_t, int32_t) {
 
 void ArcadeGame::TrPlayGameOver(int32_t, int32_t, int32_t) {
   RegisterSaveTarget(false);
+  DiscardSaveGame();
   timer_->Stop();
   ArcadeGameInfo* info = GetInfo();
   std::string layout = info->randomLayout != 0 ? std::string("RANDOM") : info->layoutName;

@@ -15,7 +15,7 @@ class ArcadeGame : public Game {
 
   void Start() override;
   int32_t HandleGameEvent(const GameEvent* event) override;
-  void SaveGame() override;
+  bool SaveGame() override;
   void OnPairRemoved(Tile* a, Tile* b) override;
   void Hint() override;
   void Shuffle() override;
@@ -32,6 +32,7 @@ class ArcadeGame : public Game {
 
  protected:
   void StorePlayedSeconds() override;
+  bool WriteRecord(std::string* error) override;
   bool HandlesRestartKey() const override { return false; }
 
  private:
@@ -39,6 +40,9 @@ class ArcadeGame : public Game {
   void PlayFrame();
   void ShuffleOutFrame() { ShuffleOutStep(); }
   void ShuffleInFrame() { ShuffleInStep(); }
+  // Draws the next level's layout (a new one for a random layout) and deals
+  // it into nextBoard_.
+  void PrepareNextLevel();
   void UpdateButton(const char* name, int32_t cost, int32_t remaining, int32_t& enabled);
 
   void TrIdlePreplay(int32_t from, int32_t to, int32_t event);
@@ -67,4 +71,8 @@ class ArcadeGame : public Game {
   // The first level's board as dealt, re-dealt when no fresh layout can be
   // had for the next level.
   Layout* firstDeal_ = nullptr;
+  // From a cleared level to the next level's build: the next level's deal
+  // (one reference) and layout name.
+  Layout* nextBoard_ = nullptr;
+  std::string nextLayoutName_;
 };

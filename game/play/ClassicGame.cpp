@@ -71,10 +71,7 @@ void ClassicGame::Start() {
 
 int32_t ClassicGame::HandleGameEvent(const GameEvent* event) {
   switch (event->type) {
-    case GAMEEVENT_EXIT_GAME:
-      if (event->arg2 != 0) SaveGame();
-      PostMachineEvent(GAMEMACHINE_EXIT);
-      break;
+    case GAMEEVENT_EXIT_GAME: LeaveGame(event->arg2 != 0); break;
     case GAMEEVENT_HINT_REQUEST: PostMachineEvent(GAMEMACHINE_HINT); break;
     case GAMEEVENT_UNDO_REQUEST: PostMachineEvent(GAMEMACHINE_UNDO); break;
     case GAMEEVENT_SHUFFLE_REQUEST: PostMachineEvent(GAMEMACHINE_SHUFFLE); break;
@@ -91,7 +88,7 @@ void ClassicGame::StorePlayedSeconds() {
   info_->playedSeconds = static_cast<uint32_t>(timer_->GetMilliseconds()) / 1000u;
 }
 
-void ClassicGame::SaveGame() { WriteGame(); }
+bool ClassicGame::SaveGame() { return WriteGame(); }
 
 void ClassicGame::RestartGame() {
   DeselectAll();
@@ -132,7 +129,6 @@ void ClassicGame::TrPreplayPlay(int32_t, int32_t, int32_t) {
   PostGameEvent(GAMEEVENT_SHOW_BOARD, this);
   PostGameEvent(GAMEEVENT_CONTROLS_ON, this);
   if (view_ != nullptr) view_->HideStartLabel();
-  RegisterSaveTarget(true);
   GetGameEnvironment()->PlayGameMusic();
   timer_->Start();
 }
@@ -168,6 +164,7 @@ void ClassicGame::TrClockStop(int32_t, int32_t, int32_t) { timer_->Stop(); }
 
 void ClassicGame::TrPlayFinished(int32_t, int32_t, int32_t) {
   RegisterSaveTarget(false);
+  DiscardSaveGame();
   uint32_t t = static_cast<uint32_t>(timer_->GetMilliseconds());
   timer_->Stop();
   std::string timeText = FormatClassicTime(t);

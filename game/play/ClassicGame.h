@@ -17,7 +17,7 @@ class ClassicGame : public Game {
   void Start() override;
   int32_t HandleGameEvent(const GameEvent* event) override;
   // The record's save file (the window-close save target too).
-  void SaveGame() override;
+  bool SaveGame() override;
 
   ClassicGameInfo* GetInfo() const { return static_cast<ClassicGameInfo*>(info_); }
   Timer* GetClock() const { return timer_; }

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "engine/app/GameException.h"
+#include "engine/app/Logger.h"
 #include "engine/base/Random.h"
 #include "engine/base/StringUtils.h"
 #include "game/board/CountedRef.h"
@@ -315,6 +317,8 @@ void Game::UpdateHover() {
 }
 
 void Game::Start() {
+  // From the board's build on, closing the window saves the game.
+  RegisterSaveTarget(true);
   AnalyseBoard();
   if (view_ != nullptr) view_->ShowBoardStatus(*info_);
 }
@@ -450,17 +454,42 @@ void Game::ShuffleInStep() {
   if (view_ != nullptr) view_->SetControlsEnabled(1);
 }
 
-bool Game::WriteGame() {
-  StorePlayedSeconds();
+bool Game::WriteGame(bool report) {
+  std::string error;
+  const bool ok = WriteRecord(&error);
+  if (!ok && report) ReportWriteFailure("ERROR: Could not save the game! " + error);
+  return ok;
+}
+
+void Game::DiscardSaveGame() {
+  try {
+    DeleteSaveGame(GetSaveGameFileName(info_->player, info_->mode));
+  } catch (const GameTextException& e) {
+    GetLogger()->Log(e.GetMessage());
+  }
+}
+
+void Game::LeaveGame(bool save) {
+  if (!save) {
+    DiscardSaveGame();
+  } else if (!WriteGame(false)) {
+    PostGameEvent(GAMEEVENT_SAVE_FAILED, this);
+    return;
+  }
+  PostMachineEvent(GAMEMACHINE_EXIT);
+}
+
+bool Game::WriteRecord(std::string* error) {
+  // Before the build starts the clock has not been set from the record.
+  if (GetState() != GAMESTATE_IDLE) StorePlayedSeconds();
   // The logical board: during the shuffle-out only the re-dealt tiles of the
   // build list count; during the build and the shuffle-in the board and the
   // tiles still waiting.
   Layout* board = GetBoard();
   bool animating = buildList_.Size() != 0 || GetState() == GAMESTATE_SHUFFLEOUT;
   bool ok = false;
-  std::string error;
   if (!animating || board == nullptr) {
-    ok = WriteSaveGame(*info_, &error);
+    ok = WriteSaveGame(*info_, error);
   } else {
     CountedRef<Layout> real(board);
     CountedRef<Layout> logical(new Layout());
@@ -479,9 +508,8 @@ bool Game::WriteGame() {
       if (!logical->AddTile(copy)) delete copy;
     }
     info_->SetBoard(logical.get());
-    ok = WriteSaveGame(*info_, &error);
+    ok = WriteSaveGame(*info_, error);
     info_->SetBoard(real.get());
   }
-  if (!ok) ReportWriteFailure("ERROR: Could not save the game! " + error);
   return ok;
 }

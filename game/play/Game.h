@@ -123,8 +123,12 @@ class Game : public Component, public GameEventListener, public SaveTarget {
 
   // Writes the save file of the game's player and mode with the whole
   // logical board (also during the build and shuffle animations). A failure
-  // is reported and the game goes on; returns whether it was written.
-  bool WriteGame();
+  // is reported (when asked) and the game goes on; returns whether it was
+  // written.
+  bool WriteGame(bool report = true);
+  // Removes the save file of the game's player and mode: the game has ended
+  // (cleared, lost, or left without saving) and the file would continue it.
+  void DiscardSaveGame();
 
  protected:
   void PostMachineEvent(int32_t event);
@@ -133,6 +137,13 @@ class Game : public Component, public GameEventListener, public SaveTarget {
   virtual bool HandlesRestartKey() const { return true; }
   // The seconds played, stored in the record before it is written.
   virtual void StorePlayedSeconds() = 0;
+  // Writes the record as a file that continues the game from where it
+  // stands; false with *error filled on failure.
+  virtual bool WriteRecord(std::string* error);
+  // The player's choice in the leaving question: with save (kept in the
+  // game when the file cannot be written: the notice tells why and leaving
+  // again tries again) or without (the old save goes too).
+  void LeaveGame(bool save);
 
   // Shared per-frame mechanics.
   void BuildStep(int32_t dust);

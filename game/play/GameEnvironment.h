@@ -17,7 +17,8 @@ class Layout;
 class SaveTarget {
  public:
   virtual ~SaveTarget() = default;
-  virtual void SaveGame() = 0;
+  // Returns whether the game is on disk now.
+  virtual bool SaveGame() = 0;
 };
 
 class GameEnvironment {

@@ -32,6 +32,7 @@ enum GameEventType : int32_t {
   GAMEEVENT_ARCADE_LEVEL_CLEARED = 30,  // arg2: const char* message
   GAMEEVENT_RESTART_REQUEST = 32,
   GAMEEVENT_RESTART_GAME = 33,
+  GAMEEVENT_SAVE_FAILED = 34,           // leaving with save could not write the file
 };
 
 class GameEventManager : public EventSource {

@@ -7,7 +7,9 @@
 #include "engine/resources/PropertyManager.h"
 #include "game/views/GameResources.h"
 #include "game/dialogs/WriteFailureDialog.h"
+#include "game/persist/GameInfo.h"
 #include "game/persist/GameSettings.h"
+#include "game/play/Game.h"
 #include "game/play/GameEnvironment.h"
 #include "game/scenes/SceneGameEnvironment.h"
 #include "game/scenes/GameLoadingScene.h"
@@ -31,17 +33,25 @@ GameApplication::~GameApplication() {
 
 void GameApplication::CreateResources() {
   new GameResources();
-  CreateGameSettings("tilvaran.cfg")->ReadSettings();
+  // The one-instance lock is held: a temporary file of our own writes is
+  // what an interrupted run left.
+  RecoverInterruptedSaveGames();
+  GameSettings* settings = CreateGameSettings("tilvaran.cfg");
+  settings->RecoverInterruptedWrites();
+  settings->ReadSettings();
 }
 
 namespace {
 
 // A new game chosen in the play screen's start dialog: the play scene takes
-// the setup and is left and entered again at the end of the frame.
+// the setup and is left and entered again at the end of the frame. The
+// running game is left without saving, so its older save goes.
 void StartNewGame(const GameSetup& setup) {
   Application* app = GetApplication();
   PlayScene* play = app != nullptr ? dynamic_cast<PlayScene*>(app->FindScene("SCENE_PLAY")) : nullptr;
-  if (play != nullptr) play->PlayGame(setup);
+  if (play == nullptr) return;
+  if (Game* running = play->GetGame()) running->DiscardSaveGame();
+  play->PlayGame(setup);
 }
 
 }  // namespace
@@ -70,6 +80,24 @@ int32_t GameApplication::OnShutdown() {
   if (GetInput() != nullptr) GetInput()->RemoveListener(&keyListener_);
   DeleteGameSettings();
   return 0;
+}
+
+bool GameApplication::OnCloseRequest() {
+  if (saveTarget_ == nullptr) return true;
+  if (saveTarget_->SaveGame()) {
+    saveTarget_ = nullptr;
+    closeRefused_ = false;
+    return true;
+  }
+  // A save that fails keeps the window and the game, and the notice says
+  // why. The next close tries again; when that fails too, the window goes
+  // and the last save on disk stays as it was.
+  if (closeRefused_) {
+    saveTarget_ = nullptr;
+    return true;
+  }
+  closeRefused_ = true;
+  return false;
 }
 
 void GameApplication::OnWindowDestroyed() {

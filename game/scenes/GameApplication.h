@@ -27,15 +27,19 @@ class GameApplication : public Application {
   GameApplication();
   ~GameApplication() override;
 
-  // The game resources (the engine's resource registry) and the settings
-  // file "tilvaran.cfg", read at once.
+  // The game resources (the engine's resource registry), what interrupted
+  // writes of the save games and the settings left, and the settings file
+  // "tilvaran.cfg", read at once.
   void CreateResources() override;
   // Key listener, the loading scene (current), the full-screen key.
   platform::HRESULT Start() override;
   // Drops the running scene and game, unregisters the key listener and
   // deletes the settings.
   int32_t OnShutdown() override;
-  // Saves the registered game, then quits.
+  // Saves the registered game; a game that cannot be saved keeps the window
+  // once (the next close lets it go when the save fails again).
+  bool OnCloseRequest() override;
+  // Saves the registered game (unless the close request did), then quits.
   void OnWindowDestroyed() override;
   uint32_t GetIconId() const override { return 101; }
   std::string GetIconPicture() const override { return "images/ui/icon.png"; }
@@ -52,6 +56,7 @@ class GameApplication : public Application {
  private:
   GameKeyListener keyListener_;
   SaveTarget* saveTarget_ = nullptr;
+  bool closeRefused_ = false;  // the last close kept the window: a save failed
   int32_t fullscreenKey_ = 0;
 };
 

@@ -100,10 +100,9 @@ void SetShadows(BoardView* view) {
   view->SetShadowStyle(style);
 }
 
-// A continued game's file is consumed and a new game removes an older save
-// of its mode. A file that cannot be deleted (a read-only folder) is logged
-// and the game still starts.
-void ConsumeSaveGame(const std::string& fileName) {
+// A new game removes an older save of its mode. A file that cannot be
+// deleted (a read-only folder) is logged and the game still starts.
+void RemoveOlderSaveGame(const std::string& fileName) {
   try {
     DeleteSaveGame(fileName);
   } catch (const GameTextException& e) {
@@ -114,7 +113,10 @@ void ConsumeSaveGame(const std::string& fileName) {
 // The record of the game to start: the player's saved record of the mode when
 // continueSaved is set and the file reads back (else continueSaved drops to
 // 0), otherwise a new record with the setup's choices, to which fillNew adds
-// the mode's own fields and board. The save file of the mode is consumed.
+// the mode's own fields and board. A continued game's file stays until the
+// game saves over it or ends (the game removes it then), so that a crash or
+// a close before the next save still leaves the game on disk; a new game
+// removes the mode's older save.
 template <class Info, class FillNew>
 Info* PrepareRecord(const GameSetup& setup, int32_t mode, int32_t& continueSaved, FillNew fillNew) {
   const std::string fileName = GetSaveGameFileName(CurrentPlayer(), mode);
@@ -139,7 +141,7 @@ Info* PrepareRecord(const GameSetup& setup, int32_t mode, int32_t& continueSaved
     delete info;
     throw;
   }
-  ConsumeSaveGame(fileName);
+  if (!continueSaved) RemoveOlderSaveGame(fileName);
   if (info->tileSetLabel.empty()) {
     info->tileSetLabel = GetGameResources()->GetTileSet(info->tileSetKey)->GetDisplayName();
   }

@@ -8,6 +8,15 @@
 #include "game/play/GameInputListener.h"
 #include "game/scenes/GameStart.h"
 
+namespace {
+
+// A settings write that fails as the game starts is reported once the game
+// is in the scene, so that its notice lies over the board.
+std::string g_startFailure;
+void DeferFailure(const std::string& message) { g_startFailure = message; }
+
+}  // namespace
+
 PlayScene::PlayScene(Application* owner) : TransitionScene(owner, "SCENE_PLAY") {}
 
 PlayScene::~PlayScene() { DropGame(); }
@@ -46,12 +55,19 @@ void PlayScene::StartGame() {
       profile->arcadeDifficulty = setup_.difficulty;
     }
     profile->lastMode = setup_.mode;
+    const WriteFailureReporter reporter = SetWriteFailureReporter(&DeferFailure);
     settings->WriteSettings();
+    SetWriteFailureReporter(reporter);
   }
   if (setup_.mode == 0) {
     StartClassicGame(this, setup_.continueSaved);
   } else {
     StartArcadeGame(this, setup_.continueSaved);
+  }
+  if (!g_startFailure.empty()) {
+    const std::string message = g_startFailure;
+    g_startFailure.clear();
+    ReportWriteFailure(message);
   }
 }
 

@@ -22,6 +22,7 @@
 #include "game/board/Tile.h"
 #include "game/board/TileSet.h"
 #include "game/dialogs/Tooltips.h"
+#include "game/dialogs/WriteFailureDialog.h"
 #include "game/persist/GameSettings.h"
 #include "game/play/GameEvents.h"
 #include "game/play/Timer.h"
@@ -719,6 +720,10 @@ void GameView::OnDialogClosed(Component* dialog, const std::string& name,
   } else if (name == "LEVEL_CLEARED_CLASSIC_DIALOG" || name == "GAMEOVER_DIALOG") {
     PostGameEvent(GAMEEVENT_EXIT_GAME, this, 0);
     StopMusicNow();
+  } else if (name == kWriteFailureNoticeName) {
+    // Back in the game that could not be saved.
+    PostGameEvent(GAMEEVENT_DIALOG_CLOSED, this);
+    PlayGameMusic();
   } else if (name == "LEVEL_CLEARED_ARCADE_DIALOG") {
     PostGameEvent(GAMEEVENT_VIEW_DONE, this);
     PlayGameMusic();
@@ -812,6 +817,11 @@ int32_t GameView::HandleGameEvent(const GameEvent* event) {
       if (auto* clock = dynamic_cast<ClockView*>(FindComponentByName(this, "CLOCK_VIEW"))) {
         clock->SyncToTimer();
       }
+      break;
+    case GAMEEVENT_SAVE_FAILED:
+      // The leaving question was answered with save; the game stays (in its
+      // dialog state) until the notice is closed.
+      OpenDialog(dialogs->CreateWriteFailureNotice(), kWriteFailureNoticeName, false);
       break;
     case GAMEEVENT_CLASSIC_FINISHED:
     case GAMEEVENT_ARCADE_LEVEL_CLEARED:

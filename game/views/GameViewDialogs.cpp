@@ -11,6 +11,7 @@
 #include "game/dialogs/StartDialog.h"
 #include "game/dialogs/Tooltips.h"
 #include "game/dialogs/Window.h"
+#include "game/dialogs/WriteFailureDialog.h"
 #include "game/dialogs/YesNoCancelDialog.h"
 
 
@@ -26,6 +27,7 @@ Component* GameViewDialogs::OpenHelpDialog() { return nullptr; }
 Component* GameViewDialogs::OpenHighScoreDialog(int32_t) { return nullptr; }
 Component* GameViewDialogs::OpenClassicStartDialog(const GameSetup&, int32_t) { return nullptr; }
 Component* GameViewDialogs::OpenArcadeStartDialog(const GameSetup&, int32_t) { return nullptr; }
+Component* GameViewDialogs::CreateWriteFailureNotice() { return nullptr; }
 std::string GameViewDialogs::GetAnswer(Component*) { return std::string(); }
 bool GameViewDialogs::GetStartSetup(Component*, GameSetup&) { return false; }
 
@@ -89,6 +91,10 @@ Component* GameDialogs::OpenHighScoreDialog(int32_t mode) { return ::OpenHighSco
 
 Component* GameDialogs::OpenClassicStartDialog(const GameSetup& setup, int32_t) {
   return ::OpenClassicStartDialog(&setup);
+}
+
+Component* GameDialogs::CreateWriteFailureNotice() {
+  return ::CreateWriteFailureNotice("ERROR: Could not save the game!");
 }
 
 Component* GameDialogs::OpenArcadeStartDialog(const GameSetup& setup, int32_t) {

@@ -28,6 +28,8 @@ class GameViewDialogs {
   virtual Component* OpenHighScoreDialog(int32_t mode);
   virtual Component* OpenClassicStartDialog(const GameSetup& setup, int32_t flag);
   virtual Component* OpenArcadeStartDialog(const GameSetup& setup, int32_t flag);
+  // The notice that the game could not be saved.
+  virtual Component* CreateWriteFailureNotice();
   // The name of the button that closed the dialog (empty by default).
   virtual std::string GetAnswer(Component* dialog);
   // A start dialog's choices; false when the dialog is none.
@@ -53,6 +55,7 @@ class GameDialogs : public GameViewDialogs {
   Component* OpenHighScoreDialog(int32_t mode) override;
   Component* OpenClassicStartDialog(const GameSetup& setup, int32_t flag) override;
   Component* OpenArcadeStartDialog(const GameSetup& setup, int32_t flag) override;
+  Component* CreateWriteFailureNotice() override;
   std::string GetAnswer(Component* dialog) override;
   bool GetStartSetup(Component* dialog, GameSetup& setup) override;
 };

@@ -189,6 +189,16 @@ TEST_F(RegistryStoreTest, NotAStoreFileIsNotReadButKept) {
   EXPECT_EQ(ReadFile(path_ + ".bad"), junk);
 }
 
+TEST_F(RegistryStoreTest, ASecondDamagedFileKeepsTheFirstBackup) {
+  for (const std::string junk : {"first junk", "second junk"}) {
+    WriteFile(path_, junk);
+    RegistryStore store(path_);
+    ASSERT_TRUE(store.SetDword(HKCU, "k", "v", 1));
+  }
+  EXPECT_EQ(ReadFile(path_ + ".bad"), "first junk");
+  EXPECT_EQ(ReadFile(path_ + ".bad.1"), "second junk");
+}
+
 TEST_F(RegistryStoreTest, FailedWriteChangesNothing) {
   // The store's folder is a file: nothing can be written.
   std::ofstream(dir_ + "/blocker") << "x";

@@ -2,11 +2,15 @@
 // of both modes on every layout of the game, headless, with random hints,
 // shuffles, undos, restarts, pauses and dialogs, and saves at random moments
 // in every state a player can save from (the window closed while the game
-// is the save target, the exit question answered "yes, save"). After every
-// save the file is read back as the profile continuing it and compared with
-// the running game; the game then goes on from the file and must reach its
-// end. Prints the games played, the saves made and the faults found; exits 1
-// when there was a fault.
+// is the save target, the board's build, shuffles, dialogs, pauses and the
+// Arcade level-cleared message included; the exit question answered "yes,
+// save"). After every save the file is read back as the profile continuing
+// it and compared with the running game; the game then goes on from the
+// file and must reach its end. At random moments the game is also killed
+// (dropped without a save): the file on disk must be the last save, byte
+// for byte, and the game goes on from it. A game that ends leaves no save.
+// Prints the games played, the saves made, the kills and the faults found;
+// exits 1 when there was a fault.
 //
 //   tilvaran_soak [--seconds N] [--games N] [--seed N]
 #include <stdlib.h>
@@ -15,11 +19,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/app/FileExists.h"
 #include "game/board/CountedRef.h"
 #include "game/persist/GameSettings.h"
 #include "game/play/ArcadeGame.h"
@@ -33,8 +39,16 @@ namespace {
 const char kPlayer[] = "Soak";
 
 struct Totals {
-  int games = 0, classic = 0, arcade = 0, saves = 0, levels = 0, faults = 0;
+  int games = 0, classic = 0, arcade = 0, saves = 0, kills = 0, levels = 0, faults = 0;
 };
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::string();
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
 
 std::vector<int32_t> Keys(const DynamicArray<Tile*>& tiles) {
   std::vector<int32_t> keys;
@@ -83,6 +97,9 @@ class Soak {
     GetGlobalRandom()->SetSeed(seed);
     GameInfo* info = Deal(source, seed);
     total_ = info->GetBoard()->GetTileCount();
+    // A new game replaces an older save of its mode.
+    DeleteSaveGame(GetSaveGameFileName(kPlayer, mode_));
+    lastSave_.clear();
     Begin(info);
     int32_t lastLevel = 0;
     for (int step = 0; game_ != nullptr; ++step) {
@@ -98,6 +115,10 @@ class Soak {
       view_.pointPopups.clear();
       view_.comboPopups.clear();
       if (!Step()) break;
+    }
+    if (game_ != nullptr && game_->GetState() == GAMESTATE_EXIT &&
+        FileExists(GetSaveGameFileName(kPlayer, mode_))) {
+      Fault("the ended game left its save game");
     }
     End();
     ++totals_.games;
@@ -163,6 +184,10 @@ class Soak {
     const int32_t state = game_->GetState();
     if (state == GAMESTATE_EXIT) return false;
     if (random_.NextInt(150) == 0 && SaveAtRandom()) return game_ != nullptr;
+    if (random_.NextInt(400) == 0 && state != GAMESTATE_FINISHED && state != GAMESTATE_GAMEOVER) {
+      Kill();
+      return game_ != nullptr;
+    }
     switch (state) {
       case GAMESTATE_PLAY:
         PlayStep();
@@ -251,8 +276,31 @@ class Soak {
       static_cast<SaveTarget*>(game_)->SaveGame();
     }
     ++totals_.saves;
+    lastSave_ = FileBytes(GetSaveGameFileName(kPlayer, mode_));
     Continue();
     return true;
+  }
+
+  // The process ends without a save (kill -9): what is on disk is the last
+  // save, and the game goes on from it. Before the game's first save there
+  // is nothing to go on from: the game plays on, and no file may be there.
+  void Kill() {
+    const std::string file = GetSaveGameFileName(kPlayer, mode_);
+    if (FileBytes(file) != lastSave_) {
+      Fault("after a kill the save game is not the last save");
+      End();
+      return;
+    }
+    if (lastSave_.empty()) return;
+    ++totals_.kills;
+    End();
+    std::string error;
+    GameInfo* saved = ReadSaveGame(file, mode_, nullptr, &error, kPlayer);
+    if (saved == nullptr) {
+      Fault("after a kill the save game is not read back: " + error);
+      return;
+    }
+    Begin(saved);
   }
 
   // Reads the file back as the profile, compares it with the game that wrote
@@ -271,15 +319,23 @@ class Soak {
     auto same = [&](const char* field, int64_t a, int64_t b) {
       if (a != b) diff << " " << field << " " << b << " (game " << a << ")";
     };
+    // Between two Arcade levels the file holds the next level, dealt whole,
+    // with the score earned so far.
+    const bool between = game_->GetState() == GAMESTATE_NEXTLEVEL;
     same("removed", running.removedTiles, saved->removedTiles);
     same("moves", running.moves, saved->moves);
     same("shuffles", running.shuffles, saved->shuffles);
-    same("played", running.playedSeconds, saved->playedSeconds);
+    same("played", between ? 0 : running.playedSeconds, saved->playedSeconds);
     same("difficulty", running.difficulty, saved->difficulty);
-    if (saved->layoutName != running.layoutName) diff << " layout " << saved->layoutName;
+    const bool newLayout = between && static_cast<const ArcadeGameInfo&>(running).randomLayout != 0;
+    if (saved->layoutName != running.layoutName && !newLayout) {
+      diff << " layout " << saved->layoutName;
+    }
     if (Keys(saved->undoList) != Keys(running.undoList)) diff << " undo list";
-    const std::vector<int32_t> board = LogicalBoard(*game_);
+    const std::vector<int32_t> board =
+        between ? BoardContents(*saved->GetBoard()) : LogicalBoard(*game_);
     if (BoardContents(*saved->GetBoard()) != board) diff << " board";
+    if (between && saved->GetBoard()->GetTileCount() == 0) diff << " no next level";
     if (mode_ == 0) {
       auto& a = static_cast<const ClassicGameInfo&>(running);
       auto& b = static_cast<const ClassicGameInfo&>(*saved);
@@ -288,12 +344,12 @@ class Soak {
       auto& a = static_cast<const ArcadeGameInfo&>(running);
       auto& b = static_cast<const ArcadeGameInfo&>(*saved);
       same("score", a.score, b.score);
-      same("level", a.levelIndex, b.levelIndex);
+      same("level", a.levelIndex + (between ? 1 : 0), b.levelIndex);
       same("random layout", a.randomLayout, b.randomLayout);
       same("levels", a.levels.Size(), b.levels.Size());
     }
     if (!diff.str().empty()) Fault("the save game differs from the game:" + diff.str());
-    DeleteSaveGame(file);
+    // The continued game's file stays until it saves again or ends.
     End();
     Begin(saved.release());
     if (!BotRunUntil(*game_, GAMESTATE_PLAY, 20000) &&
@@ -316,6 +372,7 @@ class Soak {
   int32_t mode_ = 0;
   int32_t total_ = 0;
   std::string what_;
+  std::string lastSave_;  // the bytes of the game's last save ("" before one)
 };
 
 }  // namespace
@@ -365,9 +422,9 @@ int main(int argc, char** argv) {
       soak->Play(static_cast<int32_t>(g % 2), layout, seed + g);
     }
     std::printf("soak: %d games (%d Classic, %d Arcade, %d Arcade levels reached), %d saves "
-                "continued, %d faults, %.0f s\n",
+                "continued, %d kills, %d faults, %.0f s\n",
                 totals.games, totals.classic, totals.arcade, totals.levels, totals.saves,
-                totals.faults, elapsed());
+                totals.kills, totals.faults, elapsed());
     DeleteGameSettings();
   }
   platform::SetFixedStep(false);

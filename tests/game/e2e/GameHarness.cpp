@@ -248,6 +248,7 @@ std::vector<Step>* g_steps = nullptr;
 Player* g_player = nullptr;
 size_t g_next = 0;
 bool g_closed = false;
+uint32_t g_framesSinceClose = 0;
 uint32_t g_frameLimit = 0;
 std::string g_report;
 
@@ -275,6 +276,9 @@ class HarnessApplication : public GameApplication {
         WriteReport();
         g_player->Close();
       }
+    } else if (++g_framesSinceClose % 100 == 0) {
+      // The close kept the window (the game could not be saved): closed again.
+      g_player->Close();
     }
     GameApplication::FrameTick();
   }
@@ -286,6 +290,17 @@ class HarnessApplication : public GameApplication {
 }
 
 }  // namespace
+
+Step SendSignal(int signal) {
+  return [signal](Player&) {
+    if (signal == SIGKILL) {
+      WriteReport();
+      std::fflush(nullptr);
+    }
+    kill(getpid(), signal);
+    return true;
+  };
+}
 
 int RunGame(const RunFolder& folder, std::vector<Step> steps, int timeoutSeconds,
             uint32_t frameLimit) {

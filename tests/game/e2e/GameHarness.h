@@ -90,8 +90,9 @@ class Player {
 };
 
 // Runs the game in a child over the folder with the steps; when every step
-// is done the window is closed. Returns the child's exit status (-1 when it
-// had to be killed after timeoutSeconds).
+// is done the window is closed (again every 100 frames while it stays).
+// Returns the child's exit status (-1 when it had to be killed after
+// timeoutSeconds).
 int RunGame(const RunFolder& folder, std::vector<Step> steps, int timeoutSeconds = 600,
             uint32_t frameLimit = 20000);
 
@@ -108,6 +109,10 @@ Step ClickOn(const std::string& name, uint32_t maxFrames = 600);
 // The same for the component with that ID (the game view's buttons).
 Step ClickOnId(int32_t id, uint32_t maxFrames = 600);
 Step Do(std::function<void(Player&)> action);
+// Writes the report and ends the child with the signal at once (SIGKILL: no
+// handler, nothing saved); a catchable signal is only sent, and the steps go
+// on while the program handles it.
+Step SendSignal(int signal);
 // Runs the steps one after the other as one step, each from the frame after
 // the one before it ended, as the harness runs a list.
 Step InOrder(std::vector<Step> steps);

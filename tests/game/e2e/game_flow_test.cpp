@@ -194,7 +194,7 @@ TEST(GameEndToEnd, HintUndoShuffleAndAGameSavedAtCloseThatContinues) {
   ASSERT_NE(saved, std::string::npos);
   const std::string count = report.substr(saved + 6, report.find('\n', saved) - saved - 6);
   EXPECT_NE(again.find("CONTINUED " + count + "\n"), std::string::npos) << report << again;
-  // A continued game consumes its file.
+  // The continued game was played to its end: no save is left of it.
   EXPECT_FALSE(folder.Exists("savegames/Mira_classic.sav"));
 }
 

@@ -80,7 +80,9 @@ TEST(GameRobustness, MissingMusicPlaysNothingAndTheGameGoesOn) {
 
 // The folder cannot take the settings or save games (a folder in the place
 // of the settings file, a file in the place of the save-game folder): every
-// write fails, is logged, and the game plays on.
+// write fails, is logged, and the game plays on. The first close, whose save
+// fails, keeps the window and the game with the notice; the second lets
+// them go.
 TEST(GameRobustness, UnwritablePlayerFilesAreReportedAndTheGamePlaysOn) {
   RunFolder folder;
   folder.Write("tilvaran.cfg/keep", "");
@@ -90,9 +92,15 @@ TEST(GameRobustness, UnwritablePlayerFilesAreReportedAndTheGamePlaysOn) {
       {
           StartPlaying(0, "CATERPILLAR"),
           PlayPairs(3),
+          Do([](Player& p) { p.Close(); }),
+          WaitFrames(30),
+          Do([](Player& p) {
+            if (p.SceneName() != "SCENE_PLAY" || !InPlay(p)) p.Fail("the close left the game");
+            if (p.Find("WRITE_FAILURE_DIALOG") == nullptr) p.Fail("no notice after the close");
+          }),
       },
   });
-  // Closing the window tries to save the game.
+  // The harness's close tries to save the game again.
   EXPECT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
   const std::string report = Report(folder);
   EXPECT_FALSE(Contains(report, "FAIL")) << report;

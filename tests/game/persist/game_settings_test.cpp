@@ -3,6 +3,7 @@
 // tables and the profile names.
 #include "game/persist/GameSettings.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -135,6 +136,65 @@ TEST_F(GameSettingsTest, DamagedFilesAreKeptAsideAndReadAsFarAsTheyGo) {
   GameSettings* fresh = CreateGameSettings("tilvaran.cfg");
   EXPECT_TRUE(fresh->ReadSettings());  // a missing file is no fault
   EXPECT_FALSE(Exists("tilvaran.cfg.bad"));
+}
+
+// Two damaged files in a row (and a third): each copy is kept under a name
+// of its own.
+TEST_F(GameSettingsTest, EveryDamagedFileIsKeptUnderANameOfItsOwn) {
+  for (const char* bytes : {"first damaged", "second damaged", "third damaged"}) {
+    WriteAll("tilvaran.cfg", bytes);
+    EXPECT_FALSE(CreateGameSettings("tilvaran.cfg")->ReadSettings());
+  }
+  EXPECT_EQ(ReadAll("tilvaran.cfg.bad"), "first damaged");
+  EXPECT_EQ(ReadAll("tilvaran.cfg.bad.1"), "second damaged");
+  EXPECT_EQ(ReadAll("tilvaran.cfg.bad.2"), "third damaged");
+}
+
+// What interrupted writes left beside the file: the newest one that reads
+// whole and is newer than the file takes its place; a cut one, an older
+// one and the leftovers of a set-aside copy go.
+TEST_F(GameSettingsTest, InterruptedWritesLeaveTheLastCompleteFileInPlace) {
+  const std::string good = HandMadeSettings().data;
+  auto stamp = [](const std::string& path, time_t seconds) {
+    const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    utimensat(AT_FDCWD, path.c_str(), times, 0);
+  };
+  struct Case {
+    const char* what;
+    bool withFile;      // an older tilvaran.cfg is there
+    time_t tmpTime;     // of the complete leftover (the file has 1000)
+    bool taken;
+  };
+  const Case cases[] = {
+      {"newer than the file", true, 2000, true},
+      {"the file is gone", false, 2000, true},
+      {"older than the file", true, 500, false},
+  };
+  for (const Case& c : cases) {
+    std::remove("tilvaran.cfg");
+    if (c.withFile) {
+      WriteAll("tilvaran.cfg", "old");
+      stamp("tilvaran.cfg", 1000);
+    }
+    WriteAll(".tilvaran.cfg.tmp-aaaaaa", good);
+    stamp(".tilvaran.cfg.tmp-aaaaaa", c.tmpTime);
+    WriteAll(".tilvaran.cfg.tmp-bbbbbb", good.substr(0, 140));  // cut, and the newest
+    stamp(".tilvaran.cfg.tmp-bbbbbb", 3000);
+    WriteAll(".tilvaran.cfg.bad.tmp-cccccc", "copy");
+    WriteAll(".other.tmp-dddddd", "not ours");
+    GameSettings* settings = CreateGameSettings("tilvaran.cfg");
+    settings->RecoverInterruptedWrites();
+    EXPECT_EQ(settings->GetProfiles().Size(), 0u) << c.what;
+    for (const char* gone : {".tilvaran.cfg.tmp-aaaaaa", ".tilvaran.cfg.tmp-bbbbbb", ".tilvaran.cfg.bad.tmp-cccccc"}) {
+      EXPECT_FALSE(Exists(gone)) << c.what << ": " << gone;
+    }
+    EXPECT_TRUE(Exists(".other.tmp-dddddd")) << c.what;
+    EXPECT_EQ(ReadAll("tilvaran.cfg"), c.taken ? good : std::string(c.withFile ? "old" : "")) << c.what;
+    EXPECT_FALSE(Exists("tilvaran.cfg.bad")) << c.what;
+    if (c.taken) {
+      EXPECT_TRUE(settings->ReadSettings()) << c.what;
+    }
+  }
 }
 
 TEST_F(GameSettingsTest, CurrentPlayerIsMatchedExactly) {

@@ -2,9 +2,14 @@
 // file set aside, and the save-file names.
 #include "game/persist/GameInfo.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "engine/io/DataFileWriter.h"
 #include "tests/game/persist/PersistFixtures.h"
@@ -260,4 +265,65 @@ TEST_F(SaveGameTest, FileNamesAndDeletion) {
   WriteAll("savegames/p_classic.sav", "x");
   DeleteSaveGame("savegames/p_classic.sav");
   EXPECT_FALSE(Exists("savegames/p_classic.sav"));
+}
+
+// Set-aside files never replace each other: a second damaged file of the
+// same name goes to ".bad.1", a third to ".bad.2".
+TEST_F(SaveGameTest, EverySetAsideFileIsKept) {
+  const std::string file = "savegames/Ann_Lee_classic.sav";
+  mkdir("savegames", 0755);
+  for (const char* bytes : {"first", "second", "third"}) {
+    WriteAll(file, bytes);
+    EXPECT_EQ(ReadSaveGame(file, 0, KnownNames), nullptr);
+  }
+  EXPECT_EQ(ReadAll(file + ".bad"), "first");
+  EXPECT_EQ(ReadAll(file + ".bad.1"), "second");
+  EXPECT_EQ(ReadAll(file + ".bad.2"), "third");
+}
+
+// What interrupted writes left in "savegames": the newest complete one that
+// is newer than its save takes the save's place (also where the save is
+// gone); a damaged one, one older than the save and the older ones of a
+// name are removed.
+TEST_F(SaveGameTest, InterruptedWritesLeaveTheLastCompleteSaveInPlace) {
+  ClassicGameInfo info;
+  FillCommon(info);
+  ASSERT_TRUE(WriteSaveGame(info));
+  const std::string file = "savegames/Ann_Lee_classic.sav";
+  const std::string complete = ReadAll(file);
+  std::remove(file.c_str());
+  info.shuffles = 5;
+  ASSERT_TRUE(WriteSaveGame(info));
+  const std::string older = ReadAll(file);
+  auto stamp = [](const std::string& path, time_t seconds) {
+    const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    utimensat(AT_FDCWD, path.c_str(), times, 0);
+  };
+  stamp(file, 1000);
+  // For the Classic save: a newer complete one, a newest damaged one, an
+  // older complete one. For an Arcade save that is gone: one complete one.
+  WriteAll("savegames/.Ann_Lee_classic.sav.tmp-aaaaaa", complete);
+  stamp("savegames/.Ann_Lee_classic.sav.tmp-aaaaaa", 2000);
+  WriteAll("savegames/.Ann_Lee_classic.sav.tmp-bbbbbb", complete.substr(0, complete.size() / 2));
+  stamp("savegames/.Ann_Lee_classic.sav.tmp-bbbbbb", 3000);
+  WriteAll("savegames/.Ann_Lee_classic.sav.tmp-cccccc", older);
+  stamp("savegames/.Ann_Lee_classic.sav.tmp-cccccc", 500);
+  ArcadeGameInfo arcade;
+  FillCommon(arcade);
+  arcade.AddLevel(100, 0);
+  ASSERT_TRUE(WriteSaveGame(arcade));
+  const std::string arcadeBytes = ReadAll("savegames/Ann_Lee_arcade.sav");
+  ASSERT_EQ(std::rename("savegames/Ann_Lee_arcade.sav", "savegames/.Ann_Lee_arcade.sav.tmp-dddddd"), 0);
+  WriteAll("savegames/.notes.txt.tmp-eeeeee", "x");
+  RecoverInterruptedSaveGames();
+  EXPECT_EQ(ReadAll(file), complete);
+  EXPECT_EQ(ReadAll("savegames/Ann_Lee_arcade.sav"), arcadeBytes);
+  std::vector<std::string> left;
+  DIR* dir = opendir("savegames");
+  while (const dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] != '.' || std::strlen(entry->d_name) > 2) left.push_back(entry->d_name);
+  }
+  closedir(dir);
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"Ann_Lee_arcade.sav", "Ann_Lee_classic.sav"}));
 }

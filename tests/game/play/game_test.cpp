@@ -15,7 +15,7 @@ class ProbeGame : public Game {
     for (int32_t e = 0; e < 20; ++e) probe_.AddTransition(GAMESTATE_PLAY, GAMESTATE_PLAY, e, &ProbeGame::Record, "TR");
   }
   ~ProbeGame() override { machine_ = nullptr; }
-  void SaveGame() override {}
+  bool SaveGame() override { return true; }
   void Record(int32_t, int32_t, int32_t event) { events.push_back(event); }
   std::vector<int32_t> events;
 

@@ -9,7 +9,10 @@
 namespace {
 
 struct CountingTarget : SaveTarget {
-  void SaveGame() override { ++saves; }
+  bool SaveGame() override {
+    ++saves;
+    return true;
+  }
   int saves = 0;
 };
 
