@@ -524,7 +524,7 @@ std::string GameWindow(const std::string& display, pid_t pid) {
 // The X server ends under the running game, or another X client destroys the
 // game's window (the next request on it is refused): either way the game is
 // saved as the close box saves it and the run ends with status 1 at once.
-TEST(ProgramRun, WhenTheXServerGoesAwayTheGameIsSavedAndTheProgramEndsWithOne) {
+TEST(ProgramRun, WhenTheXServerOrTheWindowGoesAwayTheGameIsSavedAndTheProgramEndsWithOne) {
   if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
   struct Case {
     bool windowDestroyed;  // else the server ends
