@@ -80,7 +80,7 @@ int AnswerUnshownBox(const std::string& caption, const std::string& text, int de
 
 void SetDisplayLostHandler(DisplayLostHandler handler) { g_displayLostHandler = handler; }
 
-void DisplayConnectionLost() {
+void DisplayConnectionLost(DisplayLoss loss) {
   static bool handling = false;
   if (handling) _exit(1);
   handling = true;
@@ -92,7 +92,7 @@ void DisplayConnectionLost() {
   if (!previous) previous = CreateSdlBackend();  // for its clock only
   previous->ForgetDisplay();
   Installed() = std::make_unique<LostDisplayBackend>(std::move(previous));
-  if (g_displayLostHandler) g_displayLostHandler();
+  if (g_displayLostHandler) g_displayLostHandler(loss);
   _exit(1);
 }
 

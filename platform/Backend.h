@@ -142,7 +142,12 @@ bool HasBackend();
 int AnswerUnshownBox(const std::string& caption, const std::string& text, int defaultAnswer,
                      const char* why);
 
-// The connection to the display was lost for good (the X server ended). The
+// How the display was lost: the connection ended (the X server went away), or
+// the display refused a request for one of our windows (another client
+// destroyed it), after which nothing more can be shown.
+enum class DisplayLoss { ConnectionEnded, WindowRefused };
+
+// The display was lost for good (`loss` says how). The
 // backend in use forgets its display and an inert one takes its place: windows,
 // presenting, input and cursors do nothing from then on, message boxes are
 // answered with their default button on standard error, the clock goes on.
@@ -150,8 +155,8 @@ int AnswerUnshownBox(const std::string& caption, const std::string& text, int de
 // end the process; without one (or when it returns) the process ends with
 // status 1 at once, without exit handlers. A loss noticed while the handler
 // runs ends the process the same way.
-[[noreturn]] void DisplayConnectionLost();
-using DisplayLostHandler = void (*)();
+[[noreturn]] void DisplayConnectionLost(DisplayLoss loss = DisplayLoss::ConnectionEnded);
+using DisplayLostHandler = void (*)(DisplayLoss loss);
 void SetDisplayLostHandler(DisplayLostHandler handler);
 
 }  // namespace platform

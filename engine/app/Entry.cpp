@@ -80,12 +80,18 @@ void AddProgramIcon(Application* app, HINSTANCE instance) {
   AddIconResource(app->GetIconId(), image.width, image.height, std::move(image.pixels));
 }
 
-// The display went away under the running game: the game is saved as the
-// close box saves it and the run ends with status 1, without exit handlers.
-// Nothing reaches the display any more (the backend is an inert one now).
-void OnDisplayLost() {
-  GetLogger()->Log("ERROR: The connection to the display was lost.\n");
-  std::fprintf(stderr, "tilvaran: the connection to the display was lost; the game ends.\n");
+// The display went away under the running game (or refused our window): the
+// game is saved as the close box saves it and the run ends with status 1,
+// without exit handlers. Nothing reaches the display any more (the backend is
+// an inert one now).
+void OnDisplayLost(DisplayLoss loss) {
+  const bool refused = loss == DisplayLoss::WindowRefused;
+  GetLogger()->Log(refused ? "ERROR: The display refused a request for the game's window.\n"
+                           : "ERROR: The connection to the display was lost.\n");
+  std::fprintf(stderr, refused ? "tilvaran: the display refused a request for the game's window "
+                                 "(was it closed by another program?); the game ends.\n"
+                               : "tilvaran: the connection to the display was lost; the game "
+                                 "ends.\n");
   Application* app = GetApplication();
   DisplayWindow* display = app ? app->GetDisplay() : nullptr;
   // Not when the program is closing already (the close path saved the game).

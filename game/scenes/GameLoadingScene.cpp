@@ -1,6 +1,9 @@
 // The loading scene.
 #include "game/scenes/GameLoadingScene.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/app/Application.h"
 #include "engine/app/Entry.h"
 #include "engine/base/Truncate.h"
@@ -27,6 +30,12 @@ Image* NewWholeImage(const std::string& name) {
 }
 
 }  // namespace
+
+float NextShownProgress(float shown, float real, float multiplier, float seconds) {
+  const float step = multiplier * seconds;
+  if (!(multiplier > 0.0f) || !std::isfinite(step)) return real;
+  return std::min(shown + step, real);
+}
 
 GameLoadingScene::GameLoadingScene(Application* owner) : Scene(owner, "SCENE_LOAD") {}
 
@@ -98,8 +107,8 @@ void GameLoadingScene::UpdateSelf(Graphic*, const FrameInfo& frameInfo) {
   }
   GameResources* resources = dynamic_cast<GameResources*>(manager);
   const float multiplier = resources != nullptr ? resources->GetLoadSpeedMultiplier() : 100.0f;
-  displayedProgress_ += multiplier * frameInfo.timeStep;
-  if (manager->GetProgress() < displayedProgress_) displayedProgress_ = manager->GetProgress();
+  displayedProgress_ = NextShownProgress(displayedProgress_, progress, multiplier,
+                                         frameInfo.timeStep);
   PropertyManager* props = Properties(GetApplication());
   label_->SetText(props->GetString("MESSAGE_LOADING_GAME"));
   Rect& clip = loadBar_->GetClipRect();

@@ -13,6 +13,12 @@
 class Image;
 class PulseLabel;
 
+// The progress the load bar shows a frame of `seconds` later: `shown` moves
+// towards the real progress by `multiplier` percent a second, never past it.
+// A multiplier that is not a positive number (zero, negative, NaN), or a step
+// that is not finite, shows the real progress at once: the bar always fills.
+float NextShownProgress(float shown, float real, float multiplier, float seconds);
+
 class GameLoadingScene : public Scene, public InputListener {
  public:
   explicit GameLoadingScene(Application* owner);

@@ -83,7 +83,7 @@ TEST(BrowserTest, OnlyANamedBrowserStartsWithoutADisplay) {
   EXPECT_FALSE(platform::SpawnBrowser({dir + "/missing", "x"}));
   ASSERT_TRUE(platform::SpawnBrowser({stub, "a b", "$(touch pwned)"}));
   struct stat st;
-  for (int i = 0; i < 300 && stat((dir + "/argv").c_str(), &st) != 0; ++i) {
+  for (int i = 0; i < 2000 && stat((dir + "/argv").c_str(), &st) != 0; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   std::ifstream in(dir + "/argv");

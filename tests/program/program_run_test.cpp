@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -508,35 +509,75 @@ bool WaitForFile(const std::string& path, pid_t pid, int seconds) {
   return false;
 }
 
+// The game's window on the X display, found by the process that made it.
+std::string GameWindow(const std::string& display, pid_t pid) {
+  const std::string command = "DISPLAY=" + display + " xdotool search --onlyvisible --pid " +
+                              std::to_string(pid) + " 2>/dev/null";
+  std::string window;
+  if (FILE* out = popen(command.c_str(), "r")) {
+    char line[64];
+    if (std::fgets(line, sizeof line, out) != nullptr) window = line;
+    pclose(out);
+  }
+  while (!window.empty() && (window.back() == '\n' || window.back() == ' ')) window.pop_back();
+  return window;
+}
+
 }  // namespace
 
-TEST(ProgramRun, WhenTheXServerGoesAwayTheGameIsSavedAndTheProgramEndsWithOne) {
+// The X server ends under the running game, or another X client destroys the
+// game's window (the next request on it is refused): either way the game is
+// saved as the close box saves it and the run ends with status 1 at once.
+TEST(ProgramRun, WhenTheXServerOrTheWindowGoesAwayTheGameIsSavedAndTheProgramEndsWithOne) {
   if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-  ProgramFolder folder;
-  WritePlayer(folder.Player() + "/tilvaran.cfg");
-  PrivateXServer server;
-  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-  const pid_t pid = folder.Spawn(DataScript("deal.script"), false, false, server.Display());
-  ASSERT_TRUE(WaitForFile(folder.Captures() + "/board.png", pid, 120)) << folder.Errors();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  struct Case {
+    bool windowDestroyed;  // else the server ends
+    const char* said;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {false, "the connection to the display was lost", "The connection to the display was lost"},
+      {true, "the display refused a request for the game's window",
+       "The display refused a request for the game's window"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    if (c.windowDestroyed && !OnPath("xdotool")) {
+      std::printf("window case skipped: xdotool is not installed (Debian package xdotool)\n");
+      continue;
+    }
+    ProgramFolder folder;
+    WritePlayer(folder.Player() + "/tilvaran.cfg");
+    PrivateXServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    const pid_t pid = folder.Spawn(DataScript("deal.script"), false, false, server.Display());
+    ASSERT_TRUE(WaitForFile(folder.Captures() + "/board.png", pid, 120)) << folder.Errors();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
-  server.Kill();
-  const auto killed = std::chrono::steady_clock::now();
-  EXPECT_EQ(ProgramFolder::Wait(pid, 5000), 1) << folder.Errors();
-  EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(5));
-  EXPECT_NE(folder.Errors().find("the connection to the display was lost"), std::string::npos)
-      << folder.Errors();
-  EXPECT_NE(ReadFile(folder.Player() + "/game.log").find("The connection to the display was lost"),
-            std::string::npos);
+    if (c.windowDestroyed) {
+      const std::string window = GameWindow(server.Display(), pid);
+      ASSERT_FALSE(window.empty()) << "the game's window was not found";
+      const std::string close = "DISPLAY=" + server.Display() + " xdotool windowclose " + window;
+      ASSERT_EQ(std::system(close.c_str()), 0);
+    } else {
+      server.Kill();
+    }
+    const auto ended = std::chrono::steady_clock::now();
+    EXPECT_EQ(ProgramFolder::Wait(pid, 5000), 1) << folder.Errors();
+    EXPECT_LT(std::chrono::steady_clock::now() - ended, std::chrono::seconds(5));
+    EXPECT_NE(folder.Errors().find(c.said), std::string::npos) << folder.Errors();
+    EXPECT_NE(ReadFile(folder.Player() + "/game.log").find(c.logged), std::string::npos)
+        << ReadFile(folder.Player() + "/game.log");
 
-  // The dealt game was saved as the close box saves it, and reads back.
-  std::string error;
-  std::unique_ptr<GameInfo> saved(
-      ReadSaveGame(folder.Player() + "/savegames/Mira_classic.sav", 0, nullptr, &error, "Mira"));
-  EXPECT_NE(saved, nullptr) << error;
-  // The lock ended with the process: the next start plays.
-  EXPECT_EQ(folder.Start(DataScript("board.script")), 0) << folder.Errors();
-  EXPECT_LT(LargestColourShare(Capture(folder, "board")), 0.5);
+    // The dealt game was saved as the close box saves it, and reads back.
+    std::string error;
+    std::unique_ptr<GameInfo> saved(
+        ReadSaveGame(folder.Player() + "/savegames/Mira_classic.sav", 0, nullptr, &error, "Mira"));
+    EXPECT_NE(saved, nullptr) << error;
+    // The lock ended with the process: the next start plays.
+    EXPECT_EQ(folder.Start(DataScript("board.script")), 0) << folder.Errors();
+    EXPECT_LT(LargestColourShare(Capture(folder, "board")), 0.5);
+  }
 }
 
 TEST(ProgramRun, ASecondStartWhileTheGameRunsSaysSoAndTermEndsTheFirstLikeTheCloseBox) {

@@ -17,6 +17,7 @@
 #include "engine/gui/SimpleLabel.h"
 #include "game/persist/GameSettings.h"
 #include "game/play/Game.h"
+#include "game/views/GameResources.h"
 #include "game/views/GameView.h"
 #include "game/scenes/GameLoadingScene.h"
 #include "game/scenes/PlayScene.h"
@@ -86,6 +87,45 @@ TEST(GameEndToEnd, LoadsBehindTheBarAndOpensTheMenuOnTheClickAfterLoading) {
   ASSERT_NE(second, std::string::npos) << report;
   EXPECT_NE(report[first + 9], report[second + 9]) << "the full-screen key did not switch\n" << report;
   EXPECT_NE(report.find("STEPS 14/14"), std::string::npos) << report;
+}
+
+// A load speed of zero or below in the properties would keep the bar from
+// ever filling: the bar follows the real progress and the game starts.
+TEST(GameEndToEnd, ALoadSpeedOfZeroOrBelowStillFillsTheBarAndStarts) {
+  for (const char* speed : {"0", "-40"}) {
+    SCOPED_TRACE(speed);
+    RunFolder folder;
+    WritePlayer(folder, "Mira");
+    const std::string properties =
+        std::string("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Properties "
+                    "xsi:noNamespaceSchemaLocation=\"") +
+        kPropertySchemaLocation +
+        "\" version=\"1.0\" language=\"en\" country=\"US\" lookandfeel=\"NORMAL\">\n"
+        "<Double id=\"FLOAT_LOADSPEEDMULTIPLIER\">" +
+        speed + "</Double>\n</Properties>\n";
+    std::vector<Step> steps = {
+        WaitForScene("SCENE_LOAD", 10),
+        Do([properties](Player& p) {
+          auto* resources = dynamic_cast<GameResources*>(GetResourceManager());
+          if (resources == nullptr) return p.Fail("no game resources");
+          PropertyManager source(nullptr);
+          source.ParseProperties(properties);
+          resources->SetPropertySource(&source);
+          resources->ReadLoadSpeedMultiplier();
+          resources->SetPropertySource(nullptr);
+          p.Note("SPEED " + std::to_string(resources->GetLoadSpeedMultiplier()));
+        }),
+        WaitUntil("loading done",
+                  [](Player& p) { return LoadingScene(p) && LoadingScene(p)->IsLoadingDone(); },
+                  600),
+        ClickAt(320, 240),
+        WaitForScene("SCENE_MENU", 10),
+    };
+    EXPECT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
+    const std::string report = Report(folder);
+    EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
+    EXPECT_NE(report.find(std::string("SPEED ") + speed), std::string::npos) << report;
+  }
 }
 
 

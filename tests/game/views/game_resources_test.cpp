@@ -3,6 +3,7 @@
 // and their errors, the load speed; the music starts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/app/GameException.h"
 #include "engine/resources/PropertyManager.h"
 #include "game/board/Layout.h"
+#include "game/scenes/GameLoadingScene.h"
 #include "game/views/GameResources.h"
 #include "game/views/ViewSupport.h"
 
@@ -165,4 +167,27 @@ TEST_F(GameResourcesTest, LoadSpeedAndMissingProperties) {
   EXPECT_THROW(resources_->FinishLoading(), GameTextException);
   resources_->SetPropertySource(nullptr);
   empty->Release();
+}
+
+// The bar moves by the load speed towards the real progress; a speed that is
+// not a positive number, or a step that is not finite, shows the real
+// progress at once, so loading always ends.
+TEST(LoadBarProgress, FollowsTheSpeedOrTheRealProgressAtOnce) {
+  struct Case {
+    float shown, real, multiplier, seconds, expected;
+  };
+  const float inf = INFINITY;
+  const Case cases[] = {
+      {10.0f, 50.0f, 40.0f, 0.25f, 20.0f},  // by the speed
+      {45.0f, 50.0f, 40.0f, 0.25f, 50.0f},  // never past the real progress
+      {10.0f, 50.0f, 0.0f, 0.25f, 50.0f},   {10.0f, 50.0f, -40.0f, 0.25f, 50.0f},
+      {10.0f, 50.0f, NAN, 0.25f, 50.0f},    {10.0f, 50.0f, inf, 0.25f, 50.0f},
+      {10.0f, 50.0f, inf, 0.0f, 50.0f},     {10.0f, 50.0f, 40.0f, NAN, 50.0f},
+      {10.0f, 10.0f, 40.0f, 0.0f, 10.0f},
+  };
+  for (const Case& c : cases) {
+    const float next = NextShownProgress(c.shown, c.real, c.multiplier, c.seconds);
+    EXPECT_FLOAT_EQ(next, c.expected) << c.shown << " " << c.real << " " << c.multiplier << " "
+                                      << c.seconds;
+  }
 }

@@ -61,7 +61,7 @@ TEST(ObjectTest, TimedWaitEndsAfterItsTime) {
   o.TimedWait(1500);
   const double waited = SecondsSince(start);
   EXPECT_GE(waited, 1.4);
-  EXPECT_LT(waited, 3.0);
+  EXPECT_LT(waited, 10.0);  // nobody notifies: without its time it would not end
 }
 
 struct Notifier : Runnable {

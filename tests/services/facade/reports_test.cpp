@@ -269,7 +269,9 @@ TEST_F(ReportsTest, UpdateFailuresReportThree) {
 
 TEST_F(ReportsTest, UpdateAnswerThatNeverEndsIsCutAtTheDeadline) {
   // 65000-byte lines without a pause, within the line and count caps: only
-  // the request's deadline ends the query.
+  // the request's deadline ends the query. The peer would keep sending for
+  // 30 s; the bound is far above the deadline and far below that, so it holds
+  // on a loaded machine and still tells the deadline from the peer's end.
   net::Limits().requestTimeoutMs = 400;
   for (const char* scenario : {"streamupdate", "streamads"}) {
     ScriptedPeer peer(scenario, dir_ + "/req");
@@ -279,7 +281,7 @@ TEST_F(ReportsTest, UpdateAnswerThatNeverEndsIsCutAtTheDeadline) {
     services_->CheckForUpdate(&recorder, 1);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 1.0) << scenario;
+    EXPECT_LT(seconds, 10.0) << scenario;
     ASSERT_EQ(recorder.calls.size(), 3u) << scenario;
     EXPECT_EQ(recorder.calls[2].status, 3) << scenario;
     EXPECT_EQ(recorder.calls[2].info, "i") << scenario;

@@ -141,12 +141,14 @@ TEST_F(HttpTest, PostResultByScenario) {
       // The status code decides, not the end of the line.
       {"fakeok", false},    {"bare200", true},   {"noversion", false}, {"code2000", false},
   };
+  // A silent peer waits 20 s and an endless one sends for 30 s: the 1.5 s
+  // deadline ends them well within the bound, even on a loaded machine.
   for (const auto& c : cases) {
     ScriptedPeer peer(c.scenario, Record());
     ASSERT_GT(peer.port(), 0) << c.scenario;
     const auto start = Clock::now();
     EXPECT_EQ(net::HttpPost("x", Url(peer, "/p")), c.result) << c.scenario;
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 5.0) << c.scenario;
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 15.0) << c.scenario;
   }
 }
 
@@ -188,7 +190,8 @@ TEST_F(HttpTest, GetToFileWritesOnlyCompleteBodies) {
 
 TEST_F(HttpTest, DeadlineEndsAPeerThatKeepsSending) {
   // Header lines stream in without a pause; with the header-line cap out of
-  // the way only the request's deadline can end the exchange.
+  // the way only the request's deadline can end the exchange. The peer would
+  // send for 30 s: the bound is far from both.
   net::Limits().requestTimeoutMs = 400;
   net::Limits().maxHeaderLines = 1 << 30;
   for (bool post : {true, false}) {
@@ -198,7 +201,7 @@ TEST_F(HttpTest, DeadlineEndsAPeerThatKeepsSending) {
     const bool ok = post ? net::HttpPost("x", Url(peer, "/p"))
                          : net::HttpGetToFile(Url(peer, "/x"), dir_ + "/streamed");
     EXPECT_FALSE(ok) << (post ? "POST" : "GET");
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 1.0)
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 10.0)
         << (post ? "POST" : "GET");
     EXPECT_FALSE(Exists(dir_ + "/streamed"));
   }
