@@ -4,9 +4,7 @@
 // its compiler mapped in the program.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +19,7 @@
 #include "platform/PictureView.h"
 #include "platform/RendererProbe.h"
 #include "platform/SdlBackend.h"
+#include "tests/support/PrivateXServer.h"
 
 extern char** environ;
 
@@ -33,53 +32,6 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 #endif
 
 namespace {
-
-// Xvfb on a display of its own choosing, stopped at the end of the scope.
-class PrivateXServer {
- public:
-  PrivateXServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    const std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24",
-                                     "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    // The number comes once the server listens, then a line end; the pipe
-    // stays open until that end (the server gives up when it cannot write).
-    std::string number;
-    char c = 0;
-    while (pid_ && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (c == '\n' && !number.empty()) display_ = ":" + number;
-  }
-  ~PrivateXServer() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
-  const std::string& Display() const { return display_; }
-
- private:
-  pid_t pid_ = 0;
-  std::string display_;
-};
-
-bool XvfbInstalled() {
-  for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"}) {
-    if (access((std::string(dir) + "Xvfb").c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
 
 // The OpenGL libraries mapped in this process, one a line.
 std::string MappedOpenGl() {
@@ -99,7 +51,7 @@ std::string MappedOpenGl() {
 }
 
 TEST(RendererChoice, WindowsOnAnXServerWithoutACardLeaveNoOpenGlMapped) {
-  if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is missing (apt-get install xvfb)";
+  if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is missing (apt-get install xvfb)";
   PrivateXServer server;
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   const char* before = std::getenv("SDL_VIDEODRIVER");

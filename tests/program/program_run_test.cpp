@@ -7,7 +7,6 @@
 // folder is only read. On an X server of its own (tests/program/report_box.sh)
 // it checks where the message boxes of a fatal error stand.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -29,6 +28,7 @@
 #include "game/persist/GameSettings.h"
 #include "platform/ImageDecoder.h"
 #include "platform/RegistryStore.h"
+#include "tests/support/PrivateXServer.h"
 
 namespace {
 
@@ -448,55 +448,6 @@ TEST(ProgramRun, FifosInPlaceOfTheStoreAndOfSetupRegDoNotStopTheStart) {
 
 namespace {
 
-bool OnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::stringstream folders(path != nullptr ? path : "");
-  std::string folder;
-  while (std::getline(folders, folder, ':'))
-    if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) return true;
-  return false;
-}
-
-// A private X server (Xvfb on a display number it picks itself), ended at
-// the end unless the test kills it first.
-class PrivateXServer {
- public:
-  PrivateXServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    std::fflush(nullptr);
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      if (dup2(fds[1], 3) < 0) _exit(127);
-      if (std::freopen("/dev/null", "w", stderr) == nullptr) _exit(126);
-      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "800x600x24",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    // The server writes its display number once it accepts clients.
-    std::string number;
-    pollfd ready{fds[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&ready, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~PrivateXServer() { Kill(); }
-  const std::string& Display() const { return display_; }
-  void Kill() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
 // Waits until the file exists while the process runs; false when it ended
 // first or the time ran out.
 bool WaitForFile(const std::string& path, pid_t pid, int seconds) {
@@ -548,7 +499,7 @@ TEST(ProgramRun, WhenTheXServerOrTheWindowGoesAwayTheGameIsSavedAndTheProgramEnd
     }
     ProgramFolder folder;
     WritePlayer(folder.Player() + "/tilvaran.cfg");
-    PrivateXServer server;
+    PrivateXServer server("800x600x24");
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     const pid_t pid = folder.Spawn(DataScript("deal.script"), false, false, server.Display());
     ASSERT_TRUE(WaitForFile(folder.Captures() + "/board.png", pid, 120)) << folder.Errors();
@@ -631,7 +582,7 @@ TEST(ProgramRun, TermOrInterruptWhileTheErrorBoxWaitsEndsTheBoxAndTheProgram) {
     ProgramFolder folder;
     fs::remove_all(folder.Player());
     std::ofstream(folder.Player()) << "not a folder";
-    PrivateXServer server;
+    PrivateXServer server("800x600x24");
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     const pid_t pid = folder.Spawn(DataScript("board.script"), false, false, server.Display());
     // The box is shown by a process of its own.
