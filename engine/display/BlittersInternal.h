@@ -1,0 +1,114 @@
+// Internals shared by the blitters' scalar rules (Blitters.cpp) and their
+// SSE2 forms (BlittersSse2.cpp): the job a blit hands to its rows, the pixel
+// loads, stores and blends, and the SSE2 rows' entry points. Private to
+// engine/display/.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/display/Blitters.h"
+#include "engine/display/Sse2.h"
+
+namespace blitters_detail {
+
+// The vector variants run in their scalar forms (SetVectorBlittersUseScalar).
+extern bool g_vectorScalar;
+
+// Colour channels of a 16-bit format: mask and position of red, green, blue.
+struct Channels {
+  uint32_t mask[3] = {0, 0, 0};
+  int shift[3] = {0, 0, 0};
+};
+
+// Widest channel in bits (the vector 16-bit path needs at most 8).
+inline int WidestChannel(const Channels& c) {
+  int widest = 0;
+  for (int i = 0; i < 3; ++i)
+    if (c.mask[i] != 0) widest = std::max(widest, __builtin_popcount(c.mask[i]));
+  return widest;
+}
+
+// One job: the locked rectangles and what the rows need.
+struct Job {
+  uint8_t* dst = nullptr;
+  const uint8_t* src = nullptr;
+  int32_t dpitch = 0;
+  int32_t spitch = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  PixelKind kind = Other;
+  Channels dch;
+  Channels sch;
+  uint32_t key = 0;
+  const uint8_t* mask = nullptr;  // the byte of the first source pixel
+  int32_t maskPitch = 0;
+  uint32_t alpha = 0;
+};
+
+using Blend = uint32_t (*)(uint32_t, uint32_t, uint32_t);
+
+inline uint32_t Load32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+inline uint16_t Load16(const uint8_t* p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+
+inline void Store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+inline void Store16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
+
+// A 32-bit pixel blended byte by byte (the top byte too; it is not a colour).
+template <Blend F>
+inline uint32_t Blend32(uint32_t s, uint32_t d, uint32_t a) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8)
+    out |= F((s >> shift) & 0xFF, (d >> shift) & 0xFF, a) << shift;
+  return out;
+}
+
+// A 16-bit pixel blended channel by channel; the bits outside the colour
+// masks become 0.
+template <Blend F>
+inline uint16_t Blend16(uint32_t s, uint32_t d, uint32_t a, const Channels& sc,
+                        const Channels& dc) {
+  uint32_t out = 0;
+  for (int i = 0; i < 3; ++i) {
+    uint32_t sv = (s & sc.mask[i]) >> sc.shift[i];
+    uint32_t dv = (d & dc.mask[i]) >> dc.shift[i];
+    out |= (F(sv, dv, a) << dc.shift[i]) & dc.mask[i];
+  }
+  return static_cast<uint16_t>(out);
+}
+
+inline bool KeyMatch32(uint32_t s, uint32_t key) { return (s & 0x00FFFFFFu) == key; }
+inline bool KeyMatch16(uint32_t s, uint32_t key) { return s == (key & 0xFFFFu); }
+
+// The vector rows in their SSE2 form (BlittersSse2.cpp); without SSE2 each
+// runs its scalar form.
+void VectorConstant32Sse(const Job& j, bool keyed);
+void VectorConstant16Sse(const Job& j, bool keyed);
+void VectorMask32Sse(const Job& j);
+void VectorMask16Sse(const Job& j);
+// The plain 32-bit constant blit is E on every pixel, which the SSE2 lanes
+// compute exactly as well.
+void PlainConstant32Sse(const Job& j, bool keyed);
+
+#if TILVARAN_SSE2
+// Runs the scaled mask rules on SSE2 where they have a form (32 bits,
+// RGB565, RGB555), for a source row or for one constant source pixel (the
+// colour fill through a mask); false leaves the rows to the caller's scalar
+// loop.
+template <bool kConstant>
+bool ScaledMaskSse(PixelKind kind, uint8_t* dst, int32_t dpitch, const uint8_t* src,
+                   int32_t spitch, uint32_t color, const uint8_t* mask, int32_t maskPitch,
+                   int32_t width, int32_t height, uint32_t alpha, const Channels& ch);
+#endif
+
+}  // namespace blitters_detail

@@ -1,0 +1,473 @@
+// The SSE2 forms of the blitters' vector rows, of the plain 32-bit constant
+// blit and of the scaled mask rules. 32-bit pixels are widened to 16-bit lanes
+// (two pixels per register); E is computed as (d * (256 - a) + s * a) >> 8 and
+// S as the saturated d + (s * a >> 8) - (d * a >> 8), both exact in 16 bits.
+// Each keeps the arithmetic of its scalar form in Blitters.cpp, which the
+// tests hold to the same expected pixels.
+#include <cstddef>
+
+#include "engine/display/BlitDispatch.h"
+#include "engine/display/BlittersInternal.h"
+#include "engine/display/Sse2.h"
+
+#if TILVARAN_SSE2
+
+using namespace platform;
+
+namespace blitters_detail {
+namespace {
+
+inline __m128i ExactLanes(__m128i s, __m128i d, __m128i a, __m128i inv) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(d, inv), _mm_mullo_epi16(s, a)), 8);
+}
+
+inline __m128i SplitLanes(__m128i s, __m128i d, __m128i a) {
+  __m128i sa = _mm_srli_epi16(_mm_mullo_epi16(s, a), 8);
+  __m128i da = _mm_srli_epi16(_mm_mullo_epi16(d, a), 8);
+  return _mm_subs_epu16(_mm_adds_epu16(d, sa), da);
+}
+
+inline __m128i Select(__m128i take, __m128i a, __m128i b) {  // take ? a : b
+  return _mm_or_si128(_mm_and_si128(take, a), _mm_andnot_si128(take, b));
+}
+
+// Channel geometry of a 16-bit format for the SSE2 path.
+struct Lanes16 {
+  __m128i mask[3];   // channel mask after shifting down
+  __m128i shift[3];  // shift counts
+};
+
+Lanes16 MakeLanes16(const Channels& c) {
+  Lanes16 l;
+  for (int i = 0; i < 3; ++i) {
+    l.mask[i] = _mm_set1_epi16(static_cast<short>(c.mask[i] >> c.shift[i]));
+    l.shift[i] = _mm_cvtsi32_si128(c.shift[i]);
+  }
+  return l;
+}
+
+// E on eight 16-bit pixels with per-lane alphas a (and 256 - a in inv).
+inline __m128i Exact16(__m128i s, __m128i d, __m128i a, __m128i inv, const Lanes16& l) {
+  __m128i out = _mm_setzero_si128();
+  for (int i = 0; i < 3; ++i) {
+    __m128i sc = _mm_and_si128(_mm_srl_epi16(s, l.shift[i]), l.mask[i]);
+    __m128i dc = _mm_and_si128(_mm_srl_epi16(d, l.shift[i]), l.mask[i]);
+    out = _mm_or_si128(out, _mm_sll_epi16(ExactLanes(sc, dc, a, inv), l.shift[i]));
+  }
+  return out;
+}
+
+// E on eight 16-bit pixels as d + ((s - d) * a >> 8): one multiply per
+// channel, exact while (s - d) * a fits in 16 signed bits (channels of at
+// most 7 bits).
+inline __m128i Exact16Narrow(__m128i s, __m128i d, __m128i a, const Lanes16& l) {
+  __m128i out = _mm_setzero_si128();
+  for (int i = 0; i < 3; ++i) {
+    __m128i sc = _mm_and_si128(_mm_srl_epi16(s, l.shift[i]), l.mask[i]);
+    __m128i dc = _mm_and_si128(_mm_srl_epi16(d, l.shift[i]), l.mask[i]);
+    __m128i blended =
+        _mm_add_epi16(dc, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(sc, dc), a), 8));
+    out = _mm_or_si128(out, _mm_sll_epi16(blended, l.shift[i]));
+  }
+  return out;
+}
+
+// The same for RGB565 (red has no bits above it, blue none below) and RGB555,
+// with the shifts fixed at compile time.
+template <int kRedShift, int kGreenShift, int kRedBits, int kGreenBits>
+inline __m128i Exact16Fixed(__m128i s, __m128i d, __m128i a) {
+  const __m128i redMask = _mm_set1_epi16((1 << kRedBits) - 1);
+  const __m128i greenMask = _mm_set1_epi16((1 << kGreenBits) - 1);
+  const __m128i blueMask = _mm_set1_epi16(0x1F);
+  auto blend = [&](__m128i sc, __m128i dc) {
+    return _mm_add_epi16(dc, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(sc, dc), a), 8));
+  };
+  __m128i sr = _mm_srli_epi16(s, kRedShift), dr = _mm_srli_epi16(d, kRedShift);
+  if (kRedShift + kRedBits < 16) {
+    sr = _mm_and_si128(sr, redMask);
+    dr = _mm_and_si128(dr, redMask);
+  }
+  __m128i r = blend(sr, dr);
+  __m128i g = blend(_mm_and_si128(_mm_srli_epi16(s, kGreenShift), greenMask),
+                    _mm_and_si128(_mm_srli_epi16(d, kGreenShift), greenMask));
+  __m128i b = blend(_mm_and_si128(s, blueMask), _mm_and_si128(d, blueMask));
+  return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, kRedShift), _mm_slli_epi16(g, kGreenShift)), b);
+}
+
+inline __m128i Exact16Any(PixelKind kind, bool narrow, __m128i s, __m128i d, __m128i a,
+                          __m128i inv, const Lanes16& l) {
+  if (kind == Rgb565) return Exact16Fixed<11, 5, 5, 6>(s, d, a);
+  if (kind == Rgb555) return Exact16Fixed<10, 5, 5, 5>(s, d, a);
+  return narrow ? Exact16Narrow(s, d, a, l) : Exact16(s, d, a, inv, l);
+}
+
+// The scaled mask rules (a' = floor(m x alpha / 256), at most 254, so never
+// a copy) on SSE2, for a source row or for one constant source pixel (the
+// colour fill through a mask). 32 bits: E with each pixel's a' on all four
+// bytes; a' = 0 gives the destination unchanged, like the skip.
+template <bool kConstant>
+void ScaledMask32Sse(uint8_t* dst, int32_t dpitch, const uint8_t* src, int32_t spitch,
+                     uint32_t color, const uint8_t* mask, int32_t maskPitch, int32_t width,
+                     int32_t height, uint32_t alpha) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(256);
+  const __m128i scale = _mm_set1_epi16(static_cast<short>(alpha));
+  const __m128i constant = _mm_set1_epi32(static_cast<int>(color));
+  const __m128i constantLanes = _mm_unpacklo_epi8(constant, zero);
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dpitch;
+    const uint8_t* s = kConstant ? nullptr : src + static_cast<std::ptrdiff_t>(y) * spitch;
+    const uint8_t* m = mask + static_cast<std::ptrdiff_t>(y) * maskPitch;
+    int32_t x = 0;
+    for (; x + 3 < width; x += 4) {
+      const uint32_t group = Load32(m + x);
+      if (group == 0) continue;
+      __m128i m16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(group)), zero);
+      __m128i a16 = _mm_srli_epi16(_mm_mullo_epi16(m16, scale), 8);  // a' of pixels 0..3
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(a16, zero)) == 0xFFFF) continue;
+      __m128i a2 = _mm_unpacklo_epi16(a16, a16);
+      __m128i alo = _mm_unpacklo_epi32(a2, a2);
+      __m128i ahi = _mm_unpackhi_epi32(a2, a2);
+      __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
+      __m128i slo, shi;
+      if (kConstant) {
+        slo = shi = constantLanes;
+      } else {
+        __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
+        slo = _mm_unpacklo_epi8(sv, zero);
+        shi = _mm_unpackhi_epi8(sv, zero);
+      }
+      __m128i lo = ExactLanes(slo, _mm_unpacklo_epi8(dv, zero), alo, _mm_sub_epi16(full, alo));
+      __m128i hi = ExactLanes(shi, _mm_unpackhi_epi8(dv, zero), ahi, _mm_sub_epi16(full, ahi));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), _mm_packus_epi16(lo, hi));
+    }
+    for (; x < width; ++x) {
+      const uint32_t a = (static_cast<uint32_t>(m[x]) * alpha) >> 8;
+      if (a == 0) continue;
+      const uint32_t sp = kConstant ? color : Load32(s + x * 4);
+      Store32(d + x * 4, Blend32<BlendExact>(sp, Load32(d + x * 4), a));
+    }
+  }
+}
+
+// RGB565 / RGB555 in pairs: a pair with equal a' blends both pixels with P
+// (a' = 0: skipped), a pair with different a' blends each with E and its
+// own a'. Both come from t = d x (256 - a) + s x a per channel: P adds
+// 64 x (a mod 4) before the shift. Blended pixels have 0 outside the colour
+// masks; skipped pairs keep the destination whole. The odd last pixel of a
+// row blends with E.
+template <bool kConstant, int kRedShift, int kGreenShift, int kRedBits, int kGreenBits>
+void ScaledMask16Sse(uint8_t* dst, int32_t dpitch, const uint8_t* src, int32_t spitch,
+                     uint32_t color, const uint8_t* mask, int32_t maskPitch, int32_t width,
+                     int32_t height, uint32_t alpha, const Channels& ch) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(256);
+  const __m128i three = _mm_set1_epi16(3);
+  const __m128i scale = _mm_set1_epi16(static_cast<short>(alpha));
+  const __m128i redMask = _mm_set1_epi16((1 << kRedBits) - 1);
+  const __m128i greenMask = _mm_set1_epi16((1 << kGreenBits) - 1);
+  const __m128i blueMask = _mm_set1_epi16(0x1F);
+  const __m128i constant = _mm_set1_epi16(static_cast<short>(color));
+  auto red = [&](__m128i v) {
+    __m128i r = _mm_srli_epi16(v, kRedShift);
+    return kRedShift + kRedBits < 16 ? _mm_and_si128(r, redMask) : r;
+  };
+  auto green = [&](__m128i v) { return _mm_and_si128(_mm_srli_epi16(v, kGreenShift), greenMask); };
+  auto blue = [&](__m128i v) { return _mm_and_si128(v, blueMask); };
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dpitch;
+    const uint8_t* s = kConstant ? nullptr : src + static_cast<std::ptrdiff_t>(y) * spitch;
+    const uint8_t* m = mask + static_cast<std::ptrdiff_t>(y) * maskPitch;
+    int32_t x = 0;
+    for (; x + 7 < width; x += 8) {
+      uint64_t group;
+      std::memcpy(&group, m + x, 8);
+      if (group == 0) continue;
+      __m128i m16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + x)), zero);
+      __m128i a = _mm_srli_epi16(_mm_mullo_epi16(m16, scale), 8);
+      __m128i isZero = _mm_cmpeq_epi16(a, zero);
+      if (_mm_movemask_epi8(isZero) == 0xFFFF) continue;
+      __m128i swapped = _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, _MM_SHUFFLE(2, 3, 0, 1)),
+                                            _MM_SHUFFLE(2, 3, 0, 1));
+      __m128i equal = _mm_cmpeq_epi16(a, swapped);
+      __m128i bias = _mm_and_si128(equal, _mm_slli_epi16(_mm_and_si128(a, three), 6));
+      __m128i inv = _mm_sub_epi16(full, a);
+      __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 2));
+      __m128i sv = kConstant ? constant : _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2));
+      auto blend = [&](__m128i sc, __m128i dc) {
+        return _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(dc, inv), _mm_mullo_epi16(sc, a)), bias), 8);
+      };
+      __m128i out = _mm_or_si128(
+          _mm_or_si128(_mm_slli_epi16(blend(red(sv), red(dv)), kRedShift),
+                       _mm_slli_epi16(blend(green(sv), green(dv)), kGreenShift)),
+          blend(blue(sv), blue(dv)));
+      out = Select(_mm_and_si128(equal, isZero), dv, out);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2), out);
+    }
+    for (; x + 1 < width; x += 2) {
+      const uint32_t a0 = (static_cast<uint32_t>(m[x]) * alpha) >> 8;
+      const uint32_t a1 = (static_cast<uint32_t>(m[x + 1]) * alpha) >> 8;
+      const uint32_t s0 = kConstant ? color : Load16(s + x * 2);
+      const uint32_t s1 = kConstant ? color : Load16(s + (x + 1) * 2);
+      if (a0 == a1) {
+        if (a0 == 0) continue;
+        Store16(d + x * 2, Blend16<BlendPaired>(s0, Load16(d + x * 2), a0, ch, ch));
+        Store16(d + (x + 1) * 2, Blend16<BlendPaired>(s1, Load16(d + (x + 1) * 2), a0, ch, ch));
+      } else {
+        Store16(d + x * 2, Blend16<BlendExact>(s0, Load16(d + x * 2), a0, ch, ch));
+        Store16(d + (x + 1) * 2, Blend16<BlendExact>(s1, Load16(d + (x + 1) * 2), a1, ch, ch));
+      }
+    }
+    if (x < width) {
+      const uint32_t a = (static_cast<uint32_t>(m[x]) * alpha) >> 8;
+      const uint32_t sp = kConstant ? color : Load16(s + x * 2);
+      Store16(d + x * 2, Blend16<BlendExact>(sp, Load16(d + x * 2), a, ch, ch));
+    }
+  }
+}
+
+}  // namespace
+
+void VectorConstant32Sse(const Job& j, bool keyed) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i a = _mm_set1_epi16(static_cast<short>(j.alpha));
+  const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i key = _mm_set1_epi32(static_cast<int>(j.key));
+  for (int32_t y = 0; y < j.height; ++y) {
+    uint8_t* d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
+    const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
+    int32_t x = 0;
+    if (j.alpha == 128) {
+      // S(s, d, 128) = d - floor(d / 2) + floor(s / 2), which never leaves
+      // 0..255: computed on the bytes directly.
+      const __m128i low7 = _mm_set1_epi8(0x7F);
+      for (; x + 3 < j.width; x += 4) {
+        __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
+        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
+        __m128i sHalf = _mm_and_si128(_mm_srli_epi16(sv, 1), low7);
+        __m128i dHalf = _mm_and_si128(_mm_srli_epi16(dv, 1), low7);
+        __m128i out = _mm_add_epi8(_mm_sub_epi8(dv, dHalf), sHalf);
+        if (keyed) out = Select(_mm_cmpeq_epi32(_mm_and_si128(sv, rgb), key), dv, out);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), out);
+      }
+    }
+    for (; x + 3 < j.width; x += 4) {
+      __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
+      __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
+      __m128i lo = SplitLanes(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), a);
+      __m128i hi = SplitLanes(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), a);
+      __m128i out = _mm_packus_epi16(lo, hi);
+      if (keyed) out = Select(_mm_cmpeq_epi32(_mm_and_si128(sv, rgb), key), dv, out);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), out);
+    }
+    for (const int32_t paired = j.width & ~1; x < paired; ++x) {
+      uint32_t sp = Load32(s + x * 4);
+      if (!(keyed && KeyMatch32(sp, j.key)))
+        Store32(d + x * 4, Blend32<BlendSplit>(sp, Load32(d + x * 4), j.alpha));
+    }
+    if ((j.width & 1) == 1) {
+      x = j.width - 1;
+      uint32_t sp = Load32(s + x * 4);
+      if (!(keyed && KeyMatch32(sp, j.key)))
+        Store32(d + x * 4, Blend32<BlendExact>(sp, Load32(d + x * 4), j.alpha));
+    }
+  }
+}
+
+void VectorConstant16Sse(const Job& j, bool keyed) {
+  const Lanes16 l = MakeLanes16(j.dch);
+  const bool narrow = WidestChannel(j.dch) <= 7;
+  const __m128i a = _mm_set1_epi16(static_cast<short>(j.alpha));
+  const __m128i inv = _mm_set1_epi16(static_cast<short>(256 - j.alpha));
+  const __m128i key = _mm_set1_epi16(static_cast<short>(j.key & 0xFFFF));
+  for (int32_t y = 0; y < j.height; ++y) {
+    uint8_t* d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
+    const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
+    int32_t x = 0;
+    for (; x + 7 < j.width; x += 8) {
+      __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2));
+      __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 2));
+      __m128i out = Exact16Any(j.kind, narrow, sv, dv, a, inv, l);
+      if (keyed) out = Select(_mm_cmpeq_epi16(sv, key), dv, out);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2), out);
+    }
+    for (; x < j.width; ++x) {
+      uint16_t sp = Load16(s + x * 2);
+      if (keyed && KeyMatch16(sp, j.key)) continue;
+      Store16(d + x * 2, Blend16<BlendExact>(sp, Load16(d + x * 2), j.alpha, j.dch, j.dch));
+    }
+  }
+}
+
+void VectorMask32Sse(const Job& j) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(256);
+  for (int32_t y = 0; y < j.height; ++y) {
+    uint8_t* d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
+    const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
+    const uint8_t* m = j.mask + static_cast<std::ptrdiff_t>(y) * j.maskPitch;
+    int32_t x = 0;
+    for (; x + 3 < j.width; x += 4) {
+      uint32_t group = Load32(m + x);
+      if (group == 0) continue;
+      __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
+      if (group == 0xFFFFFFFFu) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), sv);
+        continue;
+      }
+      __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
+      __m128i m16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(group)), zero);
+      __m128i m2 = _mm_unpacklo_epi16(m16, m16);  // m0 m0 m1 m1 m2 m2 m3 m3
+      __m128i alo = _mm_unpacklo_epi32(m2, m2);   // m0 x4, m1 x4
+      __m128i ahi = _mm_unpackhi_epi32(m2, m2);   // m2 x4, m3 x4
+      __m128i lo = ExactLanes(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), alo,
+                              _mm_sub_epi16(full, alo));
+      __m128i hi = ExactLanes(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), ahi,
+                              _mm_sub_epi16(full, ahi));
+      __m128i out = _mm_packus_epi16(lo, hi);
+      // A pair whose two bytes are both 0 or both 255 is skipped or copied.
+      uint32_t pairs[2] = {group & 0xFFFFu, group >> 16};
+      alignas(16) uint32_t take[4] = {0, 0, 0, 0};  // 1: destination, 2: source
+      for (int p = 0; p < 2; ++p) {
+        uint32_t mode = pairs[p] == 0 ? 1 : (pairs[p] == 0xFFFFu ? 2 : 0);
+        take[p * 2] = take[p * 2 + 1] = mode;
+      }
+      if ((take[0] | take[2]) != 0) {
+        __m128i modes = _mm_load_si128(reinterpret_cast<const __m128i*>(take));
+        out = Select(_mm_cmpeq_epi32(modes, _mm_set1_epi32(1)), dv, out);
+        out = Select(_mm_cmpeq_epi32(modes, _mm_set1_epi32(2)), sv, out);
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), out);
+    }
+    for (; x + 1 < j.width; x += 2) {
+      if (m[x] == 0 && m[x + 1] == 0) continue;
+      if (m[x] == 255 && m[x + 1] == 255) {
+        std::memcpy(d + x * 4, s + x * 4, 8);
+        continue;
+      }
+      for (int k = 0; k < 2; ++k)
+        Store32(d + (x + k) * 4,
+                Blend32<BlendExact>(Load32(s + (x + k) * 4), Load32(d + (x + k) * 4), m[x + k]));
+    }
+    if (x < j.width && m[x] != 0) {
+      uint32_t sp = Load32(s + x * 4);
+      Store32(d + x * 4, m[x] == 255 ? sp : Blend32<BlendExact>(sp, Load32(d + x * 4), m[x]));
+    }
+  }
+}
+
+void VectorMask16Sse(const Job& j) {
+  const Lanes16 l = MakeLanes16(j.dch);
+  const bool narrow = WidestChannel(j.dch) <= 7;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(256);
+  for (int32_t y = 0; y < j.height; ++y) {
+    uint8_t* d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
+    const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
+    const uint8_t* m = j.mask + static_cast<std::ptrdiff_t>(y) * j.maskPitch;
+    int32_t x = 0;
+    for (; x + 7 < j.width; x += 8) {
+      uint64_t groups;
+      std::memcpy(&groups, m + x, 8);
+      if (groups == 0) continue;
+      __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2));
+      if (groups == ~uint64_t{0}) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2), sv);
+        continue;
+      }
+      __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 2));
+      __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + x)), zero);
+      __m128i out = Exact16Any(j.kind, narrow, sv, dv, a, _mm_sub_epi16(full, a), l);
+      uint32_t g0 = static_cast<uint32_t>(groups), g1 = static_cast<uint32_t>(groups >> 32);
+      if (g0 == 0 || g0 == 0xFFFFFFFFu || g1 == 0 || g1 == 0xFFFFFFFFu) {
+        // A group of four all 0 or all 255 is skipped or copied whole.
+        __m128i lowHalf = _mm_set_epi32(0, 0, -1, -1);
+        __m128i highHalf = _mm_set_epi32(-1, -1, 0, 0);
+        if (g0 == 0) out = Select(lowHalf, dv, out);
+        if (g0 == 0xFFFFFFFFu) out = Select(lowHalf, sv, out);
+        if (g1 == 0) out = Select(highHalf, dv, out);
+        if (g1 == 0xFFFFFFFFu) out = Select(highHalf, sv, out);
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2), out);
+    }
+    for (; x + 3 < j.width; x += 4) {
+      uint32_t group = Load32(m + x);
+      if (group == 0) continue;
+      if (group == 0xFFFFFFFFu) {
+        std::memcpy(d + x * 2, s + x * 2, 8);
+        continue;
+      }
+      for (int k = 0; k < 4; ++k)
+        Store16(d + (x + k) * 2, Blend16<BlendExact>(Load16(s + (x + k) * 2),
+                                                     Load16(d + (x + k) * 2), m[x + k], j.dch, j.dch));
+    }
+    for (; x < j.width; ++x) {
+      if (m[x] == 0) continue;
+      uint16_t sp = Load16(s + x * 2);
+      Store16(d + x * 2, m[x] == 255 ? sp
+                                     : Blend16<BlendExact>(sp, Load16(d + x * 2), m[x], j.dch, j.dch));
+    }
+  }
+}
+
+template <bool kConstant>
+bool ScaledMaskSse(PixelKind kind, uint8_t* dst, int32_t dpitch, const uint8_t* src,
+                   int32_t spitch, uint32_t color, const uint8_t* mask, int32_t maskPitch,
+                   int32_t width, int32_t height, uint32_t alpha, const Channels& ch) {
+  if (g_vectorScalar) return false;
+  switch (kind) {
+    case Bits32:
+      ScaledMask32Sse<kConstant>(dst, dpitch, src, spitch, color, mask, maskPitch, width, height,
+                                 alpha);
+      return true;
+    case Rgb565:
+      ScaledMask16Sse<kConstant, 11, 5, 5, 6>(dst, dpitch, src, spitch, color, mask, maskPitch,
+                                              width, height, alpha, ch);
+      return true;
+    case Rgb555:
+      ScaledMask16Sse<kConstant, 10, 5, 5, 5>(dst, dpitch, src, spitch, color, mask, maskPitch,
+                                              width, height, alpha, ch);
+      return true;
+    default:
+      return false;
+  }
+}
+
+template bool ScaledMaskSse<false>(PixelKind, uint8_t*, int32_t, const uint8_t*, int32_t,
+                                   uint32_t, const uint8_t*, int32_t, int32_t, int32_t,
+                                   uint32_t, const Channels&);
+template bool ScaledMaskSse<true>(PixelKind, uint8_t*, int32_t, const uint8_t*, int32_t,
+                                  uint32_t, const uint8_t*, int32_t, int32_t, int32_t,
+                                  uint32_t, const Channels&);
+
+void PlainConstant32Sse(const Job& j, bool keyed) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i a = _mm_set1_epi16(static_cast<short>(j.alpha));
+  const __m128i inv = _mm_set1_epi16(static_cast<short>(256 - j.alpha));
+  const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i key = _mm_set1_epi32(static_cast<int>(j.key));
+  for (int32_t y = 0; y < j.height; ++y) {
+    uint8_t* d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
+    const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
+    int32_t x = 0;
+    for (; x + 3 < j.width; x += 4) {
+      __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
+      __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
+      __m128i lo = ExactLanes(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), a, inv);
+      __m128i hi = ExactLanes(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), a, inv);
+      __m128i out = _mm_packus_epi16(lo, hi);
+      if (keyed) out = Select(_mm_cmpeq_epi32(_mm_and_si128(sv, rgb), key), dv, out);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), out);
+    }
+    for (; x < j.width; ++x) {
+      uint32_t sp = Load32(s + x * 4);
+      if (keyed && KeyMatch32(sp, j.key)) continue;
+      Store32(d + x * 4, Blend32<BlendExact>(sp, Load32(d + x * 4), j.alpha));
+    }
+  }
+}
+
+}  // namespace blitters_detail
+
+#endif

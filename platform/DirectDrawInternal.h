@@ -1,0 +1,145 @@
+// Internals shared by the files of the software display layer
+// (DirectDraw.cpp, DirectDrawControl.cpp, DirectDrawPixels.cpp,
+// DirectDrawSurface.cpp): the state behind each interface, the simulated
+// device and the pixel helpers. Private to platform/: include it from no
+// other folder.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/DirectDraw.h"
+#include "platform/DirectDrawDC.h"
+#include "platform/DirectDrawDevice.h"
+
+namespace platform {
+
+// ---------------------------------------------------------------------------
+// Device state.
+
+struct IDirectDraw7::Impl {
+  HWND window = nullptr;
+  DWORD level = 0;
+  bool exclusive = false;
+  IDirectDrawSurface7::Impl* primary = nullptr;
+};
+
+struct IDirectDrawSurface7::Impl {
+  IDirectDrawSurface7* face = nullptr;
+  IDirectDraw7* owner = nullptr;  // one reference
+  IDirectDraw7::Impl* ownerImpl = nullptr;
+  ULONG refs = 1;
+  DWORD caps = 0;
+  DWORD width = 0;
+  DWORD height = 0;
+  DDPIXELFORMAT format;
+  LONG pitch = 0;
+  uint8_t* pixels = nullptr;
+  uint64_t videoBytes = 0;  // video memory this surface takes
+  bool lost = false;
+  bool hasKey = false;
+  DDCOLORKEY key;
+  int locks = 0;
+  bool primary = false;
+  IDirectDrawClipper* clipper = nullptr;   // one reference
+  IDirectDrawSurface7* attached = nullptr; // flip chain: the back buffer, one reference
+  Impl* frontOf = nullptr;                 // a back buffer's primary (no reference)
+  DeviceContext* dc = nullptr;
+  // A primary whose last present was a whole copy of another surface shows
+  // that surface's pixels until one of the two is touched; only then is the
+  // copy made (Settle), or, when a write replaces all of the shown surface,
+  // the two trade their memories (SettleBeforeWrite). `shows` and `shownBy`
+  // link the pair.
+  Impl* shows = nullptr;
+  Impl* shownBy = nullptr;
+};
+
+namespace ddraw_detail {
+
+using ddraw::Call;
+using ddraw::Format;
+using ddraw::ModeSink;
+using ddraw::PresentSink;
+
+// ---------------------------------------------------------------------------
+// The simulated device (DirectDrawControl.cpp).
+
+struct Fault {
+  Call call;
+  HRESULT result;
+  int count;
+  DWORD capsMask;
+};
+
+// The desktop format that TILVARAN_DEPTH chooses.
+Format FormatFromEnvironment();
+
+struct Device {
+  std::vector<Fault> faults;
+  int counts[static_cast<int>(Call::Count)] = {};
+  std::vector<IDirectDrawSurface7::Impl*> surfaces;
+  Format desktop = FormatFromEnvironment();
+  Format fullscreen16 = Format::Rgb565;
+  // The display mode set by the exclusive owner, if any.
+  IDirectDraw7::Impl* exclusiveOwner = nullptr;
+  bool modeSet = false;
+  Format mode = Format::Rgb565;
+  DWORD modeWidth = 0;
+  DWORD modeHeight = 0;
+  int padding = 0;
+  uint64_t videoTotal = 64ull << 20;
+  uint64_t videoUsed = 0;
+  int maxSide = 16384;
+  PresentSink present;
+  ModeSink modeSink;
+  int presents = 0;
+  int deferredCopies = 0;
+  std::vector<uint32_t> picture;
+};
+
+Device& State();
+
+// Counts the call and returns the injected result for it, or DD_OK.
+HRESULT Enter(Call call, DWORD caps = 0);
+
+// ---------------------------------------------------------------------------
+// Pixels, presenting and copying (DirectDrawPixels.cpp).
+
+DDPIXELFORMAT CurrentModeFormat();
+int BytesPerPixel(const DDPIXELFORMAT& f);
+bool RectInside(const RECT& r, DWORD width, DWORD height);
+RECT WholeRect(const IDirectDrawSurface7::Impl& s);
+uint8_t* PixelAt(const IDirectDrawSurface7::Impl& s, LONG x, LONG y);
+
+// Hands the primary's picture to its window: the clipper's window, else the
+// window of the cooperative level. XRGB8888, RGB565 and RGB555 pictures go
+// as they lie in the surface; any other format is converted to XRGB8888.
+HRESULT PresentPrimary(IDirectDrawSurface7::Impl& s);
+
+// Copies a rectangle between surfaces of the same depth (scaling by nearest
+// pixel when the sizes differ), skipping source pixels equal to the key.
+void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface7::Impl& src,
+              const RECT& sr, bool keyed, uint32_t keyLow, uint32_t keyHigh);
+
+// Makes the copy that a present deferred (see Impl::shows): the primary
+// takes the pixels it shows into its own. Every call that reads or writes the
+// pixels of either surface of the pair settles it first.
+void Settle(IDirectDrawSurface7::Impl& s);
+
+// Settles a surface before a write into its rectangle r. When the write
+// replaces every pixel of a surface that a primary shows, the primary takes
+// that surface's pixel memory (the picture it shows) and leaves it its own
+// to be written over: no copy at all.
+void SettleBeforeWrite(IDirectDrawSurface7::Impl& s, const RECT& r, bool replacesAll);
+
+// Whether a blit onto the primary may show the source in place of copying
+// it: the whole of an unlocked surface of the primary's size and format onto
+// the whole unlocked primary, unkeyed.
+bool MayShowInPlace(const IDirectDrawSurface7::Impl& dst, const RECT& dr,
+                    const IDirectDrawSurface7::Impl& src, const RECT& sr, bool keyed);
+
+void FillRectPixels(IDirectDrawSurface7::Impl& s, const RECT& r, uint32_t value);
+void FillDesc(const IDirectDrawSurface7::Impl& s, DDSURFACEDESC2* desc);
+
+}  // namespace ddraw_detail
+}  // namespace platform

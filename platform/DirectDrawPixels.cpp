@@ -1,0 +1,303 @@
+// The pixel work of the software display layer: reading and writing pixels
+// of any depth, presenting the primary surface to its window, copying and
+// filling rectangles, and the deferred copy between a primary and the surface
+// it shows.
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/DirectDrawInternal.h"
+
+namespace platform {
+namespace ddraw_detail {
+namespace {
+
+// The bits that make up a pixel's colour for key comparisons.
+uint32_t KeyMask(const DDPIXELFORMAT& f) {
+  uint32_t mask = f.dwRBitMask | f.dwGBitMask | f.dwBBitMask | f.dwRGBAlphaBitMask;
+  if (mask == 0) mask = f.dwRGBBitCount >= 32 ? 0xFFFFFFFFu : ((1u << f.dwRGBBitCount) - 1u);
+  return mask;
+}
+
+uint32_t ReadPixel(const uint8_t* p, int bytes) {
+  switch (bytes) {
+    case 1: return p[0];
+    case 2: { uint16_t v; std::memcpy(&v, p, 2); return v; }
+    case 3: return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                   (static_cast<uint32_t>(p[2]) << 16);
+    default: { uint32_t v; std::memcpy(&v, p, 4); return v; }
+  }
+}
+
+void WritePixel(uint8_t* p, int bytes, uint32_t v) {
+  switch (bytes) {
+    case 1: p[0] = static_cast<uint8_t>(v); break;
+    case 2: { uint16_t w = static_cast<uint16_t>(v); std::memcpy(p, &w, 2); break; }
+    case 3: p[0] = static_cast<uint8_t>(v); p[1] = static_cast<uint8_t>(v >> 8);
+            p[2] = static_cast<uint8_t>(v >> 16); break;
+    default: std::memcpy(p, &v, 4); break;
+  }
+}
+
+// One channel of a pixel scaled to 8 bits (high bits replicated into the low
+// ones, as a screen shows it).
+uint32_t ExpandChannel(uint32_t pixel, uint32_t mask) {
+  if (mask == 0) return 0;
+  int shift = __builtin_ctz(mask);
+  uint32_t bits = static_cast<uint32_t>(__builtin_popcount(mask));
+  uint32_t v = (pixel & mask) >> shift;
+  if (bits >= 8) return (v >> (bits - 8)) & 0xFF;
+  uint32_t out = 0;
+  int filled = 0;
+  while (filled < 8) {
+    int take = static_cast<int>(bits);
+    out = (out << take) | v;
+    filled += take;
+  }
+  return (out >> (filled - 8)) & 0xFF;
+}
+
+bool Covers(const RECT& r, const IDirectDrawSurface7::Impl& s) {
+  return r.left == 0 && r.top == 0 && r.right == static_cast<LONG>(s.width) &&
+         r.bottom == static_cast<LONG>(s.height);
+}
+
+}  // namespace
+
+DDPIXELFORMAT CurrentModeFormat() {
+  auto& d = State();
+  return ddraw::DescribeFormat(d.modeSet ? d.mode : d.desktop);
+}
+
+int BytesPerPixel(const DDPIXELFORMAT& f) { return static_cast<int>(f.dwRGBBitCount / 8); }
+
+bool RectInside(const RECT& r, DWORD width, DWORD height) {
+  return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom &&
+         static_cast<DWORD>(r.right) <= width && static_cast<DWORD>(r.bottom) <= height;
+}
+
+RECT WholeRect(const IDirectDrawSurface7::Impl& s) {
+  RECT r;
+  r.right = static_cast<LONG>(s.width);
+  r.bottom = static_cast<LONG>(s.height);
+  return r;
+}
+
+uint8_t* PixelAt(const IDirectDrawSurface7::Impl& s, LONG x, LONG y) {
+  return s.pixels + static_cast<std::ptrdiff_t>(y) * s.pitch +
+         static_cast<std::ptrdiff_t>(x) * BytesPerPixel(s.format);
+}
+
+HRESULT PresentPrimary(IDirectDrawSurface7::Impl& s) {
+  auto& d = State();
+  HWND window = nullptr;
+  if (s.clipper != nullptr) s.clipper->GetHWnd(&window);
+  if (window == nullptr && s.ownerImpl != nullptr) window = s.ownerImpl->window;
+  ++d.presents;
+  if (!d.present || window == nullptr) return DD_OK;
+  const DDPIXELFORMAT& f = s.format;
+  const int bytes = BytesPerPixel(f);
+  const IDirectDrawSurface7::Impl& shown = s.shows != nullptr ? *s.shows : s;
+  platform::PictureView view;
+  view.width = static_cast<int>(s.width);
+  view.height = static_cast<int>(s.height);
+  view.pixels = shown.pixels;
+  view.pitchBytes = static_cast<int>(shown.pitch);
+  const bool masks565 = f.dwRBitMask == 0xF800u && f.dwGBitMask == 0x07E0u && f.dwBBitMask == 0x001Fu;
+  const bool masks555 = f.dwRBitMask == 0x7C00u && f.dwGBitMask == 0x03E0u && f.dwBBitMask == 0x001Fu;
+  if (bytes == 4 && f.dwRBitMask == 0x00FF0000u && f.dwGBitMask == 0x0000FF00u &&
+      f.dwBBitMask == 0x000000FFu) {
+    view.format = platform::PictureFormat::Xrgb8888;
+  } else if (bytes == 2 && masks565) {
+    view.format = platform::PictureFormat::Rgb565;
+  } else if (bytes == 2 && masks555) {
+    view.format = platform::PictureFormat::Rgb555;
+  } else {
+    d.picture.resize(static_cast<size_t>(s.width) * s.height);
+    uint32_t* out = d.picture.data();
+    for (DWORD y = 0; y < s.height; ++y) {
+      const uint8_t* row = shown.pixels + static_cast<std::ptrdiff_t>(y) * shown.pitch;
+      uint32_t* dst = out + static_cast<size_t>(y) * s.width;
+      for (DWORD x = 0; x < s.width; ++x) {
+        uint32_t p = ReadPixel(row + x * bytes, bytes);
+        dst[x] = (ExpandChannel(p, f.dwRBitMask) << 16) | (ExpandChannel(p, f.dwGBitMask) << 8) |
+                 ExpandChannel(p, f.dwBBitMask);
+      }
+    }
+    view.pixels = out;
+    view.pitchBytes = static_cast<int>(s.width) * 4;
+    view.format = platform::PictureFormat::Xrgb8888;
+  }
+  return d.present(window, view) ? DD_OK : DDERR_SURFACELOST;
+}
+
+void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface7::Impl& src,
+              const RECT& sr, bool keyed, uint32_t keyLow, uint32_t keyHigh) {
+  int bytes = BytesPerPixel(dst.format);
+  LONG dw = dr.right - dr.left, dh = dr.bottom - dr.top;
+  LONG sw = sr.right - sr.left, sh = sr.bottom - sr.top;
+  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+  // A copy within one surface goes through a scratch copy of the source.
+  std::vector<uint8_t> scratch;
+  const uint8_t* sbase;
+  std::ptrdiff_t spitch;
+  if (&dst == &src) {
+    spitch = static_cast<std::ptrdiff_t>(sw) * bytes;
+    scratch.resize(static_cast<size_t>(spitch) * sh);
+    for (LONG y = 0; y < sh; ++y)
+      std::memcpy(scratch.data() + y * spitch, PixelAt(src, sr.left, sr.top + y),
+                  static_cast<size_t>(spitch));
+    sbase = scratch.data();
+  } else {
+    sbase = PixelAt(src, sr.left, sr.top);
+    spitch = src.pitch;
+  }
+  uint32_t keyMask = KeyMask(src.format);
+  bool sameSize = dw == sw && dh == sh;
+  for (LONG y = 0; y < dh; ++y) {
+    LONG sy = sameSize ? y : static_cast<LONG>(static_cast<int64_t>(y) * sh / dh);
+    const uint8_t* srow = sbase + sy * spitch;
+    uint8_t* drow = PixelAt(dst, dr.left, dr.top + y);
+    if (sameSize && !keyed) {
+      // Whole rows of equal pitch lie back to back: one copy for all of them.
+      size_t row = static_cast<size_t>(dw) * bytes;
+      if (y == 0 && spitch == dst.pitch && row == static_cast<size_t>(dst.pitch) &&
+          &dst != &src) {
+        std::memcpy(drow, srow, row * static_cast<size_t>(dh));
+        break;
+      }
+      std::memcpy(drow, srow, row);
+      continue;
+    }
+    if (sameSize && bytes == 4) {
+      const uint32_t* s4 = reinterpret_cast<const uint32_t*>(srow);
+      uint32_t* d4 = reinterpret_cast<uint32_t*>(drow);
+      LONG x = 0;
+#if defined(__SSE2__)
+      if (keyLow == keyHigh) {
+        const __m128i mask = _mm_set1_epi32(static_cast<int>(keyMask));
+        const __m128i key = _mm_set1_epi32(static_cast<int>(keyLow));
+        for (; x + 3 < dw; x += 4) {
+          __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s4 + x));
+          __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d4 + x));
+          __m128i hit = _mm_cmpeq_epi32(_mm_and_si128(v, mask), key);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(d4 + x),
+                           _mm_or_si128(_mm_and_si128(hit, d), _mm_andnot_si128(hit, v)));
+        }
+      }
+#endif
+      for (; x < dw; ++x) {
+        uint32_t v = s4[x];
+        uint32_t k = v & keyMask;
+        d4[x] = (k >= keyLow && k <= keyHigh) ? d4[x] : v;
+      }
+      continue;
+    }
+    if (sameSize && bytes == 2) {
+      const uint16_t* s2 = reinterpret_cast<const uint16_t*>(srow);
+      uint16_t* d2 = reinterpret_cast<uint16_t*>(drow);
+      LONG x = 0;
+#if defined(__SSE2__)
+      if (keyLow == keyHigh) {
+        const __m128i mask = _mm_set1_epi16(static_cast<short>(keyMask));
+        const __m128i key = _mm_set1_epi16(static_cast<short>(keyLow));
+        for (; x + 7 < dw; x += 8) {
+          __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s2 + x));
+          __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d2 + x));
+          __m128i hit = _mm_cmpeq_epi16(_mm_and_si128(v, mask), key);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(d2 + x),
+                           _mm_or_si128(_mm_and_si128(hit, d), _mm_andnot_si128(hit, v)));
+        }
+      }
+#endif
+      for (; x < dw; ++x) {
+        uint16_t v = s2[x];
+        uint32_t k = v & keyMask;
+        d2[x] = (k >= keyLow && k <= keyHigh) ? d2[x] : v;
+      }
+      continue;
+    }
+    for (LONG x = 0; x < dw; ++x) {
+      LONG sx = sameSize ? x : static_cast<LONG>(static_cast<int64_t>(x) * sw / dw);
+      uint32_t v = ReadPixel(srow + sx * bytes, bytes);
+      if (keyed) {
+        uint32_t k = v & keyMask;
+        if (k >= keyLow && k <= keyHigh) continue;
+      }
+      WritePixel(drow + x * bytes, bytes, v);
+    }
+  }
+}
+
+void Settle(IDirectDrawSurface7::Impl& s) {
+  IDirectDrawSurface7::Impl* primary = s.shows != nullptr ? &s : s.shownBy;
+  if (primary == nullptr) return;
+  IDirectDrawSurface7::Impl& source = *primary->shows;
+  primary->shows = nullptr;
+  source.shownBy = nullptr;
+  ++State().deferredCopies;
+  CopyRect(*primary, WholeRect(*primary), source, WholeRect(source), false, 0, 0);
+}
+
+void SettleBeforeWrite(IDirectDrawSurface7::Impl& s, const RECT& r, bool replacesAll) {
+  IDirectDrawSurface7::Impl* primary = s.shownBy;
+  if (primary != nullptr && replacesAll && Covers(r, s) && primary->pitch == s.pitch) {
+    primary->shows = nullptr;
+    s.shownBy = nullptr;
+    std::swap(primary->pixels, s.pixels);
+    return;
+  }
+  Settle(s);
+}
+
+bool MayShowInPlace(const IDirectDrawSurface7::Impl& dst, const RECT& dr,
+                    const IDirectDrawSurface7::Impl& src, const RECT& sr, bool keyed) {
+  const DDPIXELFORMAT& a = dst.format;
+  const DDPIXELFORMAT& b = src.format;
+  return dst.primary && !src.primary && &dst != &src && !keyed && dst.locks == 0 &&
+         src.locks == 0 && dst.width == src.width && dst.height == src.height && Covers(dr, dst) &&
+         Covers(sr, src) && a.dwRGBBitCount == b.dwRGBBitCount && a.dwRBitMask == b.dwRBitMask &&
+         a.dwGBitMask == b.dwGBitMask && a.dwBBitMask == b.dwBBitMask &&
+         a.dwRGBAlphaBitMask == b.dwRGBAlphaBitMask;
+}
+
+void FillRectPixels(IDirectDrawSurface7::Impl& s, const RECT& r, uint32_t value) {
+  int bytes = BytesPerPixel(s.format);
+  for (LONG y = r.top; y < r.bottom; ++y) {
+    uint8_t* row = PixelAt(s, r.left, y);
+    LONG n = r.right - r.left;
+    if (bytes == 4) {
+      std::fill_n(reinterpret_cast<uint32_t*>(row), n, value);
+    } else if (bytes == 2) {
+      std::fill_n(reinterpret_cast<uint16_t*>(row), n, static_cast<uint16_t>(value));
+    } else if (bytes == 1) {
+      std::memset(row, static_cast<int>(value & 0xFF), static_cast<size_t>(n));
+    } else {
+      for (LONG x = 0; x < n; ++x) WritePixel(row + x * bytes, bytes, value);
+    }
+  }
+}
+
+void FillDesc(const IDirectDrawSurface7::Impl& s, DDSURFACEDESC2* desc) {
+  DWORD size = desc->dwSize;
+  *desc = DDSURFACEDESC2();
+  desc->dwSize = size;
+  desc->dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PITCH | DDSD_PIXELFORMAT;
+  desc->dwWidth = s.width;
+  desc->dwHeight = s.height;
+  desc->lPitch = s.pitch;
+  desc->ddpfPixelFormat = s.format;
+  desc->ddsCaps.dwCaps = s.caps;
+  if (s.hasKey) {
+    desc->dwFlags |= DDSD_CKSRCBLT;
+    desc->ddckCKSrcBlt = s.key;
+  }
+}
+
+}  // namespace ddraw_detail
+}  // namespace platform
