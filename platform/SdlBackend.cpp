@@ -265,6 +265,10 @@ struct SdlWindow {
   SDL_Surface* picture = nullptr;
   SDL_Surface* converted = nullptr;  // a 16-bit picture as XRGB8888, when it is scaled
   bool clear = true;
+  // The last picture put into the window's surface unscaled, rows back to
+  // back: rows equal to it are not written into the surface again.
+  std::vector<uint8_t> last;
+  void* screenPixels = nullptr;  // the window surface's memory at the last present
   SDL_Rect dest{0, 0, 0, 0};  // where the picture was drawn, window coordinates
   int clientWidth = 0;
   int clientHeight = 0;
@@ -530,9 +534,10 @@ class SdlBackend : public Backend {
   }
 
   // Copies the picture into the window's surface at its rectangle (scaled
-  // when the rectangle is larger) and updates that rectangle; the whole
-  // surface is cleared to black and updated when it is new, resized or
-  // exposed.
+  // when the rectangle is larger) and updates that rectangle, unscaled only
+  // the rows that differ from the last picture; the whole surface is cleared
+  // to black and updated when it is new, resized or exposed, or the picture
+  // changes its size or format.
   bool PresentToSurface(SdlWindow& w, const PictureView& picture, Uint32 format) {
     SDL_Surface* screen = SDL_GetWindowSurface(w.window);
     if (!screen || screen->w <= 0 || screen->h <= 0) return false;
@@ -540,6 +545,7 @@ class SdlBackend : public Backend {
     if (!w.picture || w.picture->w != width || w.picture->h != height ||
         w.picture->format->format != format || w.picture->pitch != picture.pitchBytes) {
       if (w.picture) SDL_FreeSurface(w.picture);
+      w.clear = true;  // the kept copy of the last picture is of another format or size
       w.picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<void*>(picture.pixels), width, height,
                                                      SDL_BITSPERPIXEL(format), picture.pitchBytes,
                                                      format);
@@ -550,42 +556,76 @@ class SdlBackend : public Backend {
     if (target.x != w.dest.x || target.y != w.dest.y || target.w != w.dest.w || target.h != w.dest.h)
       w.clear = true;
     w.dest = target;
+    if (screen->pixels != w.screenPixels) w.clear = true;
+    w.screenPixels = screen->pixels;
     const bool whole = w.clear;
     if (w.clear) {
       SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
       w.clear = false;
     }
     const bool scaled = target.w != width || target.h != height;
-    SDL_Surface* from = w.picture;
-    // 16-bit pictures on a 32-bit screen: converted here, every channel's
-    // high bits repeated into its low ones, as the picture's own colours.
-    if (format != SDL_PIXELFORMAT_RGB888 && screen->format->format == SDL_PIXELFORMAT_RGB888) {
-      SDL_Surface* into = screen;
-      int left = target.x, top = target.y;
-      if (scaled) {
-        if (!w.converted || w.converted->w != width || w.converted->h != height) {
-          if (w.converted) SDL_FreeSurface(w.converted);
-          w.converted = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
-          if (!w.converted) return false;
-        }
-        into = w.converted;
-        left = top = 0;
+    const int bytes = SDL_BYTESPERPIXEL(format);
+    const size_t rowBytes = static_cast<size_t>(width) * bytes;
+    const Uint32 screenFormat = screen->format->format;
+    const bool convert = format != SDL_PIXELFORMAT_RGB888 && screenFormat == SDL_PIXELFORMAT_RGB888;
+    // Unscaled into a surface that holds the last picture: only the rows
+    // that differ from it are written (the surface's memory is shared with
+    // the X server, and writing it costs more than comparing our own copy).
+    if (!scaled && (convert || format == screenFormat) && !SDL_MUSTLOCK(screen)) {
+      if (whole || w.last.size() != rowBytes * static_cast<size_t>(height)) {
+        w.last.assign(rowBytes * static_cast<size_t>(height), 0);
+        w.last.shrink_to_fit();
       }
+      int firstRow = height, endRow = 0;
+      for (int y = 0; y < height; ++y) {
+        const auto* row = static_cast<const uint8_t*>(picture.pixels) +
+                          static_cast<ptrdiff_t>(y) * picture.pitchBytes;
+        uint8_t* kept = w.last.data() + rowBytes * static_cast<size_t>(y);
+        if (!whole && std::memcmp(kept, row, rowBytes) == 0) continue;
+        std::memcpy(kept, row, rowBytes);
+        uint8_t* out = static_cast<uint8_t*>(screen->pixels) +
+                       static_cast<ptrdiff_t>(target.y + y) * screen->pitch +
+                       static_cast<ptrdiff_t>(target.x) * SDL_BYTESPERPIXEL(screenFormat);
+        const auto* from16 = reinterpret_cast<const uint16_t*>(row);
+        auto* out32 = reinterpret_cast<uint32_t*>(out);
+        if (!convert) std::memcpy(out, row, rowBytes);
+        else if (format == SDL_PIXELFORMAT_RGB565) RowTo32<6>(from16, out32, width);
+        else RowTo32<5>(from16, out32, width);
+        firstRow = std::min(firstRow, y);
+        endRow = y + 1;
+      }
+      if (whole) return SDL_UpdateWindowSurface(w.window) == 0;
+      if (firstRow >= endRow) return true;  // the window shows this picture already
+      SDL_Rect changed{target.x, target.y + firstRow, target.w, endRow - firstRow};
+      return SDL_UpdateWindowSurfaceRects(w.window, &changed, 1) == 0;
+    }
+    w.last.clear();
+    SDL_Surface* from = w.picture;
+    // 16-bit pictures on a 32-bit screen, scaled: converted first, every
+    // channel's high bits repeated into its low ones, as the picture's own
+    // colours.
+    if (convert) {
+      if (!w.converted || w.converted->w != width || w.converted->h != height) {
+        if (w.converted) SDL_FreeSurface(w.converted);
+        w.converted = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+        if (!w.converted) return false;
+      }
+      SDL_Surface* into = w.converted;
       if (SDL_MUSTLOCK(into) && SDL_LockSurface(into) != 0) return false;
       for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(picture.pixels) +
                                                             static_cast<ptrdiff_t>(y) * picture.pitchBytes);
         auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(into->pixels) +
-                                                static_cast<ptrdiff_t>(top + y) * into->pitch) + left;
+                                                static_cast<ptrdiff_t>(y) * into->pitch);
         if (format == SDL_PIXELFORMAT_RGB565) RowTo32<6>(row, out, width);
         else RowTo32<5>(row, out, width);
       }
       if (SDL_MUSTLOCK(into)) SDL_UnlockSurface(into);
-      from = scaled ? w.converted : nullptr;
+      from = w.converted;
     }
     SDL_Rect to = target;
-    if (from && (scaled ? SDL_BlitScaled(from, nullptr, screen, &to)
-                        : SDL_BlitSurface(from, nullptr, screen, &to)) != 0)
+    if ((scaled ? SDL_BlitScaled(from, nullptr, screen, &to)
+                : SDL_BlitSurface(from, nullptr, screen, &to)) != 0)
       return false;
     return (whole ? SDL_UpdateWindowSurface(w.window)
                   : SDL_UpdateWindowSurfaceRects(w.window, &target, 1)) == 0;

@@ -94,9 +94,21 @@ TEST(SdlBackendTest, PicturesReachTheWindowSurfaceInTheirRectangle) {
     view.height = height;
     view.pitchBytes = pitch;
     view.format = c.format;
-    for (int round = 0; round < 2; ++round) {  // the second picture replaces the first
+    // The second picture replaces the first; the third differs from it in
+    // three pixels (the first, one inside a row, the last: a row's tail
+    // after its vector steps); the fourth is the third again; a 16-bit fifth
+    // is the same bytes read in the other 16-bit format.
+    for (int round = 0; round < 5; ++round) {
       if (round == 1)
         for (size_t i = 0; i < pixels.size(); i += 3) pixels[i] = static_cast<uint8_t>(~pixels[i]);
+      if (round == 2)
+        for (const size_t at : {size_t{0}, static_cast<size_t>(240 * pitch + 321 * bytes),
+                                static_cast<size_t>((height - 1) * pitch + (width - 1) * bytes)})
+          pixels[at] = static_cast<uint8_t>(pixels[at] ^ 0x21);
+      if (round == 4) {
+        if (bytes == 4) break;
+        view.format = c.format == PictureFormat::Rgb565 ? PictureFormat::Rgb555 : PictureFormat::Rgb565;
+      }
       ASSERT_TRUE(backend->PresentPicture(id, view));
       SDL_Surface* screen = SDL_GetWindowSurface(SDL_GetWindowFromID(static_cast<Uint32>(id)));
       ASSERT_NE(screen, nullptr);
@@ -110,7 +122,7 @@ TEST(SdlBackendTest, PicturesReachTheWindowSurfaceInTheirRectangle) {
         for (int x = 0; x < width; ++x) {
           uint32_t v = 0;
           std::memcpy(&v, &pixels[static_cast<size_t>(y) * pitch + x * bytes], bytes);
-          if (At(screen, left + x, top + y) != PicturePixelToRgb(c.format, v)) ++wrong;
+          if (At(screen, left + x, top + y) != PicturePixelToRgb(view.format, v)) ++wrong;
         }
       }
       EXPECT_EQ(wrong, 0);
