@@ -2,10 +2,10 @@
 // about the desktop). Each window has a renderer and one streaming texture of
 // the presented picture's size and pixel format, or, where a renderer would
 // draw in software anyway (decided before one is made, RendererProbe.h), no
-// renderer: the picture is copied straight into the window's surface, one
-// copy and no clearing of the whole window every frame, and only its
-// rectangle is updated. The picture is drawn scaled
-// by the largest whole factor that fits the window, centred on black, or,
+// renderer: the picture is copied straight into the window's surface, with
+// no clearing of the whole window every frame; unscaled, only the rows that
+// differ from the last picture are written and updated. The picture is drawn
+// scaled by the largest whole factor that fits the window, centred on black, or,
 // when even factor 1 does not fit, scaled down with its aspect kept. Mouse
 // positions are mapped back through the same rectangle into client
 // coordinates.
@@ -261,7 +261,7 @@ struct SdlWindow {
   Uint32 textureFormat = 0;
   // Without a renderer: the picture's pixels seen as a surface (re-pointed
   // every present), and whether the window's surface must be cleared (new,
-  // resized or exposed).
+  // resized, exposed, or the picture of another size or format).
   SDL_Surface* picture = nullptr;
   SDL_Surface* converted = nullptr;  // a 16-bit picture as XRGB8888, when it is scaled
   bool clear = true;
