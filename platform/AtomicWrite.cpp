@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -97,8 +98,23 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, mode_t m
   return true;
 }
 
-std::vector<LeftoverTemporary> LeftoverTemporaries(const std::string& folder) {
-  std::vector<std::pair<struct timespec, LeftoverTemporary>> found;
+namespace {
+
+bool Later(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+}  // namespace
+
+std::vector<std::string> SettleLeftoverTemporaries(
+    const std::string& folder, const std::function<bool(const std::string& target)>& ours,
+    const std::function<bool(const std::string& path, const std::string& target)>& complete) {
+  struct Leftover {
+    struct timespec changed;
+    std::string path;
+    std::string target;
+  };
+  std::vector<Leftover> found;
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return {};
   const std::string prefix = folder == "." ? std::string() : folder + "/";
@@ -111,24 +127,24 @@ std::vector<LeftoverTemporary> LeftoverTemporaries(const std::string& folder) {
     struct stat st;
     const std::string path = prefix + name;
     if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    found.push_back({st.st_mtim, {path, prefix + name.substr(1, name.size() - 1 - tagged)}});
+    std::string target = prefix + name.substr(1, name.size() - 1 - tagged);
+    if (ours(target)) found.push_back({st.st_mtim, path, std::move(target)});
   }
   closedir(dir);
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-    return a.first.tv_sec != b.first.tv_sec ? a.first.tv_sec > b.first.tv_sec
-                                            : a.first.tv_nsec > b.first.tv_nsec;
-  });
-  std::vector<LeftoverTemporary> result;
-  for (auto& entry : found) result.push_back(std::move(entry.second));
-  return result;
-}
-
-bool IsNewerThan(const std::string& path, const std::string& than) {
-  struct stat a, b;
-  if (stat(path.c_str(), &a) != 0) return false;
-  if (stat(than.c_str(), &b) != 0) return true;
-  return a.st_mtim.tv_sec != b.st_mtim.tv_sec ? a.st_mtim.tv_sec > b.st_mtim.tv_sec
-                                              : a.st_mtim.tv_nsec > b.st_mtim.tv_nsec;
+  std::sort(found.begin(), found.end(),
+            [](const Leftover& a, const Leftover& b) { return Later(a.changed, b.changed); });
+  std::vector<std::string> replaced;
+  for (const Leftover& left : found) {
+    struct stat target;
+    const bool newer = stat(left.target.c_str(), &target) != 0 || Later(left.changed, target.st_mtim);
+    if (newer && std::find(replaced.begin(), replaced.end(), left.target) == replaced.end() &&
+        complete(left.path, left.target) && std::rename(left.path.c_str(), left.target.c_str()) == 0) {
+      replaced.push_back(left.target);
+      continue;
+    }
+    std::remove(left.path.c_str());
+  }
+  return replaced;
 }
 
 std::string SetAsideName(const std::string& path) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -21,17 +22,16 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, mode_t m
 // Returns false on the first error (errno tells which).
 bool WriteAll(int fd, const char* data, size_t n);
 
-// A temporary file that an interrupted WriteFileAtomic left behind
-// (".<name>.tmp-XXXXXX"), with the path it was being written for.
-struct LeftoverTemporary {
-  std::string path;
-  std::string target;
-};
-// The leftover temporaries in `folder` ("." for the working folder, whose
-// paths then have no folder part), newest first.
-std::vector<LeftoverTemporary> LeftoverTemporaries(const std::string& folder);
-// Whether `path` was changed after `than`, or `than` does not exist.
-bool IsNewerThan(const std::string& path, const std::string& than);
+// Settles what interrupted WriteFileAtomic calls left in `folder` ("." for
+// the working folder): temporaries named ".<name>.tmp-XXXXXX". Only those
+// whose target (the path they were written for, "<folder>/<name>" or just
+// "<name>" in ".") `ours` accepts are touched. Newest first, a leftover that
+// is newer than its target and that `complete` accepts (it reads back whole)
+// takes its target's place, once a target; every other one is removed.
+// Returns the targets so replaced.
+std::vector<std::string> SettleLeftoverTemporaries(
+    const std::string& folder, const std::function<bool(const std::string& target)>& ours,
+    const std::function<bool(const std::string& path, const std::string& target)>& complete);
 
 // The first free name of "<path>.bad", "<path>.bad.1", "<path>.bad.2", ...:
 // where a damaged file is set aside without replacing one set aside before.

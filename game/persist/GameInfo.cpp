@@ -417,22 +417,20 @@ GameInfo* ReadSaveGame(const std::string& fileName, int32_t mode, SaveGameNameCh
 }
 
 void RecoverInterruptedSaveGames() {
-  std::set<std::string> adopted;
-  for (const platform::LeftoverTemporary& left : platform::LeftoverTemporaries("savegames")) {
-    const std::string& target = left.target;
-    auto endsWith = [&target](const std::string& tail) {
+  // The mode a save file's name gives, -1 for another name.
+  const auto modeOf = [](const std::string& target) {
+    const auto endsWith = [&target](const std::string& tail) {
       return target.size() > tail.size() && target.compare(target.size() - tail.size(), tail.size(), tail) == 0;
     };
-    const int32_t mode = endsWith("_classic.sav") ? 0 : endsWith("_arcade.sav") ? 1 : -1;
-    if (mode >= 0 && adopted.count(target) == 0 && platform::IsNewerThan(left.path, target)) {
-      std::string why;
-      std::unique_ptr<GameInfo> info(ReadRecordFile(left.path, mode, nullptr, "", &why));
-      if (info != nullptr && std::rename(left.path.c_str(), target.c_str()) == 0) {
-        adopted.insert(target);
-        GetLogger()->Log("Save game " + target + " taken from an interrupted write.\n");
-        continue;
-      }
-    }
-    std::remove(left.path.c_str());
-  }
+    return endsWith("_classic.sav") ? 0 : endsWith("_arcade.sav") ? 1 : -1;
+  };
+  const std::vector<std::string> replaced = platform::SettleLeftoverTemporaries(
+      "savegames", [](const std::string&) { return true; },
+      [&modeOf](const std::string& path, const std::string& target) {
+        const int32_t mode = modeOf(target);
+        std::string why;
+        return mode >= 0 && std::unique_ptr<GameInfo>(ReadRecordFile(path, mode, nullptr, "", &why)) != nullptr;
+      });
+  for (const std::string& target : replaced)
+    GetLogger()->Log("Save game " + target + " taken from an interrupted write.\n");
 }

@@ -132,19 +132,15 @@ void GameSettings::ClearHighScores() {
 bool GameSettings::ReadSettings() { return ReadSettingsFile(fileName_, true); }
 
 void GameSettings::RecoverInterruptedWrites() {
-  bool adopted = false;
-  for (const platform::LeftoverTemporary& left : platform::LeftoverTemporaries(".")) {
-    // The file's own writes, and those of its set-aside copies.
-    if (left.target.compare(0, fileName_.size(), fileName_) != 0) continue;
-    if (!adopted && left.target == fileName_ && platform::IsNewerThan(left.path, fileName_) &&
-        ReadSettingsFile(left.path, false) &&
-        std::rename(left.path.c_str(), fileName_.c_str()) == 0) {
-      adopted = true;
-      GetLogger()->Log("Settings file " + fileName_ + " taken from an interrupted write.\n");
-      continue;
-    }
-    std::remove(left.path.c_str());
-  }
+  const std::vector<std::string> replaced = platform::SettleLeftoverTemporaries(
+      ".",
+      // The file's own writes, and those of its set-aside copies.
+      [this](const std::string& target) { return target.compare(0, fileName_.size(), fileName_) == 0; },
+      [this](const std::string& path, const std::string& target) {
+        return target == fileName_ && ReadSettingsFile(path, false);
+      });
+  if (!replaced.empty())
+    GetLogger()->Log("Settings file " + fileName_ + " taken from an interrupted write.\n");
   ClearAll();
 }
 
