@@ -127,6 +127,12 @@ void RowTo32(const uint16_t* from, uint32_t* to, int count) {
   for (; x < count; ++x) to[x] = PicturePixelToRgb(format, from[x]);
 }
 
+// A row of a 16-bit picture of the format (RGB565, else RGB555) as XRGB8888.
+void Row16To32(Uint32 format, const uint16_t* from, uint32_t* to, int count) {
+  if (format == SDL_PIXELFORMAT_RGB565) RowTo32<6>(from, to, count);
+  else RowTo32<5>(from, to, count);
+}
+
 // The process that installed the X error handlers. SDL shows message boxes
 // from a child process with a connection of its own; an X error there ends
 // just that process, as Xlib's own handlers would.
@@ -586,11 +592,8 @@ class SdlBackend : public Backend {
         uint8_t* out = static_cast<uint8_t*>(screen->pixels) +
                        static_cast<ptrdiff_t>(target.y + y) * screen->pitch +
                        static_cast<ptrdiff_t>(target.x) * SDL_BYTESPERPIXEL(screenFormat);
-        const auto* from16 = reinterpret_cast<const uint16_t*>(row);
-        auto* out32 = reinterpret_cast<uint32_t*>(out);
         if (!convert) std::memcpy(out, row, rowBytes);
-        else if (format == SDL_PIXELFORMAT_RGB565) RowTo32<6>(from16, out32, width);
-        else RowTo32<5>(from16, out32, width);
+        else Row16To32(format, reinterpret_cast<const uint16_t*>(row), reinterpret_cast<uint32_t*>(out), width);
         firstRow = std::min(firstRow, y);
         endRow = y + 1;
       }
@@ -617,8 +620,7 @@ class SdlBackend : public Backend {
                                                             static_cast<ptrdiff_t>(y) * picture.pitchBytes);
         auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(into->pixels) +
                                                 static_cast<ptrdiff_t>(y) * into->pitch);
-        if (format == SDL_PIXELFORMAT_RGB565) RowTo32<6>(row, out, width);
-        else RowTo32<5>(row, out, width);
+        Row16To32(format, row, out, width);
       }
       if (SDL_MUSTLOCK(into)) SDL_UnlockSurface(into);
       from = w.converted;
