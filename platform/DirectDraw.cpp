@@ -134,6 +134,7 @@ HRESULT IDirectDraw7::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** 
     s->format = format;
     s->pitch = static_cast<LONG>(pitch);
     s->pixels = static_cast<uint8_t*>(pixels);
+    s->content = ++d.contents;
     if (video) {
       s->videoBytes = total;
       d.videoUsed += total;
@@ -151,6 +152,7 @@ HRESULT IDirectDraw7::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** 
     made->impl_->primary = true;
     made->impl_->caps |= DDSCAPS_FRONTBUFFER;
     dd->primary = made->impl_;
+    TrackOrigins(*made->impl_);
     IDirectDrawSurface7::Impl* last = made->impl_;
     for (DWORD i = 0; i < backBuffers; ++i) {
       DWORD bbCaps = (placed & ~(DDSCAPS_PRIMARYSURFACE | DDSCAPS_FRONTBUFFER)) |
@@ -161,6 +163,7 @@ HRESULT IDirectDraw7::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** 
         return DDERR_OUTOFMEMORY;
       }
       back->impl_->frontOf = made->impl_;
+      TrackOrigins(*back->impl_);
       last->attached = back;
       last = back->impl_;
     }

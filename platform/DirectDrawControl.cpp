@@ -107,6 +107,7 @@ void SetModeSink(ModeSink sink) { State().modeSink = std::move(sink); }
 int PresentCount() { return State().presents; }
 
 int DeferredCopyCount() { return State().deferredCopies; }
+int64_t CopiedPixelCount() { return State().copiedPixels; }
 
 void ResetDevice() {
   Device& d = State();
@@ -119,6 +120,7 @@ void ResetDevice() {
   d.maxSide = 16384;
   d.presents = 0;
   d.deferredCopies = 0;
+  d.copiedPixels = 0;
 }
 
 }  // namespace ddraw

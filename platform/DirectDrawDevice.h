@@ -93,6 +93,9 @@ int PresentCount();
 // (a primary taking the pixels it showed from a surface that was then read,
 // written in part or released).
 int DeferredCopyCount();
+// How many pixels blits copied since the last reset (a copy onto pixels that
+// hold what it copies already copies none of them).
+int64_t CopiedPixelCount();
 
 // Back to the start state: desktop format from the environment, no faults,
 // no padding, counts cleared, sinks kept. Live surfaces stay valid.

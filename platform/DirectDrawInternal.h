@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/DirectDraw.h"
 #include "platform/DirectDrawDC.h"
 #include "platform/DirectDrawDevice.h"
+#include "platform/DirectDrawOrigins.h"
 
 namespace platform {
 
@@ -52,6 +54,19 @@ struct IDirectDrawSurface7::Impl {
   // link the pair.
   Impl* shows = nullptr;
   Impl* shownBy = nullptr;
+  // The number of the surface's content (DirectDrawOrigins.h), new at every
+  // write; `writeLocked`: a lock for writing is held.
+  uint64_t content = 0;
+  bool writeLocked = false;
+  // A surface that is presented (the primary, its back buffers, a surface a
+  // primary has shown): where each of its pixels came from. They go with the
+  // pixel memory when two surfaces trade it.
+  std::unique_ptr<ddraw_detail::PixelOrigins> origins;
+  // A primary: the origins of the picture last handed to `presentedTo`, and
+  // where the next picture differs from it.
+  std::unique_ptr<ddraw_detail::PixelOrigins> presented;
+  HWND presentedTo = nullptr;
+  std::vector<PictureRowSpan> changed;
 };
 
 namespace ddraw_detail {
@@ -94,6 +109,8 @@ struct Device {
   ModeSink modeSink;
   int presents = 0;
   int deferredCopies = 0;
+  int64_t copiedPixels = 0;
+  uint64_t contents = 0;  // the last content number given; never reset
   std::vector<uint32_t> picture;
 };
 
@@ -139,6 +156,14 @@ bool MayShowInPlace(const IDirectDrawSurface7::Impl& dst, const RECT& dr,
                     const IDirectDrawSurface7::Impl& src, const RECT& sr, bool keyed);
 
 void FillRectPixels(IDirectDrawSurface7::Impl& s, const RECT& r, uint32_t value);
+
+// Records a write into r of a surface's pixels by other means than a copy
+// (a lock, a device context): the surface takes a new content number, and
+// the pixels of r an unknown origin.
+void Rewritten(IDirectDrawSurface7::Impl& s, const RECT& r);
+
+// Starts keeping the origins of a surface's pixels (all unknown at first).
+void TrackOrigins(IDirectDrawSurface7::Impl& s);
 void FillDesc(const IDirectDrawSurface7::Impl& s, DDSURFACEDESC2* desc);
 
 }  // namespace ddraw_detail

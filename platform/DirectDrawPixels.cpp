@@ -1,10 +1,11 @@
 // The pixel work of the software display layer: reading and writing pixels
 // of any depth, presenting the primary surface to its window, copying and
-// filling rectangles, and the deferred copy between a primary and the surface
-// it shows.
+// filling rectangles, the deferred copy between a primary and the surface it
+// shows, and keeping the origins of presented pixels (DirectDrawOrigins.h).
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -133,7 +134,25 @@ HRESULT PresentPrimary(IDirectDrawSurface7::Impl& s) {
     view.pitchBytes = static_cast<int>(s.width) * 4;
     view.format = platform::PictureFormat::Xrgb8888;
   }
-  return d.present(window, view) ? DD_OK : DDERR_SURFACELOST;
+  // Where the picture differs from the last one this window was handed, when
+  // the origins of both are known (not while the picture is locked).
+  const bool known = shown.origins != nullptr && shown.locks == 0 &&
+                     shown.origins->Width() == static_cast<LONG>(s.width) &&
+                     shown.origins->Height() == static_cast<LONG>(s.height);
+  if (!known) {
+    s.presented.reset();
+  } else if (s.presented != nullptr && s.presentedTo == window) {
+    shown.origins->TakeDifferences(*s.presented, s.changed);
+    view.changed = s.changed.data();
+  } else {
+    s.presented = std::make_unique<PixelOrigins>(*shown.origins);
+  }
+  if (!d.present(window, view)) {
+    s.presented.reset();
+    return DDERR_SURFACELOST;
+  }
+  s.presentedTo = window;
+  return DD_OK;
 }
 
 void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface7::Impl& src,
@@ -142,6 +161,27 @@ void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface
   LONG dw = dr.right - dr.left, dh = dr.bottom - dr.top;
   LONG sw = sr.right - sr.left, sh = sr.bottom - sr.top;
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+  auto& d = State();
+  bool sameSize = dw == sw && dh == sh;
+  // Onto a surface whose origins are kept, a plain copy writes only the
+  // pixels that do not hold what it copies already.
+  const LONG dx = sr.left - dr.left, dy = sr.top - dr.top;
+  if (dst.origins != nullptr && sameSize && !keyed && &dst != &src && dx >= INT16_MIN &&
+      dx <= INT16_MAX && dy >= INT16_MIN && dy <= INT16_MAX) {
+    const Origin origin{src.content, static_cast<int16_t>(dx), static_cast<int16_t>(dy)};
+    bool wrote = false;
+    for (LONG y = dr.top; y < dr.bottom; ++y) {
+      wrote |= dst.origins->Copy(y, dr.left, dr.right, origin, [&](LONG a, LONG b) {
+        std::memcpy(PixelAt(dst, a, y), PixelAt(src, a + dx, y + dy),
+                    static_cast<size_t>(b - a) * bytes);
+        d.copiedPixels += b - a;
+      });
+    }
+    if (wrote) dst.content = ++d.contents;
+    return;
+  }
+  d.copiedPixels += int64_t{dw} * dh;
+  Rewritten(dst, dr);
   // A copy within one surface goes through a scratch copy of the source.
   std::vector<uint8_t> scratch;
   const uint8_t* sbase;
@@ -158,7 +198,6 @@ void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface
     spitch = src.pitch;
   }
   uint32_t keyMask = KeyMask(src.format);
-  bool sameSize = dw == sw && dh == sh;
   for (LONG y = 0; y < dh; ++y) {
     LONG sy = sameSize ? y : static_cast<LONG>(static_cast<int64_t>(y) * sh / dh);
     const uint8_t* srow = sbase + sy * spitch;
@@ -242,6 +281,8 @@ void Settle(IDirectDrawSurface7::Impl& s) {
   source.shownBy = nullptr;
   ++State().deferredCopies;
   CopyRect(*primary, WholeRect(*primary), source, WholeRect(source), false, 0, 0);
+  // A whole copy: each pixel has the origin it has in the source.
+  if (primary->origins != nullptr && source.origins != nullptr) *primary->origins = *source.origins;
 }
 
 void SettleBeforeWrite(IDirectDrawSurface7::Impl& s, const RECT& r, bool replacesAll) {
@@ -250,6 +291,12 @@ void SettleBeforeWrite(IDirectDrawSurface7::Impl& s, const RECT& r, bool replace
     primary->shows = nullptr;
     s.shownBy = nullptr;
     std::swap(primary->pixels, s.pixels);
+    TrackOrigins(*primary);
+    TrackOrigins(s);
+    std::swap(primary->origins, s.origins);
+    auto& d = State();
+    primary->content = ++d.contents;
+    s.content = ++d.contents;
     return;
   }
   Settle(s);
@@ -266,7 +313,19 @@ bool MayShowInPlace(const IDirectDrawSurface7::Impl& dst, const RECT& dr,
          a.dwRGBAlphaBitMask == b.dwRGBAlphaBitMask;
 }
 
+void Rewritten(IDirectDrawSurface7::Impl& s, const RECT& r) {
+  s.content = ++State().contents;
+  if (s.origins != nullptr) s.origins->Forget(r);
+}
+
+void TrackOrigins(IDirectDrawSurface7::Impl& s) {
+  // Origins hold positions in 16 bits.
+  if (s.origins == nullptr && s.width <= INT16_MAX && s.height <= INT16_MAX)
+    s.origins = std::make_unique<PixelOrigins>(static_cast<LONG>(s.width), static_cast<LONG>(s.height));
+}
+
 void FillRectPixels(IDirectDrawSurface7::Impl& s, const RECT& r, uint32_t value) {
+  Rewritten(s, r);
   int bytes = BytesPerPixel(s.format);
   for (LONG y = r.top; y < r.bottom; ++y) {
     uint8_t* row = PixelAt(s, r.left, y);

@@ -63,7 +63,7 @@ ULONG IDirectDrawSurface7::Release() {
   return left;
 }
 
-HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD, HANDLE) {
+HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE) {
   if (HRESULT hr = Enter(Call::Lock); hr != DD_OK) return hr;
   if (desc == nullptr) return DDERR_INVALIDPARAMS;
   Settle(*impl_);
@@ -74,6 +74,12 @@ HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD, HANDL
   desc->dwFlags |= DDSD_LPSURFACE;
   desc->lpSurface = PixelAt(*impl_, r.left, r.top);
   ++impl_->locks;
+  // Whatever is written through a lock is not known here: the locked part's
+  // pixels change at the lock and once more at the unlock.
+  if (!(flags & DDLOCK_READONLY)) {
+    Rewritten(*impl_, r);
+    impl_->writeLocked = true;
+  }
   return DD_OK;
 }
 
@@ -81,6 +87,8 @@ HRESULT IDirectDrawSurface7::Unlock(RECT*) {
   if (HRESULT hr = Enter(Call::Unlock); hr != DD_OK) return hr;
   if (impl_->locks == 0) return DDERR_NOTLOCKED;
   --impl_->locks;
+  if (impl_->writeLocked) Rewritten(*impl_, RECT());
+  if (impl_->locks == 0) impl_->writeLocked = false;
   return DD_OK;
 }
 
@@ -109,6 +117,8 @@ HRESULT IDirectDrawSurface7::Blt(RECT* destRect, IDirectDrawSurface7* source, RE
       Settle(src);
       dst.shows = &src;
       src.shownBy = &dst;
+      dst.content = ++State().contents;
+      TrackOrigins(src);
       return PresentPrimary(dst);
     }
     const bool sameSize =
@@ -168,6 +178,9 @@ HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7*, DWORD) {
   uint8_t* first = chain[0]->pixels;
   for (size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->pixels = chain[i + 1]->pixels;
   chain.back()->pixels = first;
+  for (Impl* s : chain) TrackOrigins(*s);
+  for (size_t i = 0; i + 1 < chain.size(); ++i) std::swap(chain[i]->origins, chain[i + 1]->origins);
+  for (Impl* s : chain) s->content = ++State().contents;
   return PresentPrimary(front);
 }
 
@@ -256,6 +269,7 @@ HRESULT IDirectDrawSurface7::GetDC(HDC* dc) {
   context->format = impl_->format;
   impl_->dc = context;
   ++impl_->locks;
+  Rewritten(*impl_, WholeRect(*impl_));
   *dc = context;
   return DD_OK;
 }
@@ -265,6 +279,7 @@ HRESULT IDirectDrawSurface7::ReleaseDC(HDC dc) {
   delete impl_->dc;
   impl_->dc = nullptr;
   --impl_->locks;
+  Rewritten(*impl_, WholeRect(*impl_));
   if (impl_->primary) return PresentPrimary(*impl_);
   return DD_OK;
 }

@@ -95,9 +95,10 @@ void FakeBackend::PollEvents(std::vector<NativeEvent>& out) {
   }
 }
 
-bool FakeBackend::PresentPicture(int id, const PictureView&) {
+bool FakeBackend::PresentPicture(int id, const PictureView& picture) {
   if (failPresent || !windows.count(id)) return false;
   ++windows[id].presents;
+  windows[id].lastNamedChanges = picture.changed != nullptr;
   return true;
 }
 

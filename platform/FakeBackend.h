@@ -24,6 +24,7 @@ class FakeBackend : public Backend {
     bool minimized = false;
     bool raised = false;
     int presents = 0;
+    bool lastNamedChanges = false;  // the last picture said where it changed
     int iconWidth = 0;  // the icon it was created with; 0: the system's
     int iconHeight = 0;
   };

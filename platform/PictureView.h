@@ -12,12 +12,22 @@ enum class PictureFormat {
   Rgb555,    // bit 15 is not shown
 };
 
+// Pixels [first, end) of one row of a picture.
+struct PictureRowSpan {
+  int first = 0;
+  int end = 0;
+};
+
 struct PictureView {
   const void* pixels = nullptr;
   int width = 0;
   int height = 0;
   int pitchBytes = 0;
   PictureFormat format = PictureFormat::Xrgb8888;
+  // Where this picture may differ from the one presented to the same window
+  // just before it (one span a row; outside them every pixel is the same),
+  // or null: anywhere.
+  const PictureRowSpan* changed = nullptr;
 };
 
 // Bytes per pixel of a picture format.

@@ -3,8 +3,8 @@
 // the presented picture's size and pixel format, or, where a renderer would
 // draw in software anyway (decided before one is made, RendererProbe.h), no
 // renderer: the picture is copied straight into the window's surface, with
-// no clearing of the whole window every frame; unscaled, only the rows that
-// differ from the last picture are written and updated. The picture is drawn
+// no clearing of the whole window every frame; unscaled, only the parts of
+// rows that differ from the last picture are written and updated. The picture is drawn
 // scaled by the largest whole factor that fits the window, centred on black, or,
 // when even factor 1 does not fit, scaled down with its aspect kept. Mouse
 // positions are mapped back through the same rectangle into client
@@ -541,7 +541,7 @@ class SdlBackend : public Backend {
 
   // Copies the picture into the window's surface at its rectangle (scaled
   // when the rectangle is larger) and updates that rectangle, unscaled only
-  // the rows that differ from the last picture; the whole surface is cleared
+  // where it differs from the last picture; the whole surface is cleared
   // to black and updated when it is new, resized or exposed, or the picture
   // changes its size or format.
   bool PresentToSurface(SdlWindow& w, const PictureView& picture, Uint32 format) {
@@ -574,33 +574,51 @@ class SdlBackend : public Backend {
     const size_t rowBytes = static_cast<size_t>(width) * bytes;
     const Uint32 screenFormat = screen->format->format;
     const bool convert = format != SDL_PIXELFORMAT_RGB888 && screenFormat == SDL_PIXELFORMAT_RGB888;
-    // Unscaled into a surface that holds the last picture: only the rows
-    // that differ from it are written (the surface's memory is shared with
-    // the X server, and writing it costs more than comparing our own copy).
+    // Unscaled into a surface that holds the last picture: only the parts of
+    // rows that differ from it are written (the surface's memory is shared
+    // with the X server, and writing it costs more than comparing our own
+    // copy), and only where the picture says it may differ from the last.
     if (!scaled && (convert || format == screenFormat) && !SDL_MUSTLOCK(screen)) {
-      if (whole || w.last.size() != rowBytes * static_cast<size_t>(height)) {
+      const bool fresh = whole || w.last.size() != rowBytes * static_cast<size_t>(height);
+      if (fresh) {
         w.last.assign(rowBytes * static_cast<size_t>(height), 0);
         w.last.shrink_to_fit();
       }
-      int firstRow = height, endRow = 0;
+      const PictureRowSpan* spans = fresh ? nullptr : picture.changed;
+      int firstRow = height, endRow = 0, firstX = width, endX = 0;
       for (int y = 0; y < height; ++y) {
+        int x0 = 0, x1 = width;
+        if (spans != nullptr) {
+          x0 = std::max(0, spans[y].first);
+          x1 = std::min(width, spans[y].end);
+          if (x0 >= x1) continue;
+        }
+        const size_t from = static_cast<size_t>(x0) * bytes, count = static_cast<size_t>(x1 - x0) * bytes;
         const auto* row = static_cast<const uint8_t*>(picture.pixels) +
-                          static_cast<ptrdiff_t>(y) * picture.pitchBytes;
-        uint8_t* kept = w.last.data() + rowBytes * static_cast<size_t>(y);
-        if (!whole && std::memcmp(kept, row, rowBytes) == 0) continue;
-        std::memcpy(kept, row, rowBytes);
+                          static_cast<ptrdiff_t>(y) * picture.pitchBytes + from;
+        uint8_t* kept = w.last.data() + rowBytes * static_cast<size_t>(y) + from;
+        if (!fresh && std::memcmp(kept, row, count) == 0) continue;
+        std::memcpy(kept, row, count);
         uint8_t* out = static_cast<uint8_t*>(screen->pixels) +
                        static_cast<ptrdiff_t>(target.y + y) * screen->pitch +
-                       static_cast<ptrdiff_t>(target.x) * SDL_BYTESPERPIXEL(screenFormat);
-        if (!convert) std::memcpy(out, row, rowBytes);
-        else Row16To32(format, reinterpret_cast<const uint16_t*>(row), reinterpret_cast<uint32_t*>(out), width);
+                       static_cast<ptrdiff_t>(target.x + x0) * SDL_BYTESPERPIXEL(screenFormat);
+        if (!convert) std::memcpy(out, row, count);
+        else Row16To32(format, reinterpret_cast<const uint16_t*>(row), reinterpret_cast<uint32_t*>(out), x1 - x0);
         firstRow = std::min(firstRow, y);
         endRow = y + 1;
+        firstX = std::min(firstX, x0);
+        endX = std::max(endX, x1);
       }
-      if (whole) return SDL_UpdateWindowSurface(w.window) == 0;
-      if (firstRow >= endRow) return true;  // the window shows this picture already
-      SDL_Rect changed{target.x, target.y + firstRow, target.w, endRow - firstRow};
-      return SDL_UpdateWindowSurfaceRects(w.window, &changed, 1) == 0;
+      // A picture that did not reach the X server leaves the kept copy ahead
+      // of the window: the next present writes the whole picture.
+      bool sent = true;
+      if (whole) sent = SDL_UpdateWindowSurface(w.window) == 0;
+      else if (firstRow < endRow) {  // else the window shows this picture already
+        SDL_Rect changed{target.x + firstX, target.y + firstRow, endX - firstX, endRow - firstRow};
+        sent = SDL_UpdateWindowSurfaceRects(w.window, &changed, 1) == 0;
+      }
+      if (!sent) w.clear = true;
+      return sent;
     }
     w.last.clear();
     SDL_Surface* from = w.picture;

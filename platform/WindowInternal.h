@@ -33,6 +33,7 @@ struct WindowRec {
   int nativeId = 0;
   bool visible = false;
   bool minimized = false;
+  bool missedPicture = false;  // a picture presented while minimized never reached the backend
   bool destroying = false;
   bool paintPending = false;
   bool remote = false;      // stands for another instance's window

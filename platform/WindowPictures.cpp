@@ -78,8 +78,16 @@ bool PresentPicture(HWND window, const PictureView& picture) {
     st.kept.pitchBytes = rowBytes;
     st.keptConverted = false;
   }
-  if (w->minimized) return true;
-  return GetBackend().PresentPicture(w->nativeId, picture);
+  if (w->minimized) {
+    w->missedPicture = true;
+    return true;
+  }
+  if (!w->missedPicture) return GetBackend().PresentPicture(w->nativeId, picture);
+  // The backend's last picture is older than the one `changed` is told against.
+  w->missedPicture = false;
+  PictureView whole = picture;
+  whole.changed = nullptr;
+  return GetBackend().PresentPicture(w->nativeId, whole);
 }
 
 bool PresentPicture(HWND window, const uint32_t* pixels, int width, int height, int pitch) {

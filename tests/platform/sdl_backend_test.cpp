@@ -136,4 +136,50 @@ TEST(SdlBackendTest, PicturesReachTheWindowSurfaceInTheirRectangle) {
   }
 }
 
+// A picture that names where it differs from the last one is compared and
+// written only there: a pixel changed outside the named spans stays as the
+// window showed it until a picture names no spans.
+TEST(SdlBackendTest, OnlyTheNamedSpansOfAPictureAreLookedAt) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  std::unique_ptr<Backend> backend = CreateSdlBackend();
+  for (const PictureFormat format : {PictureFormat::Xrgb8888, PictureFormat::Rgb565}) {
+    SCOPED_TRACE(format == PictureFormat::Xrgb8888 ? "XRGB8888" : "RGB565");
+    NativeWindowSpec spec;
+    spec.title = "sdl test";
+    spec.width = 640;
+    spec.height = 480;
+    const int id = backend->CreateNativeWindow(spec);
+    ASSERT_GT(id, 0);
+    const int bytes = PictureBytesPerPixel(format), pitch = 640 * bytes;
+    std::vector<uint8_t> pixels(static_cast<size_t>(pitch) * 480, 0x40);
+    PictureView view;
+    view.pixels = pixels.data();
+    view.width = 640;
+    view.height = 480;
+    view.pitchBytes = pitch;
+    view.format = format;
+    ASSERT_TRUE(backend->PresentPicture(id, view));
+    SDL_Surface* screen = SDL_GetWindowSurface(SDL_GetWindowFromID(static_cast<Uint32>(id)));
+    ASSERT_NE(screen, nullptr);
+    const int left = (screen->w - 640) / 2, top = (screen->h - 480) / 2;
+    const uint32_t before = At(screen, left + 300, top + 10);
+    // Pixel (300, 10) lies in the named span of row 10, pixel (300, 20) in no
+    // span.
+    std::memset(&pixels[static_cast<size_t>(10) * pitch + 300 * bytes], 0xC3, static_cast<size_t>(bytes));
+    std::memset(&pixels[static_cast<size_t>(20) * pitch + 300 * bytes], 0xC3, static_cast<size_t>(bytes));
+    std::vector<PictureRowSpan> changed(480);
+    changed[10] = PictureRowSpan{290, 310};
+    view.changed = changed.data();
+    ASSERT_TRUE(backend->PresentPicture(id, view));
+    uint32_t shown = 0;
+    std::memcpy(&shown, &pixels[static_cast<size_t>(10) * pitch + 300 * bytes], static_cast<size_t>(bytes));
+    EXPECT_EQ(At(screen, left + 300, top + 10), PicturePixelToRgb(format, shown));
+    EXPECT_EQ(At(screen, left + 300, top + 20), before);
+    view.changed = nullptr;
+    ASSERT_TRUE(backend->PresentPicture(id, view));
+    EXPECT_EQ(At(screen, left + 300, top + 20), PicturePixelToRgb(format, shown));
+    backend->DestroyNativeWindow(id);
+  }
+}
+
 }  // namespace

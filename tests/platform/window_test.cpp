@@ -345,6 +345,35 @@ TEST_F(WindowTest, PresentKeepsThePictureAndCaptureWritesAPng) {
   EXPECT_FALSE(PresentPicture(nullptr, pixels.data(), 640, 480, 640));
 }
 
+// Pictures presented while the window is minimized do not reach it: the
+// first picture after it is restored is looked at whole, whatever it says of
+// where it changed.
+TEST_F(WindowTest, TheFirstPictureAfterAMinimizedSpellIsTakenWhole) {
+  HWND window = Create();
+  ShowWindow(window, SW_SHOW);
+  std::vector<uint32_t> pixels(640 * 480, 0x00112233);
+  std::vector<PictureRowSpan> changed(480);
+  PictureView view;
+  view.pixels = pixels.data();
+  view.width = 640;
+  view.height = 480;
+  view.pitchBytes = 640 * 4;
+  view.changed = changed.data();
+  FakeBackend::Window& native = fake->windows[fake->LastWindow()];
+  ASSERT_TRUE(PresentPicture(window, view));
+  EXPECT_TRUE(native.lastNamedChanges);
+  ShowWindow(window, SW_MINIMIZE);
+  const int presents = native.presents;
+  ASSERT_TRUE(PresentPicture(window, view));
+  EXPECT_EQ(native.presents, presents);
+  ShowWindow(window, SW_RESTORE);
+  ASSERT_TRUE(PresentPicture(window, view));
+  EXPECT_EQ(native.presents, presents + 1);
+  EXPECT_FALSE(native.lastNamedChanges);
+  ASSERT_TRUE(PresentPicture(window, view));
+  EXPECT_TRUE(native.lastNamedChanges);
+}
+
 TEST_F(WindowTest, TheLockAllowsOneHolderAndRaisesIt) {
   char dir[] = "/tmp/tilvaran-lock-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);

@@ -1,0 +1,112 @@
+// The origins of a display surface's pixels (DirectDrawOrigins.h).
+#include "platform/DirectDrawOrigins.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+namespace ddraw_detail {
+
+PixelOrigins::PixelOrigins(LONG width, LONG height)
+    : width_(width),
+      height_(std::max<LONG>(height, 0)),
+      spans_(static_cast<size_t>(height_) * kSpansPerRow),
+      counts_(static_cast<size_t>(height_)) {
+  ForgetAll();
+}
+
+void PixelOrigins::ForgetAll() {
+  for (LONG y = 0; y < height_; ++y) {
+    Row(y)[0] = Span{0, 0, 0, 0, static_cast<int16_t>(width_)};
+    counts_[static_cast<size_t>(y)] = 1;
+  }
+}
+
+void PixelOrigins::Forget(const RECT& r) {
+  if (r.left >= r.right) return;
+  for (LONG y = r.top; y < r.bottom; ++y) Set(y, r.left, r.right, Origin{});
+}
+
+void PixelOrigins::Set(LONG y, LONG left, LONG right, const Origin& o) {
+  // The row is rebuilt in `out`: what lies left of [left, right), the new
+  // span, what lies right of it. Neighbours of one origin become one span.
+  Span out[kSpansPerRow];
+  int n = 0;
+  auto push = [&](const Span& s) {
+    if (n > 0 && out[n - 1].right == s.left && out[n - 1].SameOrigin(s)) {
+      out[n - 1].right = s.right;
+    } else if (n == kSpansPerRow) {
+      // Past the last span a row holds, the rest of the row is of unknown
+      // origin.
+      out[n - 1].right = s.right;
+      out[n - 1].content = 0;
+    } else {
+      out[n++] = s;
+    }
+  };
+  const Span placedSpan{o.content, o.dx, o.dy, static_cast<int16_t>(left), static_cast<int16_t>(right)};
+  const Span* row = Row(y);
+  bool placed = false;
+  for (int i = 0, count = counts_[static_cast<size_t>(y)]; i < count; ++i) {
+    Span s = row[i];
+    if (s.right <= left) {
+      push(s);
+      continue;
+    }
+    if (s.left < left) {
+      Span part = s;
+      part.right = static_cast<int16_t>(left);
+      push(part);
+    }
+    if (!placed) {
+      push(placedSpan);
+      placed = true;
+    }
+    if (s.right > right) {
+      if (s.left < right) s.left = static_cast<int16_t>(right);
+      push(s);
+    }
+  }
+  if (!placed) push(placedSpan);
+  std::copy(out, out + n, Row(y));
+  counts_[static_cast<size_t>(y)] = static_cast<uint8_t>(n);
+}
+
+void PixelOrigins::TakeDifferences(PixelOrigins& last, std::vector<PictureRowSpan>& out) const {
+  out.resize(static_cast<size_t>(height_));
+  for (LONG y = 0; y < height_; ++y) {
+    const size_t at = static_cast<size_t>(y);
+    const Span* now = Row(y);
+    Span* then = last.Row(y);
+    const int nowCount = counts_[at];
+    const int thenCount = last.counts_[at];
+    LONG first = width_, end = 0;
+    if (nowCount == thenCount && std::memcmp(now, then, sizeof(Span) * static_cast<size_t>(nowCount)) == 0) {
+      // The same spans: only those of unknown origin differ.
+      for (int i = 0; i < nowCount; ++i) {
+        if (now[i].content != 0) continue;
+        first = std::min<LONG>(first, now[i].left);
+        end = now[i].right;
+      }
+    } else {
+      int i = 0, j = 0;
+      LONG x = 0;
+      while (x < width_ && i < nowCount && j < thenCount) {
+        const LONG next = std::min(now[i].right, then[j].right);
+        if (now[i].content == 0 || !now[i].SameOrigin(then[j])) {
+          first = std::min(first, x);
+          end = next;
+        }
+        x = next;
+        if (now[i].right == next) ++i;
+        if (then[j].right == next) ++j;
+      }
+      std::copy(now, now + nowCount, then);
+      last.counts_[at] = static_cast<uint8_t>(nowCount);
+    }
+    out[at] = first < end ? PictureRowSpan{first, end} : PictureRowSpan{};
+  }
+}
+
+}  // namespace ddraw_detail
+}  // namespace platform
