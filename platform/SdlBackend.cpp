@@ -271,9 +271,10 @@ struct SdlWindow {
   SDL_Surface* picture = nullptr;
   SDL_Surface* converted = nullptr;  // a 16-bit picture as XRGB8888, when it is scaled
   bool clear = true;
-  // The last picture put into the window's surface unscaled, rows back to
-  // back: rows equal to it are not written into the surface again.
-  std::vector<uint8_t> last;
+  // The window's surface holds the last picture, put there unscaled: parts
+  // of rows equal to it are not written again. `row`: one row converted.
+  bool holdsLast = false;
+  std::vector<uint32_t> row;
   void* screenPixels = nullptr;  // the window surface's memory at the last present
   SDL_Rect dest{0, 0, 0, 0};  // where the picture was drawn, window coordinates
   int clientWidth = 0;
@@ -551,7 +552,7 @@ class SdlBackend : public Backend {
     if (!w.picture || w.picture->w != width || w.picture->h != height ||
         w.picture->format->format != format || w.picture->pitch != picture.pitchBytes) {
       if (w.picture) SDL_FreeSurface(w.picture);
-      w.clear = true;  // the kept copy of the last picture is of another format or size
+      w.clear = true;  // the window's surface holds a picture of another format or size
       w.picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<void*>(picture.pixels), width, height,
                                                      SDL_BITSPERPIXEL(format), picture.pitchBytes,
                                                      format);
@@ -571,20 +572,18 @@ class SdlBackend : public Backend {
     }
     const bool scaled = target.w != width || target.h != height;
     const int bytes = SDL_BYTESPERPIXEL(format);
-    const size_t rowBytes = static_cast<size_t>(width) * bytes;
     const Uint32 screenFormat = screen->format->format;
     const bool convert = format != SDL_PIXELFORMAT_RGB888 && screenFormat == SDL_PIXELFORMAT_RGB888;
     // Unscaled into a surface that holds the last picture: only the parts of
-    // rows that differ from it are written (the surface's memory is shared
-    // with the X server, and writing it costs more than comparing our own
-    // copy), and only where the picture says it may differ from the last.
+    // rows that differ from what it shows are written and updated (the
+    // surface is memory the X server copies from, and every updated rectangle
+    // costs it that copy), and only where the picture says it may differ from
+    // the last.
     if (!scaled && (convert || format == screenFormat) && !SDL_MUSTLOCK(screen)) {
-      const bool fresh = whole || w.last.size() != rowBytes * static_cast<size_t>(height);
-      if (fresh) {
-        w.last.assign(rowBytes * static_cast<size_t>(height), 0);
-        w.last.shrink_to_fit();
-      }
+      const bool fresh = whole || !w.holdsLast;
       const PictureRowSpan* spans = fresh ? nullptr : picture.changed;
+      const int screenBytes = SDL_BYTESPERPIXEL(screenFormat);
+      if (convert) w.row.resize(static_cast<size_t>(width));
       int firstRow = height, endRow = 0, firstX = width, endX = 0;
       for (int y = 0; y < height; ++y) {
         int x0 = 0, x1 = width;
@@ -593,24 +592,25 @@ class SdlBackend : public Backend {
           x1 = std::min(width, spans[y].end);
           if (x0 >= x1) continue;
         }
-        const size_t from = static_cast<size_t>(x0) * bytes, count = static_cast<size_t>(x1 - x0) * bytes;
         const auto* row = static_cast<const uint8_t*>(picture.pixels) +
-                          static_cast<ptrdiff_t>(y) * picture.pitchBytes + from;
-        uint8_t* kept = w.last.data() + rowBytes * static_cast<size_t>(y) + from;
-        if (!fresh && std::memcmp(kept, row, count) == 0) continue;
-        std::memcpy(kept, row, count);
+                          static_cast<ptrdiff_t>(y) * picture.pitchBytes + static_cast<ptrdiff_t>(x0) * bytes;
+        if (convert) {
+          Row16To32(format, reinterpret_cast<const uint16_t*>(row), w.row.data(), x1 - x0);
+          row = reinterpret_cast<const uint8_t*>(w.row.data());
+        }
+        const size_t count = static_cast<size_t>(x1 - x0) * screenBytes;
         uint8_t* out = static_cast<uint8_t*>(screen->pixels) +
                        static_cast<ptrdiff_t>(target.y + y) * screen->pitch +
-                       static_cast<ptrdiff_t>(target.x + x0) * SDL_BYTESPERPIXEL(screenFormat);
-        if (!convert) std::memcpy(out, row, count);
-        else Row16To32(format, reinterpret_cast<const uint16_t*>(row), reinterpret_cast<uint32_t*>(out), x1 - x0);
+                       static_cast<ptrdiff_t>(target.x + x0) * screenBytes;
+        if (!fresh && std::memcmp(out, row, count) == 0) continue;
+        std::memcpy(out, row, count);
         firstRow = std::min(firstRow, y);
         endRow = y + 1;
         firstX = std::min(firstX, x0);
         endX = std::max(endX, x1);
       }
-      // A picture that did not reach the X server leaves the kept copy ahead
-      // of the window: the next present writes the whole picture.
+      // A picture that did not reach the X server leaves the surface ahead of
+      // the window: the next present writes the whole picture.
       bool sent = true;
       if (whole) sent = SDL_UpdateWindowSurface(w.window) == 0;
       else if (firstRow < endRow) {  // else the window shows this picture already
@@ -618,9 +618,10 @@ class SdlBackend : public Backend {
         sent = SDL_UpdateWindowSurfaceRects(w.window, &changed, 1) == 0;
       }
       if (!sent) w.clear = true;
+      w.holdsLast = sent;
       return sent;
     }
-    w.last.clear();
+    w.holdsLast = false;
     SDL_Surface* from = w.picture;
     // 16-bit pictures on a 32-bit screen, scaled: converted first, every
     // channel's high bits repeated into its low ones, as the picture's own
