@@ -6,7 +6,9 @@
 // picture and does nothing with it: the cost on our side. "redrawn" copies a
 // whole 640 x 480 background into the back buffer before each present, as
 // the game's frames begin (that write takes the primary's memory in place of
-// a copy). "sdl" runs on the SDL backend with SDL's dummy video driver: the
+// a copy); one pixel of the background changes before each copy, so that
+// the copy writes every pixel (a copy onto pixels that hold what it copies
+// already writes none). "sdl" runs on the SDL backend with SDL's dummy video driver: the
 // same plus SDL's copy into the window's surface. Presented pictures are not
 // kept (as in the program).
 //
@@ -58,8 +60,14 @@ void Present(benchmark::State& state, ddraw::Format format, bool sdl, bool redra
       IDirectDrawSurface7* background = nullptr;
       if (redrawn && display.GetDirectDraw()->CreateSurface(&request, &background, nullptr) != DD_OK)
         state.SkipWithError("no background surface");
+      DDBLTFX fx;
+      RECT pixel{0, 0, 1, 1};
       for (auto _ : state) {
-        if (background != nullptr) back->GetDirectDrawSurface()->BltFast(0, 0, background, nullptr, 0);
+        if (background != nullptr) {
+          fx.dwFillColor = ~fx.dwFillColor;
+          background->Blt(&pixel, nullptr, nullptr, DDBLT_COLORFILL, &fx);
+          back->GetDirectDrawSurface()->BltFast(0, 0, background, nullptr, 0);
+        }
         if (display.Present() != 0) {
           state.SkipWithError("present failed");
           break;

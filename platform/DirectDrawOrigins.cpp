@@ -2,7 +2,6 @@
 #include "platform/DirectDrawOrigins.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace platform {
 namespace ddraw_detail {
@@ -28,6 +27,11 @@ void PixelOrigins::Forget(const RECT& r) {
 }
 
 void PixelOrigins::Set(LONG y, LONG left, LONG right, const Origin& o) {
+  if (left == 0 && right == width_) {
+    Row(y)[0] = Span{o.content, o.dx, o.dy, 0, static_cast<int16_t>(width_)};
+    counts_[static_cast<size_t>(y)] = 1;
+    return;
+  }
   // The row is rebuilt in `out`: what lies left of [left, right), the new
   // span, what lies right of it. Neighbours of one origin become one span.
   Span out[kSpansPerRow];
@@ -81,7 +85,10 @@ void PixelOrigins::TakeDifferences(PixelOrigins& last, std::vector<PictureRowSpa
     const int nowCount = counts_[at];
     const int thenCount = last.counts_[at];
     LONG first = width_, end = 0;
-    if (nowCount == thenCount && std::memcmp(now, then, sizeof(Span) * static_cast<size_t>(nowCount)) == 0) {
+    bool same = nowCount == thenCount;
+    for (int i = 0; same && i < nowCount; ++i)
+      same = now[i].left == then[i].left && now[i].right == then[i].right && now[i].SameOrigin(then[i]);
+    if (same) {
       // The same spans: only those of unknown origin differ.
       for (int i = 0; i < nowCount; ++i) {
         if (now[i].content != 0) continue;

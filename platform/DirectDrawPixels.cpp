@@ -169,14 +169,35 @@ void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface
   if (dst.origins != nullptr && sameSize && !keyed && &dst != &src && dx >= INT16_MIN &&
       dx <= INT16_MAX && dy >= INT16_MIN && dy <= INT16_MAX) {
     const Origin origin{src.content, static_cast<int16_t>(dx), static_cast<int16_t>(dy)};
+    // Whole rows that lie back to back in both surfaces are copied together.
+    const size_t row = static_cast<size_t>(dw) * bytes;
+    const bool backToBack = row == static_cast<size_t>(dst.pitch) && dst.pitch == src.pitch;
+    LONG wholeFrom = 0, wholeRows = 0;
+    auto copyWhole = [&] {
+      if (wholeRows == 0) return;
+      std::memcpy(PixelAt(dst, dr.left, wholeFrom), PixelAt(src, sr.left, wholeFrom + dy),
+                  row * static_cast<size_t>(wholeRows));
+      wholeRows = 0;
+    };
     bool wrote = false;
+    uint8_t* to = PixelAt(dst, 0, dr.top) - dst.pitch;
+    const uint8_t* from = PixelAt(src, dx, sr.top) - src.pitch;
     for (LONG y = dr.top; y < dr.bottom; ++y) {
+      to += dst.pitch;
+      from += src.pitch;
       wrote |= dst.origins->Copy(y, dr.left, dr.right, origin, [&](LONG a, LONG b) {
-        std::memcpy(PixelAt(dst, a, y), PixelAt(src, a + dx, y + dy),
-                    static_cast<size_t>(b - a) * bytes);
         d.copiedPixels += b - a;
+        if (backToBack && a == dr.left && b == dr.right) {
+          if (wholeRows == 0) wholeFrom = y;
+          ++wholeRows;
+          return;
+        }
+        std::memcpy(to + static_cast<std::ptrdiff_t>(a) * bytes, from + static_cast<std::ptrdiff_t>(a) * bytes,
+                    static_cast<size_t>(b - a) * bytes);
       });
+      if (wholeRows > 0 && wholeFrom + wholeRows != y + 1) copyWhole();
     }
+    copyWhole();
     if (wrote) dst.content = ++d.contents;
     return;
   }

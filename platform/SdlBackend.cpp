@@ -272,9 +272,11 @@ struct SdlWindow {
   SDL_Surface* converted = nullptr;  // a 16-bit picture as XRGB8888, when it is scaled
   bool clear = true;
   // The window's surface holds the last picture, put there unscaled: parts
-  // of rows equal to it are not written again. `row`: one row converted.
+  // of rows equal to it are not written again. A 16-bit picture converted
+  // into a 32-bit surface is compared with `last`, a copy of it as it came,
+  // so that only the parts that differ are converted.
   bool holdsLast = false;
-  std::vector<uint32_t> row;
+  std::vector<uint8_t> last;
   void* screenPixels = nullptr;  // the window surface's memory at the last present
   SDL_Rect dest{0, 0, 0, 0};  // where the picture was drawn, window coordinates
   int clientWidth = 0;
@@ -580,10 +582,16 @@ class SdlBackend : public Backend {
     // costs it that copy), and only where the picture says it may differ from
     // the last.
     if (!scaled && (convert || format == screenFormat) && !SDL_MUSTLOCK(screen)) {
+      const size_t rowBytes = static_cast<size_t>(width) * bytes;
+      if (!convert) w.last = std::vector<uint8_t>();
+      else if (w.last.size() != rowBytes * static_cast<size_t>(height)) w.holdsLast = false;
       const bool fresh = whole || !w.holdsLast;
+      if (convert && fresh) {
+        w.last.assign(rowBytes * static_cast<size_t>(height), 0);
+        w.last.shrink_to_fit();
+      }
       const PictureRowSpan* spans = fresh ? nullptr : picture.changed;
       const int screenBytes = SDL_BYTESPERPIXEL(screenFormat);
-      if (convert) w.row.resize(static_cast<size_t>(width));
       int firstRow = height, endRow = 0, firstX = width, endX = 0;
       for (int y = 0; y < height; ++y) {
         int x0 = 0, x1 = width;
@@ -592,18 +600,21 @@ class SdlBackend : public Backend {
           x1 = std::min(width, spans[y].end);
           if (x0 >= x1) continue;
         }
+        const size_t from = static_cast<size_t>(x0) * bytes, count = static_cast<size_t>(x1 - x0) * bytes;
         const auto* row = static_cast<const uint8_t*>(picture.pixels) +
-                          static_cast<ptrdiff_t>(y) * picture.pitchBytes + static_cast<ptrdiff_t>(x0) * bytes;
-        if (convert) {
-          Row16To32(format, reinterpret_cast<const uint16_t*>(row), w.row.data(), x1 - x0);
-          row = reinterpret_cast<const uint8_t*>(w.row.data());
-        }
-        const size_t count = static_cast<size_t>(x1 - x0) * screenBytes;
+                          static_cast<ptrdiff_t>(y) * picture.pitchBytes + from;
         uint8_t* out = static_cast<uint8_t*>(screen->pixels) +
                        static_cast<ptrdiff_t>(target.y + y) * screen->pitch +
                        static_cast<ptrdiff_t>(target.x + x0) * screenBytes;
-        if (!fresh && std::memcmp(out, row, count) == 0) continue;
-        std::memcpy(out, row, count);
+        if (convert) {
+          uint8_t* kept = w.last.data() + rowBytes * static_cast<size_t>(y) + from;
+          if (!fresh && std::memcmp(kept, row, count) == 0) continue;
+          std::memcpy(kept, row, count);
+          Row16To32(format, reinterpret_cast<const uint16_t*>(row), reinterpret_cast<uint32_t*>(out), x1 - x0);
+        } else {
+          if (!fresh && std::memcmp(out, row, count) == 0) continue;
+          std::memcpy(out, row, count);
+        }
         firstRow = std::min(firstRow, y);
         endRow = y + 1;
         firstX = std::min(firstX, x0);
@@ -622,6 +633,7 @@ class SdlBackend : public Backend {
       return sent;
     }
     w.holdsLast = false;
+    w.last = std::vector<uint8_t>();
     SDL_Surface* from = w.picture;
     // 16-bit pictures on a 32-bit screen, scaled: converted first, every
     // channel's high bits repeated into its low ones, as the picture's own
