@@ -1,12 +1,14 @@
 // Internals shared by the files of the software display layer
 // (DirectDraw.cpp, DirectDrawControl.cpp, DirectDrawPixels.cpp,
-// DirectDrawSurface.cpp): the state behind each interface, the simulated
+// DirectDrawSurface.cpp; the origins of presented pixels in
+// DirectDrawOrigins.cpp): the state behind each interface, the simulated
 // device and the pixel helpers. Private to platform/: include it from no
 // other folder.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/DirectDraw.h"
@@ -111,6 +113,8 @@ struct Device {
   int deferredCopies = 0;
   int64_t copiedPixels = 0;
   uint64_t contents = 0;  // the last content number given; never reset
+  // The primary that handed each window its last picture.
+  std::vector<std::pair<HWND, IDirectDrawSurface7::Impl*>> lastPresenters;
   std::vector<uint32_t> picture;
 };
 

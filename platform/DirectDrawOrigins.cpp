@@ -42,8 +42,7 @@ void PixelOrigins::Set(LONG y, LONG left, LONG right, const Origin& o) {
     } else if (n == kSpansPerRow) {
       // Past the last span a row holds, the rest of the row is of unknown
       // origin.
-      out[n - 1].right = s.right;
-      out[n - 1].content = 0;
+      out[n - 1] = Span{0, 0, 0, out[n - 1].left, s.right};
     } else {
       out[n++] = s;
     }

@@ -139,9 +139,14 @@ HRESULT PresentPrimary(IDirectDrawSurface7::Impl& s) {
   const bool known = shown.origins != nullptr && shown.locks == 0 &&
                      shown.origins->Width() == static_cast<LONG>(s.width) &&
                      shown.origins->Height() == static_cast<LONG>(s.height);
+  auto last = std::find_if(d.lastPresenters.begin(), d.lastPresenters.end(),
+                           [window](const auto& p) { return p.first == window; });
+  if (last == d.lastPresenters.end()) last = d.lastPresenters.insert(last, {window, nullptr});
+  const bool lastWasOurs = last->second == &s;
+  last->second = &s;
   if (!known) {
     s.presented.reset();
-  } else if (s.presented != nullptr && s.presentedTo == window) {
+  } else if (s.presented != nullptr && s.presentedTo == window && lastWasOurs) {
     shown.origins->TakeDifferences(*s.presented, s.changed);
     view.changed = s.changed.data();
   } else {

@@ -48,6 +48,8 @@ IDirectDrawSurface7::~IDirectDrawSurface7() {
     s->attached->Release();
   }
   if (s->ownerImpl != nullptr && s->ownerImpl->primary == s) s->ownerImpl->primary = nullptr;
+  for (auto& presenter : d.lastPresenters)
+    if (presenter.second == s) presenter.second = nullptr;
   d.videoUsed -= s->videoBytes;
   std::free(s->pixels);
   IDirectDraw7* owner = s->owner;

@@ -4,11 +4,11 @@
 // draw in software anyway (decided before one is made, RendererProbe.h), no
 // renderer: the picture is copied straight into the window's surface, with
 // no clearing of the whole window every frame; unscaled, only the parts of
-// rows that differ from the last picture are written and updated. The picture is drawn
-// scaled by the largest whole factor that fits the window, centred on black, or,
-// when even factor 1 does not fit, scaled down with its aspect kept. Mouse
-// positions are mapped back through the same rectangle into client
-// coordinates.
+// rows that differ from the last picture are written and updated. The
+// picture is drawn scaled by the largest whole factor that fits the window,
+// centred on black, or, when even factor 1 does not fit, scaled down with
+// its aspect kept. Mouse positions are mapped back through the same
+// rectangle into client coordinates.
 #include "platform/SdlBackend.h"
 
 #include <SDL.h>
