@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/display/DisplayWindow.h"
+#include "engine/display/Surface.h"
 #include "platform/DirectDrawDevice.h"
 #include "platform/FakeBackend.h"
 #include "platform/Window.h"
@@ -233,6 +234,41 @@ TEST_P(PresentedChangesTest, AFrameDrawnAgainCopiesAndPresentsOnlyWhatIsDrawnAne
   }
   DrawScene(plain, scene, false, 100, *this);
   EXPECT_TRUE(handed.back().pixels == Read(plain));
+}
+
+// Another primary presenting to the same window in between: the next
+// picture of the first is not told against its own last one, which the
+// window no longer shows.
+TEST_P(PresentedChangesTest, APictureAfterAnotherPrimarysIsLookedAtWhole) {
+  IDirectDrawSurface7* background = Make(kWidth, kHeight, 21);
+  for (int frame = 0; frame < 3; ++frame) {
+    ASSERT_EQ(back->Discard(), DD_OK);
+    ASSERT_EQ(back->BltFast(0, 0, background, nullptr, DDBLTFAST_WAIT), DD_OK);
+    ASSERT_EQ(display.Present(), DD_OK);
+  }
+  ASSERT_TRUE(handed.back().hasChanges);
+
+  IDirectDraw7* other = nullptr;
+  ASSERT_EQ(CreateDirectDraw7(&other), S_OK);
+  ASSERT_EQ(other->SetCooperativeLevel(display.GetHwnd(), DDSCL_NORMAL), DD_OK);
+  DDSURFACEDESC2 request;
+  request.dwSize = kDdSurfaceDescSize;
+  request.dwFlags = DDSD_CAPS;
+  request.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  IDirectDrawSurface7* otherPrimary = nullptr;
+  ASSERT_EQ(other->CreateSurface(&request, &otherPrimary, nullptr), DD_OK);
+  IDirectDrawSurface7* otherPicture = Make(kWidth, kHeight, 22);
+  ASSERT_EQ(otherPrimary->Blt(nullptr, otherPicture, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_FALSE(handed.back().hasChanges);
+
+  ASSERT_EQ(back->Discard(), DD_OK);
+  ASSERT_EQ(back->BltFast(0, 0, background, nullptr, DDBLTFAST_WAIT), DD_OK);
+  ASSERT_EQ(display.Present(), DD_OK);
+  EXPECT_FALSE(handed.back().hasChanges);
+  ASSERT_EQ(display.Present(), DD_OK);
+  EXPECT_TRUE(handed.back().hasChanges);
+  otherPrimary->Release();
+  other->Release();
 }
 
 // Random frames of plain, keyed, scaled and overlapping blits, fills, locks
