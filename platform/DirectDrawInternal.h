@@ -161,9 +161,10 @@ bool MayShowInPlace(const IDirectDrawSurface7::Impl& dst, const RECT& dr,
 
 void FillRectPixels(IDirectDrawSurface7::Impl& s, const RECT& r, uint32_t value);
 
-// Records a write into r of a surface's pixels by other means than a copy
-// (a lock, a device context): the surface takes a new content number, and
-// the pixels of r an unknown origin.
+// Records a write into r of a surface's pixels other than a plain copy (a
+// lock, a device context, a fill, a keyed, scaled or self-overlapping blit):
+// the surface takes a new content number, and the pixels of r an unknown
+// origin.
 void Rewritten(IDirectDrawSurface7::Impl& s, const RECT& r);
 
 // Starts keeping the origins of a surface's pixels (all unknown at first).

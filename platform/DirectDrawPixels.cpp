@@ -185,11 +185,11 @@ void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface
       wholeRows = 0;
     };
     bool wrote = false;
-    uint8_t* to = PixelAt(dst, 0, dr.top) - dst.pitch;
-    const uint8_t* from = PixelAt(src, dx, sr.top) - src.pitch;
+    uint8_t* const toTop = PixelAt(dst, dr.left, dr.top);
+    const uint8_t* const fromTop = PixelAt(src, sr.left, sr.top);
     for (LONG y = dr.top; y < dr.bottom; ++y) {
-      to += dst.pitch;
-      from += src.pitch;
+      uint8_t* const to = toTop + static_cast<std::ptrdiff_t>(y - dr.top) * dst.pitch;
+      const uint8_t* const from = fromTop + static_cast<std::ptrdiff_t>(y - dr.top) * src.pitch;
       wrote |= dst.origins->Copy(y, dr.left, dr.right, origin, [&](LONG a, LONG b) {
         d.copiedPixels += b - a;
         if (backToBack && a == dr.left && b == dr.right) {
@@ -197,8 +197,8 @@ void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface
           ++wholeRows;
           return;
         }
-        std::memcpy(to + static_cast<std::ptrdiff_t>(a) * bytes, from + static_cast<std::ptrdiff_t>(a) * bytes,
-                    static_cast<size_t>(b - a) * bytes);
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(a - dr.left) * bytes;
+        std::memcpy(to + at, from + at, static_cast<size_t>(b - a) * bytes);
       });
       if (wholeRows > 0 && wholeFrom + wholeRows != y + 1) copyWhole();
     }
