@@ -134,7 +134,7 @@ HRESULT IDirectDraw7::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** 
     s->format = format;
     s->pitch = static_cast<LONG>(pitch);
     s->pixels = static_cast<uint8_t*>(pixels);
-    s->content = ++d.contents;
+    Renumber(*s);
     if (video) {
       s->videoBytes = total;
       d.videoUsed += total;

@@ -161,6 +161,9 @@ bool MayShowInPlace(const IDirectDrawSurface7::Impl& dst, const RECT& dr,
 
 void FillRectPixels(IDirectDrawSurface7::Impl& s, const RECT& r, uint32_t value);
 
+// Gives the surface a new content number: its pixels have changed.
+void Renumber(IDirectDrawSurface7::Impl& s);
+
 // Records a write into r of a surface's pixels other than a plain copy (a
 // lock, a device context, a fill, a keyed, scaled or self-overlapping blit):
 // the surface takes a new content number, and the pixels of r an unknown

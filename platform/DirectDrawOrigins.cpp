@@ -37,7 +37,7 @@ void PixelOrigins::Set(LONG y, LONG left, LONG right, const Origin& o) {
   Span out[kSpansPerRow];
   int n = 0;
   auto push = [&](const Span& s) {
-    if (n > 0 && out[n - 1].right == s.left && out[n - 1].SameOrigin(s)) {
+    if (n > 0 && out[n - 1].right == s.left && out[n - 1].origin() == s.origin()) {
       out[n - 1].right = s.right;
     } else if (n == kSpansPerRow) {
       // Past the last span a row holds, the rest of the row is of unknown
@@ -86,7 +86,7 @@ void PixelOrigins::TakeDifferences(PixelOrigins& last, std::vector<PictureRowSpa
     LONG first = width_, end = 0;
     bool same = nowCount == thenCount;
     for (int i = 0; same && i < nowCount; ++i)
-      same = now[i].left == then[i].left && now[i].right == then[i].right && now[i].SameOrigin(then[i]);
+      same = now[i].left == then[i].left && now[i].right == then[i].right && now[i].origin() == then[i].origin();
     if (same) {
       // The same spans: only those of unknown origin differ.
       for (int i = 0; i < nowCount; ++i) {
@@ -99,7 +99,7 @@ void PixelOrigins::TakeDifferences(PixelOrigins& last, std::vector<PictureRowSpa
       LONG x = 0;
       while (x < width_ && i < nowCount && j < thenCount) {
         const LONG next = std::min(now[i].right, then[j].right);
-        if (now[i].content == 0 || !now[i].SameOrigin(then[j])) {
+        if (now[i].content == 0 || !(now[i].origin() == then[j].origin())) {
           first = std::min(first, x);
           end = next;
         }

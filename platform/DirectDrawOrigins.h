@@ -30,6 +30,7 @@ struct Origin {
   int16_t dx = 0;
   int16_t dy = 0;
   bool Known() const { return content != 0; }
+  bool operator==(const Origin& o) const { return content == o.content && dx == o.dx && dy == o.dy; }
 };
 
 // Positions and offsets are kept in 16 bits (no origins are kept for a
@@ -62,7 +63,7 @@ class PixelOrigins {
       const Span& s = row[i];
       if (s.right <= left) continue;
       if (s.left >= right) break;
-      if (o.Known() && s.Holds(o)) {
+      if (o.Known() && s.origin() == o) {
         if (runStart >= 0) {
           write(runStart, LONG{s.left});
           wrote = true;
@@ -96,8 +97,7 @@ class PixelOrigins {
     int16_t dy;
     int16_t left;
     int16_t right;
-    bool Holds(const Origin& o) const { return content == o.content && dx == o.dx && dy == o.dy; }
-    bool SameOrigin(const Span& s) const { return content == s.content && dx == s.dx && dy == s.dy; }
+    Origin origin() const { return Origin{content, dx, dy}; }
   };
   Span* Row(LONG y) { return &spans_[static_cast<size_t>(y) * kSpansPerRow]; }
   const Span* Row(LONG y) const { return &spans_[static_cast<size_t>(y) * kSpansPerRow]; }

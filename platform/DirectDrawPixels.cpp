@@ -203,7 +203,7 @@ void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface
       if (wholeRows > 0 && wholeFrom + wholeRows != y + 1) copyWhole();
     }
     copyWhole();
-    if (wrote) dst.content = ++d.contents;
+    if (wrote) Renumber(dst);
     return;
   }
   d.copiedPixels += int64_t{dw} * dh;
@@ -320,9 +320,8 @@ void SettleBeforeWrite(IDirectDrawSurface7::Impl& s, const RECT& r, bool replace
     TrackOrigins(*primary);
     TrackOrigins(s);
     std::swap(primary->origins, s.origins);
-    auto& d = State();
-    primary->content = ++d.contents;
-    s.content = ++d.contents;
+    Renumber(*primary);
+    Renumber(s);
     return;
   }
   Settle(s);
@@ -339,8 +338,10 @@ bool MayShowInPlace(const IDirectDrawSurface7::Impl& dst, const RECT& dr,
          a.dwRGBAlphaBitMask == b.dwRGBAlphaBitMask;
 }
 
+void Renumber(IDirectDrawSurface7::Impl& s) { s.content = ++State().contents; }
+
 void Rewritten(IDirectDrawSurface7::Impl& s, const RECT& r) {
-  s.content = ++State().contents;
+  Renumber(s);
   if (s.origins != nullptr) s.origins->Forget(r);
 }
 

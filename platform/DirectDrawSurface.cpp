@@ -89,7 +89,7 @@ HRESULT IDirectDrawSurface7::Unlock(RECT*) {
   if (HRESULT hr = Enter(Call::Unlock); hr != DD_OK) return hr;
   if (impl_->locks == 0) return DDERR_NOTLOCKED;
   --impl_->locks;
-  if (impl_->writeLocked) Rewritten(*impl_, RECT());
+  if (impl_->writeLocked) Renumber(*impl_);
   if (impl_->locks == 0) impl_->writeLocked = false;
   return DD_OK;
 }
@@ -119,7 +119,7 @@ HRESULT IDirectDrawSurface7::Blt(RECT* destRect, IDirectDrawSurface7* source, RE
       Settle(src);
       dst.shows = &src;
       src.shownBy = &dst;
-      dst.content = ++State().contents;
+      Renumber(dst);
       TrackOrigins(src);
       return PresentPrimary(dst);
     }
@@ -182,7 +182,7 @@ HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7*, DWORD) {
   chain.back()->pixels = first;
   for (Impl* s : chain) TrackOrigins(*s);
   for (size_t i = 0; i + 1 < chain.size(); ++i) std::swap(chain[i]->origins, chain[i + 1]->origins);
-  for (Impl* s : chain) s->content = ++State().contents;
+  for (Impl* s : chain) Renumber(*s);
   return PresentPrimary(front);
 }
 
