@@ -31,3 +31,18 @@ void ShowWriteFailureDialog(const std::string& message) {
   if (open != nullptr && !open->IsObsolete()) return;
   scene->AddChild(CreateWriteFailureNotice(message));
 }
+
+void ShowSetAsideNotice() {
+  Application* application = GetApplication();
+  Scene* scene = application != nullptr ? application->GetCurrentScene() : nullptr;
+  if (scene == nullptr) return;
+  std::string text = "Your saved game could not be read, so a new game has been dealt. The damaged file is kept in the savegames folder.";
+  try {
+    PropertyManager& properties = GetViewProperties();
+    if (properties.HasString("MESSAGE_SAVE_SET_ASIDE")) text = properties.GetString("MESSAGE_SAVE_SET_ASIDE");
+  } catch (const GameTextException&) {
+  }
+  auto* notice = new ErrorDialog(text, 0);
+  notice->SetName(kSetAsideNoticeName);
+  scene->AddChild(notice);
+}

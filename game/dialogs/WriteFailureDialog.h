@@ -9,6 +9,7 @@
 class Component;
 
 constexpr const char* kWriteFailureNoticeName = "WRITE_FAILURE_DIALOG";
+constexpr const char* kSetAsideNoticeName = "SET_ASIDE_DIALOG";
 
 // Makes ShowWriteFailureDialog the reporter of GameSettings' write failures.
 void InstallWriteFailureDialog();
@@ -16,3 +17,7 @@ void InstallWriteFailureDialog();
 Component* CreateWriteFailureNotice(const std::string& message);
 // Adds the notice to the current scene unless one is open there already.
 void ShowWriteFailureDialog(const std::string& message);
+// The notice that the save game the player continues could not be read and
+// a new game was dealt: an ErrorDialog named kSetAsideNoticeName over the
+// current scene with "MESSAGE_SAVE_SET_ASIDE" (the file went to "<file>.bad").
+void ShowSetAsideNotice();

@@ -1,6 +1,9 @@
 // The saved-game records and their files.
 #include "game/persist/GameInfo.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -11,7 +14,9 @@
 #include "engine/app/Logger.h"
 #include "engine/io/DataFileReader.h"
 #include "engine/io/DataFileWriter.h"
+#include "game/persist/GameSettings.h"
 #include "platform/AtomicWrite.h"
+#include "platform/RegularFile.h"
 #include "platform/Timer.h"
 
 namespace {
@@ -19,6 +24,10 @@ namespace {
 const char kReadError[] = "ERROR: Could not read save game.\n";
 constexpr int32_t kMaxLevels = 1000;
 constexpr int64_t kMaxBoardCells = int64_t{1} << 20;
+// A save holds at most a deal, its undo list and the level table: far below
+// this. The player names of the profiles are shorter still.
+constexpr uint64_t kMaxSaveGameBytes = uint64_t{1} << 20;
+constexpr uint32_t kMaxSaveGamePlayerName = 4096;
 
 [[noreturn]] void Reject() { throw GameTextException(0, kReadError); }
 
@@ -312,16 +321,97 @@ std::string Latin1ToUtf8(const std::string& text) {
   return utf8;
 }
 
+namespace {
+
+// Whose game a save file holds, from its first bytes (the magic, then the
+// player's name).
+enum class SaveOwner { None, Named, Unknown };
+
+SaveOwner ReadSaveOwner(const std::string& path, std::string* player) {
+  platform::FileRead result = platform::FileRead::Failed;
+  std::string why;
+  const int fd = platform::OpenRegularFile(path, kMaxSaveGameBytes, &result, &why);
+  if (fd < 0) return result == platform::FileRead::Missing ? SaveOwner::None : SaveOwner::Unknown;
+  const auto readExactly = [fd](char* into, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+      const ssize_t got = ::read(fd, into + done, n - done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      done += static_cast<size_t>(got);
+    }
+    return true;
+  };
+  unsigned char head[8] = {0};
+  SaveOwner owner = SaveOwner::Unknown;
+  if (readExactly(reinterpret_cast<char*>(head), sizeof(head))) {
+    const uint32_t magic = (uint32_t{head[0]} << 24) | (uint32_t{head[1]} << 16) | (uint32_t{head[2]} << 8) | head[3];
+    const uint32_t length = (uint32_t{head[4]} << 24) | (uint32_t{head[5]} << 16) | (uint32_t{head[6]} << 8) | head[7];
+    if (magic == kSaveGameMagic && length <= kMaxSaveGamePlayerName) {
+      player->assign(length, '\0');
+      if (length == 0 || readExactly(&(*player)[0], length)) owner = SaveOwner::Named;
+    }
+  }
+  ::close(fd);
+  return owner;
+}
+
+// Eight hex digits drawn from the whole name (FNV-1a): what sets a player's
+// file apart from another's of the same safe name.
+std::string NameTag(const std::string& name) {
+  uint32_t hash = 2166136261u;
+  for (char c : name) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619u;
+  }
+  char text[9];
+  std::snprintf(text, sizeof(text), "%08x", hash);
+  return text;
+}
+
+// True when another profile of the settings could claim the file: its
+// safe name, or the Latin-1 bytes of it that earlier versions wrote, gives
+// the same file name.
+bool SharedWithAnotherProfile(const std::string& player, const std::string& utf8Name) {
+  GameSettings* settings = GetGameSettings();
+  if (settings == nullptr) return false;
+  for (const UserProfile* profile : settings->GetProfiles()) {
+    if (profile->name == player) continue;
+    const std::string safe = MakeSafeFileName(profile->name);
+    if (Latin1ToUtf8(safe) == utf8Name || safe == utf8Name) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::string GetSaveGameFileName(const std::string& player, int32_t mode) {
   const char* suffix = mode == 0 ? "_classic.sav" : mode == 1 ? "_arcade.sav" : nullptr;
   if (suffix == nullptr) return std::string();
   const std::string safe = MakeSafeFileName(player);
-  const std::string name = "savegames/" + Latin1ToUtf8(safe) + suffix;
+  const std::string utf8 = Latin1ToUtf8(safe);
+  const std::string name = "savegames/" + utf8 + suffix;
+  const std::string tagged = "savegames/" + utf8 + "~" + NameTag(player) + suffix;
   // Files of earlier versions carry the name's Latin-1 bytes; such a file
   // goes on being read and written until its game ends.
   const std::string earlier = "savegames/" + safe + suffix;
-  if (earlier != name && !FileExists(name) && FileExists(earlier)) return earlier;
-  return name;
+  // A file is the player's when it names the player, or names nobody (it is
+  // damaged) and no other profile could claim it.
+  std::string named;
+  const SaveOwner owner = ReadSaveOwner(name, &named);
+  if ((owner == SaveOwner::Named && named == player) ||
+      (owner == SaveOwner::Unknown && !SharedWithAnotherProfile(player, utf8))) {
+    return name;
+  }
+  std::string taggedOwner;
+  if (ReadSaveOwner(tagged, &taggedOwner) != SaveOwner::None) return tagged;
+  std::string earlierOwner;
+  if (earlier != name && ReadSaveOwner(earlier, &earlierOwner) == SaveOwner::Named && earlierOwner == player) {
+    return earlier;
+  }
+  // No file of the player's: the plain name while it is free, the tagged
+  // one while another's lies there.
+  return owner == SaveOwner::None ? name : tagged;
 }
 
 void DeleteSaveGame(const std::string& fileName) {
@@ -350,6 +440,9 @@ bool WriteSaveGame(const GameInfo& info, std::string* error) {
     writer.Open(fileName);
     info.Write(writer);
     writer.Close();
+    // The file holds this game now, not a finished one waiting for its
+    // result to be written.
+    if (GameSettings* settings = GetGameSettings()) settings->ForgetFinishedSave(fileName);
     return true;
   } catch (const GameTextException& e) {
     if (error != nullptr) *error = e.GetMessage();

@@ -124,8 +124,14 @@ std::string MakeSafeFileName(const std::string& name);
 std::string Latin1ToUtf8(const std::string& text);
 // "savegames/<safe name>_classic.sav" for mode 0, "..._arcade.sav" for mode
 // 1, "" for any other mode. The player's name is Latin-1; on disk it is
-// written as UTF-8. A file under the name's Latin-1 bytes (written by
-// earlier versions) is named instead while no UTF-8 one exists.
+// written as UTF-8. Two names can give one safe name ("a b" and "a_b", names
+// alike in their first kMaxPlayerName characters): a file there is the
+// player's only when it names the player, and while another player's game
+// (or, with another profile of that safe name, a file that names nobody)
+// lies there the player's file is "<safe name>~<tag>_classic.sav", the tag
+// eight hex digits drawn from the whole name. A file under the name's
+// Latin-1 bytes (written by earlier versions) is named instead while the
+// player has no other and it names the player.
 std::string GetSaveGameFileName(const std::string& player, int32_t mode);
 
 // Deletes the file when it exists; raises GameTextException "ERROR: Could

@@ -281,14 +281,52 @@ bool GameSettings::WriteSettings() {
       writer.NewLine(0);
     }
     writer.Close();
+    unsaved_ = false;
+    // The results are on disk: the saves of the games they came from go.
+    std::vector<std::string> finished;
+    finished.swap(finishedSaves_);
+    for (const std::string& file : finished) RemoveSaveOnceWritten(file);
     return true;
   } catch (const GameTextException& e) {
     GetLogger()->Log(std::string("ERROR: Could not write game settings! ") + e.GetMessage());
   } catch (const std::exception& e) {
     GetLogger()->Log(std::string("ERROR: Could not write game settings! ") + e.what() + "\n");
   }
+  unsaved_ = true;
   ReportWriteFailure("ERROR: Could not write game settings!");
   return false;
+}
+
+bool GameSettings::WriteUnsaved() { return !unsaved_ || WriteSettings(); }
+
+void GameSettings::RemoveSaveOnceWritten(const std::string& saveFile) {
+  if (saveFile.empty()) return;
+  if (unsaved_) {
+    if (!IsFinishedSave(saveFile)) finishedSaves_.push_back(saveFile);
+    GetLogger()->Log("Save game " + saveFile + " kept until the game settings are written.\n");
+    return;
+  }
+  try {
+    DeleteSaveGame(saveFile);
+  } catch (const GameTextException& e) {
+    GetLogger()->Log(e.GetMessage());
+  }
+}
+
+bool GameSettings::IsFinishedSave(const std::string& saveFile) const {
+  for (const std::string& file : finishedSaves_) {
+    if (file == saveFile) return true;
+  }
+  return false;
+}
+
+void GameSettings::ForgetFinishedSave(const std::string& saveFile) {
+  for (size_t i = 0; i < finishedSaves_.size(); ++i) {
+    if (finishedSaves_[i] == saveFile) {
+      finishedSaves_.erase(finishedSaves_.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+  }
 }
 
 void GameSettings::ResetHighScores(const std::vector<std::string>& layoutNames,
@@ -399,10 +437,17 @@ bool GameSettings::RemoveProfile(const std::string& name) {
 std::string GameSettings::CheckNewProfileName(const std::string& name) const {
   std::string trimmed = Trimmed(name);
   if (trimmed.empty()) return "blank";
-  std::string file = MakeSafeFileName(trimmed);
+  // The file names on disk are UTF-8; earlier versions wrote the Latin-1
+  // bytes, so a name whose bytes spell another's UTF-8 file name (or the
+  // other way round) would share its files too.
+  const std::string file = MakeSafeFileName(trimmed);
+  const std::string utf8 = Latin1ToUtf8(file);
   for (const UserProfile* p : profiles_) {
     std::string other = Trimmed(p->name);
-    if (other == trimmed || MakeSafeFileName(other) == file) return "exists";
+    const std::string otherFile = MakeSafeFileName(other);
+    if (other == trimmed || otherFile == file || Latin1ToUtf8(otherFile) == file || otherFile == utf8) {
+      return "exists";
+    }
   }
   return std::string();
 }
@@ -419,7 +464,8 @@ bool GameSettings::SavedGameSummary(int32_t mode, GameSetup& setup) const {
     setup.layoutName = current_->arcadeLayout;
     setup.tileSetKey = current_->arcadeTileSet;
   }
-  setup.continueSaved = FileExists(GetSaveGameFileName(current_->name, mode)) ? 1 : 0;
+  const std::string saveFile = GetSaveGameFileName(current_->name, mode);
+  setup.continueSaved = FileExists(saveFile) && !IsFinishedSave(saveFile) ? 1 : 0;
   return true;
 }
 

@@ -81,8 +81,26 @@ class GameSettings {
   // empty.
   void RecoverInterruptedWrites();
   // Writes the file; never throws. On failure the old file stays, the
-  // failure is logged and reported, and false is returned.
+  // failure is logged and reported, and false is returned; what was not
+  // written is written by the next write (WriteUnsaved: on leaving a game
+  // and at exit). A write that succeeds removes the save files of finished
+  // games that waited for it (RemoveSaveOnceWritten).
   virtual bool WriteSettings();
+  // True while a change failed to reach the file.
+  bool HasUnsavedChanges() const { return unsaved_; }
+  // Writes the file when a change failed to reach it; true when nothing
+  // waits any more.
+  bool WriteUnsaved();
+  // The save file of a game that has just ended: removed at once when the
+  // file holds every change (the game's high score), otherwise kept on disk
+  // until a write succeeds, so that a crash or a full disk leaves either
+  // the result in the file or the game in its save.
+  void RemoveSaveOnceWritten(const std::string& saveFile);
+  // True for such a save file still waiting: it is no game to continue, and
+  // a new game does not remove it.
+  bool IsFinishedSave(const std::string& saveFile) const;
+  // The file holds a new game now (it was written over): no longer removed.
+  void ForgetFinishedSave(const std::string& saveFile);
   // Empties both high-score tables and resets both ids of the entries added
   // last.
   virtual void ClearHighScores();
@@ -115,7 +133,8 @@ class GameSettings {
   bool RemoveProfile(const std::string& name);
   // Why a new profile of that name may not be made: "" when it may; "blank"
   // for an empty or blank name; "exists" when its trimmed form, or its save
-  // file name, equals an existing profile's.
+  // file name (also the Latin-1 one of earlier versions), equals an existing
+  // profile's.
   std::string CheckNewProfileName(const std::string& name) const;
 
   // Preferences of the current profile for the mode and whether its save
@@ -140,6 +159,8 @@ class GameSettings {
   uint32_t classicIdCounter_ = 0;
   uint32_t arcadeIdCounter_ = 0;
   int32_t flag_ = 1;
+  bool unsaved_ = false;
+  std::vector<std::string> finishedSaves_;
 };
 
 GameSettings* CreateGameSettings(const std::string& fileName);

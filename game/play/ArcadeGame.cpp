@@ -312,16 +312,17 @@ void ArcadeGame::TrNextLevelIdle(int32_t, int32_t, int32_t) {
 
 void ArcadeGame::TrPlayGameOver(int32_t, int32_t, int32_t) {
   RegisterSaveTarget(false);
-  DiscardSaveGame();
   timer_->Stop();
   ArcadeGameInfo* info = GetInfo();
   std::string layout = info->randomLayout != 0 ? std::string("RANDOM") : info->layoutName;
   GameSettings* settings = GetGameSettings();
+  // The result reaches the settings file before the save goes.
   highScoreFlag_ = settings != nullptr
                        ? settings->AddArcadeHighScore(layout, info->levelIndex + 1, info->player,
                                                       info->score, info->difficulty,
                                                       info->tileSetLabel)
                        : 0;
+  RemoveFinishedSaveGame();
   Play(highScoreFlag_ != 0 ? "SOUND_GAME_OVER_HI" : "SOUND_GAME_OVER_NOHI");
   const char* id;
   if (info_->freeTiles == 1) {

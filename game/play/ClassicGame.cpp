@@ -164,15 +164,16 @@ void ClassicGame::TrClockStop(int32_t, int32_t, int32_t) { timer_->Stop(); }
 
 void ClassicGame::TrPlayFinished(int32_t, int32_t, int32_t) {
   RegisterSaveTarget(false);
-  DiscardSaveGame();
   uint32_t t = static_cast<uint32_t>(timer_->GetMilliseconds());
   timer_->Stop();
   std::string timeText = FormatClassicTime(t);
   GameSettings* settings = GetGameSettings();
+  // The result reaches the settings file before the save goes.
   highScoreFlag_ = settings != nullptr
                        ? settings->AddClassicHighScore(info_->layoutName, info_->player, t / 1000u,
                                                        info_->difficulty, info_->tileSetLabel)
                        : 0;
+  RemoveFinishedSaveGame();
   GameEnvironment* env = GetGameEnvironment();
   if (highScoreFlag_ != 0) {
     message_ = FormatGameText(env->GetString("MESSAGE_CLASSIC_FINISHED_HIGHSCORE"), {timeText});

@@ -469,6 +469,15 @@ void Game::DiscardSaveGame() {
   }
 }
 
+void Game::RemoveFinishedSaveGame() {
+  GameSettings* settings = GetGameSettings();
+  if (settings == nullptr) {
+    DiscardSaveGame();
+    return;
+  }
+  settings->RemoveSaveOnceWritten(GetSaveGameFileName(info_->player, info_->mode));
+}
+
 void Game::LeaveGame(bool save) {
   if (!save) {
     DiscardSaveGame();

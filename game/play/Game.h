@@ -129,6 +129,10 @@ class Game : public Component, public GameEventListener, public SaveTarget {
   // Removes the save file of the game's player and mode: the game has ended
   // (cleared, lost, or left without saving) and the file would continue it.
   void DiscardSaveGame();
+  // The same for a finished game, once its result is in the settings file:
+  // while the file's last write failed, the save stays on disk until a
+  // write succeeds (GameSettings::RemoveSaveOnceWritten).
+  void RemoveFinishedSaveGame();
 
  protected:
   void PostMachineEvent(int32_t event);

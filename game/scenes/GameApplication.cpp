@@ -78,6 +78,8 @@ int32_t GameApplication::OnShutdown() {
   SetScene(nullptr);
   saveTarget_ = nullptr;
   if (GetInput() != nullptr) GetInput()->RemoveListener(&keyListener_);
+  // The last chance for what a failed settings write left unwritten.
+  if (GameSettings* settings = GetGameSettings()) settings->WriteUnsaved();
   DeleteGameSettings();
   return 0;
 }

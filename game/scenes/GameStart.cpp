@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/app/Application.h"
+#include "engine/app/FileExists.h"
 #include "engine/app/GameException.h"
 #include "engine/app/Logger.h"
 #include "engine/base/Random.h"
@@ -14,6 +15,7 @@
 #include "game/board/BoardView.h"
 #include "game/board/Layout.h"
 #include "game/board/TileSet.h"
+#include "game/dialogs/WriteFailureDialog.h"
 #include "game/persist/GameInfo.h"
 #include "game/persist/GameSettings.h"
 #include "game/play/ArcadeGame.h"
@@ -23,6 +25,7 @@
 #include "game/views/ArcadeGameView.h"
 #include "game/views/ClassicGameView.h"
 #include "game/views/GameResources.h"
+#include "platform/AtomicWrite.h"
 
 namespace {
 
@@ -117,14 +120,25 @@ void RemoveOlderSaveGame(const std::string& fileName) {
 // game saves over it or ends (the game removes it then), so that a crash or
 // a close before the next save still leaves the game on disk; a new game
 // removes the mode's older save.
+//
+// The save of a finished game whose result still waits for the settings
+// file is neither continued nor removed (the settings' next write removes
+// it). A save that does not read back is set aside; *setAside then names
+// where it went, for the player's notice.
 template <class Info, class FillNew>
-Info* PrepareRecord(const GameSetup& setup, int32_t mode, int32_t& continueSaved, FillNew fillNew) {
+Info* PrepareRecord(const GameSetup& setup, int32_t mode, int32_t& continueSaved, FillNew fillNew,
+                    std::string* setAside) {
   const std::string fileName = GetSaveGameFileName(CurrentPlayer(), mode);
+  GameSettings* settings = GetGameSettings();
+  const bool finished = settings != nullptr && settings->IsFinishedSave(fileName);
   Info* info = nullptr;
-  if (continueSaved) {
+  if (continueSaved && !finished) {
+    const bool there = FileExists(fileName);
+    const std::string aside = platform::SetAsideName(fileName);
     info = static_cast<Info*>(ReadRecord(fileName, mode));
-    if (info == nullptr) continueSaved = 0;
+    if (info == nullptr && there && !FileExists(fileName) && FileExists(aside)) *setAside = aside;
   }
+  if (info == nullptr) continueSaved = 0;
   if (info == nullptr) info = new Info();
   try {
     if (!continueSaved) {
@@ -141,7 +155,7 @@ Info* PrepareRecord(const GameSetup& setup, int32_t mode, int32_t& continueSaved
     delete info;
     throw;
   }
-  if (!continueSaved) RemoveOlderSaveGame(fileName);
+  if (!continueSaved && !finished) RemoveOlderSaveGame(fileName);
   if (info->tileSetLabel.empty()) {
     info->tileSetLabel = GetGameResources()->GetTileSet(info->tileSetKey)->GetDisplayName();
   }
@@ -175,12 +189,15 @@ void RunGame(PlayScene* scene, Game* game, GameView* view, Layout* board, TileSe
 }  // namespace
 
 void StartClassicGame(PlayScene* scene, int32_t continueSaved) {
+  std::string setAside;
   ClassicGameInfo* info = PrepareRecord<ClassicGameInfo>(
-      scene->GetSetup(), 0, continueSaved, [](ClassicGameInfo& record) {
+      scene->GetSetup(), 0, continueSaved,
+      [](ClassicGameInfo& record) {
         ReadSetupParameters("CLASSIC", record.difficulty, record.setup);
         record.SetBoard(CreateLevel(record.layoutName, &record.setup));
         record.CaptureInitialTiles();
-      });
+      },
+      &setAside);
   ClassicGame* game = new ClassicGame(info);
   game->AddRef();
   ClassicGameView* view = new ClassicGameView(*game->GetClock());
@@ -188,12 +205,15 @@ void StartClassicGame(PlayScene* scene, int32_t continueSaved) {
   TileSet* tileSet = GetGameResources()->GetTileSet(info->tileSetKey);
   RunGame(scene, game, view, info->GetBoard(), tileSet, "RECT_CLASSIC_LAYOUT",
           tileSet->GetClassicBackground(), continueSaved ? &info->undoList : nullptr);
+  if (!setAside.empty()) ShowSetAsideNotice();
 }
 
 void StartArcadeGame(PlayScene* scene, int32_t continueSaved) {
   const GameSetup& setup = scene->GetSetup();
-  ArcadeGameInfo* info =
-      PrepareRecord<ArcadeGameInfo>(setup, 1, continueSaved, [&setup](ArcadeGameInfo& record) {
+  std::string setAside;
+  ArcadeGameInfo* info = PrepareRecord<ArcadeGameInfo>(
+      setup, 1, continueSaved,
+      [&setup](ArcadeGameInfo& record) {
         record.levelIndex = 0;
         record.score = 0;
         record.randomLayout = setup.layoutName == "RANDOM" ? 1 : 0;
@@ -208,7 +228,8 @@ void StartArcadeGame(PlayScene* scene, int32_t continueSaved) {
         if (bonuses != nullptr) bonusList.assign(bonuses->begin(), bonuses->end());
         record.SetLevels(timeList, bonusList);
         record.SetBoard(CreateLevel(record.GetLayoutName(), &record.setup));
-      });
+      },
+      &setAside);
   ArcadeGame* game = new ArcadeGame(info);
   game->AddRef();
   ArcadeGameView* view = new ArcadeGameView(*game->GetCountdown());
@@ -216,4 +237,5 @@ void StartArcadeGame(PlayScene* scene, int32_t continueSaved) {
   TileSet* tileSet = GetGameResources()->GetTileSet(info->tileSetKey);
   RunGame(scene, game, view, info->GetBoard(), tileSet, "RECT_ARCADE_LAYOUT",
           tileSet->GetArcadeBackground(), nullptr);
+  if (!setAside.empty()) ShowSetAsideNotice();
 }

@@ -106,6 +106,9 @@ void MenuScene::OnEnter() {
   page_->AddListener(this);
   RebuildSignButtons();
   GameSettings* settings = GetGameSettings();
+  // Back from a game: what its settings writes could not write (the result
+  // of a finished game, the start's choices) is tried again.
+  if (settings != nullptr) settings->WriteUnsaved();
   if (settings == nullptr || settings->GetProfiles().Size() == 0) {
     if (!ShowFirstNameDialog()) EnableMenu();
   } else {

@@ -99,11 +99,16 @@ void ArcadeGameView::BuildGui(const GameInfo& info) {
   BitmapFont* font = GetFont(p.GetString("STRING_ARCADE_LABEL_LEVEL_FONT"));
   status->AddChild(MakeArcadeLabel(new SimpleLabel(font, 0, nullptr), "0", "COLOR_ARCADE_LABEL_LEVEL",
                                    GAMELABEL_COUNTER, "RECT_ARCADE_LABEL_TILES_BOUNDS", 0));
-  status->AddChild(MakeArcadeLabel(new IntegerLabel(font, 0, 25, 1, nullptr), "0",
+  // A continued game shows its own score and level from the first frame.
+  const auto* arcade = dynamic_cast<const ArcadeGameInfo*>(&info);
+  const auto score = static_cast<int32_t>(arcade != nullptr ? arcade->score : 0u);
+  const int32_t level = (arcade != nullptr ? arcade->levelIndex : 0) + 1;
+  status->AddChild(MakeArcadeLabel(new IntegerLabel(font, score, 25, 1, nullptr), std::to_string(score),
                                    "COLOR_ARCADE_LABEL_SCORE", GAMELABEL_SCORE,
                                    "RECT_ARCADE_LABEL_SCORE_BOUNDS", 0));
-  status->AddChild(MakeArcadeLabel(new SimpleLabel(font, 0, nullptr), "0", "COLOR_ARCADE_LABEL_LEVEL",
-                                   GAMELABEL_LEVEL, "RECT_ARCADE_LABEL_LEVEL_BOUNDS", 0));
+  status->AddChild(MakeArcadeLabel(new SimpleLabel(font, 0, nullptr), std::to_string(level),
+                                   "COLOR_ARCADE_LABEL_LEVEL", GAMELABEL_LEVEL,
+                                   "RECT_ARCADE_LABEL_LEVEL_BOUNDS", 0));
   status->AddChild(MakeArcadeLabel(new SimpleLabel(font, 0, nullptr),
                                    p.GetString("STRING_LABEL_TILES_LEFT_STATIC_2"),
                                    "COLOR_ARCADE_LABEL_LEVEL", GAMELABEL_COUNTER,

@@ -49,6 +49,13 @@ TEST(GameRobustness, ACorruptSaveGameIsSetAsideAndANewGameStartsInItsPlace) {
           }),
           ContinuePlaying(0, "CROWN"),
           Do([](Player& p) { p.Note("TILES " + std::to_string(TilesLeft(p))); }),
+          // The player is told, over the new board, and goes on after OK.
+          Do([](Player& p) {
+            if (p.Find("SET_ASIDE_DIALOG") == nullptr) p.Fail("no word of the save set aside");
+          }),
+          Capture(folder, "set_aside"),
+          ClickOn("BUTTON_OK"),
+          WaitUntil("the notice gone", [](Player& p) { return p.Find("SET_ASIDE_DIALOG") == nullptr; }),
           PlayPairs(2),
       },
   });
@@ -58,6 +65,7 @@ TEST(GameRobustness, ACorruptSaveGameIsSetAsideAndANewGameStartsInItsPlace) {
   EXPECT_TRUE(folder.Exists("savegames/Mira_classic.sav.bad"));
   EXPECT_TRUE(Contains(folder.Read("game.log"), "Mira_classic.sav")) << folder.Read("game.log");
   EXPECT_FALSE(Contains(report, "TILES 0")) << report;
+  KeepCaptures(folder, "robustness_");
 }
 
 TEST(GameRobustness, MissingMusicPlaysNothingAndTheGameGoesOn) {
@@ -111,9 +119,10 @@ TEST(GameRobustness, UnwritablePlayerFilesAreReportedAndTheGamePlaysOn) {
 }
 
 // A save game under the profile's file name that names another player (its
-// stored name changed from "Mira" to "Omar"): continuing sets it aside and
-// starts a new game of the profile; nothing is written under Omar's name.
-TEST(GameRobustness, ASaveGameOfAnotherPlayerIsSetAsideAndANewGameStarts) {
+// stored name changed from "Mira" to "Omar"): it is not Mira's, so it is
+// neither offered, read, set aside nor replaced; continuing starts a new
+// game of the profile, whose save goes to a file of Mira's own.
+TEST(GameRobustness, ASaveGameOfAnotherPlayerIsLeftAloneAndANewGameStarts) {
   RunFolder folder;
   WritePlayer(folder, "Mira");
   std::vector<Step> first = Join({
@@ -129,6 +138,9 @@ TEST(GameRobustness, ASaveGameOfAnotherPlayerIsSetAsideAndANewGameStarts) {
   std::vector<Step> second = Join({
       LoadToMenu(),
       {
+          Do([](Player& p) {
+            if (p.Find("SAVEGAMEICON_CLASSIC") != nullptr) p.Fail("another player's game is offered");
+          }),
           ContinuePlaying(0, "CROWN"),
           Do([](Player& p) {
             const GameInfo* info = p.RunningGame()->GetGameInfo();
@@ -141,11 +153,17 @@ TEST(GameRobustness, ASaveGameOfAnotherPlayerIsSetAsideAndANewGameStarts) {
   const std::string report = Report(folder);
   EXPECT_FALSE(Contains(report, "FAIL")) << report;
   EXPECT_TRUE(Contains(report, "PLAYER Mira REMOVED 0")) << report;
-  EXPECT_EQ(folder.Read("savegames/Mira_classic.sav.bad"), saved);
+  EXPECT_EQ(folder.Read("savegames/Mira_classic.sav"), saved);
+  EXPECT_FALSE(folder.Exists("savegames/Mira_classic.sav.bad"));
   EXPECT_FALSE(folder.Exists("savegames/Omar_classic.sav"));
-  // The window closed on the new game: its save is Mira's.
-  EXPECT_EQ(folder.Read("savegames/Mira_classic.sav").substr(8, 4), "Mira");
-  EXPECT_TRUE(Contains(folder.Read("game.log"), "another player")) << folder.Read("game.log");
+  // The window closed on the new game: its save is Mira's, in a file of its own.
+  std::string own;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.File("savegames"))) {
+    const std::string name = entry.path().filename().string();
+    if (name != "Mira_classic.sav") own = name;
+  }
+  ASSERT_EQ(own.compare(0, 5, "Mira~"), 0) << own;
+  EXPECT_EQ(folder.Read("savegames/" + own).substr(8, 4), "Mira");
 }
 
 // Page scripts that never end or grow without bound (one added to the menu,

@@ -295,6 +295,18 @@ TEST_F(GameSettingsTest, NewProfileNamesThatWouldCollideAreRefused) {
   EXPECT_EQ(settings->CheckNewProfileName(" \t "), "blank");
   EXPECT_EQ(settings->CheckNewProfileName("bob"), "");
   EXPECT_EQ(settings->CheckNewProfileName("Carla"), "");
+  // Names alike in their first 24 characters share a file name; so do a
+  // name and one whose Latin-1 bytes spell its UTF-8 form, either way
+  // round ("Zo\xE1" is written as "Zo\xC3\xA1", which earlier versions
+  // wrote for the name "Zo\xC3\xA1").
+  settings->AddProfile(new UserProfile("abcdefghijklmnopqrstuvwx1", 0, 0, -1));
+  settings->AddProfile(new UserProfile("Zo\xE1", 0, 0, -1));
+  settings->AddProfile(new UserProfile("J\xC3\xB6", 0, 0, -1));
+  EXPECT_EQ(settings->CheckNewProfileName("abcdefghijklmnopqrstuvwx2"), "exists");
+  EXPECT_EQ(settings->CheckNewProfileName("abcdefghijklmnopqrstuvw"), "");
+  EXPECT_EQ(settings->CheckNewProfileName("Zo\xC3\xA1"), "exists");
+  EXPECT_EQ(settings->CheckNewProfileName("J\xF6"), "exists");
+  EXPECT_EQ(settings->CheckNewProfileName("Zo\xE9"), "");
 }
 
 TEST_F(GameSettingsTest, SavedGameSummaryGivesPreferencesAndTheSaveFile) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/io/DataFileWriter.h"
+#include "game/persist/GameSettings.h"
 #include "tests/game/persist/PersistFixtures.h"
 
 namespace {
@@ -246,11 +247,14 @@ TEST_F(SaveGameTest, FileNamesAndDeletion) {
   EXPECT_EQ(GetSaveGameFileName("a;b=c", 1), "savegames/a;b=c_arcade.sav");
   EXPECT_EQ(GetSaveGameFileName("p", 2), "");
   // Latin-1 names go to disk as UTF-8; a file of an earlier version under
-  // the Latin-1 bytes is still found, until a UTF-8 one exists.
+  // the Latin-1 bytes is still found when it names the player, until a
+  // UTF-8 one exists.
   EXPECT_EQ(GetSaveGameFileName("J\xF6ns", 1), "savegames/J\xC3\xB6ns_arcade.sav");
   EXPECT_EQ(GetSaveGameFileName("\xFF\xA0 \x80", 0), "savegames/\xC3\xBF\xC2\xA0_\xC2\x80_classic.sav");
   mkdir("savegames", 0755);
-  WriteAll("savegames/J\xF6ns_arcade.sav", "old");
+  WriteAll("savegames/J\xF6ns_arcade.sav", "old");  // names nobody
+  EXPECT_EQ(GetSaveGameFileName("J\xF6ns", 1), "savegames/J\xC3\xB6ns_arcade.sav");
+  WriteAll("savegames/J\xF6ns_arcade.sav", Bytes().U32(kSaveGameMagic).Str("J\xF6ns").data);
   EXPECT_EQ(GetSaveGameFileName("J\xF6ns", 1), "savegames/J\xF6ns_arcade.sav");
   EXPECT_EQ(GetSaveGameFileName("J\xF6ns", 0), "savegames/J\xC3\xB6ns_classic.sav");
   WriteAll("savegames/J\xC3\xB6ns_arcade.sav", "new");
@@ -265,6 +269,74 @@ TEST_F(SaveGameTest, FileNamesAndDeletion) {
   WriteAll("savegames/p_classic.sav", "x");
   DeleteSaveGame("savegames/p_classic.sav");
   EXPECT_FALSE(Exists("savegames/p_classic.sav"));
+}
+
+// Two players never share a file. Each row: the first player's save lies
+// in the plain file; the second player's name gives that file too (by its
+// safe name, or by its Latin-1 bytes, the name earlier versions wrote). The
+// second gets a file of its own, the first keeps its file, and a file that
+// names nobody is the plain name's owner's only while no other profile
+// shares that name.
+TEST_F(SaveGameTest, CollidingNamesGetFilesOfTheirOwn) {
+  struct Row {
+    const char* what;
+    std::string first, second, shared;  // shared: the file both names give
+  };
+  const std::string twentyFour = "abcdefghijklmnopqrstuvwx";
+  const std::vector<Row> rows = {
+      {"space and underscore", "a b", "a_b", "savegames/a_b_classic.sav"},
+      {"underscore and space", "a_b", "a b", "savegames/a_b_classic.sav"},
+      {"alike in their first 24 characters", twentyFour + "1", twentyFour + "2",
+       "savegames/" + twentyFour + "_classic.sav"},
+      {"UTF-8 twin of an earlier version's name", "Zo\xE1", "Zo\xC3\xA1", "savegames/Zo\xC3\xA1_classic.sav"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    GameSettings* settings = CreateGameSettings("tilvaran.cfg");
+    settings->AddProfile(new UserProfile(row.first, 0, 0, 0));
+    settings->AddProfile(new UserProfile(row.second, 0, 0, 0));
+    ClassicGameInfo first;
+    FillCommon(first);
+    first.player = row.first;
+    ASSERT_TRUE(WriteSaveGame(first));
+    ASSERT_EQ(GetSaveGameFileName(row.first, 0), row.shared);
+    const std::string bytes = ReadAll(row.shared);
+    const std::string own = GetSaveGameFileName(row.second, 0);
+    EXPECT_NE(own, row.shared);
+    EXPECT_EQ(own.compare(own.size() - 12, 12, "_classic.sav"), 0) << own;
+    // The second player's whole life: no save to continue, a new game
+    // (its older save removed), a save, the end of the game.
+    GameSetup setup;
+    settings->SelectProfile(row.second);
+    ASSERT_TRUE(settings->SavedGameSummary(0, setup));
+    EXPECT_EQ(setup.continueSaved, 0);
+    EXPECT_EQ(ReadSaveGame(own, 0, KnownNames, nullptr, row.second), nullptr);
+    DeleteSaveGame(own);
+    ClassicGameInfo second;
+    FillCommon(second);
+    second.player = row.second;
+    ASSERT_TRUE(WriteSaveGame(second));
+    EXPECT_TRUE(Exists(own));
+    EXPECT_EQ(GetSaveGameFileName(row.second, 0), own);
+    std::unique_ptr<GameInfo> back(ReadSaveGame(own, 0, KnownNames, nullptr, row.second));
+    EXPECT_NE(back, nullptr);
+    DeleteSaveGame(GetSaveGameFileName(row.second, 0));
+    EXPECT_EQ(ReadAll(row.shared), bytes);
+    std::unique_ptr<GameInfo> mine(ReadSaveGame(row.shared, 0, KnownNames, nullptr, row.first));
+    EXPECT_NE(mine, nullptr);
+    // A file there that names nobody: not the second player's to touch.
+    WriteAll(row.shared, "damaged");
+    EXPECT_EQ(GetSaveGameFileName(row.second, 0), own);
+    DeleteGameSettings();
+    std::remove(row.shared.c_str());
+  }
+  // With only one profile of that name, a file that names nobody is its own
+  // (the game start sets it aside).
+  GameSettings* settings = CreateGameSettings("tilvaran.cfg");
+  settings->AddProfile(new UserProfile("a b", 0, 0, 0));
+  WriteAll("savegames/a_b_arcade.sav", "damaged");
+  EXPECT_EQ(GetSaveGameFileName("a b", 1), "savegames/a_b_arcade.sav");
+  DeleteGameSettings();
 }
 
 // Set-aside files never replace each other: a second damaged file of the
