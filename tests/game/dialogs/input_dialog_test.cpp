@@ -38,6 +38,7 @@ class InputDialogTest : public ::testing::Test {
     CreateGameSettings(dir_ + "/tilvaran.cfg");
     GetGameSettings()->AddProfile(new UserProfile("Mira", 1, 2, -1));
     GetGameSettings()->AddProfile(new UserProfile("Jo_Ann", 1, 2, -1));
+    GetGameSettings()->AddProfile(new UserProfile("Zo\xE1", 1, 2, -1));
     stage = new Stage();
     stage->AddRef();
     TakeSounds();
@@ -149,6 +150,9 @@ TEST_F(InputDialogTest, RefusalsOpenAnErrorAndKeepTheEntryOpen) {
       {"Mira", "1", "1", "1980", "ERROR_NAME_EXISTS"},
       {" Mira ", "1", "1", "1980", "ERROR_NAME_EXISTS"},
       {"Jo Ann", "1", "1", "1980", "ERROR_NAME_EXISTS"},  // the same save-game file
+      // Its Latin-1 bytes spell the UTF-8 file name of "Zo\xE1" (earlier
+      // versions wrote files under those bytes).
+      {"Zo\xC3\xA1", "1", "1", "1980", "ERROR_NAME_EXISTS"},
       {"Bo", "29", "2", "1943", "ERROR_DATE_NOT_VALID"},
       {"Bo", "31", "4", "1980", "ERROR_DATE_NOT_VALID"},
       {"Bo", "1", "1", "1909", "ERROR_DATE_NOT_VALID"},
