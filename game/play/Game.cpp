@@ -462,8 +462,12 @@ bool Game::WriteGame(bool report) {
 }
 
 void Game::DiscardSaveGame() {
+  const std::string fileName = GetSaveGameFileName(info_->player, info_->mode);
+  // A finished game's save goes once its result is written, not before.
+  GameSettings* settings = GetGameSettings();
+  if (settings != nullptr && settings->IsFinishedSave(fileName)) return;
   try {
-    DeleteSaveGame(GetSaveGameFileName(info_->player, info_->mode));
+    DeleteSaveGame(fileName);
   } catch (const GameTextException& e) {
     GetLogger()->Log(e.GetMessage());
   }

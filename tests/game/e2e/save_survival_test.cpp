@@ -282,3 +282,38 @@ TEST(SaveSurvival, AFullPlayerFolderKeepsThePlayerInTheGameAndTheDiskAsItWas) {
   ASSERT_NE(folder.Read(kFile[0]), saved);
   EXPECT_EQ(ContinueAgain(folder, 0), Noted(report, "KEPT"));
 }
+
+// A continued Arcade game shows the score it was saved with from the first
+// frame of the play screen on (it does not count up from 0 to it).
+TEST(SaveSurvival, AContinuedArcadeGameShowsItsOwnScoreFromItsFirstFrame) {
+  RunFolder folder;
+  WritePlayer(folder, "Mira");
+  SaveAGame(folder, 1);
+  std::string error;
+  std::unique_ptr<GameInfo> saved(
+      ReadSaveGame(folder.File(kFile[1]), 1, nullptr, &error, "Mira"));
+  ASSERT_NE(saved, nullptr) << error;
+  const uint32_t score = static_cast<const ArcadeGameInfo*>(saved.get())->score;
+  ASSERT_GT(score, 0u);
+  auto frames = std::make_shared<int>(0);
+  std::vector<Step> steps = Join({
+      LoadToMenu(),
+      {StartGame(1, kLayout[1], 1),
+       // Every frame from the first of the play screen until some time into play.
+       WaitUntil("the game in play for a while", [score, frames](Player& p) {
+         if (p.SceneName() != "SCENE_PLAY" || p.RunningGame() == nullptr) return false;
+         auto* view = dynamic_cast<GameView*>(p.RunningGame()->GetView());
+         auto* label = view != nullptr ? dynamic_cast<SimpleLabel*>(FindComponentByID(view->GetStatusLayer(), GAMELABEL_SCORE))
+                                       : nullptr;
+         const std::string shown = label != nullptr ? label->GetText() : "<no score label>";
+         if (shown != std::to_string(score)) {
+           p.Fail("frame " + std::to_string(*frames) + " of the play screen shows the score " + shown);
+           return true;
+         }
+         return ++*frames > 30 && p.RunningGame()->GetState() == GAMESTATE_PLAY;
+       })},
+  });
+  EXPECT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
+  const std::string report = Report(folder);
+  EXPECT_FALSE(Contains(report, "FAIL")) << report;
+}
