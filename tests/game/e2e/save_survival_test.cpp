@@ -317,3 +317,60 @@ TEST(SaveSurvival, AContinuedArcadeGameShowsItsOwnScoreFromItsFirstFrame) {
   const std::string report = Report(folder);
   EXPECT_FALSE(Contains(report, "FAIL")) << report;
 }
+
+// The game start's settings write (the choices of the game) fails on a full
+// player folder: it is tried again on leaving the game and at exit, and
+// lands once there is room.
+TEST(SaveSurvival, AFailedSettingsWriteAtTheGameStartIsWrittenOnLeavingOrAtExit) {
+  for (bool leave : {true, false}) {
+    SCOPED_TRACE(leave ? "leaving the game" : "closing the window");
+    RunFolder folder;
+    const std::string player = folder.PlayerFolder();
+    std::filesystem::create_directories(player);
+    if (mount("tmpfs", player.c_str(), "tmpfs", 0, "size=1m") != 0) {
+      GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+    }
+    struct Unmount {
+      std::string path;
+      ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{player};
+    WritePlayer(folder, "Mira");
+    const std::string filler = player + "/filler";
+    auto fill = [filler](Player&) {
+      std::ofstream out(filler, std::ios::binary);
+      const std::string block(4096, 'x');
+      for (int i = 0; i < 1024 && out; ++i) out.write(block.data(), block.size());
+    };
+    std::vector<Step> steps = Join({
+        LoadToMenu(),
+        {Do(fill), StartGame(0, "CATERPILLAR"), WaitForScene("SCENE_PLAY", 5), WaitForGameState(GAMESTATE_PLAY),
+         WaitFrames(30), Do([](Player& p) {
+           if (p.Find("WRITE_FAILURE_DIALOG") == nullptr) p.Fail("no notice of the settings write");
+         }),
+         ClickOn("BUTTON_OK"), WaitFrames(30), Do([filler](Player&) { std::remove(filler.c_str()); })},
+    });
+    if (leave) {
+      steps.push_back(ClickOnId(GAMEBUTTON_MENU));
+      steps.push_back(WaitFrames(40));
+      steps.push_back(ClickOnId(GAMEBUTTON_EXIT));
+      steps.push_back(WaitUntil("the leaving question", [](Player& p) { return p.Find("STOPGAME_DIALOG") != nullptr; }));
+      steps.push_back(WaitFrames(30));
+      steps.push_back(ClickOn("BUTTON_NO"));
+      steps.push_back(WaitForScene("SCENE_MENU", 600));
+      steps.push_back(Do([](Player& p) {
+        // Written on leaving, before the exit.
+        GameSettings* settings = GetGameSettings();
+        if (settings->HasUnsavedChanges()) p.Fail("still unwritten in the menu");
+      }));
+    }
+    EXPECT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
+    const std::string report = Report(folder);
+    EXPECT_FALSE(Contains(report, "FAIL")) << report;
+    GameSettings* settings = CreateGameSettings(folder.File("tilvaran.cfg"));
+    ASSERT_TRUE(settings->ReadSettings());
+    UserProfile* mira = settings->FindProfile("Mira");
+    ASSERT_NE(mira, nullptr);
+    EXPECT_EQ(mira->classicLayout, "CATERPILLAR");
+    DeleteGameSettings();
+  }
+}
