@@ -302,6 +302,7 @@ bool GameSettings::WriteUnsaved() { return !unsaved_ || WriteSettings(); }
 void GameSettings::RemoveSaveOnceWritten(const std::string& saveFile) {
   if (saveFile.empty()) return;
   if (unsaved_) {
+    if (!FileExists(saveFile)) return;
     if (!IsFinishedSave(saveFile)) finishedSaves_.push_back(saveFile);
     GetLogger()->Log("Save game " + saveFile + " kept until the game settings are written.\n");
     return;

@@ -329,6 +329,39 @@ TEST_F(GameSettingsTest, SavedGameSummaryGivesPreferencesAndTheSaveFile) {
   EXPECT_EQ(setup.continueSaved, 1);
 }
 
+// A finished game's save waits for a settings write that failed: it is no
+// game to continue and stays on disk until a write succeeds.
+TEST_F(GameSettingsTest, AFinishedGamesSaveStaysUntilTheSettingsAreWritten) {
+  mkdir("blocked", 0755);
+  mkdir("blocked/tilvaran.cfg", 0755);  // a folder where the file goes: every write fails
+  GameSettings* settings = CreateGameSettings("blocked/tilvaran.cfg");
+  settings->AddProfile(new UserProfile("Ann", 0, 0, -1));
+  settings->SelectProfile("Ann");
+  mkdir("savegames", 0755);
+  WriteAll("savegames/Ann_classic.sav", "the game");
+  EXPECT_TRUE(settings->WriteUnsaved());  // nothing waits yet
+  EXPECT_TRUE(settings->AddClassicHighScore("CROWN", "Ann", 90, 1, "Classic tiles"));  // not written
+  EXPECT_TRUE(settings->HasUnsavedChanges());
+  settings->RemoveSaveOnceWritten("savegames/Ann_classic.sav");
+  EXPECT_TRUE(Exists("savegames/Ann_classic.sav"));
+  EXPECT_TRUE(settings->IsFinishedSave("savegames/Ann_classic.sav"));
+  GameSetup setup;
+  ASSERT_TRUE(settings->SavedGameSummary(0, setup));
+  EXPECT_EQ(setup.continueSaved, 0);
+  EXPECT_FALSE(settings->WriteUnsaved());
+  EXPECT_TRUE(Exists("savegames/Ann_classic.sav"));
+  // Room again: the next write lands and the save goes.
+  rmdir("blocked/tilvaran.cfg");
+  EXPECT_TRUE(settings->WriteUnsaved());
+  EXPECT_FALSE(settings->HasUnsavedChanges());
+  EXPECT_FALSE(Exists("savegames/Ann_classic.sav"));
+  EXPECT_FALSE(settings->IsFinishedSave("savegames/Ann_classic.sav"));
+  // With the file written, a finished game's save goes at once.
+  WriteAll("savegames/Ann_arcade.sav", "the game");
+  settings->RemoveSaveOnceWritten("savegames/Ann_arcade.sav");
+  EXPECT_FALSE(Exists("savegames/Ann_arcade.sav"));
+}
+
 namespace {
 
 // Sets environment variables for a scope and puts the old values back.
