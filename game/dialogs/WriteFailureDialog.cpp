@@ -36,7 +36,9 @@ void ShowSetAsideNotice() {
   Application* application = GetApplication();
   Scene* scene = application != nullptr ? application->GetCurrentScene() : nullptr;
   if (scene == nullptr) return;
-  std::string text = "Your saved game could not be read, so a new game has been dealt. The damaged file is kept in the savegames folder.";
+  std::string text =
+      "Your saved game could not be read, so a new game has been dealt. The damaged file is kept in "
+      "the savegames folder.";
   try {
     PropertyManager& properties = GetViewProperties();
     if (properties.HasString("MESSAGE_SAVE_SET_ASIDE")) text = properties.GetString("MESSAGE_SAVE_SET_ASIDE");

@@ -345,8 +345,12 @@ SaveOwner ReadSaveOwner(const std::string& path, std::string* player) {
   unsigned char head[8] = {0};
   SaveOwner owner = SaveOwner::Unknown;
   if (readExactly(reinterpret_cast<char*>(head), sizeof(head))) {
-    const uint32_t magic = (uint32_t{head[0]} << 24) | (uint32_t{head[1]} << 16) | (uint32_t{head[2]} << 8) | head[3];
-    const uint32_t length = (uint32_t{head[4]} << 24) | (uint32_t{head[5]} << 16) | (uint32_t{head[6]} << 8) | head[7];
+    const auto bigEndian = [&head](int at) {
+      return (uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) | (uint32_t{head[at + 2]} << 8) |
+             head[at + 3];
+    };
+    const uint32_t magic = bigEndian(0);
+    const uint32_t length = bigEndian(4);
     if (magic == kSaveGameMagic && length <= kMaxSaveGamePlayerName) {
       player->assign(length, '\0');
       if (length == 0 || readExactly(&(*player)[0], length)) owner = SaveOwner::Named;
@@ -406,7 +410,8 @@ std::string GetSaveGameFileName(const std::string& player, int32_t mode) {
   std::string taggedOwner;
   if (ReadSaveOwner(tagged, &taggedOwner) != SaveOwner::None) return tagged;
   std::string earlierOwner;
-  if (earlier != name && ReadSaveOwner(earlier, &earlierOwner) == SaveOwner::Named && earlierOwner == player) {
+  if (earlier != name && ReadSaveOwner(earlier, &earlierOwner) == SaveOwner::Named &&
+      earlierOwner == player) {
     return earlier;
   }
   // No file of the player's: the plain name while it is free, the tagged
