@@ -29,6 +29,13 @@ uint32_t Read32(const uint8_t* p) {
 std::string Line(const std::string& text) { return text + "\n"; }
 
 bool Allocate(DecodedImage& out, int32_t width, int32_t height, std::string& error) {
+  const uint64_t bytes = uint64_t(width) * uint64_t(height) * sizeof(uint32_t);
+  if (!out.charge.Hold(bytes)) {
+    error = ContentBudget::RefusalText("The picture of " + std::to_string(width) + " x " +
+                                           std::to_string(height) + " pixels",
+                                       bytes);
+    return false;
+  }
   try {
     out.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   } catch (const std::bad_alloc&) {
