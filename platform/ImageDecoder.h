@@ -63,6 +63,9 @@ class ImageDecoder {
   static bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& out, std::string& error);
   static bool DecodeBmp(const uint8_t* data, size_t size, DecodedImage& out, std::string& error);
 
+  // How many pictures have been decoded so far (tests count with it).
+  static uint64_t DecodedCount();
+
   // Whether a picture of that size may be allocated.
   static bool CheckDimensions(int64_t width, int64_t height, std::string& error);
 };
