@@ -154,7 +154,8 @@ HRESULT Bitmap::CreateDirectDrawSurface(IDirectDraw7* directDraw) {
     if (hr == E_OUTOFMEMORY) {
       if (ContentBudget::LastTakeFailed()) {
         // Past the content budget: the log says so before the game ends.
-        const uint32_t bytes = f.bitsPerPixel > 0 ? static_cast<uint32_t>(f.bitsPerPixel) / 8 : 4;
+        const int32_t bits = f.bitsPerPixel > 0 ? f.bitsPerPixel : GetDisplayDepth(directDraw);
+        const uint32_t bytes = bits > 0 ? static_cast<uint32_t>(bits) / 8 : 4;
         GetLogger()->Log(ContentBudget::RefusalText(
             "A surface of " + std::to_string(description_.width) + " x " +
                 std::to_string(description_.height) + " pixels",
