@@ -119,14 +119,16 @@ struct SharedPicture {
   Bitmap* picture = nullptr;  // one reference
 };
 
+// Both live as long as the process: a run that ends through exit while
+// pictures are kept leaves them where the resource manager's tables are.
 std::map<std::string, int32_t>& Expected() {
-  static std::map<std::string, int32_t> expected;
-  return expected;
+  static auto* expected = new std::map<std::string, int32_t>();
+  return *expected;
 }
 
 std::map<std::string, SharedPicture>& Shared() {
-  static std::map<std::string, SharedPicture> shared;
-  return shared;
+  static auto* shared = new std::map<std::string, SharedPicture>();
+  return *shared;
 }
 
 std::string ShareKey(const std::string& fileName) {
