@@ -473,6 +473,13 @@ TEST_F(AudibleSound, SamplesPastTheContentBudgetAreRefusedAsOutOfMemory) {
   for (uint64_t i = fits; i < 400; ++i) refused += "Not enough memory  sounds/big.wav\n";
   EXPECT_EQ(LogSince(mark), refused);
   EXPECT_LE(platform::ContentBudget::Peak(), uint64_t(24) << 20);
+  // From the archive alone the reason is the same, not the disk copy that
+  // is missing.
+  WriteZip("game.dat", {{"sounds/packed.wav", Wav(6 * 22050), true}});
+  Archive archive("game.dat");
+  const size_t packed = LogSize();
+  EXPECT_NE(sound.LoadSample(&archive, "sounds/packed.wav", 400, platform::FSOUND_NORMAL), 0);
+  EXPECT_EQ(LogSince(packed), "Not enough memory  sounds/packed.wav\n");
   EXPECT_GE(sound.PlaySample(GetSoundIndex("SOUND_0"), 255), 0);
   EXPECT_EQ(sound.PlaySample(GetSoundIndex("SOUND_399"), 255), -1);
 }
