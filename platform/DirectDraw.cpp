@@ -121,10 +121,15 @@ HRESULT IDirectDraw7::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** 
   DWORD placed = caps & ~(DDSCAPS_SYSTEMMEMORY | DDSCAPS_VIDEOMEMORY);
   placed |= video ? DDSCAPS_VIDEOMEMORY : DDSCAPS_SYSTEMMEMORY;
 
+  // Every surface's pixels count in the content budget; past it the
+  // surface is not made (out of memory).
   auto make = [&](DWORD surfaceCaps) -> IDirectDrawSurface7* {
+    ContentCharge charge;
+    if (!charge.Hold(total)) return nullptr;
     void* pixels = std::calloc(static_cast<size_t>(total), 1);
     if (pixels == nullptr) return nullptr;
     auto* s = new IDirectDrawSurface7::Impl();
+    s->charge = std::move(charge);
     s->owner = this;
     AddRef();
     s->ownerImpl = impl_;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ContentBudget.h"
 #include "platform/DirectDraw.h"
 #include "platform/DirectDrawDC.h"
 #include "platform/DirectDrawDevice.h"
@@ -39,6 +40,7 @@ struct IDirectDrawSurface7::Impl {
   DDPIXELFORMAT format;
   LONG pitch = 0;
   uint8_t* pixels = nullptr;
+  ContentCharge charge;     // the pixels' share of the content budget
   uint64_t videoBytes = 0;  // video memory this surface takes
   bool lost = false;
   bool hasKey = false;

@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,13 @@ uint32_t Read32(const uint8_t* p) {
 std::string Line(const std::string& text) { return text + "\n"; }
 
 bool Allocate(DecodedImage& out, int32_t width, int32_t height, std::string& error) {
+  const uint64_t bytes = uint64_t(width) * uint64_t(height) * sizeof(uint32_t);
+  if (!out.charge.Hold(bytes)) {
+    error = ContentBudget::RefusalText("The picture of " + std::to_string(width) + " x " +
+                                           std::to_string(height) + " pixels",
+                                       bytes);
+    return false;
+  }
   try {
     out.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   } catch (const std::bad_alloc&) {
@@ -497,15 +505,29 @@ bool ImageDecoder::DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& ou
 
 // ---------------------------------------------------------------- any
 
+namespace {
+std::atomic<uint64_t> decodedCount{0};
+}  // namespace
+
+uint64_t ImageDecoder::DecodedCount() { return decodedCount.load(); }
+
 bool ImageDecoder::Decode(const uint8_t* data, size_t size, DecodedImage& out,
                           std::string& error) {
   out = DecodedImage();
   if (data == nullptr || size < 4) return Reject(out, error, "Unknown file format");
   static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  if (size >= 8 && std::memcmp(data, kPng, 8) == 0) return DecodePng(data, size, out, error);
-  if (data[0] == 0xFF && data[1] == 0xD8) return DecodeJpeg(data, size, out, error);
-  if (data[0] == 'B' && data[1] == 'M') return DecodeBmp(data, size, out, error);
-  return Reject(out, error, "Unknown file format");
+  bool ok;
+  if (size >= 8 && std::memcmp(data, kPng, 8) == 0) {
+    ok = DecodePng(data, size, out, error);
+  } else if (data[0] == 0xFF && data[1] == 0xD8) {
+    ok = DecodeJpeg(data, size, out, error);
+  } else if (data[0] == 'B' && data[1] == 'M') {
+    ok = DecodeBmp(data, size, out, error);
+  } else {
+    return Reject(out, error, "Unknown file format");
+  }
+  if (ok) ++decodedCount;
+  return ok;
 }
 
 bool ImageDecoder::DecodeFile(const std::string& name, DecodedImage& out, std::string& error) {

@@ -12,7 +12,8 @@
 //   YCbCr, and CMYK or YCCK converted to RGB.
 //
 // Every decoder checks the dimensions before it allocates (at most
-// kMaxSide per side and kMaxPixels in all, products checked for overflow),
+// kMaxSide per side and kMaxPixels in all, products checked for overflow,
+// and the pixels within what is left of the content budget),
 // and a decode that yields no complete picture is a failure with a message,
 // never an empty success. Truncated and corrupt files are failures; a JPEG
 // decode ends at the first sign of damage and at its scan kMaxJpegScans + 1,
@@ -25,14 +26,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/ContentBudget.h"
+
 namespace platform {
 
 // A decoded picture: width x height pixels, top row first, each a packed
 // 0xAARRGGBB value. Formats without alpha give alpha 0xFF.
+// The decoder's pixels count in the content budget while the picture lives
+// (pixels filled in by others do not).
 struct DecodedImage {
   int32_t width = 0;
   int32_t height = 0;
   std::vector<uint32_t> pixels;
+  ContentCharge charge;
 };
 
 class ImageDecoder {
@@ -56,6 +62,9 @@ class ImageDecoder {
   static bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string& error);
   static bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& out, std::string& error);
   static bool DecodeBmp(const uint8_t* data, size_t size, DecodedImage& out, std::string& error);
+
+  // How many pictures have been decoded so far (tests count with it).
+  static uint64_t DecodedCount();
 
   // Whether a picture of that size may be allocated.
   static bool CheckDimensions(int64_t width, int64_t height, std::string& error);

@@ -3,6 +3,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+// Only ov_open_callbacks is used; the library's own file callbacks are not.
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
 
 #include <unistd.h>
 
@@ -11,14 +14,17 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/ContentBudget.h"
 #include "platform/DiskPath.h"
 #include "platform/RegularFile.h"
 
 struct platform::FSOUND_SAMPLE {
   Mix_Chunk* chunk = nullptr;
   uint32_t mode = 0;
+  platform::ContentCharge charge;  // the samples' share of the content budget
 };
 
 struct platform::FSOUND_STREAM {
@@ -42,6 +48,13 @@ struct SoundState {
   std::map<int32_t, FSOUND_SAMPLE*> samples;
   std::vector<int32_t> channelVolumes;
   FSOUND_STREAM* playingStream = nullptr;
+  std::vector<FSOUND_STREAM*> streams;  // open, not yet closed
+  // A program that ends without closing the sound (a fatal error ends it
+  // through exit) still gives its samples and streams back.
+  ~SoundState() {
+    while (!streams.empty()) FSOUND_Stream_Close(streams.back());
+    FSOUND_Close();
+  }
 };
 
 SoundState& State() {
@@ -78,9 +91,6 @@ void FreeSample(FSOUND_SAMPLE* sample) {
 
 uint32_t Little16(const uint8_t* p) { return static_cast<uint32_t>(p[0] | (p[1] << 8)); }
 uint32_t Little32(const uint8_t* p) { return Little16(p) | (Little16(p + 2) << 16); }
-uint64_t Little64(const uint8_t* p) {
-  return Little32(p) | (static_cast<uint64_t>(Little32(p + 4)) << 32);
-}
 uint32_t Big16(const uint8_t* p) { return static_cast<uint32_t>((p[0] << 8) | p[1]); }
 uint32_t Big32(const uint8_t* p) { return (Big16(p) << 16) | Big16(p + 2); }
 
@@ -100,26 +110,43 @@ bool PlausibleFormat(uint32_t channels, uint32_t rate) {
   return channels >= 1 && channels <= kMaxChannels && rate >= kMinRate && rate <= kMaxRate;
 }
 
-// The description of a sound as its header gives it: channels, rate, and
-// the number of frames and the bytes of one decoded sample when known.
-struct SoundHeader {
+// The description of a sound as its header gives it: one part (a chained
+// Ogg stream has one per link) of channels, rate and, when known, frames,
+// with the bytes of one decoded sample.
+struct SoundPart {
   uint32_t channels = 0;
   uint32_t rate = 0;
   uint64_t frames = 0;
-  uint32_t sampleBytes = 0;  // 0: the mixer decodes it straight to its output
-  bool lengthKnown = false;
 };
 
-// The sample, decoded and converted to the mixer's output, fits the cap.
-bool SampleFits(const SoundHeader& h) {
-  if (!h.lengthKnown) return false;
+struct SoundHeader {
+  std::vector<SoundPart> parts;
+  uint32_t sampleBytes = 0;  // 0: the mixer decodes it straight to its output
+  bool lengthKnown = false;
+  // The header promises more bytes than the file holds (the mixer would
+  // take memory for all of them).
+  bool overstated = false;
+  bool ogg = false;
+  // Once decoded whole and converted for the output (filled by SampleFits).
+  uint64_t outputBytes = 0;
+};
+
+// The sample, decoded and converted to the mixer's output, fits the cap;
+// sets the header's output bytes.
+bool SampleFits(SoundHeader& h) {
+  if (!h.lengthKnown || h.overstated || h.parts.empty()) return false;
   int frequency = 0, channels = 0;
   Uint16 format = 0;
   if (Mix_QuerySpec(&frequency, &format, &channels) == 0) return false;
-  const double source = static_cast<double>(h.frames) * h.channels * h.sampleBytes;
-  const double output = static_cast<double>(h.frames) * frequency / h.rate * channels *
-                        (SDL_AUDIO_BITSIZE(format) / 8);
-  return source <= kMaxSampleBytes && output <= kMaxSampleBytes;
+  double source = 0, output = 0;
+  for (const SoundPart& part : h.parts) {
+    source += static_cast<double>(part.frames) * part.channels * std::max<uint32_t>(h.sampleBytes, 2);
+    output += static_cast<double>(part.frames) * frequency / part.rate * channels *
+              (SDL_AUDIO_BITSIZE(format) / 8);
+  }
+  if (source > kMaxSampleBytes || output > kMaxSampleBytes) return false;
+  h.outputBytes = static_cast<uint64_t>(output) + 64;
+  return true;
 }
 
 // Walks the chunks of a RIFF or IFF file from the stream's position to its
@@ -144,16 +171,20 @@ bool WalkChunks(SDL_RWops* rw, Sint64 end, bool bigEndian, Visit visit) {
 // possible: channels and rate as above, a block and sample size, and for
 // plain PCM and float samples blocks that hold one sample of each channel
 // (the mixer divides by these numbers). The data must follow a description.
+// A description or data chunk that runs past the end of the file is
+// overstated: the sample reader would take memory for all it claims.
 bool ReadWave(SDL_RWops* rw, Sint64 end, SoundHeader* h) {
   bool described = false, sawData = false;
   uint32_t tag = 0, block = 0, bits = 0;
   uint64_t dataBytes = 0;
+  SoundPart part;
   const bool walked = WalkChunks(rw, end, false, [&](const uint8_t* id, uint32_t size, Sint64 at) {
     if (std::memcmp(id, "fmt ", 4) == 0) {
       uint8_t format[16];
       if (size < sizeof format || SDL_RWread(rw, format, 1, sizeof format) != sizeof format) {
         return false;
       }
+      if (at + size > end) h->overstated = true;
       const uint32_t formatTag = Little16(format), channels = Little16(format + 2);
       const uint32_t rate = Little32(format + 4), blockSize = Little16(format + 12);
       const uint32_t sampleBits = Little16(format + 14);
@@ -165,12 +196,13 @@ bool ReadWave(SDL_RWops* rw, Sint64 end, SoundHeader* h) {
         tag = formatTag;
         block = blockSize;
         bits = sampleBits;
-        h->channels = channels;
-        h->rate = rate;
+        part.channels = channels;
+        part.rate = rate;
       }
     } else if (std::memcmp(id, "data", 4) == 0 && !sawData) {
       if (!described) return false;
       sawData = true;
+      if (at + size > end) h->overstated = true;
       dataBytes = std::min<uint64_t>(size, static_cast<uint64_t>(end - at));
     }
     return true;
@@ -178,12 +210,13 @@ bool ReadWave(SDL_RWops* rw, Sint64 end, SoundHeader* h) {
   if (!walked || !described) return false;
   if (tag == 2 || tag == 0x11) {
     // ADPCM: at most two samples a byte, each decoded to 16 bits.
-    h->frames = dataBytes * 2 / h->channels + 2;
+    part.frames = dataBytes * 2 / part.channels + 2;
     h->sampleBytes = 2;
   } else {
-    h->frames = dataBytes / block;
+    part.frames = dataBytes / block;
     h->sampleBytes = std::max<uint32_t>(2, (bits + 7) / 8);  // a-law and u-law give 16 bits
   }
+  h->parts.assign(1, part);
   h->lengthKnown = sawData;
   return true;
 }
@@ -199,11 +232,15 @@ uint32_t ExtendedRate(const uint8_t* p) {
 }
 
 // AIFF and AIFF-C: every COMM chunk must give channels and a rate as above
-// and a sample size of 8 to 32 bits in whole bytes.
+// and a sample size of 8 to 32 bits in whole bytes. The sample reader takes
+// memory for the frames a COMM chunk counts and then reads them from the
+// first SSND chunk: more frames than that chunk holds in the file are
+// overstated.
 bool ReadAiff(SDL_RWops* rw, Sint64 end, SoundHeader* h) {
   bool described = false, sawSound = false;
-  uint64_t commFrames = 0, soundBytes = 0;
+  uint64_t commFrames = 0, soundBytes = 0, claimed = 0, available = 0;
   uint32_t bits = 0;
+  SoundPart part;
   const bool walked = WalkChunks(rw, end, true, [&](const uint8_t* id, uint32_t size, Sint64 at) {
     if (std::memcmp(id, "COMM", 4) == 0) {
       uint8_t comm[18];
@@ -215,11 +252,17 @@ bool ReadAiff(SDL_RWops* rw, Sint64 end, SoundHeader* h) {
         return false;
       }
       described = true;
-      h->channels = channels;
-      h->rate = rate;
+      part.channels = channels;
+      part.rate = rate;
       bits = sampleBits;
       commFrames = Big32(comm + 2);
+      claimed = std::max<uint64_t>(claimed, commFrames * channels * (sampleBits / 8));
     } else if (std::memcmp(id, "SSND", 4) == 0 && size >= 8) {
+      uint8_t offset[4];
+      if (!sawSound && SDL_RWread(rw, offset, 1, sizeof offset) == sizeof offset) {
+        const Sint64 first = at + 8 + Big32(offset);
+        available = first < end ? static_cast<uint64_t>(end - first) : 0;
+      }
       sawSound = true;
       soundBytes = std::min<uint64_t>(size - 8, static_cast<uint64_t>(end - at));
     }
@@ -227,86 +270,285 @@ bool ReadAiff(SDL_RWops* rw, Sint64 end, SoundHeader* h) {
   });
   if (!walked || !described) return false;
   h->sampleBytes = std::max<uint32_t>(2, bits / 8);
-  h->frames = std::min<uint64_t>(commFrames, soundBytes / (h->channels * (bits / 8)));
+  part.frames = std::min<uint64_t>(commFrames, soundBytes / (part.channels * (bits / 8)));
+  h->parts.assign(1, part);
   h->lengthKnown = sawSound;
+  if (claimed > available) h->overstated = true;
   return true;
 }
 
-// Ogg Vorbis: the identification header gives channels and rate, and the
-// last page of the stream its length (its granule position counts frames).
-bool ReadOgg(SDL_RWops* rw, Sint64 start, Sint64 end, SoundHeader* h) {
-  uint8_t page[27 + 255];
-  SDL_RWseek(rw, start, RW_SEEK_SET);
-  if (SDL_RWread(rw, page, 1, 27) != 27 || page[4] != 0) return false;
-  const uint32_t serial = Little32(page + 14);
-  const uint32_t segments = page[26];
-  if (SDL_RWread(rw, page + 27, 1, segments) != segments) return false;
-  uint8_t id[30];
-  if (SDL_RWread(rw, id, 1, sizeof id) != sizeof id) return false;
-  if (id[0] != 1 || std::memcmp(id + 1, "vorbis", 6) != 0) return false;
-  h->channels = id[11];
-  h->rate = Little32(id + 12);
-  if (!PlausibleFormat(h->channels, h->rate)) return false;
-  // A page is at most 27 + 255 + 255 * 255 bytes: the last one starts in
-  // the file's last 65307 bytes.
-  const Sint64 tail = std::min<Sint64>(end - start, 27 + 255 + 255 * 255);
-  std::vector<uint8_t> bytes(static_cast<size_t>(tail));
-  SDL_RWseek(rw, end - tail, RW_SEEK_SET);
-  if (SDL_RWread(rw, bytes.data(), 1, bytes.size()) != bytes.size()) return true;
-  for (Sint64 i = tail - 27; i >= 0; --i) {
-    const uint8_t* p = bytes.data() + i;
-    if (std::memcmp(p, "OggS", 4) != 0 || p[4] != 0 || Little32(p + 14) != serial) continue;
-    const uint64_t granule = Little64(p + 6);
-    if (granule == ~uint64_t(0)) continue;  // no packet ends on that page
-    h->frames = granule;
-    h->lengthKnown = true;
-    break;
+// vorbisfile reads an Ogg stream through an SDL stream from a start
+// position on.
+struct OggSource {
+  SDL_RWops* rw;
+  Sint64 start;
+};
+
+size_t OggRead(void* buffer, size_t size, size_t count, void* source) {
+  return SDL_RWread(static_cast<OggSource*>(source)->rw, buffer, size, count);
+}
+
+int OggSeek(void* source, ogg_int64_t offset, int whence) {
+  auto* s = static_cast<OggSource*>(source);
+  Sint64 to = -1;
+  if (whence == SEEK_SET) {
+    to = SDL_RWseek(s->rw, s->start + offset, RW_SEEK_SET);
+  } else if (whence == SEEK_CUR) {
+    to = SDL_RWseek(s->rw, offset, RW_SEEK_CUR);
+  } else if (whence == SEEK_END) {
+    to = SDL_RWseek(s->rw, offset, RW_SEEK_END);
   }
-  return true;
+  return to < s->start ? -1 : 0;
+}
+
+long OggTell(void* source) {
+  auto* s = static_cast<OggSource*>(source);
+  return static_cast<long>(SDL_RWtell(s->rw) - s->start);
+}
+
+const ov_callbacks kOggCallbacks = {OggRead, OggSeek, nullptr, OggTell};
+
+// Ogg Vorbis: every link of a chained stream has headers of its own, and
+// each must give channels and a rate as above; the length is the sum of the
+// links' lengths, each taken from the last granule position of its link
+// (which a file may overstate or understate: the sample decoder holds the
+// cap while it decodes).
+bool ReadOgg(SDL_RWops* rw, Sint64 start, SoundHeader* h) {
+  OggSource source{rw, start};
+  SDL_RWseek(rw, start, RW_SEEK_SET);
+  OggVorbis_File file;
+  if (ov_open_callbacks(&source, &file, nullptr, 0, kOggCallbacks) != 0) return false;
+  bool plausible = true;
+  h->ogg = true;
+  h->lengthKnown = ov_seekable(&file) != 0;
+  const long links = ov_streams(&file);
+  for (long i = 0; i < links && plausible; ++i) {
+    const vorbis_info* info = ov_info(&file, static_cast<int>(i));
+    if (info == nullptr || info->channels < 0 || info->rate < 0 ||
+        !PlausibleFormat(static_cast<uint32_t>(info->channels), static_cast<uint32_t>(info->rate))) {
+      plausible = false;
+      break;
+    }
+    SoundPart part;
+    part.channels = static_cast<uint32_t>(info->channels);
+    part.rate = static_cast<uint32_t>(info->rate);
+    const ogg_int64_t frames = ov_pcm_total(&file, static_cast<int>(i));
+    if (frames < 0) h->lengthKnown = false;
+    part.frames = frames < 0 ? 0 : static_cast<uint64_t>(frames);
+    h->parts.push_back(part);
+  }
+  if (links < 1) plausible = false;
+  ov_clear(&file);
+  return plausible;
 }
 
 // Whether the sound at the stream's position may go to the mixer: a WAV,
 // AIFF or Ogg Vorbis file whose header is possible, and for a sample one
-// whose decoded size is known and within the cap. Music in other formats is
-// left to the mixer; it streams, so its length costs nothing. The position
-// is restored.
-bool PlausibleSound(SDL_RWops* rw, bool sample) {
+// whose decoded size is known and within the cap (the header's output
+// bytes then say how much). Music in other formats is left to the mixer; it
+// streams, so its length costs nothing. The position is restored.
+bool PlausibleSound(SDL_RWops* rw, bool sample, SoundHeader* header) {
   const Sint64 start = SDL_RWtell(rw);
   const Sint64 end = SDL_RWsize(rw);
   uint8_t magic[12];
-  SoundHeader header;
   bool plausible = false;
   if (start >= 0 && end >= start &&
       SDL_RWread(rw, magic, 1, sizeof magic) == sizeof magic) {
     if (std::memcmp(magic, "RIFF", 4) == 0 && std::memcmp(magic + 8, "WAVE", 4) == 0) {
-      plausible = ReadWave(rw, end, &header);
+      plausible = ReadWave(rw, end, header);
     } else if (std::memcmp(magic, "FORM", 4) == 0 &&
                (std::memcmp(magic + 8, "AIFF", 4) == 0 || std::memcmp(magic + 8, "AIFC", 4) == 0)) {
-      plausible = ReadAiff(rw, end, &header);
+      plausible = ReadAiff(rw, end, header);
     } else if (std::memcmp(magic, "OggS", 4) == 0) {
-      plausible = ReadOgg(rw, start, end, &header);
+      plausible = ReadOgg(rw, start, header);
     } else {
       plausible = !sample;
-      header.lengthKnown = false;
+      header->lengthKnown = false;
     }
   }
-  if (plausible && sample) plausible = SampleFits(header);
+  if (plausible && sample) plausible = SampleFits(*header);
   SDL_RWseek(rw, start, RW_SEEK_SET);
   return plausible;
 }
 
-// Loads a sample, refusing an impossible or oversized one; closes the stream.
-Mix_Chunk* LoadChunk(SDL_RWops* rw) {
-  if (!PlausibleSound(rw, true)) {
-    SDL_RWclose(rw);
+// The samples of a sound decoded by us, converted for the output as they
+// come, in a buffer that refuses to grow past the sample cap or the content
+// budget (the charge holds its capacity).
+class SampleBuffer {
+ public:
+  SampleBuffer(ContentCharge& charge) : charge_(charge) {}
+  ~SampleBuffer() { SDL_free(bytes_); }
+  SampleBuffer(const SampleBuffer&) = delete;
+  SampleBuffer& operator=(const SampleBuffer&) = delete;
+
+  // Room for more bytes at the end; false with the error when there is none.
+  bool Reserve(size_t more, int32_t* error) {
+    if (more > kMaxSampleBytes - length_) return Refuse(FMOD_ERR_FILE_FORMAT, error);
+    const size_t needed = length_ + more;
+    if (needed <= capacity_) return true;
+    const size_t grown = std::min<size_t>(kMaxSampleBytes, std::max<size_t>(needed, capacity_ * 2));
+    if (!charge_.Hold(grown)) return Refuse(FMOD_ERR_MEMORY, error);
+    void* bigger = SDL_realloc(bytes_, grown);
+    if (bigger == nullptr) return Refuse(FMOD_ERR_MEMORY, error);
+    bytes_ = static_cast<Uint8*>(bigger);
+    capacity_ = grown;
+    return true;
+  }
+  Uint8* End() { return bytes_ + length_; }
+  void Grow(size_t bytes) { length_ += bytes; }
+  size_t Length() const { return length_; }
+
+  // The samples as a chunk that owns them (its buffer cut to their length).
+  Mix_Chunk* Release(int32_t* error) {
+    if (length_ == 0) return Refuse(FMOD_ERR_FILE_FORMAT, error), nullptr;
+    if (void* kept = SDL_realloc(bytes_, length_)) bytes_ = static_cast<Uint8*>(kept);
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(bytes_, static_cast<Uint32>(length_));
+    if (chunk == nullptr) return Refuse(FMOD_ERR_MEMORY, error), nullptr;
+    chunk->allocated = 1;  // freed with the chunk
+    bytes_ = nullptr;
+    charge_.Hold(length_);
+    length_ = capacity_ = 0;
+    return chunk;
+  }
+
+ private:
+  static bool Refuse(int32_t code, int32_t* error) {
+    *error = code;
+    return false;
+  }
+  ContentCharge& charge_;
+  Uint8* bytes_ = nullptr;
+  size_t length_ = 0;
+  size_t capacity_ = 0;
+};
+
+// Moves what the converter has ready into the buffer.
+bool Drain(SDL_AudioStream* stream, SampleBuffer& out, int32_t* error) {
+  for (int ready = SDL_AudioStreamAvailable(stream); ready > 0;
+       ready = SDL_AudioStreamAvailable(stream)) {
+    if (!out.Reserve(static_cast<size_t>(ready), error)) return false;
+    const int got = SDL_AudioStreamGet(stream, out.End(), ready);
+    if (got <= 0) {
+      *error = FMOD_ERR_FILE_FORMAT;
+      return false;
+    }
+    out.Grow(static_cast<size_t>(got));
+  }
+  return true;
+}
+
+// Decodes a whole Ogg Vorbis sample, link after link (each converted from
+// its own channels and rate), into the output format. The decoded source is
+// held to the cap as well, so a link at a high rate cannot run on.
+Mix_Chunk* DecodeOgg(SDL_RWops* rw, ContentCharge& charge, int32_t* error) {
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&frequency, &format, &channels) == 0) {
+    *error = FMOD_ERR_UNINITIALIZED;
     return nullptr;
   }
-  Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+  OggSource source{rw, SDL_RWtell(rw)};
+  OggVorbis_File file;
+  if (ov_open_callbacks(&source, &file, nullptr, 0, kOggCallbacks) != 0) {
+    *error = FMOD_ERR_FILE_FORMAT;
+    return nullptr;
+  }
+  // Opening a chained stream reads every link's headers and may leave the
+  // decoder past the first link: decoding starts from the beginning.
+  if (ov_raw_seek(&file, 0) != 0) {
+    ov_clear(&file);
+    *error = FMOD_ERR_FILE_FORMAT;
+    return nullptr;
+  }
+  SampleBuffer out(charge);
+  SDL_AudioStream* stream = nullptr;
+  int link = -1;
+  uint64_t decoded = 0;
+  bool ok = true;
+  std::vector<char> pcm(16384);
+  const int bigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
+  while (ok) {
+    int current = -1;
+    const long got = ov_read(&file, pcm.data(), static_cast<int>(pcm.size()), bigEndian, 2, 1, &current);
+    if (got == OV_HOLE) continue;  // a gap in the data; decoding goes on after it
+    if (got < 0) {
+      *error = FMOD_ERR_FILE_FORMAT;
+      ok = false;
+      break;
+    }
+    if (got == 0) break;
+    decoded += static_cast<uint64_t>(got);
+    if (decoded > kMaxSampleBytes) {
+      *error = FMOD_ERR_FILE_FORMAT;
+      ok = false;
+      break;
+    }
+    if (current != link || stream == nullptr) {
+      // A new link: what the last one left goes out first.
+      if (stream != nullptr) {
+        ok = SDL_AudioStreamFlush(stream) == 0 && Drain(stream, out, error);
+        SDL_FreeAudioStream(stream);
+        stream = nullptr;
+        if (!ok) break;
+      }
+      const vorbis_info* info = ov_info(&file, -1);
+      if (info == nullptr || !PlausibleFormat(static_cast<uint32_t>(std::max(info->channels, 0)),
+                                              static_cast<uint32_t>(std::max<long>(info->rate, 0)))) {
+        *error = FMOD_ERR_FILE_FORMAT;
+        ok = false;
+        break;
+      }
+      stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(info->channels),
+                                  static_cast<int>(info->rate), format,
+                                  static_cast<Uint8>(channels), frequency);
+      if (stream == nullptr) {
+        *error = FMOD_ERR_FILE_FORMAT;
+        ok = false;
+        break;
+      }
+      link = current;
+    }
+    ok = SDL_AudioStreamPut(stream, pcm.data(), static_cast<int>(got)) == 0 &&
+         Drain(stream, out, error);
+    if (!ok && *error == FMOD_ERR_NONE) *error = FMOD_ERR_FILE_FORMAT;
+  }
+  if (ok && stream != nullptr) ok = SDL_AudioStreamFlush(stream) == 0 && Drain(stream, out, error);
+  if (stream != nullptr) SDL_FreeAudioStream(stream);
+  ov_clear(&file);
+  if (!ok) {
+    if (*error == FMOD_ERR_NONE) *error = FMOD_ERR_FILE_FORMAT;
+    return nullptr;
+  }
+  return out.Release(error);
+}
+
+// Loads a sample, refusing an impossible, oversized or unaffordable one
+// (error FMOD_ERR_FILE_FORMAT or FMOD_ERR_MEMORY); closes the stream. The
+// charge holds the sample's bytes. Ogg Vorbis samples are decoded by us,
+// bounded while they decode; WAV and AIFF files, whose headers bound them
+// (their data lies within the file), by the mixer.
+Mix_Chunk* LoadChunk(SDL_RWops* rw, ContentCharge& charge, int32_t* error) {
+  SoundHeader header;
+  *error = FMOD_ERR_NONE;
+  Mix_Chunk* chunk = nullptr;
+  if (!PlausibleSound(rw, true, &header)) {
+    *error = FMOD_ERR_FILE_FORMAT;
+  } else if (!charge.Hold(header.outputBytes)) {
+    // Refused before anything is decoded.
+    *error = FMOD_ERR_MEMORY;
+  } else if (header.ogg) {
+    chunk = DecodeOgg(rw, charge, error);
+  } else {
+    chunk = Mix_LoadWAV_RW(rw, 0);
+    if (chunk == nullptr) *error = FMOD_ERR_FILE_FORMAT;
+  }
+  SDL_RWclose(rw);
   // The header's length is checked above; a file that decodes to more than
   // it said is refused as well.
-  if (chunk != nullptr && chunk->alen > kMaxSampleBytes) {
+  if (chunk != nullptr && (chunk->alen > kMaxSampleBytes || !charge.Hold(chunk->alen))) {
+    *error = chunk->alen > kMaxSampleBytes ? FMOD_ERR_FILE_FORMAT : FMOD_ERR_MEMORY;
     Mix_FreeChunk(chunk);
-    return nullptr;
+    chunk = nullptr;
   }
   // The converted samples sit at the front of the converter's work buffer,
   // which is made for its largest step (several times the result): only
@@ -314,6 +556,7 @@ Mix_Chunk* LoadChunk(SDL_RWops* rw) {
   if (chunk != nullptr && chunk->allocated && chunk->alen > 0) {
     if (void* kept = SDL_realloc(chunk->abuf, chunk->alen)) chunk->abuf = static_cast<Uint8*>(kept);
   }
+  if (chunk == nullptr) charge.Release();
   return chunk;
 }
 
@@ -418,36 +661,45 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int32_t index, const char* nameOrData, uint32_
   if (index < 0) return Fail(FMOD_ERR_INVALID_PARAM), nullptr;
 
   Mix_Chunk* chunk = nullptr;
+  ContentCharge charge;
+  int32_t error = FMOD_ERR_NONE;
   if (mode & FSOUND_LOADMEMORY) {
     if (length <= offset) return Fail(FMOD_ERR_FILE_BAD), nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(nameOrData + offset, length - offset);
     if (rw == nullptr) return Fail(FMOD_ERR_MEMORY), nullptr;
-    chunk = LoadChunk(rw);
-    if (chunk == nullptr) return Fail(FMOD_ERR_FILE_FORMAT), nullptr;
+    chunk = LoadChunk(rw, charge, &error);
   } else {
-    std::string path, bytes, why;
+    std::string path, why;
     if (!ResolveDiskPath(nameOrData, path)) return Fail(FMOD_ERR_FILE_NOTFOUND), nullptr;
     // The file is checked to be a regular one before it is read; a sample
-    // file larger than a decoded sample may be is not read at all.
-    switch (ReadRegularFile(path, kMaxSampleBytes, &bytes, &why)) {
-      case FileRead::Read:
-        break;
-      case FileRead::Missing:
-        return Fail(FMOD_ERR_FILE_NOTFOUND), nullptr;
-      default:
-        return Fail(FMOD_ERR_FILE_BAD), nullptr;
+    // file larger than a decoded sample may be is not read at all. Only what
+    // the header check and the decoder ask for is read.
+    FileRead read;
+    uint64_t size = 0;
+    const int fd = OpenRegularFile(path, kMaxSampleBytes, &read, &why, &size);
+    if (fd < 0) return Fail(read == FileRead::Missing ? FMOD_ERR_FILE_NOTFOUND : FMOD_ERR_FILE_BAD), nullptr;
+    std::FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) {
+      close(fd);
+      return Fail(FMOD_ERR_FILE_BAD), nullptr;
     }
-    if (static_cast<size_t>(offset) > bytes.size()) return Fail(FMOD_ERR_FILE_BAD), nullptr;
-    if (static_cast<size_t>(offset) == bytes.size()) return Fail(FMOD_ERR_FILE_FORMAT), nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data() + offset, static_cast<int>(bytes.size() - offset));
-    if (rw == nullptr) return Fail(FMOD_ERR_MEMORY), nullptr;
-    chunk = LoadChunk(rw);
-    if (chunk == nullptr) return Fail(FMOD_ERR_FILE_FORMAT), nullptr;
+    SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
+    if (rw == nullptr) {
+      std::fclose(file);
+      return Fail(FMOD_ERR_MEMORY), nullptr;
+    }
+    if (static_cast<uint64_t>(offset) >= size || SDL_RWseek(rw, offset, RW_SEEK_SET) != offset) {
+      SDL_RWclose(rw);
+      return Fail(static_cast<uint64_t>(offset) > size ? FMOD_ERR_FILE_BAD : FMOD_ERR_FILE_FORMAT), nullptr;
+    }
+    chunk = LoadChunk(rw, charge, &error);
   }
+  if (chunk == nullptr) return Fail(error), nullptr;
   auto it = s.samples.find(index);
   if (it != s.samples.end()) FreeSample(it->second);
   FSOUND_SAMPLE* sample = new FSOUND_SAMPLE;
   sample->chunk = chunk;
+  sample->charge = std::move(charge);
   sample->mode = mode & ~FSOUND_LOADMEMORY;
   s.samples[index] = sample;
   return sample;
@@ -533,7 +785,8 @@ FSOUND_STREAM* FSOUND_Stream_Open(const char* name, uint32_t mode, int32_t, int3
     std::fclose(file);
     return Fail(FMOD_ERR_MEMORY), nullptr;
   }
-  if (!PlausibleSound(rw, false)) {
+  SoundHeader header;
+  if (!PlausibleSound(rw, false, &header)) {
     SDL_RWclose(rw);
     return Fail(FMOD_ERR_FILE_FORMAT), nullptr;
   }
@@ -542,6 +795,7 @@ FSOUND_STREAM* FSOUND_Stream_Open(const char* name, uint32_t mode, int32_t, int3
   FSOUND_STREAM* stream = new FSOUND_STREAM;
   stream->music = music;
   stream->mode = mode;
+  State().streams.push_back(stream);
   return stream;
 }
 
@@ -571,6 +825,8 @@ bool FSOUND_Stream_Close(FSOUND_STREAM* stream) {
   if (stream == nullptr) return Fail(FMOD_ERR_INVALID_PARAM);
   FSOUND_Stream_Stop(stream);
   if (State().initialised && stream->music != nullptr) Mix_FreeMusic(stream->music);
+  auto& streams = State().streams;
+  streams.erase(std::remove(streams.begin(), streams.end(), stream), streams.end());
   delete stream;
   return true;
 }

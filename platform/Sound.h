@@ -11,12 +11,20 @@
 // format (FMOD_ERR_FILE_FORMAT) when its header is impossible for the mixer:
 // in WAV files every "fmt " chunk and in AIFF files every COMM chunk must give
 // 1 to 8 channels, a rate of 1 kHz to 384 kHz and a sample size (for WAV also
-// a block size that fits them); Ogg Vorbis files are held to the same
-// channels and rates. Samples, decoded whole when they load, must be WAV,
-// AIFF or Ogg Vorbis files whose header gives their length, and at most
-// 32 MiB once decoded and converted to the output format (an hour of
-// silence is a small Ogg file but not a sample); music streams while it
-// plays, so its length is free, and other formats are left to the mixer.
+// a block size that fits them); every link of an Ogg Vorbis stream (a
+// chained stream has headers for each) is held to the same channels and
+// rates. Samples, decoded whole when they load, must be WAV, AIFF or Ogg
+// Vorbis files whose header gives their length (for a chained stream the sum
+// of its links'), whose data lies within the file (a WAV data chunk, or the
+// frames an AIFF COMM chunk counts, that runs past its end is refused), and
+// at most 32 MiB once decoded and converted to the output format (an hour of
+// silence is a small Ogg file but not a sample). Ogg Vorbis samples are
+// decoded here, link by link, into a buffer that refuses to grow past that
+// cap, so a stream whose last page understates its length is refused too.
+// A sample also takes its bytes from the content budget (ContentBudget.h):
+// past it the load fails as out of memory (FMOD_ERR_MEMORY), judged from the
+// header before anything is decoded. Music streams while it plays, so its
+// length is free, and other formats are left to the mixer.
 // Files are read only when they are regular files (samples up to 32 MiB,
 // music up to 256 MiB): a FIFO or a device is refused at once
 // (FMOD_ERR_FILE_BAD).

@@ -85,6 +85,7 @@ int32_t SoundSystem::LoadSample(Archive* archive, const std::string& fileName, i
                                 uint32_t mode) {
   // An archive entry that cannot be read or decoded falls back to the disk;
   // nothing here throws.
+  int32_t archiveError = FMOD_ERR_NONE;
   try {
     if (archive != nullptr && archive->LocateFile(fileName)) {
       ArchiveBuffer buffer;
@@ -94,12 +95,17 @@ int32_t SoundSystem::LoadSample(Archive* archive, const std::string& fileName, i
           FSOUND_Sample_Load(index, reinterpret_cast<const char*>(buffer.GetData()),
                              mode | FSOUND_LOADMEMORY, 0, static_cast<int32_t>(buffer.GetSize()));
       if (sample != nullptr) return 0;
+      archiveError = FSOUND_GetError();
     }
   } catch (const GameTextException& error) {
     Log(error.GetMessage());
   }
   if (FSOUND_Sample_Load(index, fileName.c_str(), mode, 0, 0) != nullptr) return 0;
-  Log(std::string(ErrorText(FSOUND_GetError())) + " " + fileName + "\n");
+  int32_t error = FSOUND_GetError();
+  // A sample the content budget refused from the archive is reported as
+  // that, not as the missing disk copy that was tried after it.
+  if (archiveError == FMOD_ERR_MEMORY && error == FMOD_ERR_FILE_NOTFOUND) error = archiveError;
+  Log(std::string(ErrorText(error)) + " " + fileName + "\n");
   return kFail;
 }
 

@@ -7,8 +7,10 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/GameException.h"
+#include "engine/app/Logger.h"
 #include "engine/display/DisplayWindow.h"
 #include "engine/display/Fills.h"
+#include "platform/ContentBudget.h"
 
 using namespace platform;
 
@@ -149,7 +151,18 @@ HRESULT Bitmap::CreateDirectDrawSurface(IDirectDraw7* directDraw) {
     }
   }
   if (hr != DD_OK) {
-    if (hr == E_OUTOFMEMORY) throw GameTextException(0, kOutOfMemoryText);
+    if (hr == E_OUTOFMEMORY) {
+      if (ContentBudget::LastTakeFailed()) {
+        // Past the content budget: the log says so before the game ends.
+        const int32_t bits = f.bitsPerPixel > 0 ? f.bitsPerPixel : GetDisplayDepth(directDraw);
+        const uint32_t bytes = bits > 0 ? static_cast<uint32_t>(bits) / 8 : 4;
+        GetLogger()->Log(ContentBudget::RefusalText(
+            "A surface of " + std::to_string(description_.width) + " x " +
+                std::to_string(description_.height) + " pixels",
+            uint64_t(description_.width) * description_.height * bytes));
+      }
+      throw GameTextException(0, kOutOfMemoryText);
+    }
     return hr;
   }
   surface_ = made;
@@ -250,6 +263,13 @@ void Mask::Allocate() {
   description_.pitch = static_cast<int32_t>(description_.width);
   size_t size = static_cast<size_t>(description_.width) * description_.height;
   if (size == 0) return;
+  if (!charge_.Hold(size)) {
+    GetLogger()->Log(ContentBudget::RefusalText(
+        "A mask of " + std::to_string(description_.width) + " x " +
+            std::to_string(description_.height) + " pixels",
+        size));
+    throw GameTextException(0, kOutOfMemoryText);
+  }
   bytes_ = static_cast<uint8_t*>(std::malloc(size));
   if (bytes_ == nullptr) throw GameTextException(0, kOutOfMemoryText);
 }

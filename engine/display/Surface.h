@@ -15,6 +15,7 @@
 #include "engine/base/RefCounted.h"
 #include "engine/display/PixelFormat.h"
 #include "engine/display/Restorable.h"
+#include "platform/ContentBudget.h"
 #include "platform/DirectDraw.h"
 
 using platform::HRESULT;
@@ -104,7 +105,8 @@ class Bitmap : public Surface {
  public:
   // Creates the surface (video memory when the placement asks and it fits,
   // else system memory). Throws GameTextException(kOutOfMemoryText) when
-  // memory runs out; any other failure leaves the Bitmap without a surface.
+  // memory runs out or the surface is past the content budget (a log line
+  // then says so); any other failure leaves the Bitmap without a surface.
   Bitmap(platform::IDirectDraw7* directDraw, const SurfaceDescription& description);
   // Wraps a surface that the display window made (one reference is added).
   explicit Bitmap(platform::IDirectDrawSurface7* surface);
@@ -138,7 +140,8 @@ class Mask : public Surface {
  public:
   // Kind 1, 8 bits, masks 0xFF, pitch = width, a buffer of width x height
   // bytes (not cleared). Throws GameTextException(kOutOfMemoryText) when the
-  // buffer cannot be had.
+  // buffer cannot be had or is past the content budget (platform/
+  // ContentBudget.h; a log line says so).
   explicit Mask(const SurfaceDescription& description);
   Mask(uint32_t width, uint32_t height);
   ~Mask() override;
@@ -156,6 +159,7 @@ class Mask : public Surface {
  private:
   void Allocate();
   uint8_t* bytes_ = nullptr;
+  platform::ContentCharge charge_;  // the bytes' share of the content budget
 };
 
 // A new Bitmap (count 0) in the display's format, system memory, no key.

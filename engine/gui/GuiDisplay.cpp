@@ -80,7 +80,9 @@ Graphic* CreateBuffer(int32_t width, int32_t height, int32_t memoryPlacement, bo
   SurfaceDescription description(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
                                  PixelFormat(), memoryPlacement);
   buffer->CreateSurface(GetActiveDirectDraw(), description);
-  if (buffer->GetSurface() == nullptr) {
+  // A buffer the display could not make (too large for it) has nothing to
+  // draw into; no mask of its size is made for it either.
+  if (buffer->GetSurface() == nullptr || !buffer->GetSurface()->HasSurface()) {
     delete buffer;
     return nullptr;
   }

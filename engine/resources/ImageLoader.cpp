@@ -2,7 +2,10 @@
 // from, the copy into a surface's format, masks from mask pictures).
 #include "engine/resources/ImageLoader.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <map>
 
 #include "engine/app/GameException.h"
 #include "engine/app/Logger.h"
@@ -11,6 +14,7 @@
 #include "engine/display/PixelFormat.h"
 #include "engine/display/Surface.h"
 #include "engine/resources/Archive.h"
+#include "platform/DiskPath.h"
 
 namespace {
 
@@ -72,6 +76,121 @@ Mask* MaskFromPicture(const platform::DecodedImage& image) {
   return mask;
 }
 
+// A mask from a 32-bit picture already decoded: the lowest (blue) byte of
+// every pixel, row by row. Null when the picture cannot be read.
+Mask* MaskFromBitmap(Bitmap& picture) {
+  const auto locked = picture.Lock();
+  if (locked < 0) {
+    RecordDirectDrawError(locked);
+    return nullptr;
+  }
+  const uint8_t* bits = static_cast<const uint8_t*>(picture.GetBits());
+  const int32_t pitch = picture.GetDescription().pitch;
+  Mask* mask = nullptr;
+  if (bits != nullptr && picture.GetDescription().pixelFormat.bitsPerPixel == 32) {
+    try {
+      mask = new Mask(picture.GetWidth(), picture.GetHeight());
+    } catch (...) {
+      picture.Unlock();
+      throw;
+    }
+    uint8_t* bytes = mask->GetBytes();
+    for (uint32_t y = 0; y < picture.GetHeight(); ++y) {
+      const uint32_t* row = reinterpret_cast<const uint32_t*>(bits + static_cast<intptr_t>(y) * pitch);
+      for (uint32_t x = 0; x < picture.GetWidth(); ++x)
+        bytes[static_cast<size_t>(y) * picture.GetWidth() + x] = static_cast<uint8_t>(row[x]);
+    }
+  }
+  picture.Unlock();
+  return mask;
+}
+
+// Pictures that several pending descriptors name are decoded once. The
+// resource manager counts, for every picture file, the pending descriptors
+// that will load it; while more than one still will, the decoded 32-bit
+// Bitmap (a Graphic's source, never drawn into) is kept here, under the file
+// name (letter case and separators aside) and where its bytes came from, and
+// the next one takes it from here. Every Graphic still builds its own display
+// surface from it and every mask its own bytes, so nothing that is drawn
+// into later is shared. The last descriptor that names the picture lets it
+// go (a Graphic read from disk keeps it as its source).
+struct SharedPicture {
+  std::string origin;
+  Bitmap* picture = nullptr;  // one reference
+};
+
+// Both live as long as the process: a run that ends through exit while
+// pictures are kept leaves them where the resource manager's tables are.
+std::map<std::string, int32_t>& Expected() {
+  static auto* expected = new std::map<std::string, int32_t>();
+  return *expected;
+}
+
+std::map<std::string, SharedPicture>& Shared() {
+  static auto* shared = new std::map<std::string, SharedPicture>();
+  return *shared;
+}
+
+std::string ShareKey(const std::string& fileName) {
+  std::string key = fileName;
+  for (char& c : key) {
+    if (c == '\\') c = '/';
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
+}
+
+void DropShared(const std::string& key) {
+  auto it = Shared().find(key);
+  if (it == Shared().end()) return;
+  Bitmap* picture = it->second.picture;
+  Shared().erase(it);
+  picture->Release();
+}
+
+// Where the named picture's bytes come from now: the archive entry (its
+// name, size and CRC-32) or the disk file (its device, node, size and time
+// of change); empty when neither can be said, or when no pending descriptor
+// expects the picture (then nothing is shared and nothing is asked).
+std::string OriginOf(Archive* archive, const std::string& fileName, bool fromArchive) {
+  if (Expected().count(ShareKey(fileName)) == 0) return std::string();
+  if (fromArchive && archive != nullptr && archive->LocateFile(fileName)) {
+    const ArchiveEntryInfo& info = archive->GetCurrentFileInfo();
+    return "archive " + std::to_string(reinterpret_cast<uintptr_t>(archive)) + " " + info.name +
+           " " + std::to_string(info.uncompressedSize) + " " + std::to_string(info.crc);
+  }
+  std::string path;
+  struct stat st;
+  if (!platform::ResolveDiskPath(fileName, path) || stat(path.c_str(), &st) != 0 ||
+      !S_ISREG(st.st_mode)) {
+    return std::string();
+  }
+  return "disk " + std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + " " +
+         std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+         std::to_string(st.st_mtim.tv_nsec);
+}
+
+// The kept picture for the name when it still comes from the same place.
+Bitmap* FindShared(const std::string& fileName, const std::string& origin) {
+  if (origin.empty()) return nullptr;
+  auto it = Shared().find(ShareKey(fileName));
+  if (it == Shared().end()) return nullptr;
+  if (it->second.origin == origin) return it->second.picture;
+  DropShared(it->first);
+  return nullptr;
+}
+
+// Keeps a picture just decoded while other pending descriptors name it.
+void KeepShared(const std::string& fileName, const std::string& origin, Bitmap* picture) {
+  if (origin.empty() || picture == nullptr) return;
+  const std::string key = ShareKey(fileName);
+  auto expected = Expected().find(key);
+  if (expected == Expected().end() || expected->second <= 1) return;
+  DropShared(key);
+  picture->AddRef();
+  Shared()[key] = SharedPicture{origin, picture};
+}
+
 // Where a decoded archive entry came from: the archive (counted) and the
 // entry's name, size and CRC-32 as they were when it was decoded.
 class ArchiveEntryRef : public RefCounted {
@@ -110,9 +229,34 @@ class ArchiveEntryRef : public RefCounted {
   uint32_t crc_;
 };
 
+Bitmap* DecodeForGraphic(Archive* archive, platform::IDirectDraw7* directDraw,
+                         const std::string& fileName, SurfaceDescription& description,
+                         bool fromArchive, RefCounted** encoded);
+
+// A Graphic's picture: the kept one when another descriptor decoded it
+// already, else decoded now.
 Bitmap* DecoderForGraphic(Archive* archive, platform::IDirectDraw7* directDraw,
                           const std::string& fileName, SurfaceDescription& description,
                           bool fromArchive, RefCounted** encoded) {
+  const std::string origin = OriginOf(archive, fileName, fromArchive);
+  if (Bitmap* shared = FindShared(fileName, origin)) {
+    description.width = shared->GetWidth();
+    description.height = shared->GetHeight();
+    if (fromArchive && archive != nullptr && archive->LocateFile(fileName)) {
+      auto* entry = new ArchiveEntryRef(archive, fileName, archive->GetCurrentFileInfo());
+      entry->AddRef();
+      *encoded = entry;
+    }
+    return shared;
+  }
+  Bitmap* bitmap = DecodeForGraphic(archive, directDraw, fileName, description, fromArchive, encoded);
+  KeepShared(fileName, origin, bitmap);
+  return bitmap;
+}
+
+Bitmap* DecodeForGraphic(Archive* archive, platform::IDirectDraw7* directDraw,
+                         const std::string& fileName, SurfaceDescription& description,
+                         bool fromArchive, RefCounted** encoded) {
   if (fromArchive && archive != nullptr && archive->LocateFile(fileName)) {
     // The Graphic keeps where the entry came from and decodes it again
     // from there.
@@ -172,12 +316,23 @@ Bitmap* LoadBitmapFromMemory(platform::IDirectDraw7* directDraw, const ArchiveBu
   return BitmapFromPicture(directDraw, image, description);
 }
 
-Mask* LoadMask(Archive* archive, platform::IDirectDraw7*, const std::string& fileName) {
+Mask* LoadMask(Archive* archive, platform::IDirectDraw7* directDraw, const std::string& fileName) {
+  const std::string origin = OriginOf(archive, fileName, true);
+  if (Bitmap* shared = FindShared(fileName, origin)) return MaskFromBitmap(*shared);
   platform::DecodedImage image;
   std::string error;
   if (!DecodeSource(archive, fileName, image, error)) {
     GetLogger()->Log(error);
     return nullptr;
+  }
+  auto expected = Expected().find(ShareKey(fileName));
+  if (!origin.empty() && expected != Expected().end() && expected->second > 1) {
+    // Others name this picture too: they take it as decoded.
+    SurfaceDescription argb(0, 0, PixelFormat::Argb8888(), kPlacementSystem);
+    Bitmap* picture = BitmapFromPicture(directDraw, image, argb);
+    picture->AddRef();
+    KeepShared(fileName, origin, picture);
+    picture->Release();
   }
   return MaskFromPicture(image);
 }
@@ -202,3 +357,18 @@ void LoadLogo(Archive* archive, const std::string& fileName, platform::DecodedIm
 }
 
 void InstallImageLoader() { SetImageDecoder(DecoderForGraphic, DecodeAgainForGraphic); }
+
+void ExpectPicture(const std::string& fileName, int32_t uses) {
+  if (fileName.empty()) return;
+  const std::string key = ShareKey(fileName);
+  int32_t& expected = Expected()[key];
+  expected += uses;
+  if (expected > 0) return;
+  Expected().erase(key);
+  DropShared(key);
+}
+
+void ForgetExpectedPictures() {
+  Expected().clear();
+  while (!Shared().empty()) DropShared(Shared().begin()->first);
+}

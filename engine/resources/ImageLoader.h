@@ -5,6 +5,7 @@
 // the out-of-memory error of a Bitmap pass through.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/ImageDecoder.h"
@@ -39,3 +40,13 @@ void LoadLogo(Archive* archive, const std::string& fileName, platform::DecodedIm
 // Makes Graphic::LoadFromArchive and LoadFromFile decode through LoadBitmap.
 // The resource manager installs it when it is created.
 void InstallImageLoader();
+
+// A picture that several pending descriptors name is decoded once: the
+// resource manager counts here the descriptors that will still load each
+// picture file (uses +1 when one is added, -1 when it has loaded or was
+// replaced), and while more than one will, the decoded 32-bit picture is
+// kept for the next. Graphics get display surfaces and masks bytes of their
+// own; only the picture they are made from is shared (a Graphic read from
+// disk keeps it as its source). ForgetExpectedPictures ends a loading run.
+void ExpectPicture(const std::string& fileName, int32_t uses);
+void ForgetExpectedPictures();

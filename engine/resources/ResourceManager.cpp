@@ -10,6 +10,16 @@
 
 namespace {
 ResourceManager* globalResourceManager = nullptr;
+
+// The picture files a descriptor will load, counted for decoding each once.
+void ExpectPictures(Resource* resource, int32_t uses) {
+  if (auto* surface = dynamic_cast<SurfaceResource*>(resource)) {
+    ExpectPicture(surface->GetImageFile(), uses);
+    ExpectPicture(surface->GetMaskFile(), uses);
+  } else if (auto* mask = dynamic_cast<MaskResource*>(resource)) {
+    ExpectPicture(mask->GetFileName(), uses);
+  }
+}
 }  // namespace
 
 ResourceManager* GetResourceManager() { return globalResourceManager; }
@@ -21,6 +31,7 @@ ResourceManager::ResourceManager(int32_t total) : total_(total) {
 }
 
 ResourceManager::~ResourceManager() {
+  ForgetExpectedPictures();
   SetArchive(nullptr);
   if (globalResourceManager == this) globalResourceManager = nullptr;
   pendingFonts_.RemoveAllElements();
@@ -62,10 +73,14 @@ int32_t ResourceManager::IndexOfId(const CountedDynamicArray<Descriptor*>& list,
 void ResourceManager::AddResource(Resource* resource) {
   if (resource == nullptr) return;
   int32_t index = IndexOfId(pending_, resource->GetId());
-  if (index >= 0)
+  if (!resource->IsLoaded()) ExpectPictures(resource, 1);
+  if (index >= 0) {
+    Resource* replaced = pending_.ElementAt(static_cast<uint32_t>(index));
+    if (replaced != nullptr && !replaced->IsLoaded()) ExpectPictures(replaced, -1);
     pending_.SetElementAt(static_cast<uint32_t>(index), resource);
-  else
+  } else {
     pending_.AddElement(resource);
+  }
   total_ = static_cast<int32_t>(pending_.Size());
 }
 
@@ -82,8 +97,10 @@ void ResourceManager::LoadDescriptor(Resource* resource) {
   // The list's reference keeps the descriptor alive through its own Load,
   // even when loading replaces pending entries.
   resource->AddRef();
+  const bool wasLoaded = resource->IsLoaded();
   try {
     if (resource->Load(archive_)) resource->OnLoaded();
+    if (!wasLoaded && resource->IsLoaded()) ExpectPictures(resource, -1);
   } catch (...) {
     resource->Release();
     throw;
@@ -141,6 +158,7 @@ void ResourceManager::LoadStep() {
 
 void ResourceManager::FinishLoading() {
   pending_.RemoveAllElements();
+  ForgetExpectedPictures();
   loaded_ = 0;
   // Fonts are loaded from a copy of the list: a font that loads its image by
   // name must not see the list change under it.

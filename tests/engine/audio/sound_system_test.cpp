@@ -4,8 +4,10 @@
 #include <malloc.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -13,6 +15,9 @@
 #include "engine/app/Logger.h"
 #include "engine/audio/SoundSystem.h"
 #include "engine/resources/Archive.h"
+#include "engine/resources/Resource.h"
+#include "engine/resources/ResourceManager.h"
+#include "platform/ContentBudget.h"
 #include "platform/Sound.h"
 
 using namespace resource_test;
@@ -305,3 +310,176 @@ TEST_F(AudibleSound, FifoAndDeviceAreRefusedAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The peak resident memory from now on: clears the process's high-water
+// mark and reads it back later (kB).
+void ClearPeakResident() {
+  std::FILE* refs = std::fopen("/proc/self/clear_refs", "w");
+  if (refs != nullptr) {
+    std::fputs("5", refs);
+    std::fclose(refs);
+  }
+}
+
+long PeakResidentKb() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return -1;
+  char line[256];
+  long kb = -1;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+  }
+  std::fclose(status);
+  return kb;
+}
+
+long ResidentKb() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return -1;
+  char line[256];
+  long kb = -1;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
+  }
+  std::fclose(status);
+  return kb;
+}
+
+}  // namespace
+
+// Sound files made by sox and oggenc and then patched (the data folder's
+// README gives each command): a chained Ogg stream whose second link says
+// 1 Hz (the mixer would decode it to more than 4 GiB and overflow its
+// buffer), an Ogg stream whose last page understates its length (decoded
+// whole it is 70 MB), a 414-byte WAV whose data chunk claims 1.7 GB and an
+// AIFF whose COMM chunk counts 16 million frames in 160 bytes. Each sample is
+// refused with the usual message at once, from the archive and from disk,
+// without taking memory for what it claims; the budget is back where it was.
+TEST_F(AudibleSound, LyingSamplesAreRefusedWithinTheirBounds) {
+  const struct {
+    const char* file;
+    bool musicPlays;  // music streams: the lengths cost nothing
+  } cases[] = {
+      {"chained_one_hz.ogg", false},
+      {"lying_granule.ogg", true},
+      {"huge_data_chunk.wav", true},
+      {"overstated_frames.aiff", true},
+  };
+  SoundSystem sound(0, 44100, 32);
+  ASSERT_TRUE(sound.IsAvailable());
+  const uint64_t budget = platform::ContentBudget::InUse();
+  for (const auto& c : cases) {
+    const std::string bytes = DataFile(c.file);
+    ASSERT_FALSE(bytes.empty()) << c.file;
+    const std::string name = std::string("sounds/") + c.file;
+    WriteFile(name, bytes);
+    WriteZip("game.dat", {{name, bytes, true}});
+    Archive archive("game.dat");
+    const long resident = ResidentKb();
+    ClearPeakResident();
+    for (Archive* from : {&archive, static_cast<Archive*>(nullptr)}) {
+      size_t mark = LogSize();
+      EXPECT_NE(sound.LoadSample(from, name, 0, platform::FSOUND_NORMAL), 0) << c.file;
+      EXPECT_EQ(LogSince(mark), "Unknown file format " + name + "\n") << c.file;
+    }
+    // What the sample cap allows (32 MiB) and the file, with room for the
+    // allocator; not what the header claims (the address sanitizer keeps
+    // freed blocks aside, which a resident count would show).
+    const long grown = PeakResidentKb() - resident;
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(grown, 96 * 1024) << c.file;
+#else
+    (void)grown;
+#endif
+    EXPECT_EQ(platform::ContentBudget::InUse(), budget) << c.file;
+    size_t mark = LogSize();
+    EXPECT_EQ(sound.OpenMusicStream(name, platform::FSOUND_LOOP_NORMAL), c.musicPlays) << c.file;
+    EXPECT_EQ(LogSince(mark), c.musicPlays ? "" : "ERROR: Can't open stream!\n") << c.file;
+    sound.StopMusic();
+  }
+}
+
+// A chained Ogg stream of two links (8 kHz mono, then 16 kHz stereo, as
+// oggenc writes them, concatenated) is one sample: both links, each
+// converted from its own format, 0.15 s at the output's 44.1 kHz stereo.
+TEST_F(AudibleSound, ChainedOggSampleHoldsEveryLink) {
+  WriteFile("sounds/chained.ogg", DataFile("chained.ogg"));
+  SoundSystem sound(0, 44100, 32);
+  ASSERT_TRUE(sound.IsAvailable());
+  const uint64_t before = platform::ContentBudget::InUse();
+  ASSERT_EQ(sound.LoadSample(nullptr, "sounds/chained.ogg", 0, platform::FSOUND_NORMAL), 0);
+  const double seconds =
+      static_cast<double>(platform::ContentBudget::InUse() - before) / (44100 * 2 * 2);
+  EXPECT_NEAR(seconds, 0.15, 0.01);
+  EXPECT_GE(sound.PlaySample(0, 255), 0);
+  sound.Close();
+  EXPECT_EQ(platform::ContentBudget::InUse(), before);
+}
+
+// A program that ends through exit with samples and music loaded (a fatal
+// error ends it that way, with the sound system still standing) gives them
+// back: the sanitizer build's leak check at the end of the child finds
+// nothing.
+TEST_F(AudibleSound, AnExitWithSoundsLoadedLeavesNothingBehind) {
+  WriteFile("sounds/click.wav", Wav(2000));
+  WriteFile("sounds/tone.ogg", DataFile("tone.ogg"));
+  WriteFile("music/theme.wav", Wav(50000));
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto* sound = new SoundSystem(0, 44100, 32);
+    const bool loaded = sound->IsAvailable() &&
+                        sound->LoadSample(nullptr, "sounds/click.wav", 0, platform::FSOUND_NORMAL) == 0 &&
+                        sound->LoadSample(nullptr, "sounds/tone.ogg", 1, platform::FSOUND_NORMAL) == 0 &&
+                        sound->OpenMusicStream("music/theme.wav", platform::FSOUND_LOOP_NORMAL);
+    std::exit(loaded ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Four hundred sound resources naming one large sample, loaded the way the
+// loading scene does: once the content budget (made small here, 24 MiB) is
+// spent, each further one is refused before it is decoded, as out of memory
+// (not as a file it cannot read), and the budget is never passed.
+TEST_F(AudibleSound, SamplesPastTheContentBudgetAreRefusedAsOutOfMemory) {
+  // 6 s at 22.05 kHz mono: 1,058,400 bytes once converted for the output.
+  WriteFile("sounds/big.wav", Wav(6 * 22050));
+  struct Limit {
+    Limit() { platform::ContentBudget::SetLimit(24 << 20); }
+    ~Limit() { platform::ContentBudget::SetLimit(0); }
+  } limit;
+  class Manager : public ResourceManager {
+   protected:
+    void PostProgress(int32_t, int32_t) override {}
+    void ShowWaitCursor() override {}
+  };
+  SoundSystem sound(0, 44100, 32);
+  ASSERT_TRUE(sound.IsAvailable());
+  const uint64_t before = platform::ContentBudget::InUse();
+  platform::ContentBudget::ResetPeak();
+  Manager manager;
+  for (int i = 0; i < 400; ++i)
+    manager.AddResource(new SoundResource("SOUND_" + std::to_string(i), 0, "sounds/big.wav"));
+  const size_t mark = LogSize();
+  while (!manager.IsLoadingDone()) manager.LoadStep();
+  const uint64_t fits = ((24 << 20) - before) / 1058400;
+  std::string refused;
+  for (uint64_t i = fits; i < 400; ++i) refused += "Not enough memory  sounds/big.wav\n";
+  EXPECT_EQ(LogSince(mark), refused);
+  EXPECT_LE(platform::ContentBudget::Peak(), uint64_t(24) << 20);
+  // From the archive alone the reason is the same, not the disk copy that
+  // is missing.
+  WriteZip("game.dat", {{"sounds/packed.wav", Wav(6 * 22050), true}});
+  Archive archive("game.dat");
+  const size_t packed = LogSize();
+  EXPECT_NE(sound.LoadSample(&archive, "sounds/packed.wav", 400, platform::FSOUND_NORMAL), 0);
+  EXPECT_EQ(LogSince(packed), "Not enough memory  sounds/packed.wav\n");
+  EXPECT_GE(sound.PlaySample(GetSoundIndex("SOUND_0"), 255), 0);
+  EXPECT_EQ(sound.PlaySample(GetSoundIndex("SOUND_399"), 255), -1);
+}

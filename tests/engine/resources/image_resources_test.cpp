@@ -22,6 +22,7 @@
 #include "engine/resources/ImageLoader.h"
 #include "engine/resources/PropertyManager.h"
 #include "engine/resources/ResourceManager.h"
+#include "platform/ContentBudget.h"
 #include "platform/Debug.h"
 #include "platform/DirectDrawDevice.h"
 
@@ -358,3 +359,104 @@ TEST_F(ImageResources, RestoreAllBeepsAndGoesOnAfterAFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+// The raw pixel at (x, y) of a Bitmap in its own format.
+uint32_t RawPixel(Bitmap& surface, int x, int y) {
+  EXPECT_EQ(surface.Lock(), 0);
+  const auto* row = static_cast<const uint8_t*>(surface.GetBits()) + y * surface.GetDescription().pitch;
+  uint32_t value = 0;
+  std::memcpy(&value, row + x * (surface.GetDescription().pixelFormat.bitsPerPixel / 8),
+              surface.GetDescription().pixelFormat.bitsPerPixel / 8);
+  surface.Unlock();
+  return value;
+}
+
+struct BudgetLimit {
+  explicit BudgetLimit(uint64_t bytes) { platform::ContentBudget::SetLimit(bytes); }
+  ~BudgetLimit() { platform::ContentBudget::SetLimit(0); }
+};
+
+}  // namespace
+
+// Twelve Surfaces and a Mask naming one picture (in different letter cases
+// and separators), from the archive and from the disk: the picture is
+// decoded once per run. Each Graphic has a display surface of its own,
+// which a fill of one does not change in the others; from the disk they
+// share the one 32-bit source. Masks get their own bytes too.
+TEST_F(ImageResources, APictureNamedByManyDescriptorsIsDecodedOnce) {
+  Picture("pics/shared.png", 6, 4, Gradient);
+  WriteZip("game.dat", {{"pics/shared.png", ReadFile("pics/shared.png"), true}});
+  for (bool fromArchive : {true, false}) {
+    Manager manager;
+    auto* archive = new Archive("game.dat");
+    archive->AddRef();
+    if (fromArchive) manager.SetArchive(archive);
+    archive->Release();
+    for (int i = 0; i < 12; ++i) {
+      manager.AddResource(new SurfaceResource("S" + std::to_string(i), 0, "",
+                                              i % 2 ? "PICS\\Shared.PNG" : "pics/shared.png", "",
+                                              "M" + std::to_string(i), i == 3 ? "pics/shared.png" : ""));
+    }
+    manager.AddResource(new MaskResource("MASK", 0, "Pics/Shared.png"));
+    const uint64_t decoded = platform::ImageDecoder::DecodedCount();
+    while (!manager.IsLoadingDone()) manager.LoadStep();
+    EXPECT_EQ(platform::ImageDecoder::DecodedCount() - decoded, 1u) << fromArchive;
+
+    Graphic* first = GetImage("S0");
+    Graphic* other = GetImage("S7");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(first->GetSurface(), other->GetSurface());
+    if (fromArchive) {
+      EXPECT_EQ(first->GetSource(), nullptr);
+    } else {
+      ASSERT_NE(first->GetSource(), nullptr);
+      EXPECT_EQ(first->GetSource(), other->GetSource());
+    }
+    first->GetSurface()->Fill(0);
+    EXPECT_EQ(RawPixel(*other->GetSurface(), 5, 3), Gradient(5, 3) & 0x00FFFFFFu) << fromArchive;
+    ASSERT_NE(GetMask("MASK"), nullptr);
+    ASSERT_NE(GetMask("M3"), nullptr);
+    EXPECT_NE(GetMask("MASK"), GetMask("M3"));
+    EXPECT_EQ(GetMask("MASK")->GetBytes()[23], 7);
+    EXPECT_EQ(GetMask("M3")->GetBytes()[23], 7);
+  }
+}
+
+// A hundred Surfaces naming one picture of 1024 x 1024 (4 MiB at 32 bits):
+// with the content budget at 40 MiB (made small for the test) the picture
+// is decoded once, the display surfaces take what is left, and the Surface
+// past the budget ends the run with the out-of-memory error after a log
+// line that says why. The budget is never passed.
+TEST_F(ImageResources, PicturesPastTheContentBudgetEndTheRunSayingSo) {
+  Picture("big.png", 1024, 1024, Gradient);
+  BudgetLimit limit(uint64_t(40) << 20);
+  platform::ContentBudget::ResetPeak();
+  Manager manager;
+  for (int i = 0; i < 100; ++i)
+    manager.AddResource(new SurfaceResource("S" + std::to_string(i), 0, "", "big.png", "", "", ""));
+  const uint64_t decoded = platform::ImageDecoder::DecodedCount();
+  const size_t mark = GetLogger()->GetText().size();
+  std::string error;
+  int steps = 0;
+  try {
+    while (!manager.IsLoadingDone()) {
+      manager.LoadStep();
+      ++steps;
+    }
+  } catch (const GameTextException& e) {
+    error = e.GetMessage();
+  }
+  EXPECT_EQ(error, kOutOfMemoryText);
+  EXPECT_GT(steps, 3);
+  EXPECT_LT(steps, 10);
+  EXPECT_EQ(platform::ImageDecoder::DecodedCount() - decoded, 1u);
+  const std::string log = GetLogger()->GetText().substr(mark);
+  EXPECT_NE(log.find("A surface of 1024 x 1024 pixels (4.0 MiB) does not fit in the 40.0 MiB that "
+                     "the game's content may take"),
+            std::string::npos)
+      << log;
+  EXPECT_LE(platform::ContentBudget::Peak(), uint64_t(40) << 20);
+}

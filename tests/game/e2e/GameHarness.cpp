@@ -314,7 +314,10 @@ int RunGame(const RunFolder& folder, std::vector<Step> steps, int timeoutSeconds
     setenv("TILVARAN_CAPTURE", folder.File("captures").c_str(), 1);
     setenv("TILVARAN_FIXED_STEP", "1", 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Sound is off unless a test asks for SDL's disk driver (every sound
+    // loaded and mixed into a file).
+    const char* audio = std::getenv("TILVARAN_E2E_AUDIODRIVER");
+    setenv("SDL_AUDIODRIVER", audio != nullptr ? audio : "dummy", 1);
     unsetenv("TILVARAN_SCRIPT");
     static Player player;
     g_player = &player;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -21,6 +23,7 @@
 #include "game/views/GameView.h"
 #include "game/scenes/GameLoadingScene.h"
 #include "game/scenes/PlayScene.h"
+#include "platform/ContentBudget.h"
 
 using namespace e2e;
 
@@ -330,4 +333,41 @@ TEST(GameEndToEnd, AnArcadeGameClosedOnALaterLevelContinuesThere) {
   EXPECT_NE(again.find("CONTINUED " + what + "\n"), std::string::npos) << report << again;
   EXPECT_FALSE(folder.Exists("savegames/Mira_arcade.sav.bad"));
   EXPECT_EQ(folder.Read("game.log").find("set aside"), std::string::npos) << folder.Read("game.log");
+}
+
+// The shipped content, sound included (SDL's disk driver), through the
+// loading screen and the menu to a dealt Classic board, stays far inside
+// the content budget: at most an eighth of it at its peak. The figures go
+// to the test's output (docs/DEVELOPING.md quotes them).
+TEST(GameEndToEnd, TheShippedContentTakesASmallPartOfTheContentBudget) {
+  RunFolder folder;
+  WritePlayer(folder, "Mira");
+  setenv("TILVARAN_E2E_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+  std::vector<Step> steps = Join({
+      LoadToMenu(),
+      {
+          StartPlaying(0, "TRADITIONAL"),
+          WaitFrames(100),
+          Do([](Player& p) {
+            p.Note("BUDGET " + std::to_string(platform::ContentBudget::Peak()) + " " +
+                   std::to_string(platform::ContentBudget::InUse()) + " " +
+                   std::to_string(platform::ContentBudget::Limit()));
+          }),
+      },
+  });
+  const int code = RunGame(folder, steps);
+  unsetenv("TILVARAN_E2E_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+  EXPECT_EQ(code, 0) << folder.Read("game.log");
+  const std::string report = Report(folder);
+  const size_t at = report.find("BUDGET ");
+  ASSERT_NE(at, std::string::npos) << report;
+  unsigned long long peak = 0, inUse = 0, limit = 0;
+  ASSERT_EQ(std::sscanf(report.c_str() + at, "BUDGET %llu %llu %llu", &peak, &inUse, &limit), 3);
+  std::cout << "content budget: peak " << peak << " bytes (" << peak / 1048576.0 << " MiB), "
+            << inUse << " in use on the board, of " << limit << std::endl;
+  EXPECT_GT(peak, 0u);
+  EXPECT_LT(peak * 8, limit);
+  EXPECT_EQ(folder.Read("game.log").find("Not enough memory"), std::string::npos);
 }
