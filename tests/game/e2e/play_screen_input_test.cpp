@@ -9,6 +9,7 @@
 // Set TILVARAN_KEEP_CAPTURES=DIR to keep the pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "engine/display/Surface.h"
 #include "engine/gui/Button.h"
 #include "engine/gui/InputContainer.h"
+#include "engine/input/InputManager.h"
 #include "game/board/BoardView.h"
 #include "game/board/Layout.h"
 #include "game/board/Tile.h"
@@ -349,4 +351,112 @@ TEST(PlayScreenInput, ClicksOnTheGameMenuAndTheBarStayOffTheClassicBoard) {
 
 TEST(PlayScreenInput, ClicksOnTheGameMenuAndTheBarStayOffTheArcadeBoard) {
   ClicksOnControlsStayOffTheBoard(1, "PYRAMID");
+}
+
+namespace {
+
+// The buttons and toggles below root (outside `except`) that show their
+// hover frame.
+std::vector<std::string> LitButtons(Component* root, Component* except) {
+  std::vector<std::string> lit;
+  if (root == nullptr) return lit;
+  ComponentIterator it(root);
+  while (it.HasNext()) {
+    Component* c = it.Next();
+    if (except != nullptr && IsWithin(c, except)) continue;
+    auto* button = dynamic_cast<Button*>(c);
+    auto* toggle = dynamic_cast<ToggleButton*>(c);
+    if ((button != nullptr && button->GetState() == BUTTON_STATE_HOVER) ||
+        (toggle != nullptr && (toggle->GetState() == 1 || toggle->GetState() == 4)))
+      lit.push_back(c->GetName());
+  }
+  return lit;
+}
+
+std::string Names(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += " " + name;
+  return text;
+}
+
+int PixelsChangedWithin(const platform::DecodedImage& a, const platform::DecodedImage& b, int x0, int y0, int x1,
+                        int y1) {
+  if (a.width != 640 || b.width != 640 || a.height != 480 || b.height != 480) return -1;
+  int changed = 0;
+  for (int y = std::max(0, y0); y < std::min(480, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(640, x1); ++x)
+      if ((a.pixels[static_cast<size_t>(y) * 640 + x] & 0xFFFFFF) != (b.pixels[static_cast<size_t>(y) * 640 + x] & 0xFFFFFF))
+        ++changed;
+  return changed;
+}
+
+}  // namespace
+
+TEST(PlayScreenInput, TheCreditsButtonGoesDarkWhenTheCreditsReplaceTheSettingsAndWhenTheyComeBack) {
+  RunFolder folder;
+  WritePlayer(folder, "Mira");
+  auto gate = std::make_shared<RunGate>();
+  auto box = std::make_shared<std::vector<int32_t>>(4, 0);
+  auto okAt = std::make_shared<std::pair<int32_t, int32_t>>(0, 0);
+  auto litAwayFromTheMouse = [](Player& p) {
+    Component* settings = p.Find("SETTINGS_DIALOG");
+    const int32_t x = p.App()->GetInput()->GetMouseX(), y = p.App()->GetInput()->GetMouseY();
+    std::vector<std::string> wrong;
+    for (const std::string& name : LitButtons(settings, p.Find("CREDITS_DIALOG"))) {
+      auto* c = dynamic_cast<Container*>(FindComponentByName(settings, name));
+      if (c == nullptr || !c->Contains(x, y) || p.Find("CREDITS_DIALOG") != nullptr) wrong.push_back(name);
+    }
+    return wrong;
+  };
+  std::vector<Step> steps = Join({
+      LoadToMenu(),
+      {
+          StartPlaying(0, "TRADITIONAL"),
+          WaitFrames(30),
+          ClickOnId(GAMEBUTTON_MENU),
+          WaitFrames(60),
+          ClickOnId(GAMEBUTTON_SETTINGS),
+      },
+      Guarded(gate,
+              {
+                  WaitForDialog(gate, "SETTINGS_DIALOG"),
+                  Do([box](Player& p) {
+                    auto* c = dynamic_cast<Container*>(p.Find("SETTINGS_DIALOG"));
+                    *box = {c->GetScreenX(), c->GetScreenY(), c->GetScreenX() + c->GetWidth(),
+                            c->GetScreenY() + c->GetHeight()};
+                  }),
+                  ClickShownButtonIn("SETTINGS_DIALOG", "BUTTON_CREDITS"),
+                  WaitForDialog(gate, "CREDITS_DIALOG"),
+                  Check([litAwayFromTheMouse, okAt](Player& p) {
+                    const auto lit = litAwayFromTheMouse(p);
+                    if (!lit.empty()) p.Fail("behind the credits the settings show lit buttons:" + Names(lit));
+                    auto* ok = dynamic_cast<Container*>(FindComponentByName(p.Find("CREDITS_DIALOG"), "BUTTON_OK"));
+                    *okAt = {ok->GetScreenX() + ok->GetWidth() / 2, ok->GetScreenY() + ok->GetHeight() / 2};
+                  }),
+                  ClickShownButtonIn("CREDITS_DIALOG", "BUTTON_OK"),
+                  WaitForGone("CREDITS_DIALOG"),
+                  WaitFrames(10),
+                  Check([litAwayFromTheMouse](Player& p) {
+                    const auto lit = litAwayFromTheMouse(p);
+                    if (!lit.empty()) p.Fail("back in the settings, lit away from the mouse:" + Names(lit));
+                  }),
+                  Capture(folder, "back"),
+                  // The same place reached by a move of the mouse.
+                  Do([](Player& p) { p.Move(2, 2); }),
+                  WaitFrames(2),
+                  Do([okAt](Player& p) { p.Move(okAt->first, okAt->second); }),
+                  WaitFrames(10),
+                  Capture(folder, "moved"),
+                  Do([](Player& p) { p.Note("ROUND_TRIP_DONE"); }),
+              }),
+  });
+  ASSERT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
+  const std::string report = Report(folder);
+  KeepCaptures(folder, "credits_");
+  EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
+  ASSERT_NE(report.find("ROUND_TRIP_DONE"), std::string::npos) << report;
+  EXPECT_EQ(PixelsChangedWithin(Picture(folder, "back"), Picture(folder, "moved"), (*box)[0], (*box)[1], (*box)[2],
+                                (*box)[3]),
+            0)
+      << "the settings look otherwise when the mouse has moved to where it already was";
 }
