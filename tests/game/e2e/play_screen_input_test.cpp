@@ -460,3 +460,53 @@ TEST(PlayScreenInput, TheCreditsButtonGoesDarkWhenTheCreditsReplaceTheSettingsAn
             0)
       << "the settings look otherwise when the mouse has moved to where it already was";
 }
+
+namespace {
+
+void InjectKey(Player& p, platform::NativeEvent::Type type, uint32_t key) {
+  platform::NativeEvent e;
+  e.type = type;
+  e.key = key;
+  platform::InjectNativeEvent(p.App()->GetDisplay()->GetHwnd(), e);
+}
+
+}  // namespace
+
+// Alt and Return pressed and released in one burst, all four in one frame:
+// released in either order (xdotool's alt+Return reaches the program as Alt
+// down, Return down, Alt up, Return up), the screen switches once.
+TEST(PlayScreenInput, OneBurstOfAltAndReturnSwitchesTheScreenOnceWhicheverKeyIsReleasedFirst) {
+  using platform::NativeEvent;
+  struct Case {
+    const char* name;
+    bool altReleasedFirst;
+  };
+  for (const Case& c : {Case{"Return released first", false}, Case{"Alt released first", true}}) {
+    SCOPED_TRACE(c.name);
+    RunFolder folder;
+    WritePlayer(folder, "Mira");
+    auto before = std::make_shared<int32_t>(-1);
+    std::vector<Step> steps = Join({
+        LoadToMenu(),
+        {
+            Do([before, c](Player& p) {
+              *before = p.App()->GetDisplay()->IsWindowed();
+              InjectKey(p, NativeEvent::KeyDown, platform::VK_MENU);
+              InjectKey(p, NativeEvent::KeyDown, platform::VK_RETURN);
+              InjectKey(p, NativeEvent::KeyUp, c.altReleasedFirst ? platform::VK_MENU : platform::VK_RETURN);
+              InjectKey(p, NativeEvent::KeyUp, c.altReleasedFirst ? platform::VK_RETURN : platform::VK_MENU);
+            }),
+            WaitFrames(20),
+            Check([before](Player& p) {
+              const int32_t now = p.App()->GetDisplay()->IsWindowed();
+              p.Note("WINDOWED " + std::to_string(*before) + " -> " + std::to_string(now));
+              if (now == *before) p.Fail("the burst of Alt and Return did not switch the screen");
+            }),
+        },
+    });
+    ASSERT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
+    const std::string report = Report(folder);
+    EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
+    EXPECT_NE(report.find("WINDOWED 0 -> 1"), std::string::npos) << report;
+  }
+}
