@@ -212,7 +212,7 @@ void Tooltip::KeepClearOfOtherControls() {
   }
   // Controls packed close around it: the nearest clear place further above
   // or below the control, when the screen has one.
-  const int32_t xs[] = {centreX, leftX, rightX};
+  const int32_t xs[] = {leftX, centreX, rightX};
   for (int32_t step = 2; step < screenHeight; step += 2) {
     for (const int32_t y : {aboveY - step, belowY + step}) {
       if (y < m || y + boxHeight_ > screenHeight - m) continue;

@@ -201,12 +201,13 @@ TEST(TooltipTest, BoxKeepsClearOfThePicturesThePageDrawsAndGoesFurtherWhenPacked
   EXPECT_EQ(tooltip->GetBoxX(), 100);
   EXPECT_EQ(tooltip->GetBoxY(), 80);
   // Pictures all around, close: the nearest clear place is further above
-  // (y 44, just clear of the picture above), not further below (y 164).
+  // (y 44, just clear of the picture above, left-aligned with the control
+  // as the first places are), not further below (y 164).
   page->pictures.push_back(Rect(60, 60, 200, 36));
   page->pictures.push_back(Rect(144, 90, 200, 40));
   page->pictures.push_back(Rect(0, 90, 100, 40));
   tooltip->Layout();
-  EXPECT_EQ(tooltip->GetBoxX(), 90);
+  EXPECT_EQ(tooltip->GetBoxX(), 100);
   EXPECT_EQ(tooltip->GetBoxY(), 44);
   tooltip->SetSource(nullptr);
   page->Release();
