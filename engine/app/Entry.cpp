@@ -221,6 +221,13 @@ void TerminateHandler() {
   EndProcess(1);
 }
 
+// The Return key went down with Alt held (the press carries it in bit 29):
+// Alt+Enter, which switches the screen when Return comes up, also when Alt
+// was let go first.
+namespace {
+bool g_altReturnDown = false;
+}  // namespace
+
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Application* app = GetApplication();
   if (app && app->GetInput()) app->GetInput()->OnMessage(message, wParam, lParam);
@@ -252,6 +259,7 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_KILLFOCUS:
+      g_altReturnDown = false;
       if (display && !display->IsWindowed()) PostMessageA(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
       break;
     case WM_PAINT:
@@ -263,8 +271,18 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCCALCSIZE:
       if (display) display->UpdateClientRects();
       break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      // Auto-repeats (bit 30) keep what the first press said.
+      if (wParam == VK_RETURN && (lParam & (1 << 30)) == 0) g_altReturnDown = (lParam & (1 << 29)) != 0;
+      break;
+    case WM_KEYUP:
     case WM_SYSKEYUP:
-      if (wParam == VK_RETURN && app) app->PostEvent(new AppEvent(APP_EVENT_TOGGLE_FULLSCREEN, 0, 0));
+      if (wParam == VK_RETURN) {
+        if ((message == WM_SYSKEYUP || g_altReturnDown) && app)
+          app->PostEvent(new AppEvent(APP_EVENT_TOGGLE_FULLSCREEN, 0, 0));
+        g_altReturnDown = false;
+      }
       break;
     case WM_SYSCOMMAND:
       if (wParam == SC_KEYMENU) return 0;

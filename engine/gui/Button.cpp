@@ -117,12 +117,31 @@ void Button::OnMouseMove(int32_t x, int32_t y, int32_t flags) {
       Post(GUI_EVENT_MOUSE_ENTER);
     }
   } else if (hovering_) {
-    widget_host::SetCursorType(widget_host::kCursorArrow);
-    handCursor_ = 0;
-    hovering_ = 0;
-    if (state_ == BUTTON_STATE_HOVER) SetState(BUTTON_STATE_NORMAL);
-    widget_host::ReleaseCapture(this);
-    Post(GUI_EVENT_MOUSE_LEAVE);
+    EndHover();
+  }
+}
+
+void Button::EndHover() {
+  if (!hovering_) return;
+  widget_host::SetCursorType(widget_host::kCursorArrow);
+  handCursor_ = 0;
+  hovering_ = 0;
+  if (state_ == BUTTON_STATE_HOVER) SetState(BUTTON_STATE_NORMAL);
+  widget_host::ReleaseCapture(this);
+  Post(GUI_EVENT_MOUSE_LEAVE);
+}
+
+void Button::SetActive(int32_t flag) {
+  const int32_t was = IsActive();
+  Image::SetActive(flag);
+  if ((flag != 0) == (was != 0)) return;
+  // Made inactive (its page gave way to another dialog), the button hears
+  // the mouse no more and lets its hover go; active again (the page came
+  // back), it looks where the mouse is now, as a move would show it.
+  if (flag != 0) {
+    OnMouseMove(widget_host::MouseX(), widget_host::MouseY(), 0);
+  } else {
+    EndHover();
   }
 }
 
@@ -311,12 +330,30 @@ void ToggleButton::OnMouseMove(int32_t x, int32_t y, int32_t flags) {
       Post(GUI_EVENT_MOUSE_ENTER);
     }
   } else if (hovering_) {
-    widget_host::SetCursorType(widget_host::kCursorArrow);
-    handCursor_ = 0;
-    hovering_ = 0;
-    if (state_ == TOGGLE_STATE_ON_HOVER) RequestState(TOGGLE_STATE_ON);
-    else if (state_ == TOGGLE_STATE_OFF_HOVER) RequestState(TOGGLE_STATE_OFF);
-    Post(GUI_EVENT_MOUSE_LEAVE);
+    EndHover();
+  }
+}
+
+void ToggleButton::EndHover() {
+  if (!hovering_) return;
+  widget_host::SetCursorType(widget_host::kCursorArrow);
+  handCursor_ = 0;
+  hovering_ = 0;
+  if (state_ == TOGGLE_STATE_ON_HOVER) RequestState(TOGGLE_STATE_ON);
+  else if (state_ == TOGGLE_STATE_OFF_HOVER) RequestState(TOGGLE_STATE_OFF);
+  Post(GUI_EVENT_MOUSE_LEAVE);
+}
+
+void ToggleButton::SetActive(int32_t flag) {
+  const int32_t was = IsActive();
+  Image::SetActive(flag);
+  if ((flag != 0) == (was != 0)) return;
+  // As for Button: the hover ends with the page's input and is looked at
+  // anew when the page takes input again.
+  if (flag != 0) {
+    OnMouseMove(widget_host::MouseX(), widget_host::MouseY(), 0);
+  } else {
+    EndHover();
   }
 }
 

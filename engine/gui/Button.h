@@ -49,12 +49,17 @@ class Button : public Image {
   void OnLeftButtonUp(int32_t x, int32_t y, int32_t flags) override;
   void RegisterInput() override;
   int32_t IsTooltipActive() override;
+  // The page's input: inactive, the hover ends; active again, the hover is
+  // taken from the mouse's position.
+  void SetActive(int32_t flag) override;
 
   int32_t IsPressed() const { return pressed_; }
   int32_t HasHandCursor() const { return handCursor_; }
 
  private:
   void Post(uint32_t code);
+  // Leaves the hover as a move outside does.
+  void EndHover();
 
   int32_t state_ = BUTTON_STATE_NORMAL;
   int32_t autoInput_;
@@ -119,12 +124,15 @@ class ToggleButton : public Image {
   void OnLeftButtonDown(int32_t x, int32_t y, int32_t flags, int32_t doubleClick) override;
   void OnLeftButtonUp(int32_t x, int32_t y, int32_t flags) override;
   void RegisterInput() override;
+  // As for Button.
+  void SetActive(int32_t flag) override;
 
   ToggleButtonGroup* GetGroup() const { return group_; }
   int32_t IsPressed() const { return pressed_; }
 
  private:
   void Post(uint32_t code);
+  void EndHover();
 
   int32_t state_ = TOGGLE_STATE_OFF;
   int32_t autoInput_;

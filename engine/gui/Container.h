@@ -95,6 +95,11 @@ class Container : public Component, public TooltipSource {
   virtual int32_t FocusNext();
   virtual void DrawDebugFrame(Graphic* target);
   virtual void SetTooltipText(const std::string& text) { tooltipText_ = text; }
+  // Appends the screen rectangles of the pictures the container draws
+  // itself rather than as children (a dialog's previews and their frames,
+  // drawn into its window picture): a tooltip of the page keeps clear of
+  // them as of its controls. None by default.
+  virtual void CollectDrawnPictures(std::vector<Rect>& rects) const { (void)rects; }
 
   // TooltipSource.
   std::string GetTooltipText() override { return tooltipText_; }

@@ -131,3 +131,18 @@ int32_t InputContainer::HandleComponentEvent(ComponentEvent* event) {
   PostEvent(event);
   return 0;
 }
+
+bool IsOnShownControl(Component* root, int32_t x, int32_t y) {
+  if (root == nullptr || root->IsVisible() == 0) return false;
+  ComponentIterator it(root);
+  while (it.HasNext()) {
+    Component* c = it.Next();
+    auto* control = dynamic_cast<Container*>(c);
+    if (control == nullptr || control->Contains(x, y) == 0) continue;
+    const auto* listener = dynamic_cast<InputListener*>(c);
+    const bool takesClicks =
+        c->HasFlag(INPUTFLAG_MOUSE_BUTTONS) != 0 || (listener != nullptr && listener->IsInputRegistered() != 0);
+    if (takesClicks && IsShownWithin(c, root)) return true;
+  }
+  return false;
+}

@@ -77,3 +77,12 @@ class InputContainer : public LayoutContainer, public InputListener {
   // The widgets this container listens to (one reference each).
   CountedDynamicArray<Widget*> listened_{10, 0};
 };
+
+// Whether the screen point lies on a control shown below root (root itself
+// not counted): a widget that takes the mouse buttons (button, toggle,
+// slider, list, text field) or a container whose input is registered with
+// the input manager (a page, a panel, a dialog), shown with every parent up
+// to root. Nothing is consumed by it: a listener that acts on what lies
+// under the controls (the play screen's board) asks it and leaves such a
+// point alone.
+bool IsOnShownControl(Component* root, int32_t x, int32_t y);

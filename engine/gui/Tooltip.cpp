@@ -153,6 +153,14 @@ std::vector<Rect> Tooltip::OtherControls() const {
     const Rect r = ShownRect(control);
     if (r.width > 0 && r.height > 0) controls.push_back(r);
   }
+  // The pictures the page draws itself, but those under the explained
+  // control (its own track or frame).
+  std::vector<Rect> pictures;
+  if (const auto* drawer = dynamic_cast<const Container*>(page)) drawer->CollectDrawnPictures(pictures);
+  Rect at(0, 0, 0, 0);
+  if (source_ != nullptr) source_->GetScreenRect(at);
+  for (const Rect& picture : pictures)
+    if (OverlapArea(picture, at) == 0 && picture.width > 0 && picture.height > 0) controls.push_back(picture);
   return controls;
 }
 
@@ -168,7 +176,8 @@ void Tooltip::KeepClearOfOtherControls() {
   const int32_t gap = 4;
   // Where the box may go: at the mouse first, then above, below, right and
   // left of the control it explains; the first that covers no other control
-  // wins, else the one that covers the least.
+  // wins, then the nearest clear place further above or below, else the
+  // one of the first places that covers the least.
   const int32_t leftX = at.x, centreX = at.x + (at.width - boxWidth_) / 2, rightX = at.x + at.width - boxWidth_;
   const int32_t aboveY = at.y - gap - boxHeight_, belowY = at.y + at.height + gap;
   const int32_t middleY = at.y + (at.height - boxHeight_) / 2;
@@ -181,18 +190,40 @@ void Tooltip::KeepClearOfOtherControls() {
                                {rightX, belowY},
                                {at.x + at.width + gap, middleY},
                                {at.x - gap - boxWidth_, middleY}};
-  int64_t best = -1;
-  for (const auto& place : places) {
-    const Rect box(std::clamp(place[0], m, std::max(m, screenWidth - m - boxWidth_)),
-                   std::clamp(place[1], m, std::max(m, screenHeight - m - boxHeight_)), boxWidth_, boxHeight_);
+  auto placed = [&](int32_t x, int32_t y) {
+    return Rect(std::clamp(x, m, std::max(m, screenWidth - m - boxWidth_)),
+                std::clamp(y, m, std::max(m, screenHeight - m - boxHeight_)), boxWidth_, boxHeight_);
+  };
+  auto coverage = [&](const Rect& box) {
     int64_t covered = 0;
     for (const Rect& control : controls) covered += OverlapArea(box, control);
+    return covered;
+  };
+  int64_t best = -1;
+  for (const auto& place : places) {
+    const Rect box = placed(place[0], place[1]);
+    const int64_t covered = coverage(box);
     if (best < 0 || covered < best) {
       best = covered;
       boxX_ = box.x;
       boxY_ = box.y;
     }
-    if (covered == 0) break;
+    if (covered == 0) return;
+  }
+  // Controls packed close around it: the nearest clear place further above
+  // or below the control, when the screen has one.
+  const int32_t xs[] = {leftX, centreX, rightX};
+  for (int32_t step = 2; step < screenHeight; step += 2) {
+    for (const int32_t y : {aboveY - step, belowY + step}) {
+      if (y < m || y + boxHeight_ > screenHeight - m) continue;
+      for (const int32_t x : xs) {
+        const Rect box = placed(x, y);
+        if (coverage(box) != 0) continue;
+        boxX_ = box.x;
+        boxY_ = box.y;
+        return;
+      }
+    }
   }
 }
 

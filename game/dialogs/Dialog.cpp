@@ -99,8 +99,28 @@ Container* Dialog::CreateCustomComponent(int32_t kind, int32_t /*placement*/) {
     case 11: made = WholeImage(GetImage("IMAGE_USERNAME"), "IMAGE_USERNAME"); break;
     default: break;
   }
-  if (made != nullptr) customComponents_.AddElement(made);
+  if (made != nullptr) {
+    customComponents_.AddElement(made);
+    if (kind >= 6 && kind <= 9) separators_.push_back(made);
+  }
   return made;
+}
+
+bool Dialog::IsSeparator(const Component* part) const {
+  for (const Component* line : separators_)
+    if (line == part) return true;
+  return false;
+}
+
+void Dialog::CollectDrawnPictures(std::vector<Rect>& rects) const {
+  // The custom components stand where the window picture shows them: at
+  // their place within the dialog.
+  for (uint32_t i = 0; i < customComponents_.Size(); ++i) {
+    const auto* part = dynamic_cast<const Container*>(customComponents_.ElementAt(i));
+    if (part == nullptr || IsSeparator(part)) continue;
+    rects.emplace_back(GetScreenX() + part->GetScreenX(), GetScreenY() + part->GetScreenY(), part->GetWidth(),
+                       part->GetHeight());
+  }
 }
 
 void Dialog::RunDialogScript(const std::string& scriptKey) {

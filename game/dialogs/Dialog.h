@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/DynamicArray.h"
 #include "game/dialogs/Window.h"
@@ -92,6 +93,11 @@ class Dialog : public Window {
     return FindCustomComponent(customComponents_, name);
   }
   const CountedDynamicArray<Component*>& GetCustomComponents() const { return customComponents_; }
+  // Whether the custom component is a line that only divides the page.
+  bool IsSeparator(const Component* part) const;
+  // The custom components but the separators: previews, their frames,
+  // slider tracks and list frames, where they stand on the screen.
+  void CollectDrawnPictures(std::vector<Rect>& rects) const override;
   int32_t IsShownAtOnce() const { return shownAtOnce_; }
   int32_t GetClosing() const { return closing_; }
 
@@ -104,6 +110,8 @@ class Dialog : public Window {
 
   int32_t closing_ = 0;
   CountedDynamicArray<Component*> customComponents_{10, 0};
+  // The custom components that are separator lines (held by the list above).
+  std::vector<const Component*> separators_;
   int32_t shownAtOnce_ = 0;
   int32_t showMode_ = 0;
 };

@@ -30,7 +30,8 @@ class GameViewInterface {
   virtual void ShowTileCursor(Tile* tile, int32_t isFree) = 0;
   virtual void ShowBoardStatus(const GameInfo& info) = 0;
   // The board view's hit test at a screen position, top layer first; only
-  // tiles that are not fully covered are hit.
+  // tiles that are not fully covered are hit, and none under a control the
+  // view shows above the board (its buttons, its menu, a dialog).
   virtual Tile* HitTest(int32_t x, int32_t y) = 0;
   // The board view lays the board out again (a new level's board).
   virtual void RelayoutBoard() = 0;

@@ -244,7 +244,10 @@ void GameView::SetBoardView(BoardView* view) { Assign(boardView_, view); }
 void GameView::ShowBoardStatus(const GameInfo& /*info*/) {}
 
 Tile* GameView::HitTest(int32_t x, int32_t y) {
-  return boardView_ != nullptr ? boardView_->HitTest(x, y) : nullptr;
+  // The bar, the game menu and the dialogs lie above the board: a point on
+  // one of them is on that control, not on the tile below it.
+  if (boardView_ == nullptr || IsOnShownControl(this, x, y)) return nullptr;
+  return boardView_->HitTest(x, y);
 }
 
 void GameView::RelayoutBoard() {

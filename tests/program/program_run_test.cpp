@@ -4,7 +4,8 @@
 // It runs the README screenshots' script and checks the pictures it captures
 // (loading screen, first player's entry and signs, menu, start dialog, board)
 // and what it leaves in the player folder and the registry store; the run
-// folder is only read. On an X server of its own (tests/program/report_box.sh)
+// folder is only read. Further scripts pause the games, set the music volume
+// and click the game menu's entries over free tiles. On an X server of its own (tests/program/report_box.sh)
 // it checks where the message boxes of a fatal error stand.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -19,11 +20,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "game/board/Layout.h"
 #include "game/persist/GameInfo.h"
 #include "game/persist/GameSettings.h"
 #include "platform/ImageDecoder.h"
@@ -317,6 +320,40 @@ TEST(ProgramRun, AnyTypedCharacterEndsThePauseOfBothGames) {
       EXPECT_LT(DifferentShare(board, resumed), 0.01) << "the pause did not end";
     }
   }
+}
+
+// Share of clearly different pixels within the board's part of the screen
+// (left of the clock and the counters, above the button bar).
+double BoardDifferentShare(const platform::DecodedImage& a, const platform::DecodedImage& b) {
+  if (a.width != 640 || b.width != 640 || a.height != 480 || b.height != 480) return 1.0;
+  size_t different = 0, all = 0;
+  for (int y = 16; y < 434; ++y) {
+    for (int x = 0; x < 570; ++x, ++all) {
+      const uint32_t pa = a.pixels[static_cast<size_t>(y) * 640 + x], pb = b.pixels[static_cast<size_t>(y) * 640 + x];
+      if ((pa & 0xFFFFFF) != (pb & 0xFFFFFF)) ++different;
+    }
+  }
+  return static_cast<double>(different) / static_cast<double>(all);
+}
+
+TEST(ProgramRun, ClicksOnTheGameMenusEntriesLeaveTheTilesUnderThemAndAClickBesideSelects) {
+  // Settings, Help and Pause are clicked where free tiles lie under them;
+  // the board is as it was, and the closed game saves all 144 tiles. A
+  // click beside the open menu selects the tile there.
+  ProgramFolder folder;
+  WritePlayer(folder.Player() + "/tilvaran.cfg");
+  ASSERT_EQ(folder.Start(DataScript("game_menu.script")), 0) << folder.Errors();
+  const platform::DecodedImage board = Capture(folder, "board");
+  const platform::DecodedImage after = Capture(folder, "after_menu");
+  const platform::DecodedImage selected = Capture(folder, "selected");
+  ASSERT_LT(LargestColourShare(board), 0.5) << "no board was dealt";
+  EXPECT_EQ(BoardDifferentShare(board, after), 0.0) << "a click on a menu entry reached the board";
+  EXPECT_GT(BoardDifferentShare(board, selected), 0.005) << "the click beside the menu selected nothing";
+  std::string error;
+  std::unique_ptr<GameInfo> saved(
+      ReadSaveGame(folder.Player() + "/savegames/Mira_classic.sav", 0, nullptr, &error, "Mira"));
+  ASSERT_NE(saved, nullptr) << error;
+  EXPECT_EQ(saved->GetBoard()->GetTileCount(), 144);
 }
 
 TEST(ProgramRun, TheMusicVolumeSetInTheSettingsIsInTheRegistryStoreAfterTheRun) {

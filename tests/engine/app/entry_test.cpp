@@ -114,6 +114,19 @@ TEST_F(EntryTest, MaximizeAndAltEnterPostOneToggleEach) {
   // Alt alone never reaches the window menu, and no key went to the input
   // manager as a plain key.
   EXPECT_EQ(app->GetInput()->IsKeyDown(VK_RETURN), 0);
+  // Alt let go before Return (as an X server delivers xdotool's alt+Return):
+  // the press carried Alt, so the release switches once; a plain Return
+  // after it switches nothing.
+  for (auto [type, key] : {std::pair{NativeEvent::KeyDown, VK_MENU}, {NativeEvent::KeyDown, VK_RETURN},
+                           {NativeEvent::KeyUp, VK_MENU}, {NativeEvent::KeyUp, VK_RETURN},
+                           {NativeEvent::KeyDown, VK_RETURN}, {NativeEvent::KeyUp, VK_RETURN}}) {
+    NativeEvent e;
+    e.type = type;
+    e.key = key;
+    fx.fake->Push(e);
+  }
+  Pump();
+  EXPECT_EQ(app->GetQueuedEventCount(), before + 3);
 }
 
 struct TypedText : InputListener {

@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "GuiTestSupport.h"
+#include "engine/gui/InputContainer.h"
+#include "engine/gui/WidgetHost.h"
+#include "engine/input/InputManager.h"
+#include "platform/WinTypes.h"
 
 namespace {
 
@@ -33,6 +39,53 @@ TEST(ButtonTest, EnterAndLeaveArePostedOnce) {
   EXPECT_EQ(events.codes, (std::vector<uint32_t>{GUI_EVENT_MOUSE_ENTER, GUI_EVENT_MOUSE_LEAVE}));
   button->RemoveListener(&events);
   button->Release();
+}
+
+// The page's mouse position for the buttons (as the input manager records it).
+void MouseAt(InputManager& input, int32_t x, int32_t y) {
+  input.OnMessage(platform::WM_MOUSEMOVE, 0,
+                  static_cast<intptr_t>((static_cast<uint32_t>(y) << 16) | static_cast<uint32_t>(x)));
+}
+
+TEST(ButtonTest, APageThatGivesWayEndsTheHoverAndComingBackTakesItFromTheMouse) {
+  InputManager input;
+  widget_host::UseInputManager(&input);
+  for (bool toggle : {false, true}) {
+    SCOPED_TRACE(toggle ? "toggle button" : "button");
+    InputContainer page;
+    Image* widget = toggle ? static_cast<Image*>(MakeButton<ToggleButton>()) : MakeButton<Button>();
+    auto lit = [&]() {
+      return toggle ? static_cast<ToggleButton*>(widget)->GetState() == TOGGLE_STATE_OFF_HOVER
+                    : static_cast<Button*>(widget)->GetState() == BUTTON_STATE_HOVER;
+    };
+    page.Add(widget);
+    page.RegisterInput();
+    EventRecorder events;
+    widget->AddListener(&events);
+    MouseAt(input, 110, 55);
+    page.OnMouseMove(110, 55, 0);
+    ASSERT_TRUE(lit());
+    // Another dialog takes the page's place: the hover ends, as on a move
+    // away, and no capture is left behind.
+    page.UnregisterInput();
+    EXPECT_FALSE(lit());
+    EXPECT_EQ(input.GetCaptureListener(), nullptr);
+    EXPECT_EQ(events.codes, (std::vector<uint32_t>{GUI_EVENT_MOUSE_ENTER, GUI_EVENT_MOUSE_LEAVE}));
+    // It comes back with the mouse elsewhere: still dark; with the mouse
+    // over the widget: lit at once.
+    MouseAt(input, 300, 300);
+    page.RegisterInput();
+    EXPECT_FALSE(lit());
+    page.UnregisterInput();
+    MouseAt(input, 120, 60);
+    page.RegisterInput();
+    EXPECT_TRUE(lit());
+    page.UnregisterInput();
+    widget->RemoveListener(&events);
+    page.Remove(widget);
+    widget->Release();
+  }
+  widget_host::UseInputManager(nullptr);
 }
 
 TEST(ButtonTest, ClickPostsPressedReleasedClick) {

@@ -354,4 +354,50 @@ TEST(InputContainerTest, RegisterInputActivatesTheListedChildren) {
   quiet->Release();
 }
 
+TEST(InputContainerTest, APointIsOnAShownControlOnlyWhereOneTakesTheMouse) {
+  // A screen of 640 x 480 holding: a registered panel (100..200, 100..200)
+  // with a clickable widget beside it (outside the panel's box, 300..340,
+  // 100..120), a picture (400..440) that takes no clicks, and a clickable
+  // widget in a hidden layer (500..540).
+  Container* screen = Held(new Container(0.0f, 0.0f, 640, 480));
+  InputContainer* panel = Held(new InputContainer());
+  panel->SetBounds(100.0f, 100.0f, 100, 100);
+  screen->AddChild(panel);
+  panel->RegisterInput();
+  Probe* beside = Held(new Probe(40, 20, false, true, false));
+  beside->SetPosition(300.0f, 100.0f);
+  screen->AddChild(beside);
+  Probe* picture = Held(new Probe(40, 20, false, false, true));
+  picture->SetPosition(400.0f, 100.0f);
+  screen->AddChild(picture);
+  Container* layer = Held(new Container(0.0f, 0.0f, 640, 480));
+  Probe* hidden = Held(new Probe(40, 20, false, true, false));
+  hidden->SetPosition(500.0f, 100.0f);
+  layer->AddChild(hidden);
+  screen->AddChild(layer);
+  layer->SetVisible(0);
+  const struct {
+    int32_t x, y;
+    bool onControl;
+  } cases[] = {
+      {150, 150, true},   // the registered panel
+      {99, 150, false},   // just left of it
+      {310, 110, true},   // a widget that takes the mouse buttons
+      {410, 110, false},  // a picture: only moves
+      {510, 110, false},  // a widget of a hidden layer
+      {20, 20, false},    // nothing: the screen itself does not count
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsOnShownControl(screen, c.x, c.y), c.onControl) << c.x << "," << c.y;
+  // An unregistered panel is no control any more; a hidden screen has none.
+  panel->UnregisterInput();
+  EXPECT_FALSE(IsOnShownControl(screen, 150, 150));
+  layer->SetVisible(1);
+  EXPECT_TRUE(IsOnShownControl(screen, 510, 110));
+  screen->SetVisible(0);
+  EXPECT_FALSE(IsOnShownControl(screen, 310, 110));
+  EXPECT_FALSE(IsOnShownControl(nullptr, 310, 110));
+  for (Component* c : std::vector<Component*>{hidden, layer, picture, beside, panel, screen}) c->Release();
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "GuiTestSupport.h"
 #include "engine/gui/Button.h"
 #include "engine/gui/WidgetHost.h"
@@ -166,6 +168,47 @@ TEST(TooltipTest, BoxKeepsClearOfThePagesOtherControls) {
   tooltip->Layout();
   EXPECT_EQ(tooltip->GetBoxX(), 110);
   EXPECT_EQ(tooltip->GetBoxY(), 130);
+  tooltip->SetSource(nullptr);
+  page->Release();
+}
+
+// A page that draws pictures of its own (as a dialog draws its previews and
+// frames into its window picture).
+class PicturePage : public Container {
+ public:
+  PicturePage() : Container(0.0f, 0.0f, 640, 480) {}
+  void CollectDrawnPictures(std::vector<Rect>& rects) const override {
+    rects.insert(rects.end(), pictures.begin(), pictures.end());
+  }
+  std::vector<Rect> pictures;
+};
+
+TEST(TooltipTest, BoxKeepsClearOfThePicturesThePageDrawsAndGoesFurtherWhenPacked) {
+  auto* page = new PicturePage();
+  page->AddRef();
+  auto* tooltip = new Tooltip(nullptr);
+  auto* manager = new TooltipManager(tooltip);
+  auto* control = new Explained(100.0f, 100.0f);
+  page->AddChild(control);
+  page->AddChild(manager);
+  tooltip->SetSource(control);
+  tooltip->SetBoxSize(60, 16);
+  tooltip->SetMousePosition(110, 110);
+  // The control's own frame is no obstacle; a picture at the mouse's place
+  // sends the box above the control.
+  page->pictures = {Rect(96, 96, 48, 28), Rect(100, 124, 120, 40)};
+  tooltip->Layout();
+  EXPECT_EQ(tooltip->GetBoxX(), 100);
+  EXPECT_EQ(tooltip->GetBoxY(), 80);
+  // Pictures all around, close: the nearest clear place is further above
+  // (y 44, just clear of the picture above, left-aligned with the control
+  // as the first places are), not further below (y 164).
+  page->pictures.push_back(Rect(60, 60, 200, 36));
+  page->pictures.push_back(Rect(144, 90, 200, 40));
+  page->pictures.push_back(Rect(0, 90, 100, 40));
+  tooltip->Layout();
+  EXPECT_EQ(tooltip->GetBoxX(), 100);
+  EXPECT_EQ(tooltip->GetBoxY(), 44);
   tooltip->SetSource(nullptr);
   page->Release();
 }

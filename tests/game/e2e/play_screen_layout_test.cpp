@@ -31,6 +31,7 @@
 #include "engine/gui/Tooltip.h"
 #include "engine/resources/PropertyManager.h"
 #include "game/board/Layout.h"
+#include "game/dialogs/Dialog.h"
 #include "game/board/Tile.h"
 #include "game/play/Game.h"
 #include "game/views/ArcadeGameView.h"
@@ -147,6 +148,24 @@ Step TooltipClearOfTheControlsBeside(const std::string& what, std::function<Cont
       if (o.y + o.h <= 0 || o.y >= 480) continue;
       if (box.Overlaps(o)) p.Fail("the tooltip of " + what + " at " + box.Text() + " covers " + other->GetName() +
                                   " #" + std::to_string(other->GetID()) + " at " + o.Text());
+    }
+    // A dialog's previews, their frames and the slider tracks are drawn
+    // into its window picture, not as children: they are neighbours too
+    // (the lines that divide the page are not, nor the explained control's
+    // own track or frame).
+    if (auto* dialog = dynamic_cast<Dialog*>(page)) {
+      const CountedDynamicArray<Component*>& parts = dialog->GetCustomComponents();
+      for (uint32_t i = 0; i < parts.Size(); ++i) {
+        auto* part = dynamic_cast<Container*>(parts.ElementAt(i));
+        if (part == nullptr || dialog->IsSeparator(part)) continue;
+        const Box o{dialog->GetScreenX() + part->GetScreenX(), dialog->GetScreenY() + part->GetScreenY(),
+                    part->GetWidth(), part->GetHeight()};
+        // The control's own track or frame.
+        if (o.Overlaps(BoxOf(s->control))) continue;
+        if (box.Overlaps(o))
+          p.Fail("the tooltip of " + what + " at " + box.Text() + " covers the picture " + part->GetName() + " at " +
+                 o.Text());
+      }
     }
     return true;
   };
