@@ -50,6 +50,10 @@ class ScriptContainer : public InputContainer {
   // The most memory a page's state may hold; an allocation past it fails
   // as Lua's "not enough memory" error.
   static constexpr size_t kMemoryCap = 64u << 20;
+  // The largest script file that ExecuteScriptFile and RunScriptFile read;
+  // only regular files are read, a larger file or any other kind of file
+  // ends the run as a Lua error does.
+  static constexpr uint64_t kMaxScriptFileBytes = 16u << 20;
 
   ScriptContainer();
   // Closes the state (when there is one).
