@@ -170,24 +170,6 @@ void ReportScriptError(lua_State* state) {
   GetLogger()->Log(text);
 }
 
-// The state's allocator: Lua's own, refusing whatever would take the state
-// past its cap (Lua then raises its memory error in the script).
-void* CappedAlloc(void* userData, void* block, size_t oldSize, size_t newSize) {
-  size_t& inUse = *static_cast<size_t*>(userData);
-  // Without a block, oldSize tells the kind of object, not a size.
-  const size_t held = block != nullptr ? oldSize : 0;
-  if (newSize == 0) {
-    std::free(block);
-    inUse -= held;
-    return nullptr;
-  }
-  if (newSize > held && newSize - held > ScriptContainer::kMemoryCap - inUse) return nullptr;
-  void* grown = std::realloc(block, newSize);
-  if (grown == nullptr) return nullptr;
-  inUse = inUse - held + newSize;
-  return grown;
-}
-
 // Called every kHookInterval instructions: charges them to the run and ends
 // the run once its budget is spent (again at every later call, should the
 // script go on).
@@ -209,6 +191,28 @@ int Panic(lua_State* state) {
 
 }  // namespace
 
+// The state's allocator: Lua's own, refusing whatever would take the state
+// past its cap (Lua then raises its memory error in the script). What a run
+// allocates is charged to its budget (a single instruction may copy a long
+// string); the count hook ends the run once the budget is spent.
+void* ScriptContainer::Allocate(void* userData, void* block, size_t oldSize, size_t newSize) {
+  ScriptContainer& page = *static_cast<ScriptContainer*>(userData);
+  size_t& inUse = page.memoryInUse_;
+  // Without a block, oldSize tells the kind of object, not a size.
+  const size_t held = block != nullptr ? oldSize : 0;
+  if (newSize == 0) {
+    std::free(block);
+    inUse -= held;
+    return nullptr;
+  }
+  if (newSize > held && newSize - held > kMemoryCap - inUse) return nullptr;
+  void* grown = std::realloc(block, newSize);
+  if (grown == nullptr) return nullptr;
+  inUse = inUse - held + newSize;
+  if (newSize > held) page.stepsLeft_ -= static_cast<int64_t>((newSize - held) / kAllocatedBytesPerStep);
+  return grown;
+}
+
 ScriptContainer::ScriptContainer() = default;
 
 ScriptContainer::~ScriptContainer() {
@@ -220,7 +224,7 @@ ScriptContainer::~ScriptContainer() {
 
 void ScriptContainer::RegisterScriptApi(int32_t stackSize) {
   if (state_ != nullptr) return;
-  lua_State* state = lua_newstate(CappedAlloc, &memoryInUse_);
+  lua_State* state = lua_newstate(Allocate, this);
   if (state == nullptr) throw GameTextException(0, "ERROR: Could not create the script state.\n");
   lua_atpanic(state, Panic);
   *static_cast<ScriptContainer**>(lua_getextraspace(state)) = this;

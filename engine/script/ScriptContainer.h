@@ -48,7 +48,8 @@ class ScriptContainer : public InputContainer {
   // component it looks at to find one by name, kLayoutStepsPerByte for
   // every byte of a label's text that it lays out, and kPixelSteps for every
   // pixel (within a page) of a component it creates or sizes, which is
-  // drawn again every frame. A run past its budget ends as a Lua error
+  // drawn again every frame; and a step for every kAllocatedBytesPerStep
+  // bytes the state allocates. A run past its budget ends as a Lua error
   // does. The shipped pages use far less (docs/DEVELOPING.md).
   static constexpr int64_t kStepBudget = 100000000;
   static constexpr int32_t kHookInterval = 10000;
@@ -56,6 +57,7 @@ class ScriptContainer : public InputContainer {
   static constexpr int64_t kTextBytesPerStep = 16;
   static constexpr int64_t kLayoutStepsPerByte = 8;
   static constexpr int64_t kPixelSteps = 4;
+  static constexpr size_t kAllocatedBytesPerStep = 16;
   // The most memory a page's state may hold; an allocation past it fails
   // as Lua's "not enough memory" error.
   static constexpr size_t kMemoryCap = 64u << 20;
@@ -116,6 +118,8 @@ class ScriptContainer : public InputContainer {
   void RegisterScriptApi(int32_t stackSize);
   // Throws the exception stored by a script function, if any.
   void RethrowPending();
+  // The state's allocator (userData: the page).
+  static void* Allocate(void* userData, void* block, size_t oldSize, size_t newSize);
 
   lua_State* state_ = nullptr;
   DynamicArray<ToggleButton*>* openGroup_ = nullptr;

@@ -150,6 +150,21 @@ TEST_F(ScriptHostTest, RunawayScriptsEndAsScriptErrorsAndThePageGoesOn) {
   }
 }
 
+TEST_F(ScriptHostTest, WhatARunAllocatesCostsInProportion) {
+  // One instruction may copy a long string: a loop of such copies ends at
+  // the budget long before its own limit, as a script error.
+  TestPage page;
+  const size_t logBefore = GetLogger()->GetText().size();
+  Run(page,
+      "SetName('begun') local s = 'x' for i = 1, 21 do s = s .. s end n = 0 "
+      "while n < 5000 do local t = s .. n n = n + 1 end SetName('ended')");
+  EXPECT_EQ(page.GetName(), "begun");
+  const std::string logged = GetLogger()->GetText().substr(logBefore);
+  EXPECT_NE(logged.find("instruction budget"), std::string::npos) << logged;
+  Run(page, "SetName(n .. '')");
+  EXPECT_LT(std::stoi(page.GetName()), 2500);
+}
+
 TEST_F(ScriptHostTest, NoStandardLibraryIsOpened) {
   TestPage page;
   Run(page,
