@@ -99,6 +99,9 @@ HRESULT IDirectDrawSurface7::Blt(RECT* destRect, IDirectDrawSurface7* source, RE
   if (HRESULT hr = Enter(Call::Blt); hr != DD_OK) return hr;
   Impl& dst = *impl_;
   if (dst.lost) return DDERR_SURFACELOST;
+  // A locked surface is neither read nor written by a blit: its lock holder
+  // may be writing it.
+  if (dst.locks != 0) return DDERR_SURFACEBUSY;
   RECT dr = destRect != nullptr ? *destRect : WholeRect(dst);
   if (!RectInside(dr, dst.width, dst.height)) return DDERR_INVALIDRECT;
   if (flags & DDBLT_COLORFILL) {
@@ -109,6 +112,7 @@ HRESULT IDirectDrawSurface7::Blt(RECT* destRect, IDirectDrawSurface7* source, RE
     if (source == nullptr) return DDERR_INVALIDPARAMS;
     Impl& src = *source->impl_;
     if (src.lost) return DDERR_SURFACELOST;
+    if (src.locks != 0) return DDERR_SURFACEBUSY;
     RECT sr = sourceRect != nullptr ? *sourceRect : WholeRect(src);
     if (!RectInside(sr, src.width, src.height)) return DDERR_INVALIDRECT;
     if (src.format.dwRGBBitCount != dst.format.dwRGBBitCount) return DDERR_INVALIDPIXELFORMAT;
@@ -140,6 +144,7 @@ HRESULT IDirectDrawSurface7::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* sour
   Impl& dst = *impl_;
   Impl& src = *source->impl_;
   if (dst.lost || src.lost) return DDERR_SURFACELOST;
+  if (dst.locks != 0 || src.locks != 0) return DDERR_SURFACEBUSY;
   RECT sr = sourceRect != nullptr ? *sourceRect : WholeRect(src);
   if (!RectInside(sr, src.width, src.height)) return DDERR_INVALIDRECT;
   RECT dr;

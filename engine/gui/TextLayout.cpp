@@ -38,6 +38,32 @@ std::vector<std::string> Words(const std::string& text, const std::string& delim
   return words;
 }
 
+// The widths of single characters, measured once each; a text's width is
+// the sum of its characters' (TextMeasure), so a line can be measured as it
+// grows and a long word cut in one pass over it.
+class CharWidths {
+ public:
+  explicit CharWidths(const TextMeasure& measure) : measure_(measure) {}
+  int64_t operator()(char c) const {
+    const auto i = static_cast<unsigned char>(c);
+    if (!known_[i]) {
+      widths_[i] = measure_.TextWidth(std::string(1, c));
+      known_[i] = true;
+    }
+    return widths_[i];
+  }
+  int64_t Of(const std::string& text) const {
+    int64_t width = 0;
+    for (char c : text) width += (*this)(c);
+    return width;
+  }
+
+ private:
+  const TextMeasure& measure_;
+  mutable int32_t widths_[256] = {};
+  mutable bool known_[256] = {};
+};
+
 }  // namespace
 
 std::vector<std::string> SplitParagraphs(const std::string& text, char lineBreak) {
@@ -62,19 +88,18 @@ void TruncateLines(const TextMeasure& measure, const std::string& text, char lin
                    const std::string& ellipsis, int32_t width, int32_t height,
                    std::vector<std::string>& lines) {
   lines.clear();
-  const int32_t ellipsisWidth = measure.TextWidth(ellipsis);
+  const CharWidths widths(measure);
+  const int64_t ellipsisWidth = widths.Of(ellipsis);
   const int32_t charHeight = measure.CharHeight();
   int32_t y = 0;
   for (const std::string& paragraph : SplitParagraphs(text, lineBreak)) {
     std::string line = paragraph;
-    if (measure.TextWidth(paragraph) > width) {
+    if (widths.Of(paragraph) > width) {
       // The smallest prefix that, with the ellipsis, reaches the width; the
       // line keeps one character less. The whole paragraph always qualifies.
       std::string::size_type k = 0;
-      while (k < paragraph.size() &&
-             measure.TextWidth(paragraph.substr(0, k)) + ellipsisWidth < width) {
-        ++k;
-      }
+      int64_t prefix = 0;  // the width of the first k characters
+      while (k < paragraph.size() && prefix + ellipsisWidth < width) prefix += widths(paragraph[k++]);
       line = (k == 0 ? std::string() : paragraph.substr(0, k - 1)) + ellipsis;
     }
     y = NextLineBottom(y, charHeight);
@@ -87,20 +112,30 @@ void WordWrapLines(const TextMeasure& measure, const std::string& text, char lin
                    const std::string& delimiter, int32_t width, int32_t height,
                    std::vector<std::string>& lines) {
   lines.clear();
+  const CharWidths widths(measure);
   const int32_t charHeight = measure.CharHeight();
-  const int32_t delimiterWidth = measure.TextWidth(delimiter);
+  const int64_t delimiterWidth = widths.Of(delimiter);
   int32_t y = 0;
 
-  // Breaks an over-long line into pieces that fit; false when not even one
-  // character fits, which ends the whole wrap.
-  auto splitLongLine = [&](std::string& cur) {
-    while (measure.TextWidth(cur) >= width) {
+  // Breaks an over-long line (curWidth wide) into pieces that fit; false
+  // when not even one character fits, which ends the whole wrap.
+  auto splitLongLine = [&](std::string& cur, int64_t& curWidth) {
+    std::string::size_type from = 0;  // the rest of cur starts here
+    while (curWidth >= width) {
+      // The smallest k for which the first k characters of the rest reach
+      // the width; the piece keeps one character less.
       std::string::size_type k = 0;
-      while (k < cur.size() && measure.TextWidth(cur.substr(0, k)) < width) ++k;
+      int64_t prefix = 0, piece = 0;  // widths of the first k and k - 1
+      while (from + k < cur.size() && prefix < width) {
+        piece = prefix;
+        prefix += widths(cur[from + k++]);
+      }
       if (k <= 1) return false;
-      lines.push_back(cur.substr(0, k - 1));
-      cur.erase(0, k - 1);
+      lines.push_back(cur.substr(from, k - 1));
+      from += k - 1;
+      curWidth -= piece;
     }
+    cur.erase(0, from);
     return true;
   };
 
@@ -110,20 +145,25 @@ void WordWrapLines(const TextMeasure& measure, const std::string& text, char lin
       continue;
     }
     std::string cur;
+    int64_t curWidth = 0;
     for (const std::string& word : Words(paragraph, delimiter)) {
+      const int64_t wordWidth = widths.Of(word);
       if (cur.empty()) {
         cur = word;
-      } else if (measure.TextWidth(cur) + delimiterWidth + measure.TextWidth(word) < width) {
+        curWidth = wordWidth;
+      } else if (curWidth + delimiterWidth + wordWidth < width) {
         cur += delimiter;
         cur += word;
+        curWidth += delimiterWidth + wordWidth;
         continue;
       } else {
         y = NextLineBottom(y, charHeight);
         if (y > height) return;
         lines.push_back(cur);
         cur = word;
+        curWidth = wordWidth;
       }
-      if (!splitLongLine(cur)) return;
+      if (!splitLongLine(cur, curWidth)) return;
     }
     if (!cur.empty()) {
       y = NextLineBottom(y, charHeight);

@@ -21,7 +21,8 @@ class TextMeasure {
  public:
   virtual ~TextMeasure() = default;
   // The advance of the whole text, one char space after the last character
-  // included.
+  // included: the sum of its characters' advances (the layout measures each
+  // character once and adds them up).
   virtual int32_t TextWidth(const std::string& text) const = 0;
   // The height of one line of text.
   virtual int32_t CharHeight() const = 0;

@@ -12,6 +12,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/script/ScriptNative.h"
 #include "platform/DiskPath.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -133,12 +134,14 @@ int RegisterAll(lua_State* state) {
   return 0;
 }
 
-// What a protected run gets: Lua source in memory, or a file name.
+// What a protected run gets: Lua source in memory with its chunk name, or
+// the reason its file could not be read.
 struct ChunkSource {
   const char* data;
   size_t size;
   const char* name;
-  bool isFile;
+  const char* failure;
+  std::string* text;  // a file's text, released once it is compiled
 };
 
 // Loads (as text only) and runs one chunk; errors propagate to the
@@ -146,9 +149,14 @@ struct ChunkSource {
 int RunProtected(lua_State* state) {
   const ChunkSource* source = static_cast<const ChunkSource*>(lua_touserdata(state, 1));
   lua_settop(state, 0);
-  const int status = source->isFile
-                         ? luaL_loadfilex(state, source->name, "t")
-                         : luaL_loadbufferx(state, source->data, source->size, source->name, "t");
+  if (source->failure != nullptr) {
+    lua_pushstring(state, source->failure);
+    return lua_error(state);
+  }
+  const int status = luaL_loadbufferx(state, source->data, source->size, source->name, "t");
+  // Not needed once compiled: an included file's text is not kept through
+  // the scripts it includes in turn.
+  if (source->text != nullptr) std::string().swap(*source->text);
   if (status != LUA_OK) return lua_error(state);
   lua_call(state, 0, 0);
   return 0;
@@ -160,24 +168,6 @@ void ReportScriptError(lua_State* state) {
   text += message ? message : "(no message)";
   text += "\n";
   GetLogger()->Log(text);
-}
-
-// The state's allocator: Lua's own, refusing whatever would take the state
-// past its cap (Lua then raises its memory error in the script).
-void* CappedAlloc(void* userData, void* block, size_t oldSize, size_t newSize) {
-  size_t& inUse = *static_cast<size_t*>(userData);
-  // Without a block, oldSize tells the kind of object, not a size.
-  const size_t held = block != nullptr ? oldSize : 0;
-  if (newSize == 0) {
-    std::free(block);
-    inUse -= held;
-    return nullptr;
-  }
-  if (newSize > held && newSize - held > ScriptContainer::kMemoryCap - inUse) return nullptr;
-  void* grown = std::realloc(block, newSize);
-  if (grown == nullptr) return nullptr;
-  inUse = inUse - held + newSize;
-  return grown;
 }
 
 // Called every kHookInterval instructions: charges them to the run and ends
@@ -201,6 +191,28 @@ int Panic(lua_State* state) {
 
 }  // namespace
 
+// The state's allocator: Lua's own, refusing whatever would take the state
+// past its cap (Lua then raises its memory error in the script). What a run
+// allocates is charged to its budget (a single instruction may copy a long
+// string); the count hook ends the run once the budget is spent.
+void* ScriptContainer::Allocate(void* userData, void* block, size_t oldSize, size_t newSize) {
+  ScriptContainer& page = *static_cast<ScriptContainer*>(userData);
+  size_t& inUse = page.memoryInUse_;
+  // Without a block, oldSize tells the kind of object, not a size.
+  const size_t held = block != nullptr ? oldSize : 0;
+  if (newSize == 0) {
+    std::free(block);
+    inUse -= held;
+    return nullptr;
+  }
+  if (newSize > held && newSize - held > kMemoryCap - inUse) return nullptr;
+  void* grown = std::realloc(block, newSize);
+  if (grown == nullptr) return nullptr;
+  inUse = inUse - held + newSize;
+  if (newSize > held) page.stepsLeft_ -= static_cast<int64_t>((newSize - held) / kAllocatedBytesPerStep);
+  return grown;
+}
+
 ScriptContainer::ScriptContainer() = default;
 
 ScriptContainer::~ScriptContainer() {
@@ -212,7 +224,7 @@ ScriptContainer::~ScriptContainer() {
 
 void ScriptContainer::RegisterScriptApi(int32_t stackSize) {
   if (state_ != nullptr) return;
-  lua_State* state = lua_newstate(CappedAlloc, &memoryInUse_);
+  lua_State* state = lua_newstate(Allocate, this);
   if (state == nullptr) throw GameTextException(0, "ERROR: Could not create the script state.\n");
   lua_atpanic(state, Panic);
   *static_cast<ScriptContainer**>(lua_getextraspace(state)) = this;
@@ -231,14 +243,39 @@ void ScriptContainer::RunChunk(const char* data, size_t size, const std::string&
                                bool isFile) {
   if (state_ == nullptr) return;
   std::string chunkName;
-  std::string fileName;
+  std::string text;
+  std::string failure;
   if (isFile) {
-    // Content names may use either separator and any letter case.
+    // Content names may use either separator and any letter case. Only a
+    // regular file of bounded size is read (a FIFO or a device in its place
+    // would stall the page), and it is read whole before Lua sees it.
+    std::string fileName;
     if (!platform::ResolveDiskPath(name, fileName)) fileName = name;
+    chunkName = "@" + fileName;
+    std::string why;
+    const platform::FileRead read =
+        platform::ReadRegularFile(fileName, kMaxScriptFileBytes, &text, &why);
+    if (read == platform::FileRead::Read) {
+      // As Lua's own file loader does: a UTF-8 byte-order mark and a first
+      // line that starts with '#' are skipped (its line end is kept, so the
+      // lines keep their numbers).
+      size_t skip = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+      if (skip < text.size() && text[skip] == '#') {
+        const size_t end = text.find('\n', skip);
+        skip = end == std::string::npos ? text.size() : end;
+      }
+      data = text.data() + skip;
+      size = text.size() - skip;
+    } else {
+      failure = "cannot read " + name + ": " +
+                (read == platform::FileRead::TooLarge ? std::string("larger than 16 MiB")
+                                                      : platform::FileReadText(read, why));
+    }
   } else {
     chunkName = "=" + name;
   }
-  ChunkSource source{data, size, isFile ? fileName.c_str() : chunkName.c_str(), isFile};
+  ChunkSource source{data, size, chunkName.c_str(), failure.empty() ? nullptr : failure.c_str(),
+                     isFile ? &text : nullptr};
   // The budget covers a whole run with the scripts it includes.
   if (runDepth_ == 0) stepsLeft_ = kStepBudget;
   ++runDepth_;

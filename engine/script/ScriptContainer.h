@@ -42,14 +42,29 @@ class ScriptContainer : public InputContainer {
   static const int32_t kMaxRunDepth = 16;
   // What one run (a script with the scripts it includes) may spend: Lua
   // instructions, counted in steps of kHookInterval, with every call of a
-  // page function costing kNativeCallSteps. A run past its budget ends as
-  // a Lua error does. The shipped pages use far less (docs/DEVELOPING.md).
+  // page function costing kNativeCallSteps and the work a function does in
+  // proportion to what it is given costing in proportion too: a step for
+  // every kTextBytesPerStep bytes of text it takes or gives back and every
+  // component it looks at to find one by name, kLayoutStepsPerByte for
+  // every byte of a label's text that it lays out, and kPixelSteps for every
+  // pixel (within a page) of a component it creates or sizes, which is
+  // drawn again every frame; and a step for every kAllocatedBytesPerStep
+  // bytes the state allocates. A run past its budget ends as a Lua error
+  // does. The shipped pages use far less (docs/DEVELOPING.md).
   static constexpr int64_t kStepBudget = 100000000;
   static constexpr int32_t kHookInterval = 10000;
   static constexpr int64_t kNativeCallSteps = 2000;
+  static constexpr int64_t kTextBytesPerStep = 16;
+  static constexpr int64_t kLayoutStepsPerByte = 8;
+  static constexpr int64_t kPixelSteps = 4;
+  static constexpr size_t kAllocatedBytesPerStep = 16;
   // The most memory a page's state may hold; an allocation past it fails
   // as Lua's "not enough memory" error.
   static constexpr size_t kMemoryCap = 64u << 20;
+  // The largest script file that ExecuteScriptFile and RunScriptFile read;
+  // only regular files are read, a larger file or any other kind of file
+  // ends the run as a Lua error does.
+  static constexpr uint64_t kMaxScriptFileBytes = 16u << 20;
 
   ScriptContainer();
   // Closes the state (when there is one).
@@ -88,6 +103,7 @@ class ScriptContainer : public InputContainer {
   int32_t GetRunDepth() const { return runDepth_; }
   // Charges steps to the current run; false once its budget is spent.
   bool ChargeSteps(int64_t steps);
+  bool IsOverBudget() const { return stepsLeft_ <= 0; }
   // The bytes the state holds now.
   size_t GetScriptMemory() const { return memoryInUse_; }
   // Runs Lua source (or, when isFile, the file of that name) in the state,
@@ -102,6 +118,8 @@ class ScriptContainer : public InputContainer {
   void RegisterScriptApi(int32_t stackSize);
   // Throws the exception stored by a script function, if any.
   void RethrowPending();
+  // The state's allocator (userData: the page).
+  static void* Allocate(void* userData, void* block, size_t oldSize, size_t newSize);
 
   lua_State* state_ = nullptr;
   DynamicArray<ToggleButton*>* openGroup_ = nullptr;

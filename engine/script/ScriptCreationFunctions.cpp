@@ -1,7 +1,8 @@
 // The script functions that create a page's components: each builds one
 // component (a slider two), names it and places it on the page with the
-// layout cursor. Images and fonts are found by resource name; an image name
-// that names no image creates nothing and is logged.
+// layout cursor, paying for the pixels it covers (they are drawn every
+// frame). Images and fonts are found by resource name; an image name that
+// names no image creates nothing and is logged.
 #include <string>
 
 #include "engine/app/Logger.h"
@@ -72,6 +73,7 @@ void CreateButtonImpl(ScriptCall& call) {
   if (image == nullptr) return;
   const StripRect r = ReadStripRect(call, image, 4);
   const int32_t placement = call.NextInt();
+  if (!call.ChargeArea(r.width, r.height)) return;
   Holder<Button> button(new Button(image, r.x, r.y, r.width, r.height, 0));
   button->SetName(name);
   call.Page()->AddAt(button.get(), placement);
@@ -83,6 +85,7 @@ void CreateToggleButtonImpl(ScriptCall& call) {
   if (image == nullptr) return;
   const StripRect r = ReadStripRect(call, image, 6);
   const int32_t placement = call.NextInt();
+  if (!call.ChargeArea(r.width, r.height)) return;
   Holder<ToggleButton> toggle(new ToggleButton(image, r.x, r.y, r.width, r.height, 0));
   toggle->SetName(name);
   call.Page()->AddAt(toggle.get(), placement);
@@ -106,6 +109,7 @@ void CreateImageImpl(ScriptCall& call) {
     frames = call.NextInt();
   }
   const int32_t placement = call.NextInt();
+  if (!call.ChargeArea(r.width, r.height)) return;
   Holder<Image> image(
       new Image(graphic, r.x, r.y, r.width, r.height, frames, IMAGESTRIP_DIRECTION_VERT));
   image->SetName(name);
@@ -119,6 +123,7 @@ void CreateSimpleLabelImpl(ScriptCall& call) {
   const int32_t width = call.NextWidth();
   const int32_t height = call.NextHeight();
   const int32_t placement = call.NextInt();
+  if (!call.ChargeArea(width, height)) return;
   Holder<SimpleLabel> label(new SimpleLabel(font, WRAPSTYLE_WORDWRAP, nullptr));
   label->SetSize(width, height);
   label->SetName(name);
@@ -132,6 +137,7 @@ void CreateIntegerLabelImpl(ScriptCall& call) {
   const int32_t width = call.NextWidth();
   const int32_t height = call.NextHeight();
   const int32_t placement = call.NextInt();
+  if (!call.ChargeArea(width, height)) return;
   Holder<IntegerLabel> label(new IntegerLabel(font, 0, 25, 1, nullptr));
   label->SetSize(width, height);
   label->SetName(name);
@@ -144,6 +150,7 @@ void CreateInputLabelImpl(ScriptCall& call) {
   const int32_t width = call.NextWidth();
   const int32_t height = call.NextHeight();
   const int32_t placement = call.NextInt();
+  if (!call.ChargeArea(width, height)) return;
   Holder<InputLabel> label(new InputLabel(nullptr, 0, nullptr));
   label->SetFont(font);
   label->SetSize(width, height);
@@ -159,6 +166,7 @@ void CreateSliderImpl(ScriptCall& call) {
   const int32_t height = call.NextHeight();
   const int32_t direction = call.NextInt();
   const int32_t placement = call.NextInt();
+  if (!call.ChargeArea(width, height)) return;
   Holder<Button> knob(
       new Button(knobImage, 0, 0, knobImage->GetWidth(), knobImage->GetHeight() / 4, 0));
   Holder<Slider> slider(new Slider(knob.get(), 0.0f, 0.0f, width, height, direction));
@@ -184,6 +192,7 @@ void CreateCustomComponentImpl(ScriptCall& call) {
   Container* made = call.Page()->CreateCustomComponent(kind, placement);
   if (made == nullptr) return;
   Holder<Container> component(made);
+  if (!call.ChargeArea(component->GetWidth(), component->GetHeight())) return;
   component->SetName(name);
   call.Page()->LayoutContainer::AddAt(component.get(), placement);
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "engine/base/Truncate.h"
+#include "engine/gui/Component.h"
 
 std::string ScriptToText(lua_State* state, int index) {
   switch (lua_type(state, index)) {
@@ -47,7 +48,9 @@ ScriptCall::ScriptCall(lua_State* state, ScriptContainer* page, int32_t index)
 
 std::string ScriptCall::NextText() {
   if (next_ > top_) return std::string();
-  return ScriptToText(state_, next_++);
+  std::string text = ScriptToText(state_, next_++);
+  Charge(static_cast<int64_t>(text.size()) / ScriptContainer::kTextBytesPerStep);
+  return text;
 }
 
 int32_t ScriptCall::NextInt() {
@@ -66,7 +69,32 @@ float ScriptCall::NextFloat() {
 
 std::string ScriptCall::LastText() {
   if (top_ < 1) return std::string();
-  return ScriptToText(state_, top_);
+  std::string text = ScriptToText(state_, top_);
+  Charge(static_cast<int64_t>(text.size()) / ScriptContainer::kTextBytesPerStep);
+  return text;
+}
+
+bool ScriptCall::Charge(int64_t steps) {
+  if (steps > 0 && !page_->ChargeSteps(steps)) failed_ = true;
+  return !page_->IsOverBudget();
+}
+
+bool ScriptCall::ChargeArea(int64_t width, int64_t height) {
+  const int64_t w = std::clamp<int64_t>(width, 0, kMaxScriptWidth);
+  const int64_t h = std::clamp<int64_t>(height, 0, kMaxScriptHeight);
+  return Charge(w * h * ScriptContainer::kPixelSteps);
+}
+
+Component* ScriptCall::Find(const std::string& name) {
+  int64_t looked = 0;
+  Component* found = nullptr;
+  ComponentIterator it(page_);
+  while (found == nullptr && it.HasNext()) {
+    Component* c = it.Next();
+    ++looked;
+    if (c->GetName() == name) found = c;
+  }
+  return Charge(looked) ? found : nullptr;
 }
 
 void ScriptCall::PushNumber(double value) {
@@ -77,6 +105,7 @@ void ScriptCall::PushNumber(double value) {
 }
 
 void ScriptCall::PushText(const std::string& text) {
+  Charge(static_cast<int64_t>(text.size()) / ScriptContainer::kTextBytesPerStep);
   ScriptValue v;
   v.kind = ScriptValue::kText;
   v.text = text;
@@ -142,7 +171,10 @@ int RunScriptNative(lua_State* state, ScriptContainer* page, int32_t index,
   const size_t base = results.size();
   if (InvokeNative(state, page, index, implementation)) {
     results.resize(base);
-    lua_pushliteral(state, "script function failed");
+    if (!page->HasPendingException() && page->IsOverBudget())
+      lua_pushliteral(state, "the script ran past its instruction budget");
+    else
+      lua_pushliteral(state, "script function failed");
     return lua_error(state);
   }
   const size_t count = results.size() - base;

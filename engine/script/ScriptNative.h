@@ -54,6 +54,16 @@ class ScriptCall {
   // The last argument given, as text ("" when there is none).
   std::string LastText();
 
+  // Charges steps for work in proportion to the call's input (the rates of
+  // ScriptContainer); false once the run's budget is spent, and the call
+  // then ends as a run past its budget does, so the work is not done.
+  bool Charge(int64_t steps);
+  // The pixels of a width x height component as the page can show them
+  // (each side within a page), charged; false once the budget is spent.
+  bool ChargeArea(int64_t width, int64_t height);
+  // FindComponentByName on the page, charged by the components looked at.
+  Component* Find(const std::string& name);
+
   void PushNumber(double value);
   void PushText(const std::string& text);
   void PushNil();

@@ -22,7 +22,7 @@ void PageFamily(ScriptCall& call) {
       break;
     }
     case 2: {
-      Container* c = dynamic_cast<Container*>(FindComponentByName(page, call.NextText()));
+      Container* c = dynamic_cast<Container*>(call.Find(call.NextText()));
       if (c != nullptr) page->SetCursorComponent(c);
       break;
     }
@@ -51,7 +51,9 @@ void PageFamily(ScriptCall& call) {
       break;
     case 12: call.PushText(page->GetCustomString(call.NextText())); break;
     case 13: call.PushNumber(page->GetCustomInteger(call.NextText())); break;
-    case 14: page->FitComponents(); break;
+    case 14:
+      if (call.Charge(page->GetChildCount())) page->FitComponents();
+      break;
     default: break;
   }
 }
@@ -62,13 +64,22 @@ void GeometryFamily(ScriptCall& call) {
   const std::string name = call.NextText();
   Container* c = name == page->GetName()
                      ? page
-                     : dynamic_cast<Container*>(FindComponentByName(page, name));
+                     : dynamic_cast<Container*>(call.Find(name));
   if (c == nullptr) return;
   switch (call.Index()) {
     case 0: c->SetX(call.NextFloat()); break;
     case 1: c->SetY(call.NextFloat()); break;
-    case 2: c->SetWidth(call.NextWidth()); break;
-    case 3: c->SetHeight(call.NextHeight()); break;
+    // A new size costs the pixels drawn every frame, as at creation.
+    case 2: {
+      const int32_t width = call.NextWidth();
+      if (call.ChargeArea(width, c->GetHeight())) c->SetWidth(width);
+      break;
+    }
+    case 3: {
+      const int32_t height = call.NextHeight();
+      if (call.ChargeArea(c->GetWidth(), height)) c->SetHeight(height);
+      break;
+    }
     case 4: {
       // Whole units: unlike SetX and SetY, fractions are dropped.
       const int32_t x = call.NextInt();
@@ -79,7 +90,7 @@ void GeometryFamily(ScriptCall& call) {
     case 5: {
       const int32_t width = call.NextWidth();
       const int32_t height = call.NextHeight();
-      c->SetSize(width, height);
+      if (call.ChargeArea(width, height)) c->SetSize(width, height);
       break;
     }
     case 6: call.PushNumber(c->GetX()); break;

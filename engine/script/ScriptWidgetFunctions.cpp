@@ -22,7 +22,14 @@ namespace {
 // The component named by the call's first argument, when it is a T.
 template <class T>
 T* Named(ScriptCall& call) {
-  return dynamic_cast<T*>(FindComponentByName(call.Page(), call.NextText()));
+  return dynamic_cast<T*>(call.Find(call.NextText()));
+}
+
+// A layout of the label's text costs in proportion to the text; false (and
+// nothing laid out) once the budget is spent.
+bool ChargeLayout(ScriptCall& call, const SimpleLabel& label) {
+  return call.Charge(static_cast<int64_t>(label.GetText().size()) *
+                     ScriptContainer::kLayoutStepsPerByte);
 }
 
 // (red << 16) | (green << 8) | blue, the ints not masked to 8 bits.
@@ -96,6 +103,7 @@ void LabelFamily(ScriptCall& call) {
     case 16: call.PushNumber(l->GetWrapStyle()); break;
     case 17: call.PushText(l->GetText()); break;
     case 18:
+      if (!ChargeLayout(call, *l)) break;
       l->UpdateLabel();
       PushRect(call, l->GetTextBounds());
       break;
@@ -109,12 +117,16 @@ void LabelFamily(ScriptCall& call) {
       call.PushNumber(color & 0xFF);
       break;
     }
-    case 27: l->UpdateLabel(); break;
+    case 27:
+      if (ChargeLayout(call, *l)) l->UpdateLabel();
+      break;
     case 28:
+      if (!ChargeLayout(call, *l)) break;
       l->UpdateLabel();
       l->SetWidth(std::min(l->GetTextBounds().width + 1, kMaxScriptWidth));
       break;
     case 29:
+      if (!ChargeLayout(call, *l)) break;
       l->UpdateLabel();
       l->SetHeight(std::min(l->GetTextBounds().height, kMaxScriptHeight));
       break;
@@ -172,6 +184,7 @@ void ImageFamily(ScriptCall& call) {
         GetLogger()->Log("ERROR: SetImage: image not found: " + name + "\n");
         break;
       }
+      if (!call.ChargeArea(width, height)) break;
       image->SetImage(graphic, x, y, width, height, frames, IMAGESTRIP_DIRECTION_VERT);
       break;
     }

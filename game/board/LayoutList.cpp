@@ -8,9 +8,15 @@
 
 namespace {
 
-// Generous bounds: tile positions are bytes, so no real grid needs more.
+// Generous bounds, far past any board the game can show (its largest is
+// 30 x 16 x 5 = 2400 cells in a list of 18): tile positions are bytes, so no
+// side needs more than 257; a grid holds at most 65536 cells (64 x 64 x 16),
+// the list at most 1000 layouts and 2^20 cells in all. Each grid is
+// allocated as it is read, so these keep the start quick and small.
 constexpr int32_t kMaxDimension = 257;
-constexpr int64_t kMaxCells = int64_t{1} << 22;
+constexpr int64_t kMaxCells = int64_t{1} << 16;
+constexpr int32_t kMaxLayouts = 1000;
+constexpr int64_t kMaxListCells = int64_t{1} << 20;
 
 [[noreturn]] void Damaged(const char* what) { throw GameTextException(0, "%s", what); }
 
@@ -52,10 +58,14 @@ void ReadLayoutList(const std::string& fileName, CountedDynamicArray<Layout*>& l
   try {
     int32_t count = reader.ReadInt();
     if (count < 0) Damaged("the layout count is negative");
+    if (count > kMaxLayouts) Damaged("the list holds more than 1000 layouts");
+    int64_t cells = 0;
     for (int32_t i = 0; i < count; ++i) {
       Layout* layout = new Layout();
       read.AddElement(layout);
       ReadLayout(reader, layout);
+      cells += int64_t{layout->GetWidth()} * layout->GetHeight() * layout->GetDepth();
+      if (cells > kMaxListCells) Damaged("the layouts' grids hold more than 2^20 cells in all");
       layout->Normalize();
     }
     reader.Close();

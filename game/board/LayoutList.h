@@ -9,7 +9,9 @@
 // A damaged file (ending inside a record, a negative or oversized count or
 // size, a tile outside its record's grid, more tiles than a deal can hold) is
 // rejected with a GameTextException that names the file, and the array is
-// left as it was.
+// left as it was. Oversized means more than 1000 layouts, a side of more
+// than 257 cells, a grid of more than 65536 cells or more than 2^20 cells
+// in the whole list.
 #pragma once
 
 #include <string>

@@ -62,13 +62,14 @@ bool ReadSmallFile(const std::string& path, std::string* out) {
 }
 
 // A dword's hexadecimal text by strtol's rules (leading blanks, a sign, up
-// to the first non-digit), kept as the 32 bits the registry stores: ffffffff
-// is 0xFFFFFFFF and -10 is 0xFFFFFFF0. Wider numbers clamp to 32 bits.
+// to the first non-digit; no digit at all is 0), kept as the 32 bits the
+// registry stores: ffffffff is 0xFFFFFFFF and -10 is 0xFFFFFFF0. A number
+// beyond both the unsigned and the signed 32-bit range clamps as strtol's
+// does: larger than ffffffff to 0x7FFFFFFF, below -80000000 to 0x80000000.
 uint32_t ParseDword(const String& text) {
-  constexpr long long kMax = 0xFFFFFFFFll;
-  long long value = std::strtoll(text.CStr(), nullptr, 16);
-  if (value > kMax) value = kMax;
-  if (value < -kMax) value = -kMax;
+  const long long value = std::strtoll(text.CStr(), nullptr, 16);
+  if (value > 0xFFFFFFFFll) return 0x7FFFFFFFu;
+  if (value < -0x80000000ll) return 0x80000000u;
   return static_cast<uint32_t>(value);
 }
 

@@ -419,6 +419,99 @@ TEST_F(DisplayWindowTest, PrimaryWithoutVideoMemoryFallsBack) {
   EXPECT_EQ(display.Present(), 0);
 }
 
+// Frames of whole pictures through a flip chain: a back buffer takes the
+// pixels (and what is known of them) of the buffer behind it at each flip,
+// so drawing the same picture again into it is not taken for done.
+TEST_F(DisplayWindowTest, AFlipChainShowsEveryFramesPicture) {
+  DisplayWindow display(0);
+  ASSERT_EQ(Open(display, 0), 0);
+  ASSERT_FALSE(display.HasSeparateBackBuffer());
+  IDirectDrawSurface7* back = display.GetBackBuffer()->GetSurface()->GetDirectDrawSurface();
+  IDirectDrawSurface7* pictures[2] = {MakeOffscreen(display), MakeOffscreen(display)};
+  ASSERT_NE(pictures[0], nullptr);
+  ASSERT_NE(pictures[1], nullptr);
+  FillWhole(pictures[0], 0x1234u);
+  FillWhole(pictures[1], 0xF81Fu);
+  uint32_t shown[2] = {0, 0};  // each picture's colour as the window got it
+  for (int which : {0, 0, 0, 0, 1, 1, 1, 0, 0, 1, 0, 1}) {
+    SCOPED_TRACE(which);
+    ASSERT_EQ(back->BltFast(0, 0, pictures[which], nullptr, DDBLTFAST_WAIT), DD_OK);
+    ASSERT_EQ(display.Present(), 0);
+    const Picture& picture = GetPresentedPicture();
+    if (shown[which] == 0) shown[which] = picture.pixels[0];
+    EXPECT_NE(shown[which], 0u);
+    EXPECT_TRUE(picture.pixels == Pixels(640 * 480, shown[which]));
+  }
+  EXPECT_NE(shown[0], shown[1]);
+  for (IDirectDrawSurface7* picture : pictures) picture->Release();
+}
+
+// A blit from or onto a locked surface is refused, as the display hardware
+// refuses it; what is written through a lock reaches the next copy whole,
+// also where the same copy was made before the lock.
+TEST_F(DisplayWindowTest, LockedSurfacesAreNotBlitted) {
+  Presented p;
+  ASSERT_TRUE(Present(p));
+  IDirectDrawSurface7* target = MakeOffscreen(p.display);
+  ASSERT_NE(target, nullptr);
+  RECT part = kPart;
+  DDBLTFX fx;
+  fx.dwFillColor = 0x00112233u;
+  const auto blits = [&](IDirectDrawSurface7* to, IDirectDrawSurface7* from) {
+    return std::vector<HRESULT>{to->Blt(nullptr, from, nullptr, DDBLT_WAIT, nullptr),
+                                to->Blt(&part, from, &part, DDBLT_WAIT | DDBLT_KEYSRC, nullptr),
+                                to->BltFast(0, 0, from, nullptr, DDBLTFAST_WAIT),
+                                to->BltFast(10, 10, from, &part, DDBLTFAST_SRCCOLORKEY)};
+  };
+  const std::vector<HRESULT> busy(4, DDERR_SURFACEBUSY);
+  for (bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only lock" : "lock");
+    FillWhole(target, 0x00445566u);
+    const Pixels before = ReadByLock(target);
+    DDSURFACEDESC2 desc;
+    // A locked source: nothing is copied.
+    ASSERT_EQ(p.other->Lock(nullptr, &desc, DDLOCK_WAIT | (readOnly ? DDLOCK_READONLY : 0), nullptr),
+              DD_OK);
+    EXPECT_EQ(blits(target, p.other), busy);
+    EXPECT_EQ(blits(p.back, p.other), busy);
+    p.other->Unlock(nullptr);
+    EXPECT_TRUE(ReadByLock(target) == before);
+    // A locked target: neither copies nor fills.
+    ASSERT_EQ(target->Lock(&part, &desc, DDLOCK_WAIT | (readOnly ? DDLOCK_READONLY : 0), nullptr),
+              DD_OK);
+    EXPECT_EQ(blits(target, p.other), busy);
+    EXPECT_EQ(target->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx),
+              DDERR_SURFACEBUSY);
+    target->Unlock(&part);
+    EXPECT_TRUE(ReadByLock(target) == before);
+    // Unlocked, they are made.
+    EXPECT_EQ(blits(target, p.other), std::vector<HRESULT>(4, DD_OK));
+  }
+
+  // The copy made onto the back buffer (which keeps the origins of its
+  // pixels), the source written through a lock, the copy made again.
+  for (int frame = 0; frame < 2; ++frame) {
+    ASSERT_EQ(p.back->BltFast(0, 0, p.other, nullptr, DDBLTFAST_WAIT), DD_OK);
+    ASSERT_EQ(p.display.Present(), 0);
+    EXPECT_TRUE(GetPresentedPicture().pixels == Pixels(640 * 480, kOther));
+  }
+  DDSURFACEDESC2 desc;
+  ASSERT_EQ(p.other->Lock(&part, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+  for (LONG y = 0; y < kPart.bottom - kPart.top; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch);
+    for (LONG x = 0; x < kPart.right - kPart.left; ++x) row[x] = kOther;  // the same colour
+    row[0] = 0x00FFFFFFu;
+  }
+  p.other->Unlock(&part);
+  ASSERT_EQ(p.back->BltFast(0, 0, p.other, nullptr, DDBLTFAST_WAIT), DD_OK);
+  Pixels expected(640 * 480, kOther);
+  for (LONG y = kPart.top; y < kPart.bottom; ++y) expected[static_cast<size_t>(y) * 640 + kPart.left] = 0x00FFFFFFu;
+  EXPECT_TRUE(ReadByLock(p.back) == expected);
+  ASSERT_EQ(p.display.Present(), 0);
+  EXPECT_TRUE(GetPresentedPicture().pixels == expected);
+  target->Release();
+}
+
 TEST_F(DisplayWindowTest, FullScreenFlipChain) {
   DisplayWindow display(0);
   ASSERT_EQ(Open(display, 0), 0);

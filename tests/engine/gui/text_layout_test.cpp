@@ -191,3 +191,48 @@ TEST(TextLayoutTest, RandomWordWrapKeepsEveryWordInOrder) {
 }
 
 }  // namespace
+
+// A measure that counts the characters it is asked to measure, with 'z' and
+// the blank taking no room (characters the font does not have, with no char
+// space).
+class CountingMeasure : public TextMeasure {
+ public:
+  int32_t TextWidth(const std::string& text) const override {
+    measured += static_cast<int64_t>(text.size());
+    int32_t width = 0;
+    for (char c : text) width += c == 'z' || c == ' ' ? 0 : 10;
+    return width;
+  }
+  int32_t CharHeight() const override { return 10; }
+  mutable int64_t measured = 0;
+};
+
+TEST(TextLayoutTest, LongTextsAreMeasuredOnceOver) {
+  // A long word cut into pieces, a long line of characters that take no
+  // room, and a long paragraph to truncate: the same lines as ever, each
+  // character measured a few times at most (not once per piece or word).
+  const std::string word(20000, 'a');
+  std::string blanks;
+  for (int i = 0; i < 5000; ++i) blanks += "zz ";
+  blanks += "abcdefghijklmn";
+  const std::string paragraph = std::string(20000, 'z') + std::string(50, 'b');
+  const std::string total = word + blanks + paragraph;
+
+  CountingMeasure measure;
+  Lines pieces, wrapped, truncated;
+  WordWrapLines(measure, word, '\n', " ", 100, 1000, pieces);
+  WordWrapLines(measure, blanks, '\n', " ", 100, 1000, wrapped);
+  TruncateLines(measure, paragraph, '\n', "...", 100, 1000, truncated);
+  EXPECT_LE(measure.measured, 4 * static_cast<int64_t>(total.size()));
+
+  ASSERT_EQ(pieces.size(), 20000u / 9 + 1);
+  EXPECT_EQ(pieces.front(), std::string(9, 'a'));
+  EXPECT_EQ(pieces.back(), std::string(20000 % 9, 'a'));
+  // Every "zz" fits on the first line; the last word is cut after 9.
+  ASSERT_EQ(wrapped.size(), 3u);
+  EXPECT_EQ(wrapped[0].size(), 5000u * 3 - 1);
+  EXPECT_EQ(wrapped[1], "abcdefghi");
+  EXPECT_EQ(wrapped[2], "jklmn");
+  // 7 b's and the ellipsis reach 100.
+  EXPECT_EQ(truncated, (Lines{std::string(20000, 'z') + "bbbbbb..."}));
+}

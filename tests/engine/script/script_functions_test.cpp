@@ -385,3 +385,45 @@ TEST_F(ScriptFunctionsTest, SizesAreAtMostAPage) {
   EXPECT_EQ(c->GetWidth(), 640);
   EXPECT_EQ(c->GetHeight(), 480);
 }
+
+TEST_F(ScriptFunctionsTest, WorkInProportionToTheInputCostsInProportion) {
+  // Loops whose every call is cheap to make but costly to do: each ends at
+  // the instruction budget long before its own limit (what a call counted
+  // as a fixed cost would have allowed), as a script error, and the page
+  // goes on.
+  AddFont("FONT_TEST");
+  AddImage("IMAGE_PAGE", 640, 480);
+  std::string text;
+  while (text.size() < 65536) text += "abc ab a abc ";
+  struct Case {
+    const char* what;
+    const char* setup;  // a run of its own
+    const char* loop;   // repeated until n reaches the limit
+    int limit;
+  };
+  const Case cases[] = {
+      {"laying out a long label", "CreateSimpleLabel('l', 'FONT_TEST', TEXT, 640, 480, POS_CURSOR)",
+       "GetTextBounds('l') OptimizeHeight('l')", 1000},
+      {"long texts in and out", "CreateSimpleLabel('l', 'FONT_TEST', '', 640, 480, POS_CURSOR)",
+       "SetText('l', TEXT .. n) GetText('l')", 20000},
+      {"page-sized images", "", "CreateImage('i' .. n, 'IMAGE_PAGE', POS_CURSOR)", 1000},
+      {"sizing to a page", "CreateListBox('b', POS_CURSOR)",
+       "SetSize('b', 1, 1) SetSize('b', 640, 480)", 1000},
+      {"searching many components",
+       "for i = 1, 5000 do CreateListBox('b' .. i, POS_CURSOR) end", "GetWidth('missing')", 30000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestPage page;
+    Run(page, std::string("TEXT = '") + text + "' " + c.setup);
+    const size_t logBefore = GetLogger()->GetText().size();
+    Run(page, std::string("n = 0 SetName('begun') while n < ") + std::to_string(c.limit) + " do " +
+                  c.loop + " n = n + 1 end SetName('ended')");
+    EXPECT_EQ(page.GetName(), "begun");
+    const std::string logged = GetLogger()->GetText().substr(logBefore);
+    EXPECT_NE(logged.find("instruction budget"), std::string::npos) << logged;
+    Run(page, "SetName('again ' .. n)");
+    EXPECT_EQ(page.GetName().rfind("again ", 0), 0u) << page.GetName();
+    EXPECT_LT(std::stoi(page.GetName().substr(6)), c.limit / 2) << page.GetName();
+  }
+}

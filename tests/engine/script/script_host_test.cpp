@@ -4,11 +4,20 @@
 // families.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "ScriptTestSupport.h"
 #include "engine/app/GameException.h"
@@ -141,6 +150,21 @@ TEST_F(ScriptHostTest, RunawayScriptsEndAsScriptErrorsAndThePageGoesOn) {
   }
 }
 
+TEST_F(ScriptHostTest, WhatARunAllocatesCostsInProportion) {
+  // One instruction may copy a long string: a loop of such copies ends at
+  // the budget long before its own limit, as a script error.
+  TestPage page;
+  const size_t logBefore = GetLogger()->GetText().size();
+  Run(page,
+      "SetName('begun') local s = 'x' for i = 1, 21 do s = s .. s end n = 0 "
+      "while n < 5000 do local t = s .. n n = n + 1 end SetName('ended')");
+  EXPECT_EQ(page.GetName(), "begun");
+  const std::string logged = GetLogger()->GetText().substr(logBefore);
+  EXPECT_NE(logged.find("instruction budget"), std::string::npos) << logged;
+  Run(page, "SetName(n .. '')");
+  EXPECT_LT(std::stoi(page.GetName()), 2500);
+}
+
 TEST_F(ScriptHostTest, NoStandardLibraryIsOpened) {
   TestPage page;
   Run(page,
@@ -191,7 +215,8 @@ class ScriptFileTest : public ScriptFixture {
   }
   void TearDown() override {
     std::remove((dir_ + "/page.lua").c_str());
-    std::remove((dir_ + "/chunk.bin").c_str());
+    for (const char* name : {"chunk.bin", "fifo.lua", "sparse.lua", "large.lua", "hash.lua"})
+      std::remove((dir_ + "/" + name).c_str());
     std::remove(dir_.c_str());
     ScriptFixture::TearDown();
   }
@@ -216,6 +241,83 @@ TEST_F(ScriptFileTest, FilesRunInThePageStateAndOnlyStringPathsRun) {
   Run(page, "RunScriptFile('" + dir_ + "/missing.lua') SetName('went on')");
   EXPECT_EQ(page.GetName(), "went on");
   page.ExecuteScriptFile(dir_, 0, 0);  // a folder: nothing
+}
+
+// Opens the FIFO for writing as soon as a reader has it open (until the
+// time is up) and writes a script into it.
+void FeedFifo(const std::string& path, std::atomic<bool>* fed) {
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);  // a reader gone: EPIPE
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (std::chrono::steady_clock::now() < end) {
+    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      continue;
+    }
+    const std::string text = "SetName('from the fifo')";
+    *fed = write(fd, text.data(), text.size()) > 0;
+    close(fd);
+    return;
+  }
+}
+
+TEST_F(ScriptFileTest, OnlyRegularFilesOfBoundedSizeAreRead) {
+  // A FIFO (with a writer that comes along), a 20 GB sparse file and a file
+  // just past the bound each end as a script error at once; the page and
+  // the calling script go on.
+  const std::string fifo = dir_ + "/fifo.lua";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string sparse = dir_ + "/sparse.lua";
+  {
+    std::ofstream(sparse, std::ios::binary) << "SetName('from the sparse file') --";
+    ASSERT_EQ(truncate(sparse.c_str(), 20000000000ll), 0);
+  }
+  std::string large = "SetName('from the large file') --";
+  large.resize(ScriptContainer::kMaxScriptFileBytes + 1, ' ');
+  const std::string largePath = Write("large.lua", large);
+  large.clear();
+
+  for (const std::string& path : {fifo, sparse, largePath}) {
+    SCOPED_TRACE(path);
+    for (bool fromScript : {false, true}) {
+      TestPage page;
+      std::atomic<bool> fed{false};
+      std::thread writer;
+      if (path == fifo) writer = std::thread(FeedFifo, fifo, &fed);
+      const size_t logBefore = GetLogger()->GetText().size();
+      const auto start = std::chrono::steady_clock::now();
+      if (fromScript) {
+        Run(page, "RunScriptFile('" + path + "') SetName('went on')");
+      } else {
+        page.ExecuteScriptFile(path, 0, 0);
+      }
+      const double seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (writer.joinable()) writer.join();
+      EXPECT_EQ(page.GetName(), fromScript ? "went on" : "");
+      EXPECT_LT(seconds, 5.0);
+      const std::string logged = GetLogger()->GetText().substr(logBefore);
+      EXPECT_NE(logged.find("Script error: cannot read " + path + ": "), std::string::npos)
+          << logged;
+    }
+  }
+}
+
+TEST_F(ScriptFileTest, FilesLoadAsLuaLoadsThem) {
+  // A byte-order mark and a first line starting with '#' are skipped and
+  // the lines keep their numbers.
+  TestPage page;
+  const size_t logBefore = GetLogger()->GetText().size();
+  page.ExecuteScriptFile(Write("hash.lua", "\xEF\xBB\xBF#!/usr/bin/lua\nSetName('ran')\nnope()"),
+                         0, 0);
+  EXPECT_EQ(page.GetName(), "ran");
+  const std::string logged = GetLogger()->GetText().substr(logBefore);
+  EXPECT_NE(logged.find("Script error: " + dir_ + "/hash.lua:3: attempt to call a nil value"),
+            std::string::npos)
+      << logged;
 }
 
 int WriteChunk(lua_State*, const void* data, size_t size, void* out) {

@@ -164,6 +164,21 @@ TEST_F(LayoutListTest, DamagedFilesAreRejectedWithTheirName) {
     record(l, -2, 4, 1, 0);
     cases.push_back({"negative width", l});
   }
+  // Far past any board: many layouts, large grids, large grids together.
+  const auto spread = [&](int count, int w, int h, int d) {
+    ListBytes l;
+    l.Int(count);
+    for (int i = 0; i < count; ++i) {
+      record(l, w, h, d, 2);
+      l.TileAt(0, 0, 0).TileAt(w - 2, h - 2, d - 1);
+    }
+    return l;
+  };
+  cases.push_back({"2000 layouts of 257 x 257 x 63 cells", spread(2000, 257, 257, 63)});
+  cases.push_back({"1001 small layouts", spread(1001, 4, 4, 1)});
+  cases.push_back({"a grid of 257 x 257 x 63 cells", spread(1, 257, 257, 63)});
+  cases.push_back({"a grid of 64 x 64 x 17 cells", spread(1, 64, 64, 17)});
+  cases.push_back({"17 grids of 64 x 64 x 16 cells", spread(17, 64, 64, 16)});
   {
     ListBytes l;
     l.Int(1).Int(1000).bytes += "AB";
@@ -181,6 +196,23 @@ TEST_F(LayoutListTest, DamagedFilesAreRejectedWithTheirName) {
     }
     EXPECT_EQ(layouts_.Size(), 1u) << c.what;
   }
+}
+
+TEST_F(LayoutListTest, ListsUpToTheBoundsAreRead) {
+  // 15 grids of 65536 cells with tiles in opposite corners, then small
+  // ones up to 1000 layouts (just under 2^20 cells together).
+  ListBytes l;
+  l.Int(1000);
+  for (int i = 0; i < 1000; ++i) {
+    const int w = i < 15 ? 64 : 4, d = i < 15 ? 16 : 1;
+    l.Str("L" + std::to_string(i)).Str("").Int(w).Int(w).Int(d).Int(2);
+    l.TileAt(0, 0, 0).TileAt(w - 2, w - 2, d - 1);
+  }
+  ReadLayoutList(Write(l.bytes), layouts_);
+  ASSERT_EQ(layouts_.Size(), 1001u);
+  EXPECT_EQ(At(1)->GetWidth(), 64);
+  EXPECT_EQ(At(1)->GetDepth(), 16);
+  EXPECT_EQ(At(1000)->GetName(), "L999");
 }
 
 TEST_F(LayoutListTest, MissingFileRaisesTheReadersError) {

@@ -177,7 +177,7 @@ TEST_F(ImportRegFileTest, OddValueLines) {
       "\"d\"=-\n"             // deletion form: skipped
       "\"top\"=dword:80000000\n"  // every 32-bit value as it stands
       "\"all\"=dword:ffffffff\n"
-      "\"wide\"=dword:1ffffffff\n",  // wider: clamped to 32 bits
+      "\"wide\"=dword:1ffffffff\n",  // wider: clamped as strtol clamps
       1, *store_);
   EXPECT_EQ(Text(HKCU, "K", "q"), "");
   EXPECT_EQ(Dword(HKCU, "K", "n"), 0xFFFFFFF0u);
@@ -186,8 +186,39 @@ TEST_F(ImportRegFileTest, OddValueLines) {
   EXPECT_FALSE(store_->ValueExists(HKCU, "K", "d"));
   EXPECT_EQ(Dword(HKCU, "K", "top"), 0x80000000u);
   EXPECT_EQ(Dword(HKCU, "K", "all"), 0xFFFFFFFFu);
-  EXPECT_EQ(Dword(HKCU, "K", "wide"), 0xFFFFFFFFu);
+  EXPECT_EQ(Dword(HKCU, "K", "wide"), 0x7FFFFFFFu);
   EXPECT_EQ(store_->ValueNames(HKCU, "K").size(), 7u);
+}
+
+TEST_F(ImportRegFileTest, DwordsKeepTheir32BitsAndClampBeyondThem) {
+  // Every value that fits 32 bits, unsigned or signed, keeps its bits;
+  // beyond both ranges a value clamps as strtol clamps a 32-bit long.
+  const struct {
+    const char* text;
+    uint32_t stored;
+  } cases[] = {
+      {"0000003c", 60},
+      {"ffffffff", 0xFFFFFFFFu},
+      {"80000000", 0x80000000u},
+      {"-1", 0xFFFFFFFFu},
+      {"-80000000", 0x80000000u},
+      {"", 0},                              // no digit: strtol's 0
+      {"zz", 0},
+      {"100000000", 0x7FFFFFFFu},           // 33 bits
+      {"ffffffffff", 0x7FFFFFFFu},          // 10 digits
+      {"-80000001", 0x80000000u},
+      {"-100000000", 0x80000000u},
+      {"ffffffffffffffffffff", 0x7FFFFFFFu},  // past 64 bits too
+      {"-ffffffffffffffffffff", 0x80000000u},
+  };
+  std::string file = "[HKEY_CURRENT_USER\\K]\n";
+  for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+    file += "\"v" + std::to_string(i) + "\"=dword:" + cases[i].text + "\n";
+  ImportRegData(file, 1, *store_);
+  for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+    SCOPED_TRACE(cases[i].text);
+    EXPECT_EQ(Dword(HKCU, "K", "v" + std::to_string(i)), static_cast<int64_t>(cases[i].stored));
+  }
 }
 
 TEST_F(ImportRegFileTest, FilesFromTheFolder) {
