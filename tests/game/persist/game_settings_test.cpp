@@ -177,9 +177,12 @@ TEST_F(GameSettingsTest, WhatIsNoSettingsFileIsRefusedAtOnceAndSetAside) {
       GameSettings* settings = CreateGameSettings("tilvaran.cfg");
       return !settings->ReadSettings() && settings->GetProfiles().Size() == 0;
     })) << c.what;
-    EXPECT_TRUE(c.IsAt("tilvaran.cfg.bad")) << c.what;
     struct stat st;
-    EXPECT_NE(lstat("tilvaran.cfg", &st), 0) << c.what;
+    if (!c.IsAt("tilvaran.cfg.bad") || lstat("tilvaran.cfg", &st) == 0) {
+      ADD_FAILURE() << c.what << " is not set aside";
+      NoFile::Remove("tilvaran.cfg");
+      continue;
+    }
     GameSettings* settings = CreateGameSettings("tilvaran.cfg");
     EXPECT_TRUE(settings->ReadSettings()) << c.what;
     settings->SelectProfile(settings->AddProfile(new UserProfile("Ann", 0, 0, -1))->name);
