@@ -26,6 +26,7 @@
 #include "platform/CommandLine.h"
 #include "platform/Mutex.h"
 #include "platform/Paths.h"
+#include "platform/RegistryStore.h"
 #include "platform/RegularFile.h"
 #include "platform/Window.h"
 #include "services/facade/GameServices.h"
@@ -292,7 +293,10 @@ int RunApplication(HINSTANCE instance) {
     return 1;
   }
   std::set_terminate(TerminateHandler);
-  // 4. The registry file.
+  // 4. The registry file, after what an interrupted write of the store left
+  // is settled (only the instance that holds the lock may do that).
+  if (RegistryStore::Instance().RecoverInterruptedWrites())
+    GetLogger()->Log("Registry store " + RegistryStore::Instance().Path() + " taken from an interrupted write.\n");
   ImportRegFile("setup.reg", 1);
   // 5. System facts.
   FillSystemInfo(GetApplication()->GetAppInfo());
