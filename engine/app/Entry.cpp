@@ -161,7 +161,20 @@ void EndProcess(int code) {
 
 int32_t CheckSingleInstance() {
   Application* app = GetApplication();
-  CreateMutexA(nullptr, 1, app->GetMutexName().c_str());
+  if (CreateMutexA(nullptr, 1, app->GetMutexName().c_str()) == nullptr) {
+    // Another run could use the same player folder unseen: the game does not
+    // start. The log is added to, not emptied: it may be that run's.
+    const std::string why = "the lock that keeps a second " + app->GetGameName() +
+                            " off the same player folder cannot be taken: " + LastLockFailure() +
+                            "; the game does not start";
+    std::fprintf(stderr, "tilvaran: %s.\n", why.c_str());
+    Logger* logger = GetLogger();
+    logger->SetFileOutput(true);
+    logger->SetOutput(true);
+    logger->Log("ERROR: " + why + ".\n");
+    if (GetBackend().OpenDisplay(nullptr)) ShowErrorBox((why + ".").c_str());
+    return 2;
+  }
   if (GetLastError() != ERROR_ALREADY_EXISTS) return 0;
   HWND other = FindWindowA(nullptr, app->GetWindowTitle().c_str());
   bool raised = false;
@@ -279,7 +292,14 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 int RunApplication(HINSTANCE instance) {
   if (!GetApplication()) return 1;
   // 1. Single instance.
-  if (CheckSingleInstance()) return -1;
+  switch (CheckSingleInstance()) {
+    case 1:
+      return -1;  // another instance runs
+    case 2:
+      return 1;  // the lock cannot be taken for sure
+    default:
+      break;
+  }
   SetDisplayLostHandler(&OnDisplayLost);
   // 2., 3. Logging and the terminate handler.
   InitLogging();

@@ -446,6 +446,114 @@ TEST(ProgramRun, FifosInPlaceOfTheStoreAndOfSetupRegDoNotStopTheStart) {
   EXPECT_EQ(clean, 1u) << "the run did not end cleanly";
 }
 
+// A FIFO, a folder or a sparse file of 3 GB in place of the settings file or
+// of the player's save game: the run goes on as with a damaged file (the
+// thing is moved aside, nothing waits on it or reads gigabytes), and so it
+// does with a FIFO in place of the log.
+TEST(ProgramRun, PlayerFilesThatAreNoFilesAreSetAsideAndTheGamePlays) {
+  struct Kind {
+    const char* what;
+    bool (*make)(const std::string& path);
+    bool (*is)(const std::string& path);
+  };
+  const Kind kinds[] = {
+      {"a FIFO", [](const std::string& p) { return mkfifo(p.c_str(), 0600) == 0; },
+       [](const std::string& p) { return fs::is_fifo(fs::symlink_status(p)); }},
+      {"a folder", [](const std::string& p) { return fs::create_directory(p); },
+       [](const std::string& p) { return fs::is_directory(fs::symlink_status(p)); }},
+      {"a sparse file of 3 GB",
+       [](const std::string& p) {
+         std::ofstream{p};
+         return truncate(p.c_str(), off_t{3} << 30) == 0;
+       },
+       [](const std::string& p) { return fs::is_regular_file(p) && fs::file_size(p) == uint64_t{3} << 30; }},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.what);
+    {
+      // In place of the settings file (and, for the FIFO, of the log too).
+      ProgramFolder folder;
+      const std::string settings = folder.Player() + "/tilvaran.cfg";
+      ASSERT_TRUE(k.make(settings));
+      const bool fifo = std::string(k.what) == "a FIFO";
+      if (fifo) {
+        ASSERT_EQ(mkfifo((folder.Player() + "/game.log").c_str(), 0600), 0);
+      }
+      EXPECT_EQ(folder.Start(DataScript("start.script"), 30), 0) << folder.Errors();
+      EXPECT_TRUE(k.is(settings + ".bad"));
+      EXPECT_FALSE(fs::exists(fs::symlink_status(settings)));
+      EXPECT_EQ(Capture(folder, "loading").width, 640);
+      if (fifo) {
+        EXPECT_TRUE(fs::is_fifo(folder.Player() + "/game.log"));
+      }
+    }
+    {
+      // In place of the player's Classic save: the menu sets it aside, and
+      // the game dealt then is saved by the close box in its place.
+      ProgramFolder folder;
+      WritePlayer(folder.Player() + "/tilvaran.cfg");
+      fs::create_directories(folder.Player() + "/savegames");
+      const std::string save = folder.Player() + "/savegames/Mira_classic.sav";
+      ASSERT_TRUE(k.make(save));
+      EXPECT_EQ(folder.Start(DataScript("board.script"), 60), 0) << folder.Errors();
+      EXPECT_TRUE(k.is(save + ".bad"));
+      const std::string log = ReadFile(folder.Player() + "/game.log");
+      EXPECT_NE(log.find("ERROR: Save game savegames/Mira_classic.sav set aside as "
+                         "savegames/Mira_classic.sav.bad"),
+                std::string::npos)
+          << log;
+      std::string error;
+      std::unique_ptr<GameInfo> saved(ReadSaveGame(save, 0, nullptr, &error, "Mira"));
+      EXPECT_NE(saved, nullptr) << error;
+    }
+  }
+}
+
+// A folder or a dangling link where the one-instance lock file should be:
+// the lock cannot be taken for sure, so the game does not start, and says so
+// on standard error, in the log and in the error box.
+TEST(ProgramRun, ALockThatCannotBeTakenForSureStopsTheStartAndSaysWhy) {
+  ProgramFolder folder;
+  ASSERT_EQ(folder.Start(DataScript("start.script"), 30), 0) << folder.Errors();
+  std::string lock;
+  for (const auto& entry : fs::directory_iterator(folder.Runtime() + "/tilvaran")) {
+    if (entry.path().extension() == ".lock") lock = entry.path().string();
+  }
+  ASSERT_FALSE(lock.empty()) << "no lock file was made";
+  struct Case {
+    const char* what;
+    bool folder;  // else a link to a missing file
+  };
+  for (const Case& c : {Case{"is a folder", true}, Case{"is a symbolic link", false}}) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(lock);
+    if (c.folder) {
+      fs::create_directory(lock);
+    } else {
+      fs::create_symlink(folder.Runtime() + "/missing", lock);
+    }
+    fs::remove(folder.Captures() + "/loading.png");
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(folder.Start(DataScript("start.script"), 30), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    const std::string errors = folder.Errors();
+    const std::string why = "cannot be taken: " + lock + " " + c.what + "; the game does not start";
+    EXPECT_NE(errors.find("tilvaran: the lock that keeps a second Tilvaran Vessara off the same "
+                          "player folder " + why),
+              std::string::npos)
+        << errors;
+    // Headless, the error box is written to stderr.
+    const size_t box = errors.find("\"Error occurred\"");
+    ASSERT_NE(box, std::string::npos) << errors;
+    EXPECT_NE(errors.find(why, box), std::string::npos) << errors;
+    EXPECT_NE(ReadFile(folder.Player() + "/game.log").find("ERROR: the lock that keeps a second"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(folder.Captures() + "/loading.png")) << "the game started";
+  }
+  fs::remove_all(lock);
+  EXPECT_EQ(folder.Start(DataScript("start.script"), 30), 0) << folder.Errors();
+}
+
 namespace {
 
 // Waits until the file exists while the process runs; false when it ended
