@@ -639,6 +639,65 @@ TEST(ProgramRun, WhenTheXServerOrTheWindowGoesAwayTheGameIsSavedAndTheProgramEnd
   }
 }
 
+// The same while a box of the system waits (the first F11 tells that the
+// game goes to full screen): the box is shown by a process of its own, and
+// the game's window destroyed (windowclose) or its connection ended by the
+// server (windowkill) still ends the box and the program within seconds,
+// after the game was saved; neither holds the lock afterwards.
+TEST(ProgramRun, WhenTheWindowGoesAwayUnderASystemBoxTheGameIsSavedAndTheProgramEnds) {
+  if (!OnPath("Xvfb") || !OnPath("xdotool")) {
+    GTEST_SKIP() << "Xvfb or xdotool is not installed (Debian packages xvfb, xdotool)";
+  }
+  struct Case {
+    const char* command;
+    const char* said;
+  };
+  for (const Case& c : {Case{"windowclose", "the display refused a request for the game's window"},
+                        Case{"windowkill", "the connection to the display was lost"}}) {
+    const char* command = c.command;
+    SCOPED_TRACE(command);
+    ProgramFolder folder;
+    WritePlayer(folder.Player() + "/tilvaran.cfg");
+    const std::string script = folder.Captures() + "/../f11.script";
+    {
+      std::ofstream out(script);
+      out << ReadFile(DataScript("deal.script")) << "@1110 key F11\n";
+    }
+    // The game plays in a window: F11 asks for full screen.
+    platform::RegistryStore& registry = platform::RegistryStore::Instance();
+    registry.Open(folder.Config() + "/tilvaran/registry");
+    ASSERT_TRUE(registry.SetDword(platform::RegistryRoot::CurrentUser,
+                                  "Software\\Kolvane\\Tilvaran Vessara", "fullscreen", 0));
+    PrivateXServer server("800x600x24");
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    const pid_t pid = folder.Spawn(script, false, false, server.Display(), "box.txt");
+    ASSERT_TRUE(WaitForFile(folder.Captures() + "/board.png", pid, 120)) << folder.Errors("box.txt");
+    const std::string children =
+        "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+    pid_t box = 0;
+    for (int i = 0; i < 1000 && box == 0; ++i) {
+      std::ifstream(children) >> box;
+      if (box == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(box, 0) << "no box was shown\n" << folder.Errors("box.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string window = GameWindow(server.Display(), pid);
+    ASSERT_FALSE(window.empty()) << "the game's window was not found";
+    ASSERT_EQ(std::system(("DISPLAY=" + server.Display() + " xdotool " + command + " " + window).c_str()), 0);
+
+    const auto ended = std::chrono::steady_clock::now();
+    EXPECT_EQ(ProgramFolder::Wait(pid, 8000), 1) << folder.Errors("box.txt");
+    EXPECT_LT(std::chrono::steady_clock::now() - ended, std::chrono::seconds(5));
+    EXPECT_NE(folder.Errors("box.txt").find(c.said), std::string::npos) << folder.Errors("box.txt");
+    EXPECT_NE(kill(box, 0), 0) << "the box outlived the program";
+    std::string error;
+    std::unique_ptr<GameInfo> saved(
+        ReadSaveGame(folder.Player() + "/savegames/Mira_classic.sav", 0, nullptr, &error, "Mira"));
+    EXPECT_NE(saved, nullptr) << error;
+    EXPECT_EQ(folder.Start(DataScript("start.script"), 30), 0) << folder.Errors();
+  }
+}
+
 TEST(ProgramRun, ASecondStartWhileTheGameRunsSaysSoAndTermEndsTheFirstLikeTheCloseBox) {
   ProgramFolder folder;
   WritePlayer(folder.Player() + "/tilvaran.cfg");
