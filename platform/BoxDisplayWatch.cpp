@@ -52,7 +52,16 @@ BoxDisplayWatch::BoxDisplayWatch(const std::vector<SDL_Window*>& windows, void (
     display_ = info.info.x11.display;
     windows_.push_back(info.info.x11.window);
   }
-  if (display_ == nullptr || pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  if (display_ == nullptr) return;
+  // Looked up here, before the box's process is forked from this thread.
+  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (x11 == nullptr) return;
+  const auto connectionNumber = reinterpret_cast<ConnectionNumberFunction>(dlsym(x11, "XConnectionNumber"));
+  checkIfEvent_ = dlsym(x11, "XCheckIfEvent");
+  dlclose(x11);  // SDL keeps the library loaded
+  if (connectionNumber == nullptr || checkIfEvent_ == nullptr) return;
+  fd_ = connectionNumber(static_cast<Display*>(display_));
+  if (fd_ < 0 || pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return;
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -81,15 +90,15 @@ bool BoxDisplayWatch::OnWatchThread() { return t_watching; }
 
 void BoxDisplayWatch::Run() {
   t_watching = true;
-  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  if (x11 == nullptr) return;
-  const auto connectionNumber = reinterpret_cast<ConnectionNumberFunction>(dlsym(x11, "XConnectionNumber"));
-  const auto checkIfEvent = reinterpret_cast<CheckIfEventFunction>(dlsym(x11, "XCheckIfEvent"));
+  const auto checkIfEvent = reinterpret_cast<CheckIfEventFunction>(checkIfEvent_);
   Display* display = static_cast<Display*>(display_);
-  const int fd = connectionNumber != nullptr ? connectionNumber(display) : -1;
+  int fd = fd_;
   DisplayLoss loss = DisplayLoss::ConnectionEnded;
   bool lost = false;
-  while (fd >= 0 && checkIfEvent != nullptr && !lost) {
+  // The box's process is forked first: no Xlib lock of ours is taken along.
+  pollfd first{wake_[0], POLLIN, 0};
+  if (poll(&first, 1, 100) != 0) fd = -1;  // gone already (or poll failed)
+  while (fd >= 0 && !lost) {
     pollfd fds[2] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
@@ -124,7 +133,6 @@ void BoxDisplayWatch::Run() {
     // descriptor readable: look again a moment later.
     usleep(20000);
   }
-  dlclose(x11);
   if (!lost) return;
   loss_.store(static_cast<int>(loss));
   if (onLoss_ != nullptr) onLoss_();

@@ -44,6 +44,8 @@ class BoxDisplayWatch {
   void Run();
 
   void* display_ = nullptr;
+  void* checkIfEvent_ = nullptr;  // Xlib's XCheckIfEvent
+  int fd_ = -1;                   // the connection's socket
   std::vector<unsigned long> windows_;
   void (*onLoss_)() = nullptr;
   int wake_[2] = {-1, -1};

@@ -41,6 +41,16 @@ int32_t ReadCount(DataReader& reader) {
 }
 
 
+// Moves the damaged file aside (moved, not copied: the next start does not
+// find it again, and the next write makes a new file in its place) and logs
+// it with the reason.
+void SetAside(const std::string& file, const std::string& reason) {
+  const std::string aside = platform::MoveAside(file);
+  const std::string kept = !aside.empty() ? " It is kept as " + aside + "."
+                                          : " It could not be set aside: " + std::string(std::strerror(errno)) + ".";
+  GetLogger()->Log("ERROR: Gamesettings file \"" + file + "!\" corrupt!" + reason + kept + "\n");
+}
+
 // Keeps the best kHighScoresPerLayout entries of the entry's layout at the end
 // of the list; the order within ties is the older first. better(a, b) is true
 // when b must move ahead of a.
@@ -138,10 +148,13 @@ bool GameSettings::ReadSettingsFile(const std::string& file, bool keepDamaged) {
   std::string why;
   const platform::FileRead check = platform::CheckRegularFile(file, kMaxSettingsFileBytes, &why);
   if (check == platform::FileRead::Missing) return true;
+  if (check != platform::FileRead::Read) {
+    if (keepDamaged) SetAside(file, " (" + platform::FileReadText(check, why) + ")");
+    return false;
+  }
   std::string currentName;
-  bool corrupt = check != platform::FileRead::Read;
-  const std::string refused = corrupt ? " (" + platform::FileReadText(check, why) + ")" : "";
-  if (!corrupt) try {
+  bool corrupt = false;
+  try {
     DataFileReader reader(1, kMaxSettingsFileBytes);
     reader.Open(file);
     uint32_t magic = reader.ReadUInt();
@@ -209,14 +222,7 @@ bool GameSettings::ReadSettingsFile(const std::string& file, bool keepDamaged) {
   } catch (const std::exception&) {
     corrupt = true;
   }
-  if (corrupt && keepDamaged) {
-    // Moved, not copied: the next start does not find it again, and the next
-    // write makes a new file in its place.
-    const std::string aside = platform::MoveAside(file);
-    const std::string kept = !aside.empty() ? " It is kept as " + aside + "."
-                                            : " It could not be set aside: " + std::string(std::strerror(errno)) + ".";
-    GetLogger()->Log("ERROR: Gamesettings file \"" + file + "!\" corrupt!" + refused + kept + "\n");
-  }
+  if (corrupt && keepDamaged) SetAside(file, "");
   SelectProfile(currentName);
   if (current_ == nullptr && profiles_.Size() != 0) current_ = profiles_.ElementAt(0);
   return !corrupt;
