@@ -315,8 +315,9 @@ int RunApplication(HINSTANCE instance) {
   std::set_terminate(TerminateHandler);
   // 4. The registry file, after what an interrupted write of the store left
   // is settled (only the instance that holds the lock may do that).
-  if (RegistryStore::Instance().RecoverInterruptedWrites())
-    GetLogger()->Log("Registry store " + RegistryStore::Instance().Path() + " taken from an interrupted write.\n");
+  RegistryStore& store = RegistryStore::Instance();
+  if (store.RecoverInterruptedWrites())
+    GetLogger()->Log("Registry store " + store.Path() + " taken from an interrupted write.\n");
   ImportRegFile("setup.reg", 1);
   // 5. System facts.
   FillSystemInfo(GetApplication()->GetAppInfo());

@@ -31,8 +31,8 @@ void Logger::WriteLog(const char* text) {
     // Opened without blocking and only written when it is a regular file: a
     // FIFO or a device in its place is left alone and the text stays in
     // memory.
-    const int fd = ::open(fileName_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
-                          0644);
+    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    const int fd = ::open(fileName_.c_str(), flags, 0644);
     if (fd < 0) return;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -41,9 +41,7 @@ void Logger::WriteLog(const char* text) {
     }
     if (emptyFileAtNextOpen_) {
       emptyFileAtNextOpen_ = false;
-      if (::ftruncate(fd, 0) != 0) {
-        // an unemptied log is added to
-      }
+      static_cast<void>(::ftruncate(fd, 0) == 0);  // one that cannot be emptied is added to
     }
     file_ = ::fdopen(fd, "ab");
     if (file_ == nullptr) {

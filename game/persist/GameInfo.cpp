@@ -283,7 +283,9 @@ void ArcadeGameInfo::Read(DataReader& reader) {
       // Seconds, and milliseconds added per pair (capped by the level's time).
       uint32_t time = reader.ReadUInt();
       int32_t bonus = reader.ReadInt();
-      if (time < 1 || time > kMaxLevelSeconds || bonus < 0 || bonus > int32_t{kMaxLevelSeconds} * 1000) Reject();
+      if (time < 1 || time > kMaxLevelSeconds || bonus < 0 || bonus > int32_t{kMaxLevelSeconds} * 1000) {
+        Reject();
+      }
       AddLevel(time, bonus);
     }
     // The removed count carries over the levels: every level played before

@@ -46,8 +46,9 @@ int32_t ReadCount(DataReader& reader) {
 // it with the reason.
 void SetAside(const std::string& file, const std::string& reason) {
   const std::string aside = platform::MoveAside(file);
-  const std::string kept = !aside.empty() ? " It is kept as " + aside + "."
-                                          : " It could not be set aside: " + std::string(std::strerror(errno)) + ".";
+  const std::string kept = !aside.empty()
+                               ? " It is kept as " + aside + "."
+                               : " It could not be set aside: " + std::string(std::strerror(errno)) + ".";
   GetLogger()->Log("ERROR: Gamesettings file \"" + file + "!\" corrupt!" + reason + kept + "\n");
 }
 
