@@ -154,6 +154,11 @@ std::string SetAsideName(const std::string& path) {
   return name;
 }
 
+std::string MoveAside(const std::string& path) {
+  const std::string aside = SetAsideName(path);
+  return std::rename(path.c_str(), aside.c_str()) == 0 ? aside : std::string();
+}
+
 bool MakeDirectories(const std::string& path, mode_t mode) {
   if (path.empty()) return false;
   struct stat st;

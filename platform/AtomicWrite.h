@@ -37,6 +37,11 @@ std::vector<std::string> SettleLeftoverTemporaries(
 // where a damaged file is set aside without replacing one set aside before.
 std::string SetAsideName(const std::string& path);
 
+// Renames whatever has the name path (a file, a FIFO, a device node, a
+// folder, a link) to its SetAsideName. Returns that name, or "" when nothing
+// was moved (errno tells why).
+std::string MoveAside(const std::string& path);
+
 // Creates `path` and its missing parents with `mode` (like mkdir -p).
 // Returns true when the folder exists afterwards; otherwise errno tells why
 // (ENOTDIR when something that is not a folder has one of the names).

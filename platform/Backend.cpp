@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 #include "platform/SdlBackend.h"
 #include "platform/Window.h"
@@ -81,12 +83,18 @@ int AnswerUnshownBox(const std::string& caption, const std::string& text, int de
 void SetDisplayLostHandler(DisplayLostHandler handler) { g_displayLostHandler = handler; }
 
 void DisplayConnectionLost(DisplayLoss loss) {
-  static bool handling = false;
-  if (handling) _exit(1);
-  handling = true;
+  // One thread handles the loss (the main thread, or the one that watches
+  // the display while a box waits). A loss noticed again on that thread ends
+  // the process at once; another thread waits for the end.
+  static std::atomic<std::thread::id> handling{};
+  std::thread::id none{};
+  if (!handling.compare_exchange_strong(none, std::this_thread::get_id())) {
+    if (none == std::this_thread::get_id()) _exit(1);
+    for (;;) pause();
+  }
   // Cleared again only when the handler leaves by an exception (tests).
   struct Reset {
-    ~Reset() { handling = false; }
+    ~Reset() { handling.store(std::thread::id{}); }
   } reset;
   std::unique_ptr<Backend> previous = std::move(Installed());
   if (!previous) previous = CreateSdlBackend();  // for its clock only

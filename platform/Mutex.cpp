@@ -29,6 +29,7 @@ std::set<std::string> g_heldElsewhere;
 std::string g_lastHeldElsewhere;
 std::vector<int> g_listeners;     // listening sockets of the locks we hold
 std::map<std::string, int> g_locks;  // lock name -> lock file descriptor
+std::string g_lockFailure;
 
 std::string Hash(const std::string& text) {
   uint64_t h = 1469598103934665603ull;
@@ -49,7 +50,14 @@ bool SafeFolder(const std::string& dir) {
   return true;
 }
 
-std::string LockFile(const std::string& name) { return LockFolder() + "/" + Hash(name) + ".lock"; }
+// The lock folder's name, whether it is safe or not.
+std::string LockFolderName() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && *runtime == '/') return std::string(runtime) + "/tilvaran";
+  return "/tmp/tilvaran-" + std::to_string(getuid());
+}
+
+std::string LockFile(const std::string& name) { return LockFolderName() + "/" + Hash(name) + ".lock"; }
 
 // The abstract socket address of a lock: unique per user and lock file.
 socklen_t SocketAddress(const std::string& name, sockaddr_un* address) {
@@ -89,13 +97,7 @@ void HandleConnection(int fd) {
 }  // namespace
 
 std::string LockFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::string dir;
-  if (runtime && *runtime == '/') {
-    dir = std::string(runtime) + "/tilvaran";
-  } else {
-    dir = "/tmp/tilvaran-" + std::to_string(getuid());
-  }
+  const std::string dir = LockFolderName();
   return SafeFolder(dir) ? dir : std::string();
 }
 
@@ -104,21 +106,46 @@ HANDLE CreateMutexA(void*, BOOL, const char* name) {
   static uintptr_t nextHandle = 1;
   HANDLE handle = reinterpret_cast<HANDLE>(nextHandle++);
   g_lastError = ERROR_SUCCESS;
+  g_lockFailure.clear();
   if (g_locks.count(key)) {
     g_lastError = ERROR_ALREADY_EXISTS;
     return handle;
   }
-  if (LockFolder().empty()) return handle;  // no safe place: run without the lock
-  const int fd = open(LockFile(key).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return handle;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  // Without the lock for sure, another process could run on the same
+  // files: no handle then, and LastLockFailure says why.
+  const auto fail = [](const std::string& why) -> HANDLE {
+    g_lockFailure = why;
+    g_lastError = ERROR_ACCESS_DENIED;
+    return nullptr;
+  };
+  if (LockFolder().empty()) {
+    return fail("its folder " + LockFolderName() +
+                " cannot be made or is not a private folder of this user");
+  }
+  const std::string file = LockFile(key);
+  const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  if (fd < 0) {
+    const int error = errno;
+    struct stat st;
+    if (lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return fail(file + " is a symbolic link");
+    if (error == EISDIR) return fail(file + " is a folder");
+    return fail(file + ": " + std::strerror(error));
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
-    if (errno == EWOULDBLOCK) {
+    return fail(file + " is not a regular file");
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    close(fd);
+    if (error == EWOULDBLOCK) {
       g_lastError = ERROR_ALREADY_EXISTS;
       g_heldElsewhere.insert(key);
       g_lastHeldElsewhere = key;
+      return handle;
     }
-    return handle;
+    return fail(file + ": " + std::strerror(error));
   }
   g_locks[key] = fd;  // kept open: the lock ends with the process
   Listen(key);
@@ -126,6 +153,8 @@ HANDLE CreateMutexA(void*, BOOL, const char* name) {
 }
 
 DWORD GetLastError() { return g_lastError; }
+
+std::string LastLockFailure() { return g_lockFailure; }
 void SetLastError(DWORD error) { g_lastError = error; }
 
 bool IsHeldElsewhere(const std::string& name) { return g_heldElsewhere.count(name) != 0; }

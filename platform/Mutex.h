@@ -3,8 +3,12 @@
 // CreateMutexA(name) takes a per-user lock named after the text: a lock file
 // in a private folder (mode 0700, owned by the user: $XDG_RUNTIME_DIR/tilvaran,
 // else /tmp/tilvaran-UID). When another process holds it, the handle is still
-// returned and GetLastError reports ERROR_ALREADY_EXISTS. The lock is released
-// only when the process ends (the handle is never closed).
+// returned and GetLastError reports ERROR_ALREADY_EXISTS. When the lock cannot
+// be taken for sure (the folder is not private, a folder, a link or another
+// file that is not a regular one has the lock file's name), no handle is
+// returned, GetLastError reports ERROR_ACCESS_DENIED and LastLockFailure says
+// why. The lock is released only when the process ends (the handle is never
+// closed).
 //
 // The holder listens on a Unix socket (abstract name, per user and lock name)
 // for the one request "raise"; it accepts it only from a peer of its own user
@@ -20,6 +24,8 @@ namespace platform {
 
 HANDLE CreateMutexA(void* attributes, BOOL initialOwner, const char* name);
 DWORD GetLastError();
+// Why the last CreateMutexA returned no handle ("" when it did).
+std::string LastLockFailure();
 void SetLastError(DWORD error);
 
 // Sends the raise request to the instance holding the lock `name`. Returns

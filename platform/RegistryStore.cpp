@@ -450,6 +450,29 @@ std::string RegistryStore::Path() const {
   return path_;
 }
 
+bool RegistryStore::RecoverInterruptedWrites() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto slash = path_.find_last_of('/');
+  // The names the leftovers give their targets: "<folder>/<name>".
+  const std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash);
+  const std::string target = slash == std::string::npos ? path_ : folder + "/" + path_.substr(slash + 1);
+  const std::vector<std::string> replaced = SettleLeftoverTemporaries(
+      folder,
+      // The file's own writes, and those of its set-aside copies.
+      [&target](const std::string& name) {
+        return name == target || name.compare(0, target.size() + 4, target + ".bad") == 0;
+      },
+      [&target](const std::string& leftover, const std::string& name) {
+        std::string text;
+        std::string why;
+        Key tree;
+        return name == target && ReadRegularFile(leftover, kMaxFileSize, &text, &why) == FileRead::Read &&
+               Parse(text, &tree);
+      });
+  loaded_ = false;
+  return !replaced.empty();
+}
+
 void RegistryStore::EnsureLoadedLocked() const {
   if (loaded_) return;
   loaded_ = true;

@@ -113,6 +113,14 @@ class RegistryStore {
   void Open(const std::string& filePath);
   std::string Path() const;
 
+  // At start, before the store is used: settles the temporary files that
+  // interrupted writes left beside the file (".registry.tmp-XXXXXX"), as the
+  // player files' are (SettleLeftoverTemporaries): the newest that reads back
+  // whole and is newer than the file takes its place, every other one is
+  // removed. The file is read again at the next use. Returns whether a
+  // leftover took the file's place.
+  bool RecoverInterruptedWrites();
+
   // Keys. Empty components in a path ("a\\b", a leading or trailing
   // backslash) are ignored; an empty path names the root itself.
   bool KeyExists(RegistryRoot root, const std::string& keyPath) const;

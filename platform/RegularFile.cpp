@@ -80,6 +80,13 @@ FileRead ReadRegularFile(const std::string& path, uint64_t maxBytes, std::string
   return result;
 }
 
+FileRead CheckRegularFile(const std::string& path, uint64_t maxBytes, std::string* why) {
+  FileRead result;
+  const int fd = OpenRegularFile(path, maxBytes, &result, why);
+  if (fd >= 0) close(fd);
+  return result;
+}
+
 std::string FileReadText(FileRead result, const std::string& why) {
   switch (result) {
     case FileRead::Read:

@@ -32,6 +32,10 @@ int OpenRegularFile(const std::string& path, uint64_t maxBytes, FileRead* result
 FileRead ReadRegularFile(const std::string& path, uint64_t maxBytes, std::string* out,
                          std::string* why);
 
+// Whether path is such a file, without reading it: Read when it is (the
+// file is opened and closed again), else the reason, as OpenRegularFile gives.
+FileRead CheckRegularFile(const std::string& path, uint64_t maxBytes, std::string* why);
+
 // A short text for a failed read ("not a regular file", "too large", or the
 // system's reason).
 std::string FileReadText(FileRead result, const std::string& why);

@@ -28,6 +28,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/BoxDisplayWatch.h"
 #include "platform/MessageText.h"
 #include "platform/RendererProbe.h"
 
@@ -133,6 +134,10 @@ void Row16To32(Uint32 format, const uint16_t* from, uint32_t* to, int count) {
   else RowTo32<5>(from, to, count);
 }
 
+namespace box_signals {
+void EndTheBox();
+}  // namespace box_signals
+
 // The process that installed the X error handlers. SDL shows message boxes
 // from a child process with a connection of its own; an X error there ends
 // just that process, as Xlib's own handlers would.
@@ -144,6 +149,10 @@ pid_t g_xOwner = 0;
 // returns into Xlib.
 int OnXConnectionLost(void* /*display*/) {
   if (getpid() != g_xOwner) _exit(1);
+  // On the thread that watches the connection while a box waits: the box
+  // ends first (its process holds the lock), then the loss is handled here,
+  // while the main thread waits for this one.
+  if (BoxDisplayWatch::OnWatchThread()) box_signals::EndTheBox();
   DisplayConnectionLost(DisplayLoss::ConnectionEnded);
 }
 
@@ -154,6 +163,7 @@ int OnXConnectionLost(void* /*display*/) {
 // reaches the broken window.
 int OnXRequestRefused(void* /*display*/, void* /*error*/) {
   if (getpid() != g_xOwner) _exit(1);
+  if (BoxDisplayWatch::OnWatchThread()) box_signals::EndTheBox();
   DisplayConnectionLost(DisplayLoss::WindowRefused);
 }
 
@@ -212,10 +222,9 @@ int Children(pid_t* out) {
   return count;
 }
 
-void OnSignal(int signal) {
-  // The box's own process inherits the handler: it just ends.
-  if (getpid() != g_owner) _exit(1);
-  g_endRequested = 1;
+// Ends the process that shows the box: the children of the main thread that
+// were not there before the box.
+void EndTheBox() {
   pid_t now[kMaxChildren];
   const int count = Children(now);
   for (int i = 0; i < count; ++i) {
@@ -223,6 +232,13 @@ void OnSignal(int signal) {
     for (int j = 0; j < g_beforeCount; ++j) older = older || now[i] == g_before[j];
     if (!older) kill(now[i], SIGTERM);
   }
+}
+
+void OnSignal(int signal) {
+  // The box's own process inherits the handler: it just ends.
+  if (getpid() != g_owner) _exit(1);
+  g_endRequested = 1;
+  EndTheBox();
   struct sigaction& previous = g_previous[signal == SIGTERM ? 0 : 1];
   if (previous.sa_flags & SA_SIGINFO) return;
   if (previous.sa_handler == SIG_DFL) {
@@ -485,8 +501,15 @@ class SdlBackend : public Backend {
       SDL_MessageBoxData data{flags, nullptr, caption.c_str(), shown.c_str(), count, buttons, nullptr};
       int answer = 0;
       box_signals::WhileABoxWaits signals;
-      if (SDL_ShowMessageBox(&data, &answer) == 0 && answer > 0 && !box_signals::g_endRequested)
-        return answer;
+      std::vector<SDL_Window*> windows;
+      for (auto& entry : windows_) windows.push_back(entry.second.window);
+      BoxDisplayWatch watch(windows, &box_signals::EndTheBox);
+      const int result = SDL_ShowMessageBox(&data, &answer);
+      // Our window destroyed or the connection ended while the box waited:
+      // handled as it is anywhere else (the game is saved, the run ends).
+      DisplayLoss loss;
+      if (watch.Stop(&loss)) DisplayConnectionLost(loss);
+      if (result == 0 && answer > 0 && !box_signals::g_endRequested) return answer;
     }
     return AnswerUnshownBox(caption, text, defaultAnswer,
                             box_signals::g_endRequested ? "the program is asked to end" : "not shown");

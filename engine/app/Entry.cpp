@@ -26,6 +26,7 @@
 #include "platform/CommandLine.h"
 #include "platform/Mutex.h"
 #include "platform/Paths.h"
+#include "platform/RegistryStore.h"
 #include "platform/RegularFile.h"
 #include "platform/Window.h"
 #include "services/facade/GameServices.h"
@@ -160,7 +161,20 @@ void EndProcess(int code) {
 
 int32_t CheckSingleInstance() {
   Application* app = GetApplication();
-  CreateMutexA(nullptr, 1, app->GetMutexName().c_str());
+  if (CreateMutexA(nullptr, 1, app->GetMutexName().c_str()) == nullptr) {
+    // Another run could use the same player folder unseen: the game does not
+    // start. The log is added to, not emptied: it may be that run's.
+    const std::string why = "the lock that keeps a second " + app->GetGameName() +
+                            " off the same player folder cannot be taken: " + LastLockFailure() +
+                            "; the game does not start";
+    std::fprintf(stderr, "tilvaran: %s.\n", why.c_str());
+    Logger* logger = GetLogger();
+    logger->SetFileOutput(true);
+    logger->SetOutput(true);
+    logger->Log("ERROR: " + why + ".\n");
+    if (GetBackend().OpenDisplay(nullptr)) ShowErrorBox((why + ".").c_str());
+    return 2;
+  }
   if (GetLastError() != ERROR_ALREADY_EXISTS) return 0;
   HWND other = FindWindowA(nullptr, app->GetWindowTitle().c_str());
   bool raised = false;
@@ -296,7 +310,14 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 int RunApplication(HINSTANCE instance) {
   if (!GetApplication()) return 1;
   // 1. Single instance.
-  if (CheckSingleInstance()) return -1;
+  switch (CheckSingleInstance()) {
+    case 1:
+      return -1;  // another instance runs
+    case 2:
+      return 1;  // the lock cannot be taken for sure
+    default:
+      break;
+  }
   SetDisplayLostHandler(&OnDisplayLost);
   // 2., 3. Logging and the terminate handler.
   InitLogging();
@@ -310,7 +331,11 @@ int RunApplication(HINSTANCE instance) {
     return 1;
   }
   std::set_terminate(TerminateHandler);
-  // 4. The registry file.
+  // 4. The registry file, after what an interrupted write of the store left
+  // is settled (only the instance that holds the lock may do that).
+  RegistryStore& store = RegistryStore::Instance();
+  if (store.RecoverInterruptedWrites())
+    GetLogger()->Log("Registry store " + store.Path() + " taken from an interrupted write.\n");
   ImportRegFile("setup.reg", 1);
   // 5. System facts.
   FillSystemInfo(GetApplication()->GetAppInfo());

@@ -1,6 +1,10 @@
 // The logger's memory text and its per-message appends to the log file.
 #include "engine/app/Logger.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/Debug.h"
 
 Logger::Logger() = default;
@@ -24,13 +28,26 @@ void Logger::WriteLog(const char* text) {
   if (debugOutput_) platform::OutputDebugStringA(text);
   if (!fileOutput_ || closed_) return;
   if (file_ == nullptr) {
-    const char* mode = "ab";
+    // Opened without blocking and only written when it is a regular file: a
+    // FIFO or a device in its place is left alone and the text stays in
+    // memory.
+    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    const int fd = ::open(fileName_.c_str(), flags, 0644);
+    if (fd < 0) return;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return;
+    }
     if (emptyFileAtNextOpen_) {
       emptyFileAtNextOpen_ = false;
-      mode = "wb";
+      static_cast<void>(::ftruncate(fd, 0) == 0);  // one that cannot be emptied is added to
     }
-    file_ = std::fopen(fileName_.c_str(), mode);
-    if (file_ == nullptr) return;
+    file_ = ::fdopen(fd, "ab");
+    if (file_ == nullptr) {
+      ::close(fd);
+      return;
+    }
   }
   std::fputs(text, file_);
   std::fflush(file_);

@@ -6,7 +6,7 @@
 
 #include "engine/io/DataStreamFiles.h"
 
-BinaryDataReader::BinaryDataReader() = default;
+BinaryDataReader::BinaryDataReader(uint64_t maxBytes) : maxBytes_(maxBytes) {}
 
 BinaryDataReader::~BinaryDataReader() {
   if (file_ != nullptr) std::fclose(file_);
@@ -15,7 +15,7 @@ BinaryDataReader::~BinaryDataReader() {
 void BinaryDataReader::Open(const std::string& name) {
   DataReader::Open(name);
   if (used_) data_stream::Fail(data_stream::kFileNotClosed);
-  file_ = data_stream::OpenInput(name, &size_);
+  file_ = data_stream::OpenInput(name, &size_, maxBytes_);
   if (file_ == nullptr) data_stream::Fail(data_stream::kCannotRead);
   used_ = true;
   position_ = 0;

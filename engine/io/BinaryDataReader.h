@@ -6,13 +6,16 @@
 // file.\n", so a truncated or damaged file is rejected, not half-read.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/io/DataReader.h"
 
 class BinaryDataReader : public DataReader {
  public:
-  BinaryDataReader();
+  // A file larger than maxBytes is refused at Open, as one that cannot be
+  // opened is.
+  explicit BinaryDataReader(uint64_t maxBytes = UINT64_MAX);
   ~BinaryDataReader() override;
 
   void Open(const std::string& name) override;
@@ -30,6 +33,7 @@ class BinaryDataReader : public DataReader {
  private:
   void ReadBytes(void* into, size_t count);
 
+  uint64_t maxBytes_;
   std::FILE* file_ = nullptr;
   bool used_ = false;
   bool eof_ = false;

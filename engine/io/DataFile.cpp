@@ -7,11 +7,13 @@
 #include "engine/io/TextDataReader.h"
 #include "engine/io/TextDataWriter.h"
 
-DataFileReader::DataFileReader(int32_t format) {
+DataFileReader::DataFileReader(int32_t format) : DataFileReader(format, UINT64_MAX) {}
+
+DataFileReader::DataFileReader(int32_t format, uint64_t maxBytes) {
   if (format == DATAFORMAT_TEXT) {
-    stream = new TextDataReader();
+    stream = new TextDataReader(maxBytes);
   } else if (format == DATAFORMAT_BINARY) {
-    stream = new BinaryDataReader();
+    stream = new BinaryDataReader(maxBytes);
   }
 }
 

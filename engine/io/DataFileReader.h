@@ -11,6 +11,9 @@ class DataFileReader : public DataReader {
   // Any format other than 0 or 1 creates no stream; every operation of such a
   // facade then throws "ERROR: Could not open file for reading.\n".
   explicit DataFileReader(int32_t format);
+  // The same for a file of at most maxBytes bytes: a larger one is refused at
+  // Open, as one that cannot be opened is.
+  DataFileReader(int32_t format, uint64_t maxBytes);
   ~DataFileReader() override;
 
   void Open(const std::string& name) override;

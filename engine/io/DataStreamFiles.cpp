@@ -18,13 +18,13 @@ const char kCannotClose[] = "ERROR: Could not close file.\n";
 const char kNotIdentifier[] = "ERROR: Not a identifier value.\n";
 const char kUnexpectedEnd[] = "ERROR: Unexpected end of file.\n";
 
-std::FILE* OpenInput(const std::string& name, long long* size) {
+std::FILE* OpenInput(const std::string& name, long long* size, uint64_t maxBytes) {
   // Only a regular file is opened; a FIFO or a device is refused before any
   // read, as if there were no file.
   platform::FileRead read;
   std::string why;
   uint64_t bytes = 0;
-  const int fd = platform::OpenRegularFile(DataFilePath(name), UINT64_MAX, &read, &why, &bytes);
+  const int fd = platform::OpenRegularFile(DataFilePath(name), maxBytes, &read, &why, &bytes);
   if (fd < 0) return nullptr;
   std::FILE* file = ::fdopen(fd, "rb");
   if (file == nullptr) {

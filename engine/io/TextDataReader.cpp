@@ -66,7 +66,7 @@ uint32_t DoubleToBits(double value) {
 
 }  // namespace
 
-TextDataReader::TextDataReader() = default;
+TextDataReader::TextDataReader(uint64_t maxBytes) : maxBytes_(maxBytes) {}
 
 TextDataReader::~TextDataReader() {
   if (file_ != nullptr) std::fclose(file_);
@@ -75,7 +75,7 @@ TextDataReader::~TextDataReader() {
 void TextDataReader::Open(const std::string& name) {
   DataReader::Open(name);
   if (used_) data_stream::Fail(data_stream::kFileNotClosed);
-  file_ = data_stream::OpenInput(name, nullptr);
+  file_ = data_stream::OpenInput(name, nullptr, maxBytes_);
   if (file_ == nullptr) data_stream::Fail(data_stream::kCannotRead);
   used_ = true;
   eof_ = 0;

@@ -22,7 +22,8 @@ enum DataTokenKind : int32_t {
 
 class TextDataReader : public DataReader {
  public:
-  TextDataReader();
+  // A file larger than maxBytes is refused at Open.
+  explicit TextDataReader(uint64_t maxBytes = UINT64_MAX);
   ~TextDataReader() override;
 
   void Open(const std::string& name) override;
@@ -49,6 +50,7 @@ class TextDataReader : public DataReader {
   // The integer a numeric token stands for, as 32 bits.
   uint32_t NumericBits();
 
+  uint64_t maxBytes_;
   std::FILE* file_ = nullptr;
   bool used_ = false;
   int32_t eof_ = 0;

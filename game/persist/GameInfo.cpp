@@ -24,10 +24,17 @@ namespace {
 const char kReadError[] = "ERROR: Could not read save game.\n";
 constexpr int32_t kMaxLevels = 1000;
 constexpr int64_t kMaxBoardCells = int64_t{1} << 20;
-// A save holds at most a deal, its undo list and the level table: far below
-// this. The player names of the profiles are shorter still.
-constexpr uint64_t kMaxSaveGameBytes = uint64_t{1} << 20;
+// The player names of the profiles are far shorter than this.
 constexpr uint32_t kMaxSaveGamePlayerName = 4096;
+// The ranges of the values a game can write, each far above what a real
+// game reaches and inside what the games compute with (the clocks count
+// milliseconds in 32 bits, the level and the score are shown as int).
+constexpr uint32_t kMaxClassicSeconds = 2000000;    // the clock, 23 days
+constexpr uint32_t kMaxLevelSeconds = 86400;        // a level's time, a day
+constexpr int32_t kMaxLevelIndex = 999999;          // level 1,000,000
+constexpr int32_t kMaxPointsPerTile = 10000;
+constexpr uint32_t kMaxScore = 0x7fffffff;
+constexpr int32_t kMaxShuffles = 1000000;
 
 [[noreturn]] void Reject() { throw GameTextException(0, kReadError); }
 
@@ -146,6 +153,10 @@ void GameInfo::Read(DataReader& reader) {
     setup.radius3 = reader.ReadFloat();
     setup.radius4 = reader.ReadFloat();
     setup.strategy = reader.ReadInt();
+    if (!std::isfinite(setup.radius1) || !std::isfinite(setup.radius2) || !std::isfinite(setup.radius3) ||
+        !std::isfinite(setup.radius4)) {
+      Reject();
+    }
     std::string boardName = reader.ReadString();
     std::string boardTitle = reader.ReadString();
     int32_t width = reader.ReadByte();
@@ -173,7 +184,7 @@ void GameInfo::Read(DataReader& reader) {
     removedTiles = reader.ReadInt();
     // Tiles go in pairs and every move removed one; the modes bound the
     // removed count by what they deal (CheckRemovedTiles).
-    if (moves < 0 || shuffles < 0 || removedTiles < 0 || removedTiles % 2 != 0 ||
+    if (moves < 0 || shuffles < 0 || shuffles > kMaxShuffles || removedTiles < 0 || removedTiles % 2 != 0 ||
         int64_t{moves} * 2 > removedTiles) {
       Reject();
     }
@@ -203,6 +214,7 @@ void ClassicGameInfo::Read(DataReader& reader) {
   GameInfo::Read(reader);
   try {
     playedSeconds = reader.ReadUInt();
+    if (playedSeconds > kMaxClassicSeconds) Reject();
     std::set<int32_t> cells;
     ReadTileList(reader, initialTiles, *GetBoard(), cells, kMaxDealtTiles);
     // One deal: the tiles removed and those on the board make at most a deal.
@@ -266,13 +278,20 @@ void ArcadeGameInfo::Read(DataReader& reader) {
     score = reader.ReadUInt();
     levelIndex = reader.ReadInt();
     pointsPerTile = reader.ReadInt();
-    if ((randomLayout != 0 && randomLayout != 1) || levelIndex < 0 || pointsPerTile < 0) Reject();
+    if ((randomLayout != 0 && randomLayout != 1) || levelIndex < 0 || levelIndex > kMaxLevelIndex ||
+        pointsPerTile < 0 || pointsPerTile > kMaxPointsPerTile || score > kMaxScore) {
+      Reject();
+    }
     levels.RemoveAllElements();
     int32_t count = reader.ReadInt();
     if (count < 1 || count > kMaxLevels) Reject();
     for (int32_t i = 0; i < count; ++i) {
+      // Seconds, and milliseconds added per pair (capped by the level's time).
       uint32_t time = reader.ReadUInt();
       int32_t bonus = reader.ReadInt();
+      if (time < 1 || time > kMaxLevelSeconds || bonus < 0 || bonus > int32_t{kMaxLevelSeconds} * 1000) {
+        Reject();
+      }
       AddLevel(time, bonus);
     }
     // The removed count carries over the levels: every level played before
@@ -460,6 +479,15 @@ bool WriteSaveGame(const GameInfo& info, std::string* error) {
 
 namespace {
 
+// Moves whatever is at the save file's name aside (a damaged or refused
+// save game) and logs it with the reason.
+void SetAside(const std::string& fileName, const std::string& why) {
+  const std::string aside = platform::MoveAside(fileName);
+  const std::string what = aside.empty() ? " not read: " : " set aside as " + aside + ": ";
+  GetLogger()->Log("ERROR: Save game " + fileName + what + why +
+                   (why.empty() || why.back() != '\n' ? "\n" : ""));
+}
+
 // Reads and checks the file into a new record of the mode; null with *why
 // filled when it does not read back.
 GameInfo* ReadRecordFile(const std::string& fileName, int32_t mode, SaveGameNameCheck check,
@@ -472,8 +500,15 @@ GameInfo* ReadRecordFile(const std::string& fileName, int32_t mode, SaveGameName
     return nullptr;
   }
   std::string& failure = *why;
+  std::string refusal;
+  const platform::FileRead file = platform::CheckRegularFile(fileName, kMaxSaveGameBytes, &refusal);
+  if (file != platform::FileRead::Read) {
+    failure = platform::FileReadText(file, refusal);
+    delete info;
+    return nullptr;
+  }
   try {
-    DataFileReader reader(1);
+    DataFileReader reader(1, kMaxSaveGameBytes);
     reader.Open(fileName);
     info->Read(reader);
     reader.Close();
@@ -502,16 +537,17 @@ GameInfo* ReadSaveGame(const std::string& fileName, int32_t mode, SaveGameNameCh
   GameInfo* info = ReadRecordFile(fileName, mode, check, expectedPlayer, &why);
   if (info != nullptr) return info;
   if (mode != 0 && mode != 1) return nullptr;
-  std::string what = " not read: ";
-  if (FileExists(fileName)) {
-    const std::string aside = platform::SetAsideName(fileName);
-    std::rename(fileName.c_str(), aside.c_str());
-    what = " set aside as " + aside + ": ";
-  }
-  GetLogger()->Log("ERROR: Save game " + fileName + what + why +
-                   (why.empty() || why.back() != '\n' ? "\n" : ""));
+  SetAside(fileName, why);
   if (error != nullptr) *error = why;
   return nullptr;
+}
+
+bool SaveGameReadable(const std::string& fileName) {
+  std::string why;
+  const platform::FileRead check = platform::CheckRegularFile(fileName, kMaxSaveGameBytes, &why);
+  if (check == platform::FileRead::Read) return true;
+  if (check != platform::FileRead::Missing) SetAside(fileName, platform::FileReadText(check, why));
+  return false;
 }
 
 void RecoverInterruptedSaveGames() {

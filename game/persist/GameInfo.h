@@ -7,7 +7,10 @@
 // against what a game can produce (the removed tiles against the deals of
 // the levels played, the played seconds of an Arcade level against its
 // time), tile positions inside the board's grid, faces 0..42 without 35, no
-// two tiles on one cell, an even undo list, at least one Arcade level and,
+// two tiles on one cell, an even undo list, at least one Arcade level, every
+// value inside the range a game can write (played seconds up to 23 days,
+// level times of 1 s to a day, bonuses up to a level's time, level numbers up
+// to a million, scores that show as an int, finite dealing radii) and,
 // through the caller's check, known layout and tile-set names. Anything else
 // raises GameTextException "ERROR: Could not read save game.\n"; the caller
 // drops the record then.
@@ -137,6 +140,17 @@ std::string GetSaveGameFileName(const std::string& player, int32_t mode);
 // Deletes the file when it exists; raises GameTextException "ERROR: Could
 // not delete savegame: \"%s\"!\n" when it is still there after 10 retries.
 void DeleteSaveGame(const std::string& fileName);
+
+// The largest save file that is read: a real one holds a few kilobytes (a
+// board of at most kMaxDealtTiles tiles in three lists, the level table).
+constexpr uint64_t kMaxSaveGameBytes = uint64_t{1} << 20;
+
+// Whether something is at the save file's name that can be read: true for a
+// regular file of at most kMaxSaveGameBytes. Anything else at the name (a
+// FIFO, a device, a folder, a larger file, one that cannot be opened) is
+// refused without a read and set aside as a damaged save game is, with its
+// log line; false then, and false when there is nothing.
+bool SaveGameReadable(const std::string& fileName);
 
 // Checks the names a save game refers to (the game resources know them).
 using SaveGameNameCheck = bool (*)(const std::string& layoutName, const std::string& tileSetKey);

@@ -4,20 +4,20 @@
 #include <locale.h>
 #include <time.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "engine/app/FileExists.h"
 #include "engine/app/GameException.h"
 #include "engine/app/Logger.h"
 #include "engine/base/StringUtils.h"
-#include "engine/io/AtomicFile.h"
 #include "engine/io/DataFileReader.h"
 #include "engine/io/DataFileWriter.h"
 #include "game/persist/GameInfo.h"
 #include "platform/AtomicWrite.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -41,18 +41,16 @@ int32_t ReadCount(DataReader& reader) {
   return count;  // a count beyond the file ends at its end
 }
 
-// Keeps a copy of the damaged file under the first free set-aside name;
-// returns that name.
-std::string CopyAside(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  std::string error;
-  const std::string aside = platform::SetAsideName(fileName);
-  if (!WriteFileAtomically(aside, bytes.str(), &error)) {
-    GetLogger()->Log("ERROR: Could not keep a copy of " + fileName + ": " + error + "\n");
-  }
-  return aside;
+
+// Moves the damaged file aside (moved, not copied: the next start does not
+// find it again, and the next write makes a new file in its place) and logs
+// it with the reason.
+void SetAside(const std::string& file, const std::string& reason) {
+  const std::string aside = platform::MoveAside(file);
+  const std::string kept = !aside.empty()
+                               ? " It is kept as " + aside + "."
+                               : " It could not be set aside: " + std::string(std::strerror(errno)) + ".";
+  GetLogger()->Log("ERROR: Gamesettings file \"" + file + "!\" corrupt!" + reason + kept + "\n");
 }
 
 // Keeps the best kHighScoresPerLayout entries of the entry's layout at the end
@@ -146,11 +144,20 @@ void GameSettings::RecoverInterruptedWrites() {
 
 bool GameSettings::ReadSettingsFile(const std::string& file, bool keepDamaged) {
   ClearAll();
-  if (!FileExists(file)) return true;
+  // Only a regular file of a sane size is read. A FIFO, a device, a folder or
+  // a file of gigabytes in its place is refused before a byte is read and
+  // set aside as a damaged file is.
+  std::string why;
+  const platform::FileRead check = platform::CheckRegularFile(file, kMaxSettingsFileBytes, &why);
+  if (check == platform::FileRead::Missing) return true;
+  if (check != platform::FileRead::Read) {
+    if (keepDamaged) SetAside(file, " (" + platform::FileReadText(check, why) + ")");
+    return false;
+  }
   std::string currentName;
   bool corrupt = false;
   try {
-    DataFileReader reader(1);
+    DataFileReader reader(1, kMaxSettingsFileBytes);
     reader.Open(file);
     uint32_t magic = reader.ReadUInt();
     uint8_t version = reader.ReadByte();
@@ -217,11 +224,7 @@ bool GameSettings::ReadSettingsFile(const std::string& file, bool keepDamaged) {
   } catch (const std::exception&) {
     corrupt = true;
   }
-  if (corrupt && keepDamaged) {
-    const std::string aside = CopyAside(file);
-    GetLogger()->Log("ERROR: Gamesettings file \"" + file + "!\" corrupt! A copy is kept as " +
-                     aside + ".\n");
-  }
+  if (corrupt && keepDamaged) SetAside(file, "");
   SelectProfile(currentName);
   if (current_ == nullptr && profiles_.Size() != 0) current_ = profiles_.ElementAt(0);
   return !corrupt;
@@ -466,7 +469,7 @@ bool GameSettings::SavedGameSummary(int32_t mode, GameSetup& setup) const {
     setup.tileSetKey = current_->arcadeTileSet;
   }
   const std::string saveFile = GetSaveGameFileName(current_->name, mode);
-  setup.continueSaved = FileExists(saveFile) && !IsFinishedSave(saveFile) ? 1 : 0;
+  setup.continueSaved = SaveGameReadable(saveFile) && !IsFinishedSave(saveFile) ? 1 : 0;
   return true;
 }
 

@@ -6,8 +6,10 @@
 // The file is written to a temporary name and renamed into place, so a
 // failed write leaves the old file; the failure is logged and reported
 // through the error reporter and the game goes on. A corrupt or truncated
-// file is copied aside as "<file>.bad" (".bad.1", ... when that is taken)
-// and what could be read is kept.
+// file, or anything in its place that is not a regular file of at most
+// kMaxSettingsFileBytes (a FIFO, a device, a folder), is moved aside to
+// "<file>.bad" (".bad.1", ... when that is taken) and what could be read is
+// kept.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,9 @@
 
 constexpr uint32_t kSettingsMagic = 0x82087641;
 constexpr int32_t kHighScoresPerLayout = 6;
+// The largest settings file that is read: a real one holds a few kilobytes
+// (about 100 bytes a profile, 60 a high score).
+constexpr uint64_t kMaxSettingsFileBytes = uint64_t{16} << 20;
 
 struct UserProfile {
   UserProfile(const std::string& name, int32_t westernSign, int32_t chineseSign,
@@ -138,7 +143,8 @@ class GameSettings {
   std::string CheckNewProfileName(const std::string& name) const;
 
   // Preferences of the current profile for the mode and whether its save
-  // file exists; false (setup untouched) without a current profile.
+  // file is there to be read (SaveGameReadable, which sets aside anything
+  // else in its place); false (setup untouched) without a current profile.
   bool SavedGameSummary(int32_t mode, GameSetup& setup) const;
 
   const OwningDynamicArray<UserProfile*>& GetProfiles() const { return profiles_; }
@@ -147,7 +153,7 @@ class GameSettings {
   const std::string& GetFileName() const { return fileName_; }
 
  private:
-  // Reads the named file as ReadSettings does; a damaged one is copied aside
+  // Reads the named file as ReadSettings does; a damaged one is moved aside
   // only when keepDamaged is set.
   bool ReadSettingsFile(const std::string& file, bool keepDamaged);
 

@@ -317,6 +317,46 @@ TEST_F(RegistryStoreTest, WhatIsNotARegularFileIsRefusedAndKept) {
   }
 }
 
+// What interrupted writes left beside the store file: the newest that reads
+// back whole and is newer than the file takes its place; a cut one and an
+// older one are removed, and so is a leftover of a set-aside copy.
+TEST_F(RegistryStoreTest, LeftoverTemporariesAreSettledLikeThePlayersFiles) {
+  std::string whole;
+  {
+    RegistryStore store(path_);
+    ASSERT_TRUE(store.SetDword(HKCU, kKey, "adinterval", 7));
+    whole = ReadFile(path_);
+    ASSERT_TRUE(store.SetDword(HKCU, kKey, "adinterval", 3));
+  }
+  const std::string folder = dir_ + "/tilvaran/";
+  const auto touch = [](const std::string& p, int age) {
+    const struct timespec when[2] = {{time(nullptr) + age, 0}, {time(nullptr) + age, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, p.c_str(), when, 0), 0);
+  };
+  WriteFile(folder + ".registry.tmp-older1", whole);
+  touch(folder + ".registry.tmp-older1", -100);
+  WriteFile(folder + ".registry.tmp-newest", whole);
+  touch(folder + ".registry.tmp-newest", 50);
+  WriteFile(folder + ".registry.tmp-cutone", whole.substr(0, whole.size() / 2));
+  touch(folder + ".registry.tmp-cutone", 100);
+  WriteFile(folder + ".registry.bad.tmp-abcdef", whole);
+  WriteFile(folder + ".other.tmp-abcdef", whole);
+  RegistryStore store(path_);
+  uint32_t dword = 0;
+  ASSERT_TRUE(store.GetDword(HKCU, kKey, "adinterval", &dword));
+  EXPECT_EQ(dword, 3u);
+  EXPECT_TRUE(store.RecoverInterruptedWrites());
+  ASSERT_TRUE(store.GetDword(HKCU, kKey, "adinterval", &dword));
+  EXPECT_EQ(dword, 7u);  // the newest whole write, read again
+  EXPECT_EQ(ReadFile(path_), whole);
+  for (const char* gone : {".registry.tmp-older1", ".registry.tmp-newest", ".registry.tmp-cutone",
+                           ".registry.bad.tmp-abcdef"}) {
+    EXPECT_NE(access((folder + gone).c_str(), F_OK), 0) << gone;
+  }
+  EXPECT_EQ(access((folder + ".other.tmp-abcdef").c_str(), F_OK), 0);  // not the store's
+  EXPECT_FALSE(store.RecoverInterruptedWrites());  // nothing left
+}
+
 TEST_F(RegistryStoreTest, OverlongNamesAreRefused) {
   RegistryStore store(path_);
   EXPECT_FALSE(store.SetDword(HKCU, std::string(256, 'k'), "a", 1));

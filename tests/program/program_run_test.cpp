@@ -483,6 +483,114 @@ TEST(ProgramRun, FifosInPlaceOfTheStoreAndOfSetupRegDoNotStopTheStart) {
   EXPECT_EQ(clean, 1u) << "the run did not end cleanly";
 }
 
+// A FIFO, a folder or a sparse file of 3 GB in place of the settings file or
+// of the player's save game: the run goes on as with a damaged file (the
+// thing is moved aside, nothing waits on it or reads gigabytes), and so it
+// does with a FIFO in place of the log.
+TEST(ProgramRun, PlayerFilesThatAreNoFilesAreSetAsideAndTheGamePlays) {
+  struct Kind {
+    const char* what;
+    bool (*make)(const std::string& path);
+    bool (*is)(const std::string& path);
+  };
+  const Kind kinds[] = {
+      {"a FIFO", [](const std::string& p) { return mkfifo(p.c_str(), 0600) == 0; },
+       [](const std::string& p) { return fs::is_fifo(fs::symlink_status(p)); }},
+      {"a folder", [](const std::string& p) { return fs::create_directory(p); },
+       [](const std::string& p) { return fs::is_directory(fs::symlink_status(p)); }},
+      {"a sparse file of 3 GB",
+       [](const std::string& p) {
+         std::ofstream{p};
+         return truncate(p.c_str(), off_t{3} << 30) == 0;
+       },
+       [](const std::string& p) { return fs::is_regular_file(p) && fs::file_size(p) == uint64_t{3} << 30; }},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.what);
+    {
+      // In place of the settings file (and, for the FIFO, of the log too).
+      ProgramFolder folder;
+      const std::string settings = folder.Player() + "/tilvaran.cfg";
+      ASSERT_TRUE(k.make(settings));
+      const bool fifo = std::string(k.what) == "a FIFO";
+      if (fifo) {
+        ASSERT_EQ(mkfifo((folder.Player() + "/game.log").c_str(), 0600), 0);
+      }
+      EXPECT_EQ(folder.Start(DataScript("start.script"), 30), 0) << folder.Errors();
+      EXPECT_TRUE(k.is(settings + ".bad"));
+      EXPECT_FALSE(fs::exists(fs::symlink_status(settings)));
+      EXPECT_EQ(Capture(folder, "loading").width, 640);
+      if (fifo) {
+        EXPECT_TRUE(fs::is_fifo(folder.Player() + "/game.log"));
+      }
+    }
+    {
+      // In place of the player's Classic save: the menu sets it aside, and
+      // the game dealt then is saved by the close box in its place.
+      ProgramFolder folder;
+      WritePlayer(folder.Player() + "/tilvaran.cfg");
+      fs::create_directories(folder.Player() + "/savegames");
+      const std::string save = folder.Player() + "/savegames/Mira_classic.sav";
+      ASSERT_TRUE(k.make(save));
+      EXPECT_EQ(folder.Start(DataScript("board.script"), 60), 0) << folder.Errors();
+      EXPECT_TRUE(k.is(save + ".bad"));
+      const std::string log = ReadFile(folder.Player() + "/game.log");
+      EXPECT_NE(log.find("ERROR: Save game savegames/Mira_classic.sav set aside as "
+                         "savegames/Mira_classic.sav.bad"),
+                std::string::npos)
+          << log;
+      std::string error;
+      std::unique_ptr<GameInfo> saved(ReadSaveGame(save, 0, nullptr, &error, "Mira"));
+      EXPECT_NE(saved, nullptr) << error;
+    }
+  }
+}
+
+// A folder or a dangling link where the one-instance lock file should be:
+// the lock cannot be taken for sure, so the game does not start, and says so
+// on standard error, in the log and in the error box.
+TEST(ProgramRun, ALockThatCannotBeTakenForSureStopsTheStartAndSaysWhy) {
+  ProgramFolder folder;
+  ASSERT_EQ(folder.Start(DataScript("start.script"), 30), 0) << folder.Errors();
+  std::string lock;
+  for (const auto& entry : fs::directory_iterator(folder.Runtime() + "/tilvaran")) {
+    if (entry.path().extension() == ".lock") lock = entry.path().string();
+  }
+  ASSERT_FALSE(lock.empty()) << "no lock file was made";
+  struct Case {
+    const char* what;
+    bool folder;  // else a link to a missing file
+  };
+  for (const Case& c : {Case{"is a folder", true}, Case{"is a symbolic link", false}}) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(lock);
+    if (c.folder) {
+      fs::create_directory(lock);
+    } else {
+      fs::create_symlink(folder.Runtime() + "/missing", lock);
+    }
+    fs::remove(folder.Captures() + "/loading.png");
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(folder.Start(DataScript("start.script"), 30), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    const std::string errors = folder.Errors();
+    const std::string why = "cannot be taken: " + lock + " " + c.what + "; the game does not start";
+    EXPECT_NE(errors.find("tilvaran: the lock that keeps a second Tilvaran Vessara off the same "
+                          "player folder " + why),
+              std::string::npos)
+        << errors;
+    // Headless, the error box is written to stderr.
+    const size_t box = errors.find("\"Error occurred\"");
+    ASSERT_NE(box, std::string::npos) << errors;
+    EXPECT_NE(errors.find(why, box), std::string::npos) << errors;
+    EXPECT_NE(ReadFile(folder.Player() + "/game.log").find("ERROR: the lock that keeps a second"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(folder.Captures() + "/loading.png")) << "the game started";
+  }
+  fs::remove_all(lock);
+  EXPECT_EQ(folder.Start(DataScript("start.script"), 30), 0) << folder.Errors();
+}
+
 namespace {
 
 // Waits until the file exists while the process runs; false when it ended
@@ -565,6 +673,65 @@ TEST(ProgramRun, WhenTheXServerOrTheWindowGoesAwayTheGameIsSavedAndTheProgramEnd
     // The lock ended with the process: the next start plays.
     EXPECT_EQ(folder.Start(DataScript("board.script")), 0) << folder.Errors();
     EXPECT_LT(LargestColourShare(Capture(folder, "board")), 0.5);
+  }
+}
+
+// The same while a box of the system waits (the first F11 tells that the
+// game goes to full screen): the box is shown by a process of its own, and
+// the game's window destroyed (windowclose) or its connection ended by the
+// server (windowkill) still ends the box and the program within seconds,
+// after the game was saved; neither holds the lock afterwards.
+TEST(ProgramRun, WhenTheWindowGoesAwayUnderASystemBoxTheGameIsSavedAndTheProgramEnds) {
+  if (!OnPath("Xvfb") || !OnPath("xdotool")) {
+    GTEST_SKIP() << "Xvfb or xdotool is not installed (Debian packages xvfb, xdotool)";
+  }
+  struct Case {
+    const char* command;
+    const char* said;
+  };
+  for (const Case& c : {Case{"windowclose", "the display refused a request for the game's window"},
+                        Case{"windowkill", "the connection to the display was lost"}}) {
+    const char* command = c.command;
+    SCOPED_TRACE(command);
+    ProgramFolder folder;
+    WritePlayer(folder.Player() + "/tilvaran.cfg");
+    const std::string script = folder.Captures() + "/../f11.script";
+    {
+      std::ofstream out(script);
+      out << ReadFile(DataScript("deal.script")) << "@1110 key F11\n";
+    }
+    // The game plays in a window: F11 asks for full screen.
+    platform::RegistryStore& registry = platform::RegistryStore::Instance();
+    registry.Open(folder.Config() + "/tilvaran/registry");
+    ASSERT_TRUE(registry.SetDword(platform::RegistryRoot::CurrentUser,
+                                  "Software\\Kolvane\\Tilvaran Vessara", "fullscreen", 0));
+    PrivateXServer server("800x600x24");
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    const pid_t pid = folder.Spawn(script, false, false, server.Display(), "box.txt");
+    ASSERT_TRUE(WaitForFile(folder.Captures() + "/board.png", pid, 120)) << folder.Errors("box.txt");
+    const std::string children =
+        "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+    pid_t box = 0;
+    for (int i = 0; i < 1000 && box == 0; ++i) {
+      std::ifstream(children) >> box;
+      if (box == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(box, 0) << "no box was shown\n" << folder.Errors("box.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string window = GameWindow(server.Display(), pid);
+    ASSERT_FALSE(window.empty()) << "the game's window was not found";
+    ASSERT_EQ(std::system(("DISPLAY=" + server.Display() + " xdotool " + command + " " + window).c_str()), 0);
+
+    const auto ended = std::chrono::steady_clock::now();
+    EXPECT_EQ(ProgramFolder::Wait(pid, 8000), 1) << folder.Errors("box.txt");
+    EXPECT_LT(std::chrono::steady_clock::now() - ended, std::chrono::seconds(5));
+    EXPECT_NE(folder.Errors("box.txt").find(c.said), std::string::npos) << folder.Errors("box.txt");
+    EXPECT_NE(kill(box, 0), 0) << "the box outlived the program";
+    std::string error;
+    std::unique_ptr<GameInfo> saved(
+        ReadSaveGame(folder.Player() + "/savegames/Mira_classic.sav", 0, nullptr, &error, "Mira"));
+    EXPECT_NE(saved, nullptr) << error;
+    EXPECT_EQ(folder.Start(DataScript("start.script"), 30), 0) << folder.Errors();
   }
 }
 

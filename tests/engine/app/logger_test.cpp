@@ -4,10 +4,14 @@
 #include "engine/app/Logger.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -121,4 +125,35 @@ TEST_F(LoggerTest, FileExistsOnlyForRegularFiles) {
   EXPECT_EQ(FileExists(dir_ + "/absent"), 0);
   EXPECT_EQ(FileExists(""), 0);
   EXPECT_EQ(FileExists(static_cast<const char*>(nullptr)), 0);
+}
+
+// A FIFO in place of the log or of a file looked for answers at once (a
+// blocking open would wait for a writer or a reader for ever): the log text
+// stays in memory, the FIFO is no file. Run in a child, so that a wait fails
+// the test instead of stalling it.
+TEST_F(LoggerTest, AFifoInPlaceOfTheLogOrOfAFileLookedForAnswersAtOnce) {
+  ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    Logger logger;
+    ConfigureForRun(logger);
+    logger.Log("kept\n");
+    _exit(logger.GetText() == "kept\n" && FileExists(path_) == 0 ? 0 : 1);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      FAIL() << "the logger or FileExists waits on the FIFO";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  struct stat st;
+  ASSERT_EQ(lstat(path_.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }

@@ -9,6 +9,7 @@
 
 #include "GameHarness.h"
 #include "GameSteps.h"
+#include "game/persist/GameInfo.h"
 #include "game/play/Game.h"
 
 using namespace e2e;
@@ -86,11 +87,11 @@ TEST(GameRobustness, MissingMusicPlaysNothingAndTheGameGoesOn) {
   EXPECT_FALSE(Contains(report, "FAIL")) << report;
 }
 
-// The folder cannot take the settings or save games (a folder in the place
-// of the settings file, a file in the place of the save-game folder): every
-// write fails, is logged, and the game plays on. The first close, whose save
-// fails, keeps the window and the game with the notice; the second lets
-// them go.
+// The folder cannot take the save games (a file in the place of the
+// save-game folder): every save fails, is logged, and the game plays on. The
+// first close, whose save fails, keeps the window and the game with the
+// notice; the second lets them go. A folder in the place of the settings
+// file is set aside at the start, as a damaged file is, and kept.
 TEST(GameRobustness, UnwritablePlayerFilesAreReportedAndTheGamePlaysOn) {
   RunFolder folder;
   folder.Write("tilvaran.cfg/keep", "");
@@ -113,7 +114,7 @@ TEST(GameRobustness, UnwritablePlayerFilesAreReportedAndTheGamePlaysOn) {
   const std::string report = Report(folder);
   EXPECT_FALSE(Contains(report, "FAIL")) << report;
   EXPECT_EQ(folder.Read("savegames"), "not a folder");
-  EXPECT_TRUE(folder.Exists("tilvaran.cfg/keep"));
+  EXPECT_TRUE(folder.Exists("tilvaran.cfg.bad/keep"));
   EXPECT_TRUE(Contains(folder.Read("game.log"), "Could not write save game"))
       << folder.Read("game.log");
 }
@@ -164,6 +165,63 @@ TEST(GameRobustness, ASaveGameOfAnotherPlayerIsLeftAloneAndANewGameStarts) {
   }
   ASSERT_EQ(own.compare(0, 5, "Mira~"), 0) << own;
   EXPECT_EQ(folder.Read("savegames/" + own).substr(8, 4), "Mira");
+}
+
+// A real Arcade save whose values were changed past what a game can write (a
+// level index that overflows the level shown, a level time that makes the
+// countdown negative, a score shown below zero): continuing it sets it aside
+// with its log line and starts a new game at level 1 with its full time.
+TEST(GameRobustness, AnArcadeSaveWithValuesOutOfRangeIsSetAsideAndANewGameStarts) {
+  struct Case {
+    const char* what;
+    size_t offset;  // from the start of the Arcade fields (after the shared ones)
+    uint32_t value;
+  };
+  const Case cases[] = {
+      {"level index 0x7fffffff", 12, 0x7fffffffu},
+      {"first level's time 0xFFFFFFFF", 24, 0xFFFFFFFFu},
+      {"score 0x80000000", 8, 0x80000000u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFolder folder;
+    WritePlayer(folder, "Mira");
+    EXPECT_EQ(RunGame(folder, Join({LoadToMenu(), {StartPlaying(1, "CATERPILLAR"), PlayPairs(2)}})), 0)
+        << folder.Read("game.log");
+    std::string saved = folder.Read("savegames/Mira_arcade.sav");
+    // The Arcade fields end the file: five values, the level count and the
+    // levels (time and bonus each).
+    const auto at = [&saved](size_t offset) {
+      uint32_t value = 0;
+      for (size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<uint8_t>(saved[offset + i]);
+      return value;
+    };
+    size_t arcade = 0;
+    for (uint32_t count = 1; count <= 1000 && arcade == 0; ++count) {
+      const size_t levels = size_t{count} * 8;
+      if (saved.size() >= levels + 24 && at(saved.size() - levels - 4) == count) arcade = saved.size() - levels - 24;
+    }
+    ASSERT_NE(arcade, 0u) << "no level table at the end of the save";
+    for (int i = 0; i < 4; ++i) saved[arcade + c.offset + i] = static_cast<char>(c.value >> (24 - 8 * i));
+    folder.Write("savegames/Mira_arcade.sav", saved);
+    std::vector<Step> steps = Join({
+        LoadToMenu(),
+        {ContinuePlaying(1, "CATERPILLAR"), WaitFrames(120), Do([](Player& p) {
+           const auto* info = static_cast<const ArcadeGameInfo*>(p.RunningGame()->GetGameInfo());
+           p.Note("LEVEL " + std::to_string(info->levelIndex) + " SCORE " + std::to_string(info->score) +
+                  " STATE " + std::to_string(p.RunningGame()->GetState()) + " REMOVED " +
+                  std::to_string(info->removedTiles));
+         })},
+    });
+    EXPECT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
+    const std::string report = Report(folder);
+    EXPECT_FALSE(Contains(report, "FAIL")) << report;
+    EXPECT_TRUE(Contains(report, "LEVEL 0 SCORE 0 STATE " + std::to_string(GAMESTATE_PLAY) + " REMOVED 0"))
+        << report;
+    EXPECT_EQ(folder.Read("savegames/Mira_arcade.sav.bad"), saved);
+    EXPECT_TRUE(Contains(folder.Read("game.log"), "Mira_arcade.sav set aside as savegames/Mira_arcade.sav.bad"))
+        << folder.Read("game.log");
+  }
 }
 
 // Page scripts that never end or grow without bound (one added to the menu,

@@ -119,7 +119,7 @@ TEST_F(GameSettingsTest, DamagedFilesAreKeptAsideAndReadAsFarAsTheyGo) {
     GameSettings* settings = CreateGameSettings("tilvaran.cfg");
     EXPECT_FALSE(settings->ReadSettings()) << c.what;
     EXPECT_EQ(ReadAll("tilvaran.cfg.bad"), c.bytes) << c.what;
-    EXPECT_EQ(ReadAll("tilvaran.cfg"), c.bytes) << c.what;  // nothing overwritten
+    EXPECT_FALSE(Exists("tilvaran.cfg")) << c.what;  // moved, not copied
     EXPECT_EQ(settings->GetProfiles().Size(), c.profiles) << c.what;
     UserProfile* current = settings->GetCurrentProfile();
     if (c.profiles == 0) {
@@ -148,6 +148,48 @@ TEST_F(GameSettingsTest, EveryDamagedFileIsKeptUnderANameOfItsOwn) {
   EXPECT_EQ(ReadAll("tilvaran.cfg.bad"), "first damaged");
   EXPECT_EQ(ReadAll("tilvaran.cfg.bad.1"), "second damaged");
   EXPECT_EQ(ReadAll("tilvaran.cfg.bad.2"), "third damaged");
+}
+
+// A damaged file is moved aside once: the starts after it find no file, so
+// no second copy is made, and the next write makes a new file.
+TEST_F(GameSettingsTest, ADamagedFileIsMovedAsideOnceAndNotCopiedAtEveryStart) {
+  WriteAll("tilvaran.cfg", "damaged");
+  for (int start = 0; start < 3; ++start) CreateGameSettings("tilvaran.cfg")->ReadSettings();
+  EXPECT_EQ(ReadAll("tilvaran.cfg.bad"), "damaged");
+  EXPECT_FALSE(Exists("tilvaran.cfg.bad.1"));
+  EXPECT_FALSE(Exists("tilvaran.cfg"));
+  GameSettings* settings = CreateGameSettings("tilvaran.cfg");
+  settings->ReadSettings();
+  settings->SelectProfile(settings->AddProfile(new UserProfile("Ann", 0, 0, -1))->name);
+  ASSERT_TRUE(settings->WriteSettings());
+  EXPECT_TRUE(CreateGameSettings("tilvaran.cfg")->ReadSettings());
+  EXPECT_EQ(GetGameSettings()->GetProfiles().Size(), 1u);
+}
+
+// A FIFO, a folder, a 3 GB file or a device in place of the file is refused
+// at once, without a read (a FIFO would block it, a sparse file of 3 GB take
+// seconds and gigabytes), and moved aside; the game starts without it and
+// writes a new file.
+TEST_F(GameSettingsTest, WhatIsNoSettingsFileIsRefusedAtOnceAndSetAside) {
+  for (const NoFile& c : NoFiles()) {
+    ASSERT_TRUE(c.Make("tilvaran.cfg")) << c.what;
+    EXPECT_TRUE(EndsWithin(1.0, [] {
+      GameSettings* settings = CreateGameSettings("tilvaran.cfg");
+      return !settings->ReadSettings() && settings->GetProfiles().Size() == 0;
+    })) << c.what;
+    struct stat st;
+    if (!c.IsAt("tilvaran.cfg.bad") || lstat("tilvaran.cfg", &st) == 0) {
+      ADD_FAILURE() << c.what << " is not set aside";
+      NoFile::Remove("tilvaran.cfg");
+      continue;
+    }
+    GameSettings* settings = CreateGameSettings("tilvaran.cfg");
+    EXPECT_TRUE(settings->ReadSettings()) << c.what;
+    settings->SelectProfile(settings->AddProfile(new UserProfile("Ann", 0, 0, -1))->name);
+    EXPECT_TRUE(settings->WriteSettings()) << c.what;
+    NoFile::Remove("tilvaran.cfg.bad");
+    std::remove("tilvaran.cfg");
+  }
 }
 
 // What interrupted writes left beside the file: the newest one that reads
@@ -360,6 +402,26 @@ TEST_F(GameSettingsTest, AFinishedGamesSaveStaysUntilTheSettingsAreWritten) {
   WriteAll("savegames/Ann_arcade.sav", "the game");
   settings->RemoveSaveOnceWritten("savegames/Ann_arcade.sav");
   EXPECT_FALSE(Exists("savegames/Ann_arcade.sav"));
+}
+
+// A save file's name that holds no file (a FIFO, a folder, 3 GB, a device)
+// offers no game to continue, answers at once and is set aside.
+TEST_F(GameSettingsTest, SavedGameSummarySetsAsideWhatIsNoSaveFileAtOnce) {
+  GameSettings* settings = CreateGameSettings("tilvaran.cfg");
+  settings->SelectProfile(settings->AddProfile(new UserProfile("Ann Lee", 0, 0, -1))->name);
+  mkdir("savegames", 0755);
+  const std::string file = "savegames/Ann_Lee_classic.sav";
+  for (const NoFile& c : NoFiles()) {
+    ASSERT_TRUE(c.Make(file)) << c.what;
+    EXPECT_TRUE(EndsWithin(1.0, [settings] {
+      GameSetup setup;
+      return settings->SavedGameSummary(0, setup) && setup.continueSaved == 0;
+    })) << c.what;
+    EXPECT_TRUE(c.IsAt(file + ".bad")) << c.what;
+    EXPECT_FALSE(Exists(file)) << c.what;
+    NoFile::Remove(file + ".bad");
+    NoFile::Remove(file);
+  }
 }
 
 namespace {

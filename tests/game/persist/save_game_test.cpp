@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -62,6 +63,8 @@ std::vector<std::string> Describe(const Layout& layout) {
   }
   return tiles;
 }
+
+ArcadeGameInfo& Arcade(GameInfo& info) { return static_cast<ArcadeGameInfo&>(info); }
 
 class SaveGameTest : public TempRunFolder {};
 
@@ -239,6 +242,86 @@ TEST_F(SaveGameTest, CountsAreBoundByWhatTheGameCanReach) {
       EXPECT_EQ(back->removedTiles, c.removed) << c.what;
     }
     std::remove(file.c_str());
+  }
+}
+
+// Every value is checked against what a game can write; one outside (a
+// level index that overflows the level shown, a level time that makes the
+// countdown negative, a clock past its range) sets the file aside, as any
+// damaged save is.
+TEST_F(SaveGameTest, ValuesOutOfTheirRangeSetTheFileAside) {
+  struct Case {
+    const char* what;
+    int mode;
+    void (*change)(GameInfo&);
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"classic: as a game writes it", 0, [](GameInfo&) {}, true},
+      {"classic: 23 days on the clock", 0, [](GameInfo& i) { i.playedSeconds = 2000000; }, true},
+      {"classic: past the clock's range", 0, [](GameInfo& i) { i.playedSeconds = 2000001; }, false},
+      {"classic: played seconds 0xFFFFFFFF", 0, [](GameInfo& i) { i.playedSeconds = 0xFFFFFFFFu; }, false},
+      {"classic: a million shuffles", 0, [](GameInfo& i) { i.shuffles = 1000000; }, true},
+      {"classic: more shuffles", 0, [](GameInfo& i) { i.shuffles = 1000001; }, false},
+      {"classic: a radius that is not a number", 0, [](GameInfo& i) { i.setup.radius2 = std::nanf(""); }, false},
+      {"classic: an infinite radius", 0, [](GameInfo& i) { i.setup.radius4 = HUGE_VALF; }, false},
+      {"arcade: as a game writes it", 1, [](GameInfo&) {}, true},
+      {"arcade: level 1,000,000", 1, [](GameInfo& i) { Arcade(i).levelIndex = 999999; }, true},
+      {"arcade: level index 0x7fffffff", 1, [](GameInfo& i) { Arcade(i).levelIndex = 0x7fffffff; }, false},
+      {"arcade: a level time of 0xFFFFFFFF", 1,
+       [](GameInfo& i) { Arcade(i).levels.ElementAt(0)->time = 0xFFFFFFFFu; }, false},
+      {"arcade: a later level's time of a day and a second", 1,
+       [](GameInfo& i) { Arcade(i).levels.ElementAt(2)->time = 86401; }, false},
+      {"arcade: a level time of a day", 1, [](GameInfo& i) { Arcade(i).levels.ElementAt(2)->time = 86400; }, true},
+      {"arcade: a level time of 0", 1, [](GameInfo& i) { Arcade(i).levels.ElementAt(1)->time = 0; }, false},
+      {"arcade: a negative bonus", 1, [](GameInfo& i) { Arcade(i).levels.ElementAt(1)->bonus = -1; }, false},
+      {"arcade: a bonus past a day", 1, [](GameInfo& i) { Arcade(i).levels.ElementAt(1)->bonus = 86400001; }, false},
+      {"arcade: the largest score shown", 1, [](GameInfo& i) { Arcade(i).score = 0x7fffffffu; }, true},
+      {"arcade: a score shown negative", 1, [](GameInfo& i) { Arcade(i).score = 0x80000000u; }, false},
+      {"arcade: 10,000 points a tile", 1, [](GameInfo& i) { Arcade(i).pointsPerTile = 10000; }, true},
+      {"arcade: more points a tile", 1, [](GameInfo& i) { Arcade(i).pointsPerTile = 10001; }, false},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<GameInfo> info;
+    if (c.mode == 0) {
+      info.reset(new ClassicGameInfo());
+    } else {
+      auto* record = new ArcadeGameInfo();
+      record->SetLevels({100, 90, 80}, {500, 400, 300});
+      record->score = 1230;
+      record->pointsPerTile = 15;
+      info.reset(record);
+    }
+    FillCommon(*info);
+    if (c.mode == 1) info->playedSeconds = 10;
+    c.change(*info);
+    ASSERT_TRUE(WriteSaveGame(*info)) << c.what;
+    const std::string file = GetSaveGameFileName(info->player, c.mode);
+    std::string error;
+    std::unique_ptr<GameInfo> back(ReadSaveGame(file, c.mode, KnownNames, &error));
+    EXPECT_EQ(back != nullptr, c.accepted) << c.what << ": " << error;
+    EXPECT_EQ(Exists(file + ".bad"), !c.accepted) << c.what;
+    EXPECT_EQ(Exists(file), c.accepted) << c.what;
+    std::remove(file.c_str());
+    std::remove((file + ".bad").c_str());
+  }
+}
+
+// A FIFO, a folder, a 3 GB file or a device where a save file should be is
+// refused at once, without a read, and set aside as a damaged save is.
+TEST_F(SaveGameTest, WhatIsNoSaveFileIsRefusedAtOnceAndSetAside) {
+  mkdir("savegames", 0755);
+  const std::string file = "savegames/Ann_Lee_arcade.sav";
+  for (const NoFile& c : NoFiles()) {
+    ASSERT_TRUE(c.Make(file)) << c.what;
+    EXPECT_TRUE(EndsWithin(1.0, [&file] {
+      std::string error;
+      std::unique_ptr<GameInfo> info(ReadSaveGame(file, 1, KnownNames, &error, "Ann Lee"));
+      return info == nullptr && !error.empty();
+    })) << c.what;
+    EXPECT_TRUE(c.IsAt(file + ".bad")) << c.what;
+    EXPECT_FALSE(Exists(file)) << c.what;
+    NoFile::Remove(file + ".bad");
   }
 }
 
