@@ -111,7 +111,7 @@ int64_t CopiedPixelCount() { return State().copiedPixels; }
 int KeyRunsMadeCount() { return State().keyRunsMade; }
 bool HasKeyRuns(IDirectDrawSurface7* surface) {
   for (const IDirectDrawSurface7::Impl* s : State().surfaces)
-    if (s->face == surface) return s->keyRuns != nullptr;
+    if (s->face == surface) return s->keyRuns != nullptr && !s->keyRuns->rowStart.empty();
   return false;
 }
 

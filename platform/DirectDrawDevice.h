@@ -98,7 +98,8 @@ int DeferredCopyCount();
 int64_t CopiedPixelCount();
 // How many run-length forms of keyed sources were made since the last reset,
 // and whether a surface holds one now (a keyed source blitted twice with the
-// same pixels and key has one until its pixels change).
+// same pixels and key has one until its pixels change, unless it is dithered
+// art, for which the pixel-by-pixel copy is kept).
 int KeyRunsMadeCount();
 bool HasKeyRuns(IDirectDrawSurface7* surface);
 

@@ -224,10 +224,10 @@ void CopyRows(uint8_t* d, std::ptrdiff_t dpitch, const uint8_t* s, std::ptrdiff_
   for (LONG y = 0; y < rows; ++y, d += dpitch, s += spitch) CopyBytes(d, s, row);
 }
 
-// The run-length form of a keyed source (KeyRuns), made when it pays: a
-// source that is not being written, whose rows have runs of four pixels or
-// more on average. A source of short runs keeps an empty form (no rows), so
-// that its keyed blits do not try again until its pixels change.
+// The run-length form of a keyed source (KeyRuns), made when it pays: for a
+// source that is not being written and is not dithered art. Dithered art
+// keeps an empty form (no rows), so that its keyed blits do not try again
+// until its pixels change.
 const KeyRuns* KeyRunsFor(IDirectDrawSurface7::Impl& src, uint32_t keyLow, uint32_t keyHigh,
                           uint32_t keyMask) {
   if (src.writeLocked || src.dc != nullptr || src.width > UINT16_MAX || src.height == 0) return nullptr;
@@ -272,9 +272,10 @@ const KeyRuns* KeyRunsFor(IDirectDrawSurface7::Impl& src, uint32_t keyLow, uint3
   }
   runs->rowStart.push_back(static_cast<uint32_t>(runs->runs.size()));
   ++State().keyRunsMade;
-  // Runs of under four pixels with their gaps on average: the pixel-by-pixel
-  // copy is faster.
-  if (runs->runs.size() > static_cast<size_t>(width) * src.height / 4) {
+  // Dithered art, more than two runs a row and at most two pixels a run with
+  // its gap on average: the pixel-by-pixel copy is faster.
+  const size_t count = runs->runs.size();
+  if (count > 2 * static_cast<size_t>(src.height) && 2 * count >= static_cast<size_t>(width) * src.height) {
     runs->rowStart.clear();
     runs->runs.clear();
     runs->runs.shrink_to_fit();
