@@ -300,45 +300,75 @@ void VectorConstant16Sse(const Job& j, bool keyed) {
   }
 }
 
+// Four 32-bit pixels of a group of mask bytes that are neither all 0 nor all
+// 255: each blended with E and its own byte (a byte 0 gives the destination
+// back), then the pairs whose two bytes are 255 copied. `full` has bit k set
+// for a byte 255 at pixel k.
+inline __m128i MixedGroup32(__m128i sv, __m128i dv, uint32_t group, int full) {
+  alignas(16) static const int32_t kPairCopies[4][4] = {
+      {0, 0, 0, 0}, {-1, -1, 0, 0}, {0, 0, -1, -1}, {-1, -1, -1, -1}};
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i whole = _mm_set1_epi16(256);
+  __m128i m16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(group)), zero);
+  __m128i m2 = _mm_unpacklo_epi16(m16, m16);  // m0 m0 m1 m1 m2 m2 m3 m3
+  __m128i alo = _mm_unpacklo_epi32(m2, m2);   // m0 x4, m1 x4
+  __m128i ahi = _mm_unpackhi_epi32(m2, m2);   // m2 x4, m3 x4
+  __m128i lo = ExactLanes(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), alo,
+                          _mm_sub_epi16(whole, alo));
+  __m128i hi = ExactLanes(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), ahi,
+                          _mm_sub_epi16(whole, ahi));
+  __m128i out = _mm_packus_epi16(lo, hi);
+  const int pairs = ((full & 3) == 3 ? 1 : 0) | ((full & 12) == 12 ? 2 : 0);
+  if (pairs != 0)
+    out = Select(_mm_load_si128(reinterpret_cast<const __m128i*>(kPairCopies[pairs])), sv, out);
+  return out;
+}
+
+// Sixteen mask bytes at a time: all 0 skip sixteen pixels and all 255 copy
+// them (which the groups of four would do one by one); otherwise each group
+// of four by itself.
 void VectorMask32Sse(const Job& j) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i full = _mm_set1_epi16(256);
+  const __m128i ones = _mm_set1_epi8(-1);
+  auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  auto store = [](uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
   for (int32_t y = 0; y < j.height; ++y) {
     uint8_t* d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
     const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
     const uint8_t* m = j.mask + static_cast<std::ptrdiff_t>(y) * j.maskPitch;
     int32_t x = 0;
-    for (; x + 3 < j.width; x += 4) {
-      uint32_t group = Load32(m + x);
-      if (group == 0) continue;
-      __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
-      if (group == 0xFFFFFFFFu) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), sv);
+    for (; x + 15 < j.width; x += 16) {
+      const __m128i mv = load(m + x);
+      const int none = _mm_movemask_epi8(_mm_cmpeq_epi8(mv, zero));
+      if (none == 0xFFFF) continue;
+      const int full = _mm_movemask_epi8(_mm_cmpeq_epi8(mv, ones));
+      if (full == 0xFFFF) {
+        for (int k = 0; k < 64; k += 16) store(d + x * 4 + k, load(s + x * 4 + k));
         continue;
       }
-      __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
-      __m128i m16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(group)), zero);
-      __m128i m2 = _mm_unpacklo_epi16(m16, m16);  // m0 m0 m1 m1 m2 m2 m3 m3
-      __m128i alo = _mm_unpacklo_epi32(m2, m2);   // m0 x4, m1 x4
-      __m128i ahi = _mm_unpackhi_epi32(m2, m2);   // m2 x4, m3 x4
-      __m128i lo = ExactLanes(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), alo,
-                              _mm_sub_epi16(full, alo));
-      __m128i hi = ExactLanes(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), ahi,
-                              _mm_sub_epi16(full, ahi));
-      __m128i out = _mm_packus_epi16(lo, hi);
-      // A pair whose two bytes are both 0 or both 255 is skipped or copied.
-      uint32_t pairs[2] = {group & 0xFFFFu, group >> 16};
-      alignas(16) uint32_t take[4] = {0, 0, 0, 0};  // 1: destination, 2: source
-      for (int p = 0; p < 2; ++p) {
-        uint32_t mode = pairs[p] == 0 ? 1 : (pairs[p] == 0xFFFFu ? 2 : 0);
-        take[p * 2] = take[p * 2 + 1] = mode;
+      for (int g = 0; g < 4; ++g) {
+        const int groupNone = (none >> (4 * g)) & 15, groupFull = (full >> (4 * g)) & 15;
+        if (groupNone == 15) continue;
+        uint8_t* const dg = d + (x + 4 * g) * 4;
+        const __m128i sv = load(s + (x + 4 * g) * 4);
+        if (groupFull == 15) {
+          store(dg, sv);
+          continue;
+        }
+        store(dg, MixedGroup32(sv, load(dg), Load32(m + x + 4 * g), groupFull));
       }
-      if ((take[0] | take[2]) != 0) {
-        __m128i modes = _mm_load_si128(reinterpret_cast<const __m128i*>(take));
-        out = Select(_mm_cmpeq_epi32(modes, _mm_set1_epi32(1)), dv, out);
-        out = Select(_mm_cmpeq_epi32(modes, _mm_set1_epi32(2)), sv, out);
+    }
+    for (; x + 3 < j.width; x += 4) {
+      const uint32_t group = Load32(m + x);
+      if (group == 0) continue;
+      const __m128i sv = load(s + x * 4);
+      if (group == 0xFFFFFFFFu) {
+        store(d + x * 4, sv);
+        continue;
       }
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), out);
+      int full = 0;
+      for (int k = 0; k < 4; ++k) full |= m[x + k] == 255 ? 1 << k : 0;
+      store(d + x * 4, MixedGroup32(sv, load(d + x * 4), group, full));
     }
     for (; x + 1 < j.width; x += 2) {
       if (m[x] == 0 && m[x + 1] == 0) continue;
@@ -362,19 +392,21 @@ void VectorMask16Sse(const Job& j) {
   const bool narrow = WidestChannel(j.dch) <= 7;
   const __m128i zero = _mm_setzero_si128();
   const __m128i full = _mm_set1_epi16(256);
+  const __m128i ones = _mm_set1_epi8(-1);
   for (int32_t y = 0; y < j.height; ++y) {
     uint8_t* d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
     const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
     const uint8_t* m = j.mask + static_cast<std::ptrdiff_t>(y) * j.maskPitch;
     int32_t x = 0;
-    for (; x + 7 < j.width; x += 8) {
+    // Eight pixels from x: two groups of four.
+    auto eight = [&](int32_t x) {
       uint64_t groups;
       std::memcpy(&groups, m + x, 8);
-      if (groups == 0) continue;
+      if (groups == 0) return;
       __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2));
       if (groups == ~uint64_t{0}) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2), sv);
-        continue;
+        return;
       }
       __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 2));
       __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + x)), zero);
@@ -390,7 +422,23 @@ void VectorMask16Sse(const Job& j) {
         if (g1 == 0xFFFFFFFFu) out = Select(highHalf, sv, out);
       }
       _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2), out);
+    };
+    // Sixteen mask bytes at a time: all 0 skip sixteen pixels and all 255
+    // copy them; otherwise eight by eight.
+    for (; x + 15 < j.width; x += 16) {
+      const __m128i mv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + x));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(mv, zero)) == 0xFFFF) continue;
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(mv, ones)) == 0xFFFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2 + 16),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2 + 16)));
+        continue;
+      }
+      eight(x);
+      eight(x + 8);
     }
+    for (; x + 7 < j.width; x += 8) eight(x);
     for (; x + 3 < j.width; x += 4) {
       uint32_t group = Load32(m + x);
       if (group == 0) continue;
