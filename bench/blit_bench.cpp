@@ -17,9 +17,12 @@
 // every pixel is blended.
 //
 // Every case reports Mpix/s; at the end a table gives ours / SDL per case
-// (the medians when repeated) and names every case slower than SDL's best.
-// Run on one core:
+// (the medians when repeated) and names every case slower than SDL's faster
+// path. Run on one core, the repetitions of ours and SDL's interleaved so
+// that other work on the machine falls on both alike:
 //   taskset -c 2 build/release/bench/blit_bench --benchmark_repetitions=5
+//     --benchmark_report_aggregates_only=true --benchmark_min_time=0.2s
+//     --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>

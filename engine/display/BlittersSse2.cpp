@@ -234,6 +234,8 @@ void VectorConstant32Sse(const Job& j, bool keyed) {
   const __m128i a = _mm_set1_epi16(static_cast<short>(j.alpha));
   const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
   const __m128i key = _mm_set1_epi32(static_cast<int>(j.key));
+  // The row's length held apart from the job, which the stores could alias.
+  const int32_t width = j.width;
   for (int32_t y = 0; y < j.height; ++y) {
     uint8_t* d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
     const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
@@ -242,7 +244,7 @@ void VectorConstant32Sse(const Job& j, bool keyed) {
       // S(s, d, 128) = d - floor(d / 2) + floor(s / 2), which never leaves
       // 0..255: computed on the bytes directly.
       const __m128i low7 = _mm_set1_epi8(0x7F);
-      for (; x + 3 < j.width; x += 4) {
+      for (; x + 3 < width; x += 4) {
         __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
         __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
         __m128i sHalf = _mm_and_si128(_mm_srli_epi16(sv, 1), low7);
@@ -252,7 +254,7 @@ void VectorConstant32Sse(const Job& j, bool keyed) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), out);
       }
     }
-    for (; x + 3 < j.width; x += 4) {
+    for (; x + 3 < width; x += 4) {
       __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
       __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
       __m128i lo = SplitLanes(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), a);
@@ -276,6 +278,7 @@ void VectorConstant32Sse(const Job& j, bool keyed) {
 }
 
 void VectorConstant16Sse(const Job& j, bool keyed) {
+  const int32_t width = j.width;  // held apart from the job, which the stores could alias
   const Lanes16 l = MakeLanes16(j.dch);
   const bool narrow = WidestChannel(j.dch) <= 7;
   const __m128i a = _mm_set1_epi16(static_cast<short>(j.alpha));
@@ -285,14 +288,14 @@ void VectorConstant16Sse(const Job& j, bool keyed) {
     uint8_t* d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
     const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
     int32_t x = 0;
-    for (; x + 7 < j.width; x += 8) {
+    for (; x + 7 < width; x += 8) {
       __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2));
       __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 2));
       __m128i out = Exact16Any(j.kind, narrow, sv, dv, a, inv, l);
       if (keyed) out = Select(_mm_cmpeq_epi16(sv, key), dv, out);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2), out);
     }
-    for (; x < j.width; ++x) {
+    for (; x < width; ++x) {
       uint16_t sp = Load16(s + x * 2);
       if (keyed && KeyMatch16(sp, j.key)) continue;
       Store16(d + x * 2, Blend16<BlendExact>(sp, Load16(d + x * 2), j.alpha, j.dch, j.dch));
@@ -328,6 +331,7 @@ inline __m128i MixedGroup32(__m128i sv, __m128i dv, uint32_t group, int full) {
 // them (which the groups of four would do one by one); otherwise each group
 // of four by itself.
 void VectorMask32Sse(const Job& j) {
+  const int32_t width = j.width;  // held apart from the job, which the stores could alias
   const __m128i zero = _mm_setzero_si128();
   const __m128i ones = _mm_set1_epi8(-1);
   auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
@@ -337,7 +341,7 @@ void VectorMask32Sse(const Job& j) {
     const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
     const uint8_t* m = j.mask + static_cast<std::ptrdiff_t>(y) * j.maskPitch;
     int32_t x = 0;
-    for (; x + 15 < j.width; x += 16) {
+    for (; x + 15 < width; x += 16) {
       const __m128i mv = load(m + x);
       const int none = _mm_movemask_epi8(_mm_cmpeq_epi8(mv, zero));
       if (none == 0xFFFF) continue;
@@ -358,7 +362,7 @@ void VectorMask32Sse(const Job& j) {
         store(dg, MixedGroup32(sv, load(dg), Load32(m + x + 4 * g), groupFull));
       }
     }
-    for (; x + 3 < j.width; x += 4) {
+    for (; x + 3 < width; x += 4) {
       const uint32_t group = Load32(m + x);
       if (group == 0) continue;
       const __m128i sv = load(s + x * 4);
@@ -370,7 +374,7 @@ void VectorMask32Sse(const Job& j) {
       for (int k = 0; k < 4; ++k) full |= m[x + k] == 255 ? 1 << k : 0;
       store(d + x * 4, MixedGroup32(sv, load(d + x * 4), group, full));
     }
-    for (; x + 1 < j.width; x += 2) {
+    for (; x + 1 < width; x += 2) {
       if (m[x] == 0 && m[x + 1] == 0) continue;
       if (m[x] == 255 && m[x + 1] == 255) {
         std::memcpy(d + x * 4, s + x * 4, 8);
@@ -380,7 +384,7 @@ void VectorMask32Sse(const Job& j) {
         Store32(d + (x + k) * 4,
                 Blend32<BlendExact>(Load32(s + (x + k) * 4), Load32(d + (x + k) * 4), m[x + k]));
     }
-    if (x < j.width && m[x] != 0) {
+    if (x < width && m[x] != 0) {
       uint32_t sp = Load32(s + x * 4);
       Store32(d + x * 4, m[x] == 255 ? sp : Blend32<BlendExact>(sp, Load32(d + x * 4), m[x]));
     }
@@ -388,6 +392,7 @@ void VectorMask32Sse(const Job& j) {
 }
 
 void VectorMask16Sse(const Job& j) {
+  const int32_t width = j.width;  // held apart from the job, which the stores could alias
   const Lanes16 l = MakeLanes16(j.dch);
   const bool narrow = WidestChannel(j.dch) <= 7;
   const __m128i zero = _mm_setzero_si128();
@@ -425,7 +430,7 @@ void VectorMask16Sse(const Job& j) {
     };
     // Sixteen mask bytes at a time: all 0 skip sixteen pixels and all 255
     // copy them; otherwise eight by eight.
-    for (; x + 15 < j.width; x += 16) {
+    for (; x + 15 < width; x += 16) {
       const __m128i mv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + x));
       if (_mm_movemask_epi8(_mm_cmpeq_epi8(mv, zero)) == 0xFFFF) continue;
       if (_mm_movemask_epi8(_mm_cmpeq_epi8(mv, ones)) == 0xFFFF) {
@@ -438,8 +443,8 @@ void VectorMask16Sse(const Job& j) {
       eight(x);
       eight(x + 8);
     }
-    for (; x + 7 < j.width; x += 8) eight(x);
-    for (; x + 3 < j.width; x += 4) {
+    for (; x + 7 < width; x += 8) eight(x);
+    for (; x + 3 < width; x += 4) {
       uint32_t group = Load32(m + x);
       if (group == 0) continue;
       if (group == 0xFFFFFFFFu) {
@@ -450,7 +455,7 @@ void VectorMask16Sse(const Job& j) {
         Store16(d + (x + k) * 2, Blend16<BlendExact>(Load16(s + (x + k) * 2),
                                                      Load16(d + (x + k) * 2), m[x + k], j.dch, j.dch));
     }
-    for (; x < j.width; ++x) {
+    for (; x < width; ++x) {
       if (m[x] == 0) continue;
       uint16_t sp = Load16(s + x * 2);
       Store16(d + x * 2, m[x] == 255 ? sp
@@ -490,6 +495,7 @@ template bool ScaledMaskSse<true>(PixelKind, uint8_t*, int32_t, const uint8_t*, 
                                   uint32_t, const Channels&);
 
 void PlainConstant32Sse(const Job& j, bool keyed) {
+  const int32_t width = j.width;  // held apart from the job, which the stores could alias
   const __m128i zero = _mm_setzero_si128();
   const __m128i a = _mm_set1_epi16(static_cast<short>(j.alpha));
   const __m128i inv = _mm_set1_epi16(static_cast<short>(256 - j.alpha));
@@ -499,7 +505,7 @@ void PlainConstant32Sse(const Job& j, bool keyed) {
     uint8_t* d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
     const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
     int32_t x = 0;
-    for (; x + 3 < j.width; x += 4) {
+    for (; x + 3 < width; x += 4) {
       __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
       __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
       __m128i lo = ExactLanes(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), a, inv);
@@ -508,7 +514,7 @@ void PlainConstant32Sse(const Job& j, bool keyed) {
       if (keyed) out = Select(_mm_cmpeq_epi32(_mm_and_si128(sv, rgb), key), dv, out);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), out);
     }
-    for (; x < j.width; ++x) {
+    for (; x < width; ++x) {
       uint32_t sp = Load32(s + x * 4);
       if (keyed && KeyMatch32(sp, j.key)) continue;
       Store32(d + x * 4, Blend32<BlendExact>(sp, Load32(d + x * 4), j.alpha));
