@@ -3,7 +3,9 @@
 // (two pixels per register); E is computed as (d * (256 - a) + s * a) >> 8 and
 // S as the saturated d + (s * a >> 8) - (d * a >> 8), both exact in 16 bits.
 // Each keeps the arithmetic of its scalar form in Blitters.cpp, which the
-// tests hold to the same expected pixels.
+// tests hold to the same expected pixels. The constant-alpha rows at 128,
+// byte arithmetic only, take eight pixels a step in 32-byte lanes where the
+// processor has them (AVX2, asked at start-up).
 #include <cstddef>
 
 #include "engine/display/BlitDispatch.h"
@@ -11,6 +13,13 @@
 #include "engine/display/Sse2.h"
 
 #if TILVARAN_SSE2
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TILVARAN_BLEND_AVX2 1
+#else
+#define TILVARAN_BLEND_AVX2 0
+#endif
 
 using namespace platform;
 
@@ -229,6 +238,36 @@ void ScaledMask16Sse(uint8_t* dst, int32_t dpitch, const uint8_t* src, int32_t s
 
 }  // namespace
 
+#if TILVARAN_BLEND_AVX2
+namespace {
+bool HasAvx2() {
+  __builtin_cpu_init();  // set up here: this runs before main
+  return __builtin_cpu_supports("avx2") != 0;
+}
+const bool g_avx2 = HasAvx2();
+
+// The constant-alpha rows at 128 eight pixels a step where the processor
+// has 32-byte lanes; returns how many pixels it did (a multiple of 8).
+__attribute__((target("avx2"))) int32_t Half32Avx2(uint8_t* d, const uint8_t* s, int32_t width,
+                                                   bool keyed, uint32_t keyPixel) {
+  const __m256i low7 = _mm256_set1_epi8(0x7F);
+  const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
+  const __m256i key = _mm256_set1_epi32(static_cast<int>(keyPixel));
+  int32_t x = 0;
+  for (; x + 7 < width; x += 8) {
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x * 4));
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x * 4));
+    const __m256i sHalf = _mm256_and_si256(_mm256_srli_epi16(sv, 1), low7);
+    const __m256i dHalf = _mm256_and_si256(_mm256_srli_epi16(dv, 1), low7);
+    __m256i out = _mm256_add_epi8(_mm256_sub_epi8(dv, dHalf), sHalf);
+    if (keyed) out = _mm256_blendv_epi8(out, dv, _mm256_cmpeq_epi32(_mm256_and_si256(sv, rgb), key));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x * 4), out);
+  }
+  return x;
+}
+}  // namespace
+#endif
+
 void VectorConstant32Sse(const Job& j, bool keyed) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i a = _mm_set1_epi16(static_cast<short>(j.alpha));
@@ -243,6 +282,9 @@ void VectorConstant32Sse(const Job& j, bool keyed) {
     if (j.alpha == 128) {
       // S(s, d, 128) = d - floor(d / 2) + floor(s / 2), which never leaves
       // 0..255: computed on the bytes directly.
+#if TILVARAN_BLEND_AVX2
+      if (g_avx2) x = Half32Avx2(d, s, width, keyed, j.key);
+#endif
       const __m128i low7 = _mm_set1_epi8(0x7F);
       for (; x + 3 < width; x += 4) {
         __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));

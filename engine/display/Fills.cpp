@@ -236,7 +236,10 @@ HRESULT FillRect(Surface& surface, int32_t x, int32_t y, int32_t width, int32_t 
       std::memset(p.Row(row) + x, static_cast<int>(pixel & 0xFF), static_cast<size_t>(width));
   } else {
 #if TILVARAN_FILL_AVX2
-    static const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+    static const bool avx2 = [] {
+      __builtin_cpu_init();
+      return __builtin_cpu_supports("avx2") != 0;
+    }();
     if (avx2) {
       FillRowsAvx2(p, x, y, width, height, bits, pixel);
       surface.Unlock();
