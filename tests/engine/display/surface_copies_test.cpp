@@ -81,7 +81,7 @@ constexpr uint32_t kKey = 0x00123456u;
 
 uint32_t KeyOf(const Form& f) { return f.bytes == 4 ? kKey : (kKey & 0xFFFFu); }
 
-// A random pixel that is not the key; with keyTop, a key pixel (at 32 bits
+// A random pixel that is not the key, or with `key` a key pixel (at 32 bits
 // with a random top byte, which the key does not compare).
 uint32_t RandomPixel(std::mt19937& random, const Form& f, bool key) {
   if (key) return KeyOf(f) | (f.bytes == 4 ? (random() & 0xFF000000u) : 0u);
@@ -297,6 +297,7 @@ TEST_F(Copies, DitheredSourceKeepsThePixelCopy) {
     key.dwColorSpaceLowValue = key.dwColorSpaceHighValue = KeyOf(f);
     ASSERT_EQ(s->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
     const Raw from = ReadRaw(*src);
+    const int made = ddraw::KeyRunsMadeCount();
     for (int time = 0; time < 3; ++time) {
       Raw expected = ReadRaw(*dst);
       ReferenceCopy(expected, from, f.bytes, 0, 0, sw, sh, 0, 0, true, KeyOf(f), f.keyMask);
@@ -304,10 +305,9 @@ TEST_F(Copies, DitheredSourceKeepsThePixelCopy) {
                 DD_OK);
       ASSERT_EQ(ReadRaw(*dst).bytes, expected.bytes) << f.name << " time " << time;
     }
+    // Looked at once, at the second copy, and not again.
     EXPECT_FALSE(ddraw::HasKeyRuns(s));
-    EXPECT_EQ(ddraw::KeyRunsMadeCount(), 1);
-    ddraw::ResetDevice();
-    ddraw::SetPitchPadding(12);
+    EXPECT_EQ(ddraw::KeyRunsMadeCount(), made + 1);
     src->Release();
     dst->Release();
   }
