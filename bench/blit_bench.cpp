@@ -6,7 +6,9 @@
 // 32-bit and RGB565 surfaces, beside SDL2 doing the same work
 // (SDL_BlitSurface; SDL_FillRect; for the alpha fill, a blit of a one-colour
 // surface with that alpha), and a plain memcpy of the frame as the
-// memory-bandwidth limit.
+// memory-bandwidth limit. The keyed and per-pixel-alpha sprites also run
+// through SDL's run-length path (SDL_SetSurfaceRLE), the path SDL programs
+// use for sprites; those cases are held to the faster of SDL's two paths.
 //
 // The per-pixel-alpha pictures: "mask" is sprite art, tile shapes with soft
 // edges and transparent corners laid side by side with transparent gaps
@@ -14,8 +16,13 @@
 // printed at the end); "softmask" has every alpha between 1 and 254, so that
 // every pixel is blended.
 //
-// Every case reports Mpix/s; at the end a table gives ours / SDL per case.
-// Run on one core:  taskset -c 2 build/release/bench/blit_bench
+// Every case reports Mpix/s; at the end a table gives ours / SDL per case
+// (the medians when repeated) and names every case slower than SDL's faster
+// path. Run on one core, the repetitions of ours and SDL's interleaved so
+// that other work on the machine falls on both alike:
+//   taskset -c 2 build/release/bench/blit_bench --benchmark_repetitions=5
+//     --benchmark_report_aggregates_only=true --benchmark_min_time=0.2s
+//     --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -216,7 +223,10 @@ SDL_Surface* MakeSdlSurface(int width, int height, uint32_t format, Case c) {
   return s;
 }
 
-void SdlBlit(benchmark::State& state, uint32_t format, Case c, bool tiles, bool oddX) {
+// Keyed and per-pixel-alpha sources, which SDL can blit run-length encoded.
+bool HasRunLengthPath(Case c) { return c == Case::ColorKey || c == Case::Mask || c == Case::SoftMask; }
+
+void SdlBlit(benchmark::State& state, uint32_t format, Case c, bool tiles, bool oddX, bool rle) {
   int w = tiles ? kTileWidth : kFrameWidth, h = tiles ? kTileHeight : kFrameHeight;
   // Per-pixel alpha comes from an ARGB8888 source; the others share the
   // destination's format.
@@ -226,6 +236,12 @@ void SdlBlit(benchmark::State& state, uint32_t format, Case c, bool tiles, bool 
   SDL_Surface* dst = MakeSdlSurface(kFrameWidth, kFrameHeight, format, Case::Opaque);
   const uint32_t fillPixel = SDL_MapRGB(dst->format, (kFillColor >> 16) & 0xFF,
                                         (kFillColor >> 8) & 0xFF, kFillColor & 0xFF);
+  if (rle) {
+    // Encoded at the first blit, before the timing.
+    SDL_SetSurfaceRLE(src, 1);
+    SDL_Rect r{0, 0, w, h};
+    SDL_BlitSurface(src, nullptr, dst, &r);
+  }
   for (auto _ : state) {
     if (c == Case::Fill) {
       SDL_FillRect(dst, nullptr, fillPixel);
@@ -281,8 +297,12 @@ void RegisterAll() {
           const std::string suffix = oddX ? "_oddx" : "";
           benchmark::RegisterBenchmark((Name("ours", d, c, tiles) + suffix).c_str(),
                                        [=](benchmark::State& s) { OurBlit(s, format, c, tiles, oddX); });
-          benchmark::RegisterBenchmark((Name("sdl", d, c, tiles) + suffix).c_str(),
-                                       [=](benchmark::State& s) { SdlBlit(s, sdlFormat, c, tiles, oddX); });
+          benchmark::RegisterBenchmark((Name("sdl", d, c, tiles) + suffix).c_str(), [=](benchmark::State& s) {
+            SdlBlit(s, sdlFormat, c, tiles, oddX, false);
+          });
+          if (HasRunLengthPath(c))
+            benchmark::RegisterBenchmark((Name("sdlrle", d, c, tiles) + suffix).c_str(),
+                                         [=](benchmark::State& s) { SdlBlit(s, sdlFormat, c, tiles, oddX, true); });
         }
       }
     }
@@ -313,13 +333,32 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%-34s %12s %12s %8s\n", "case", "ours Mpix/s", "SDL Mpix/s", "ours/SDL");
+  // ours/SDL against SDL's faster path: the run-length one where it has one.
+  std::printf("\n%-30s %11s %11s %11s %9s\n", "case", "ours Mpix/s", "SDL Mpix/s", "SDL RLE", "ours/SDL");
+  std::vector<std::string> slower;
   for (const auto& [name, rate] : reporter.rates) {
     if (name.rfind("ours/", 0) != 0) continue;
     std::string rest = name.substr(5);
     auto sdl = reporter.rates.find("sdl/" + rest);
     if (sdl == reporter.rates.end()) continue;
-    std::printf("%-34s %12.0f %12.0f %8.2f\n", rest.c_str(), rate, sdl->second, rate / sdl->second);
+    auto rle = reporter.rates.find("sdlrle/" + rest);
+    double best = sdl->second;
+    char rleText[16] = "-";
+    if (rle != reporter.rates.end()) {
+      best = std::max(best, rle->second);
+      std::snprintf(rleText, sizeof rleText, "%.0f", rle->second);
+    }
+    const double ratio = rate / best;
+    if (ratio < 1.0) slower.push_back(rest);
+    std::printf("%-30s %11.0f %11.0f %11s %9.2f%s\n", rest.c_str(), rate, sdl->second, rleText, ratio,
+                ratio < 1.0 ? "  slower" : "");
+  }
+  if (slower.empty()) {
+    std::printf("every case at least as fast as SDL's faster path\n");
+  } else {
+    std::printf("%zu case(s) slower than SDL's faster path:", slower.size());
+    for (const std::string& name : slower) std::printf(" %s", name.c_str());
+    std::printf("\n");
   }
   int shares[3] = {0, 0, 0};  // transparent, partly transparent, opaque
   for (int y = 0; y < kFrameHeight; ++y)

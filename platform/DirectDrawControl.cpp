@@ -108,6 +108,12 @@ int PresentCount() { return State().presents; }
 
 int DeferredCopyCount() { return State().deferredCopies; }
 int64_t CopiedPixelCount() { return State().copiedPixels; }
+int KeyRunsMadeCount() { return State().keyRunsMade; }
+bool HasKeyRuns(IDirectDrawSurface7* surface) {
+  for (const IDirectDrawSurface7::Impl* s : State().surfaces)
+    if (s->face == surface) return s->keyRuns != nullptr && !s->keyRuns->rowStart.empty();
+  return false;
+}
 
 void ResetDevice() {
   Device& d = State();
@@ -121,6 +127,7 @@ void ResetDevice() {
   d.presents = 0;
   d.deferredCopies = 0;
   d.copiedPixels = 0;
+  d.keyRunsMade = 0;
 }
 
 }  // namespace ddraw

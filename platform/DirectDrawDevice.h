@@ -96,6 +96,12 @@ int DeferredCopyCount();
 // How many pixels blits copied since the last reset (a copy onto pixels that
 // hold what it copies already copies none of them).
 int64_t CopiedPixelCount();
+// How many run-length forms of keyed sources were made since the last reset,
+// and whether a surface holds one now (a keyed source blitted twice with the
+// same pixels and key has one until its pixels change, unless it is dithered
+// art, for which the pixel-by-pixel copy is kept).
+int KeyRunsMadeCount();
+bool HasKeyRuns(IDirectDrawSurface7* surface);
 
 // Back to the start state: desktop format from the environment, no faults,
 // no padding, counts cleared, sinks kept. Live surfaces stay valid.

@@ -6,6 +6,7 @@
 // other folder.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -18,6 +19,23 @@
 #include "platform/DirectDrawOrigins.h"
 
 namespace platform {
+
+namespace ddraw_detail {
+// The run-length form of a keyed source's pixels: the runs of pixels to
+// copy (not equal to the key) of each row, from left to right. Made for one
+// content number and one key.
+struct KeyRuns {
+  struct Run {
+    uint16_t start;
+    uint16_t length;
+  };
+  uint64_t content = 0;
+  uint32_t keyLow = 0;
+  uint32_t keyHigh = 0;
+  std::vector<uint32_t> rowStart;  // per row, the index of its first run; one more at the end
+  std::vector<Run> runs;
+};
+}  // namespace ddraw_detail
 
 // ---------------------------------------------------------------------------
 // Device state.
@@ -62,6 +80,12 @@ struct IDirectDrawSurface7::Impl {
   // write; `writeLocked`: a lock for writing is held.
   uint64_t content = 0;
   bool writeLocked = false;
+  // The run-length form of the pixels for keyed blits, kept while the
+  // content number stays (Renumber drops it); `keyRunsAsked`: the content
+  // that a keyed blit last read. A form is made at the second keyed blit of
+  // one content, so a source rewritten before each blit does not pay for it.
+  std::unique_ptr<ddraw_detail::KeyRuns> keyRuns;
+  uint64_t keyRunsAsked = 0;
   // A surface that is presented (the primary, its back buffers, a surface a
   // primary has shown): where each of its pixels came from. They go with the
   // pixel memory when two surfaces trade it.
@@ -114,6 +138,7 @@ struct Device {
   int presents = 0;
   int deferredCopies = 0;
   int64_t copiedPixels = 0;
+  int keyRunsMade = 0;
   uint64_t contents = 0;  // the last content number given; never reset
   // The primary that handed each window its last picture.
   std::vector<std::pair<HWND, IDirectDrawSurface7::Impl*>> lastPresenters;
@@ -129,10 +154,13 @@ HRESULT Enter(Call call, DWORD caps = 0);
 // Pixels, presenting and copying (DirectDrawPixels.cpp).
 
 DDPIXELFORMAT CurrentModeFormat();
-int BytesPerPixel(const DDPIXELFORMAT& f);
+inline int BytesPerPixel(const DDPIXELFORMAT& f) { return static_cast<int>(f.dwRGBBitCount / 8); }
 bool RectInside(const RECT& r, DWORD width, DWORD height);
 RECT WholeRect(const IDirectDrawSurface7::Impl& s);
-uint8_t* PixelAt(const IDirectDrawSurface7::Impl& s, LONG x, LONG y);
+inline uint8_t* PixelAt(const IDirectDrawSurface7::Impl& s, LONG x, LONG y) {
+  return s.pixels + static_cast<std::ptrdiff_t>(y) * s.pitch +
+         static_cast<std::ptrdiff_t>(x) * BytesPerPixel(s.format);
+}
 
 // Hands the primary's picture to its window: the clipper's window, else the
 // window of the cooperative level. XRGB8888, RGB565 and RGB555 pictures go

@@ -75,8 +75,6 @@ DDPIXELFORMAT CurrentModeFormat() {
   return ddraw::DescribeFormat(d.modeSet ? d.mode : d.desktop);
 }
 
-int BytesPerPixel(const DDPIXELFORMAT& f) { return static_cast<int>(f.dwRGBBitCount / 8); }
-
 bool RectInside(const RECT& r, DWORD width, DWORD height) {
   return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom &&
          static_cast<DWORD>(r.right) <= width && static_cast<DWORD>(r.bottom) <= height;
@@ -87,11 +85,6 @@ RECT WholeRect(const IDirectDrawSurface7::Impl& s) {
   r.right = static_cast<LONG>(s.width);
   r.bottom = static_cast<LONG>(s.height);
   return r;
-}
-
-uint8_t* PixelAt(const IDirectDrawSurface7::Impl& s, LONG x, LONG y) {
-  return s.pixels + static_cast<std::ptrdiff_t>(y) * s.pitch +
-         static_cast<std::ptrdiff_t>(x) * BytesPerPixel(s.format);
 }
 
 HRESULT PresentPrimary(IDirectDrawSurface7::Impl& s) {
@@ -160,6 +153,181 @@ HRESULT PresentPrimary(IDirectDrawSurface7::Impl& s) {
   return DD_OK;
 }
 
+namespace {
+
+// Copies n bytes between buffers that do not overlap. The short copies of
+// tile rows and key runs go inline, in moves that may overlap one another
+// inside the n bytes; long ones go to memcpy.
+inline void CopyBytes(uint8_t* d, const uint8_t* s, size_t n) {
+#if defined(__SSE2__)
+  auto move = [&](size_t at) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at)));
+  };
+  if (n > 32) {
+    if (n > 256) {
+      std::memcpy(d, s, n);
+      return;
+    }
+    if (n <= 64) {
+      move(0);
+      move(16);
+      move(n - 32);
+      move(n - 16);
+      return;
+    }
+    for (size_t i = 0; i + 16 < n; i += 16) move(i);
+    move(n - 16);
+    return;
+  }
+  if (n >= 16) {
+    move(0);
+    move(n - 16);
+    return;
+  }
+#else
+  if (n >= 16) {
+    std::memcpy(d, s, n);
+    return;
+  }
+#endif
+  if (n >= 8) {
+    uint64_t first, last;
+    std::memcpy(&first, s, 8);
+    std::memcpy(&last, s + n - 8, 8);
+    std::memcpy(d, &first, 8);
+    std::memcpy(d + n - 8, &last, 8);
+  } else if (n >= 4) {
+    uint32_t first, last;
+    std::memcpy(&first, s, 4);
+    std::memcpy(&last, s + n - 4, 4);
+    std::memcpy(d, &first, 4);
+    std::memcpy(d + n - 4, &last, 4);
+  } else if (n >= 2) {
+    uint16_t first, last;
+    std::memcpy(&first, s, 2);
+    std::memcpy(&last, s + n - 2, 2);
+    std::memcpy(d, &first, 2);
+    std::memcpy(d + n - 2, &last, 2);
+  } else if (n == 1) {
+    d[0] = s[0];
+  }
+}
+
+// Rows of `row` bytes from s to d.
+void CopyRows(uint8_t* d, std::ptrdiff_t dpitch, const uint8_t* s, std::ptrdiff_t spitch, size_t row,
+              LONG rows) {
+  if (row > 256) {
+    for (LONG y = 0; y < rows; ++y, d += dpitch, s += spitch) std::memcpy(d, s, row);
+    return;
+  }
+  for (LONG y = 0; y < rows; ++y, d += dpitch, s += spitch) CopyBytes(d, s, row);
+}
+
+// The run-length form of a keyed source (KeyRuns), made when it pays: for a
+// source that is not being written and is not dithered art. Dithered art
+// keeps an empty form (no rows), so that its keyed blits do not try again
+// until its pixels change.
+const KeyRuns* KeyRunsFor(IDirectDrawSurface7::Impl& src, uint32_t keyLow, uint32_t keyHigh,
+                          uint32_t keyMask) {
+  if (src.writeLocked || src.dc != nullptr || src.width > UINT16_MAX || src.height == 0) return nullptr;
+  const KeyRuns* held = src.keyRuns.get();
+  if (held != nullptr && held->content == src.content && held->keyLow == keyLow && held->keyHigh == keyHigh)
+    return held->rowStart.empty() ? nullptr : held;
+  if (src.keyRunsAsked != src.content) {
+    src.keyRunsAsked = src.content;
+    return nullptr;
+  }
+  auto runs = std::make_unique<KeyRuns>();
+  runs->content = src.content;
+  runs->keyLow = keyLow;
+  runs->keyHigh = keyHigh;
+  const int bytes = BytesPerPixel(src.format);
+  const LONG width = static_cast<LONG>(src.width);
+  auto isKey = [&](const uint8_t* row, LONG x) {
+    uint32_t v;
+    if (bytes == 4) {
+      std::memcpy(&v, row + x * 4, 4);
+    } else if (bytes == 2) {
+      uint16_t w;
+      std::memcpy(&w, row + x * 2, 2);
+      v = w;
+    } else {
+      v = ReadPixel(row + x * bytes, bytes);
+    }
+    const uint32_t k = v & keyMask;
+    return k >= keyLow && k <= keyHigh;
+  };
+  runs->rowStart.reserve(src.height + 1);
+  for (DWORD y = 0; y < src.height; ++y) {
+    runs->rowStart.push_back(static_cast<uint32_t>(runs->runs.size()));
+    const uint8_t* row = PixelAt(src, 0, static_cast<LONG>(y));
+    for (LONG x = 0; x < width;) {
+      while (x < width && isKey(row, x)) ++x;
+      const LONG from = x;
+      while (x < width && !isKey(row, x)) ++x;
+      if (x > from)
+        runs->runs.push_back({static_cast<uint16_t>(from), static_cast<uint16_t>(x - from)});
+    }
+  }
+  runs->rowStart.push_back(static_cast<uint32_t>(runs->runs.size()));
+  ++State().keyRunsMade;
+  // Dithered art, more than two runs a row and at most two pixels a run with
+  // its gap on average: the pixel-by-pixel copy is faster.
+  const size_t count = runs->runs.size();
+  if (count > 2 * static_cast<size_t>(src.height) && 2 * count >= static_cast<size_t>(width) * src.height) {
+    runs->rowStart.clear();
+    runs->runs.clear();
+    runs->runs.shrink_to_fit();
+  }
+  src.keyRuns = std::move(runs);
+  return src.keyRuns->rowStart.empty() ? nullptr : src.keyRuns.get();
+}
+
+// A keyed copy by the source's runs: the copied runs of the source rectangle
+// sr go to dr (of the same size) in another surface.
+template <int kBytes>
+void CopyByRunsOf(const KeyRuns& runs, IDirectDrawSurface7::Impl& dst, const RECT& dr,
+                  const IDirectDrawSurface7::Impl& src, const RECT& sr, int bytes) {
+  if (kBytes != 0) bytes = kBytes;
+  const LONG left = sr.left, right = sr.right;
+  const bool wholeRows = left == 0 && right == static_cast<LONG>(src.width);
+  uint8_t* drow = PixelAt(dst, dr.left, dr.top);
+  const uint8_t* srow = PixelAt(src, left, sr.top);
+  const KeyRuns::Run* const all = runs.runs.data();
+  for (LONG y = sr.top; y < sr.bottom; ++y, drow += dst.pitch, srow += src.pitch) {
+    const KeyRuns::Run* r = all + runs.rowStart[static_cast<size_t>(y)];
+    const KeyRuns::Run* const end = all + runs.rowStart[static_cast<size_t>(y) + 1];
+    if (wholeRows) {
+      for (; r != end; ++r) {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(r->start) * bytes;
+        CopyBytes(drow + at, srow + at, static_cast<size_t>(r->length) * static_cast<size_t>(bytes));
+      }
+      continue;
+    }
+    for (; r != end; ++r) {
+      LONG a = r->start;
+      LONG b = a + r->length;
+      if (b <= left) continue;
+      if (a >= right) break;
+      if (a < left) a = left;
+      if (b > right) b = right;
+      const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(a - left) * bytes;
+      CopyBytes(drow + at, srow + at, static_cast<size_t>(b - a) * static_cast<size_t>(bytes));
+    }
+  }
+}
+
+void CopyByRuns(const KeyRuns& runs, IDirectDrawSurface7::Impl& dst, const RECT& dr,
+                const IDirectDrawSurface7::Impl& src, const RECT& sr) {
+  const int bytes = BytesPerPixel(src.format);
+  if (bytes == 4) CopyByRunsOf<4>(runs, dst, dr, src, sr, bytes);
+  else if (bytes == 2) CopyByRunsOf<2>(runs, dst, dr, src, sr, bytes);
+  else CopyByRunsOf<0>(runs, dst, dr, src, sr, bytes);
+}
+
+}  // namespace
+
 void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface7::Impl& src,
               const RECT& sr, bool keyed, uint32_t keyLow, uint32_t keyHigh) {
   int bytes = BytesPerPixel(dst.format);
@@ -198,7 +366,7 @@ void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface
           return;
         }
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(a - dr.left) * bytes;
-        std::memcpy(to + at, from + at, static_cast<size_t>(b - a) * bytes);
+        CopyBytes(to + at, from + at, static_cast<size_t>(b - a) * bytes);
       });
       if (wholeRows > 0 && wholeFrom + wholeRows != y + 1) copyWhole();
     }
@@ -208,6 +376,13 @@ void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface
   }
   d.copiedPixels += int64_t{dw} * dh;
   Rewritten(dst, dr);
+  const uint32_t keyMask = KeyMask(src.format);
+  if (keyed && sameSize && &dst != &src) {
+    if (const KeyRuns* runs = KeyRunsFor(src, keyLow, keyHigh, keyMask)) {
+      CopyByRuns(*runs, dst, dr, src, sr);
+      return;
+    }
+  }
   // A copy within one surface goes through a scratch copy of the source.
   std::vector<uint8_t> scratch;
   const uint8_t* sbase;
@@ -223,22 +398,20 @@ void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface
     sbase = PixelAt(src, sr.left, sr.top);
     spitch = src.pitch;
   }
-  uint32_t keyMask = KeyMask(src.format);
+  uint8_t* const dtop = PixelAt(dst, dr.left, dr.top);
+  if (sameSize && !keyed) {
+    // Whole rows of equal pitch lie back to back: one copy for all of them.
+    const size_t row = static_cast<size_t>(dw) * bytes;
+    if (spitch == dst.pitch && row == static_cast<size_t>(dst.pitch) && &dst != &src)
+      std::memcpy(dtop, sbase, row * static_cast<size_t>(dh));
+    else
+      CopyRows(dtop, dst.pitch, sbase, spitch, row, dh);
+    return;
+  }
   for (LONG y = 0; y < dh; ++y) {
     LONG sy = sameSize ? y : static_cast<LONG>(static_cast<int64_t>(y) * sh / dh);
     const uint8_t* srow = sbase + sy * spitch;
-    uint8_t* drow = PixelAt(dst, dr.left, dr.top + y);
-    if (sameSize && !keyed) {
-      // Whole rows of equal pitch lie back to back: one copy for all of them.
-      size_t row = static_cast<size_t>(dw) * bytes;
-      if (y == 0 && spitch == dst.pitch && row == static_cast<size_t>(dst.pitch) &&
-          &dst != &src) {
-        std::memcpy(drow, srow, row * static_cast<size_t>(dh));
-        break;
-      }
-      std::memcpy(drow, srow, row);
-      continue;
-    }
+    uint8_t* drow = dtop + static_cast<std::ptrdiff_t>(y) * dst.pitch;
     if (sameSize && bytes == 4) {
       const uint32_t* s4 = reinterpret_cast<const uint32_t*>(srow);
       uint32_t* d4 = reinterpret_cast<uint32_t*>(drow);
@@ -338,7 +511,10 @@ bool MayShowInPlace(const IDirectDrawSurface7::Impl& dst, const RECT& dr,
          a.dwRGBAlphaBitMask == b.dwRGBAlphaBitMask;
 }
 
-void Renumber(IDirectDrawSurface7::Impl& s) { s.content = ++State().contents; }
+void Renumber(IDirectDrawSurface7::Impl& s) {
+  s.content = ++State().contents;
+  s.keyRuns.reset();
+}
 
 void Rewritten(IDirectDrawSurface7::Impl& s, const RECT& r) {
   Renumber(s);

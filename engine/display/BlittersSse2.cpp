@@ -3,7 +3,9 @@
 // (two pixels per register); E is computed as (d * (256 - a) + s * a) >> 8 and
 // S as the saturated d + (s * a >> 8) - (d * a >> 8), both exact in 16 bits.
 // Each keeps the arithmetic of its scalar form in Blitters.cpp, which the
-// tests hold to the same expected pixels.
+// tests hold to the same expected pixels. The constant-alpha rows at 128,
+// byte arithmetic only, take eight pixels a step in 32-byte lanes where the
+// processor has them (AVX2, asked at start-up).
 #include <cstddef>
 
 #include "engine/display/BlitDispatch.h"
@@ -11,6 +13,13 @@
 #include "engine/display/Sse2.h"
 
 #if TILVARAN_SSE2
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TILVARAN_BLEND_AVX2 1
+#else
+#define TILVARAN_BLEND_AVX2 0
+#endif
 
 using namespace platform;
 
@@ -229,11 +238,43 @@ void ScaledMask16Sse(uint8_t* dst, int32_t dpitch, const uint8_t* src, int32_t s
 
 }  // namespace
 
+#if TILVARAN_BLEND_AVX2
+namespace {
+bool HasAvx2() {
+  __builtin_cpu_init();  // set up here: this runs before main
+  return __builtin_cpu_supports("avx2") != 0;
+}
+const bool g_avx2 = HasAvx2();
+
+// The constant-alpha rows at 128 eight pixels a step where the processor
+// has 32-byte lanes; returns how many pixels it did (a multiple of 8).
+__attribute__((target("avx2"))) int32_t Half32Avx2(uint8_t* d, const uint8_t* s, int32_t width,
+                                                   bool keyed, uint32_t keyPixel) {
+  const __m256i low7 = _mm256_set1_epi8(0x7F);
+  const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
+  const __m256i key = _mm256_set1_epi32(static_cast<int>(keyPixel));
+  int32_t x = 0;
+  for (; x + 7 < width; x += 8) {
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x * 4));
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x * 4));
+    const __m256i sHalf = _mm256_and_si256(_mm256_srli_epi16(sv, 1), low7);
+    const __m256i dHalf = _mm256_and_si256(_mm256_srli_epi16(dv, 1), low7);
+    __m256i out = _mm256_add_epi8(_mm256_sub_epi8(dv, dHalf), sHalf);
+    if (keyed) out = _mm256_blendv_epi8(out, dv, _mm256_cmpeq_epi32(_mm256_and_si256(sv, rgb), key));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x * 4), out);
+  }
+  return x;
+}
+}  // namespace
+#endif
+
 void VectorConstant32Sse(const Job& j, bool keyed) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i a = _mm_set1_epi16(static_cast<short>(j.alpha));
   const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
   const __m128i key = _mm_set1_epi32(static_cast<int>(j.key));
+  // The row's length held apart from the job, which the stores could alias.
+  const int32_t width = j.width;
   for (int32_t y = 0; y < j.height; ++y) {
     uint8_t* d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
     const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
@@ -241,8 +282,11 @@ void VectorConstant32Sse(const Job& j, bool keyed) {
     if (j.alpha == 128) {
       // S(s, d, 128) = d - floor(d / 2) + floor(s / 2), which never leaves
       // 0..255: computed on the bytes directly.
+#if TILVARAN_BLEND_AVX2
+      if (g_avx2) x = Half32Avx2(d, s, width, keyed, j.key);
+#endif
       const __m128i low7 = _mm_set1_epi8(0x7F);
-      for (; x + 3 < j.width; x += 4) {
+      for (; x + 3 < width; x += 4) {
         __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
         __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
         __m128i sHalf = _mm_and_si128(_mm_srli_epi16(sv, 1), low7);
@@ -252,7 +296,7 @@ void VectorConstant32Sse(const Job& j, bool keyed) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), out);
       }
     }
-    for (; x + 3 < j.width; x += 4) {
+    for (; x + 3 < width; x += 4) {
       __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
       __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
       __m128i lo = SplitLanes(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), a);
@@ -276,6 +320,7 @@ void VectorConstant32Sse(const Job& j, bool keyed) {
 }
 
 void VectorConstant16Sse(const Job& j, bool keyed) {
+  const int32_t width = j.width;  // held apart from the job, which the stores could alias
   const Lanes16 l = MakeLanes16(j.dch);
   const bool narrow = WidestChannel(j.dch) <= 7;
   const __m128i a = _mm_set1_epi16(static_cast<short>(j.alpha));
@@ -285,14 +330,14 @@ void VectorConstant16Sse(const Job& j, bool keyed) {
     uint8_t* d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
     const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
     int32_t x = 0;
-    for (; x + 7 < j.width; x += 8) {
+    for (; x + 7 < width; x += 8) {
       __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2));
       __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 2));
       __m128i out = Exact16Any(j.kind, narrow, sv, dv, a, inv, l);
       if (keyed) out = Select(_mm_cmpeq_epi16(sv, key), dv, out);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2), out);
     }
-    for (; x < j.width; ++x) {
+    for (; x < width; ++x) {
       uint16_t sp = Load16(s + x * 2);
       if (keyed && KeyMatch16(sp, j.key)) continue;
       Store16(d + x * 2, Blend16<BlendExact>(sp, Load16(d + x * 2), j.alpha, j.dch, j.dch));
@@ -300,47 +345,78 @@ void VectorConstant16Sse(const Job& j, bool keyed) {
   }
 }
 
-void VectorMask32Sse(const Job& j) {
+// Four 32-bit pixels of a group of mask bytes that are neither all 0 nor all
+// 255: each blended with E and its own byte (a byte 0 gives the destination
+// back), then the pairs whose two bytes are 255 copied. `full` has bit k set
+// for a byte 255 at pixel k.
+inline __m128i MixedGroup32(__m128i sv, __m128i dv, uint32_t group, int full) {
+  alignas(16) static const int32_t kPairCopies[4][4] = {
+      {0, 0, 0, 0}, {-1, -1, 0, 0}, {0, 0, -1, -1}, {-1, -1, -1, -1}};
   const __m128i zero = _mm_setzero_si128();
-  const __m128i full = _mm_set1_epi16(256);
+  const __m128i whole = _mm_set1_epi16(256);
+  __m128i m16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(group)), zero);
+  __m128i m2 = _mm_unpacklo_epi16(m16, m16);  // m0 m0 m1 m1 m2 m2 m3 m3
+  __m128i alo = _mm_unpacklo_epi32(m2, m2);   // m0 x4, m1 x4
+  __m128i ahi = _mm_unpackhi_epi32(m2, m2);   // m2 x4, m3 x4
+  __m128i lo = ExactLanes(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), alo,
+                          _mm_sub_epi16(whole, alo));
+  __m128i hi = ExactLanes(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), ahi,
+                          _mm_sub_epi16(whole, ahi));
+  __m128i out = _mm_packus_epi16(lo, hi);
+  const int pairs = ((full & 3) == 3 ? 1 : 0) | ((full & 12) == 12 ? 2 : 0);
+  if (pairs != 0)
+    out = Select(_mm_load_si128(reinterpret_cast<const __m128i*>(kPairCopies[pairs])), sv, out);
+  return out;
+}
+
+// Sixteen mask bytes at a time: all 0 skip sixteen pixels and all 255 copy
+// them (which the groups of four would do one by one); otherwise each group
+// of four by itself.
+void VectorMask32Sse(const Job& j) {
+  const int32_t width = j.width;  // held apart from the job, which the stores could alias
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ones = _mm_set1_epi8(-1);
+  auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  auto store = [](uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
   for (int32_t y = 0; y < j.height; ++y) {
     uint8_t* d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
     const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
     const uint8_t* m = j.mask + static_cast<std::ptrdiff_t>(y) * j.maskPitch;
     int32_t x = 0;
-    for (; x + 3 < j.width; x += 4) {
-      uint32_t group = Load32(m + x);
-      if (group == 0) continue;
-      __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
-      if (group == 0xFFFFFFFFu) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), sv);
+    for (; x + 15 < width; x += 16) {
+      const __m128i mv = load(m + x);
+      const int none = _mm_movemask_epi8(_mm_cmpeq_epi8(mv, zero));
+      if (none == 0xFFFF) continue;
+      const int full = _mm_movemask_epi8(_mm_cmpeq_epi8(mv, ones));
+      if (full == 0xFFFF) {
+        for (int k = 0; k < 64; k += 16) store(d + x * 4 + k, load(s + x * 4 + k));
         continue;
       }
-      __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
-      __m128i m16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(group)), zero);
-      __m128i m2 = _mm_unpacklo_epi16(m16, m16);  // m0 m0 m1 m1 m2 m2 m3 m3
-      __m128i alo = _mm_unpacklo_epi32(m2, m2);   // m0 x4, m1 x4
-      __m128i ahi = _mm_unpackhi_epi32(m2, m2);   // m2 x4, m3 x4
-      __m128i lo = ExactLanes(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), alo,
-                              _mm_sub_epi16(full, alo));
-      __m128i hi = ExactLanes(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), ahi,
-                              _mm_sub_epi16(full, ahi));
-      __m128i out = _mm_packus_epi16(lo, hi);
-      // A pair whose two bytes are both 0 or both 255 is skipped or copied.
-      uint32_t pairs[2] = {group & 0xFFFFu, group >> 16};
-      alignas(16) uint32_t take[4] = {0, 0, 0, 0};  // 1: destination, 2: source
-      for (int p = 0; p < 2; ++p) {
-        uint32_t mode = pairs[p] == 0 ? 1 : (pairs[p] == 0xFFFFu ? 2 : 0);
-        take[p * 2] = take[p * 2 + 1] = mode;
+      for (int g = 0; g < 4; ++g) {
+        const int groupNone = (none >> (4 * g)) & 15, groupFull = (full >> (4 * g)) & 15;
+        if (groupNone == 15) continue;
+        uint8_t* const dg = d + (x + 4 * g) * 4;
+        const __m128i sv = load(s + (x + 4 * g) * 4);
+        if (groupFull == 15) {
+          store(dg, sv);
+          continue;
+        }
+        store(dg, MixedGroup32(sv, load(dg), Load32(m + x + 4 * g), groupFull));
       }
-      if ((take[0] | take[2]) != 0) {
-        __m128i modes = _mm_load_si128(reinterpret_cast<const __m128i*>(take));
-        out = Select(_mm_cmpeq_epi32(modes, _mm_set1_epi32(1)), dv, out);
-        out = Select(_mm_cmpeq_epi32(modes, _mm_set1_epi32(2)), sv, out);
-      }
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), out);
     }
-    for (; x + 1 < j.width; x += 2) {
+    for (; x + 3 < width; x += 4) {
+      const uint32_t group = Load32(m + x);
+      if (group == 0) continue;
+      const __m128i sv = load(s + x * 4);
+      if (group == 0xFFFFFFFFu) {
+        store(d + x * 4, sv);
+        continue;
+      }
+      int full = 0;
+      for (int k = 0; k < 4; ++k) full |= m[x + k] == 255 ? 1 << k : 0;
+      store(d + x * 4, MixedGroup32(sv, load(d + x * 4), group, full));
+    }
+    for (; x + 1 < width; x += 2) {
       if (m[x] == 0 && m[x + 1] == 0) continue;
       if (m[x] == 255 && m[x + 1] == 255) {
         std::memcpy(d + x * 4, s + x * 4, 8);
@@ -350,7 +426,7 @@ void VectorMask32Sse(const Job& j) {
         Store32(d + (x + k) * 4,
                 Blend32<BlendExact>(Load32(s + (x + k) * 4), Load32(d + (x + k) * 4), m[x + k]));
     }
-    if (x < j.width && m[x] != 0) {
+    if (x < width && m[x] != 0) {
       uint32_t sp = Load32(s + x * 4);
       Store32(d + x * 4, m[x] == 255 ? sp : Blend32<BlendExact>(sp, Load32(d + x * 4), m[x]));
     }
@@ -358,23 +434,26 @@ void VectorMask32Sse(const Job& j) {
 }
 
 void VectorMask16Sse(const Job& j) {
+  const int32_t width = j.width;  // held apart from the job, which the stores could alias
   const Lanes16 l = MakeLanes16(j.dch);
   const bool narrow = WidestChannel(j.dch) <= 7;
   const __m128i zero = _mm_setzero_si128();
   const __m128i full = _mm_set1_epi16(256);
+  const __m128i ones = _mm_set1_epi8(-1);
   for (int32_t y = 0; y < j.height; ++y) {
     uint8_t* d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
     const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
     const uint8_t* m = j.mask + static_cast<std::ptrdiff_t>(y) * j.maskPitch;
     int32_t x = 0;
-    for (; x + 7 < j.width; x += 8) {
+    // Eight pixels from x: two groups of four.
+    auto eight = [&](int32_t x) {
       uint64_t groups;
       std::memcpy(&groups, m + x, 8);
-      if (groups == 0) continue;
+      if (groups == 0) return;
       __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2));
       if (groups == ~uint64_t{0}) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2), sv);
-        continue;
+        return;
       }
       __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 2));
       __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + x)), zero);
@@ -390,8 +469,24 @@ void VectorMask16Sse(const Job& j) {
         if (g1 == 0xFFFFFFFFu) out = Select(highHalf, sv, out);
       }
       _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2), out);
+    };
+    // Sixteen mask bytes at a time: all 0 skip sixteen pixels and all 255
+    // copy them; otherwise eight by eight.
+    for (; x + 15 < width; x += 16) {
+      const __m128i mv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + x));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(mv, zero)) == 0xFFFF) continue;
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(mv, ones)) == 0xFFFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2 + 16),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2 + 16)));
+        continue;
+      }
+      eight(x);
+      eight(x + 8);
     }
-    for (; x + 3 < j.width; x += 4) {
+    for (; x + 7 < width; x += 8) eight(x);
+    for (; x + 3 < width; x += 4) {
       uint32_t group = Load32(m + x);
       if (group == 0) continue;
       if (group == 0xFFFFFFFFu) {
@@ -402,7 +497,7 @@ void VectorMask16Sse(const Job& j) {
         Store16(d + (x + k) * 2, Blend16<BlendExact>(Load16(s + (x + k) * 2),
                                                      Load16(d + (x + k) * 2), m[x + k], j.dch, j.dch));
     }
-    for (; x < j.width; ++x) {
+    for (; x < width; ++x) {
       if (m[x] == 0) continue;
       uint16_t sp = Load16(s + x * 2);
       Store16(d + x * 2, m[x] == 255 ? sp
@@ -442,6 +537,7 @@ template bool ScaledMaskSse<true>(PixelKind, uint8_t*, int32_t, const uint8_t*, 
                                   uint32_t, const Channels&);
 
 void PlainConstant32Sse(const Job& j, bool keyed) {
+  const int32_t width = j.width;  // held apart from the job, which the stores could alias
   const __m128i zero = _mm_setzero_si128();
   const __m128i a = _mm_set1_epi16(static_cast<short>(j.alpha));
   const __m128i inv = _mm_set1_epi16(static_cast<short>(256 - j.alpha));
@@ -451,7 +547,7 @@ void PlainConstant32Sse(const Job& j, bool keyed) {
     uint8_t* d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
     const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
     int32_t x = 0;
-    for (; x + 3 < j.width; x += 4) {
+    for (; x + 3 < width; x += 4) {
       __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
       __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
       __m128i lo = ExactLanes(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), a, inv);
@@ -460,7 +556,7 @@ void PlainConstant32Sse(const Job& j, bool keyed) {
       if (keyed) out = Select(_mm_cmpeq_epi32(_mm_and_si128(sv, rgb), key), dv, out);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), out);
     }
-    for (; x < j.width; ++x) {
+    for (; x < width; ++x) {
       uint32_t sp = Load32(s + x * 4);
       if (keyed && KeyMatch32(sp, j.key)) continue;
       Store32(d + x * 4, Blend32<BlendExact>(sp, Load32(d + x * 4), j.alpha));

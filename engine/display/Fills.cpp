@@ -13,6 +13,12 @@
 #include "engine/display/FillsInternal.h"
 #include "engine/display/Sse2.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#define TILVARAN_FILL_AVX2 1
+#else
+#define TILVARAN_FILL_AVX2 0
+#endif
+
 using namespace platform;
 
 namespace fills_detail {
@@ -164,6 +170,49 @@ HRESULT FillColorThroughMask(Bitmap& dest, const Mask& mask, int32_t mx, int32_t
   return result;
 }
 
+namespace {
+
+// The rows of a fill of 16 or 32 bits; rows that lie back to back are
+// filled as one run.
+inline __attribute__((always_inline)) void FillRows(const Pixels& p, int32_t x, int32_t y,
+                                                    int32_t width, int32_t height, int32_t bits,
+                                                    uint32_t pixel) {
+  const int32_t bytes = bits / 8;
+  size_t run = static_cast<size_t>(width);
+  int32_t rows = height;
+  if (static_cast<int64_t>(width) * bytes == p.pitch) {
+    run *= static_cast<size_t>(height);
+    rows = 1;
+  }
+  for (int32_t row = y; row < y + rows; ++row) {
+    uint8_t* line = p.Row(row);
+    if (bytes == 2) {
+      auto* w = reinterpret_cast<uint16_t*>(line) + x;
+      std::fill(w, w + run, static_cast<uint16_t>(pixel));
+    } else {
+      auto* w = reinterpret_cast<uint32_t*>(line) + x;
+      std::fill(w, w + run, pixel);
+    }
+  }
+}
+
+void FillRowsPlain(const Pixels& p, int32_t x, int32_t y, int32_t width, int32_t height,
+                   int32_t bits, uint32_t pixel) {
+  FillRows(p, x, y, width, height, bits, pixel);
+}
+
+#if TILVARAN_FILL_AVX2
+// The same rows in 32-byte stores where the processor has them: a fill of a
+// frame that does not stay in the cache goes at about twice the speed.
+__attribute__((target("avx2"))) void FillRowsAvx2(const Pixels& p, int32_t x, int32_t y,
+                                                  int32_t width, int32_t height, int32_t bits,
+                                                  uint32_t pixel) {
+  FillRows(p, x, y, width, height, bits, pixel);
+}
+#endif
+
+}  // namespace
+
 HRESULT FillRect(Surface& surface, int32_t x, int32_t y, int32_t width, int32_t height,
                  uint32_t color) {
   const SurfaceDescription& d = surface.GetDescription();
@@ -182,17 +231,22 @@ HRESULT FillRect(Surface& surface, int32_t x, int32_t y, int32_t width, int32_t 
     surface.Unlock();
     return 0;
   }
-  for (int32_t row = y; row < y + height; ++row) {
-    uint8_t* line = p.Row(row);
-    if (bits == 8) {
-      std::memset(line + x, static_cast<int>(pixel & 0xFF), static_cast<size_t>(width));
-    } else if (bits == 16) {
-      auto* w = reinterpret_cast<uint16_t*>(line) + x;
-      std::fill(w, w + width, static_cast<uint16_t>(pixel));
-    } else {
-      auto* w = reinterpret_cast<uint32_t*>(line) + x;
-      std::fill(w, w + width, pixel);
+  if (bits == 8) {
+    for (int32_t row = y; row < y + height; ++row)
+      std::memset(p.Row(row) + x, static_cast<int>(pixel & 0xFF), static_cast<size_t>(width));
+  } else {
+#if TILVARAN_FILL_AVX2
+    static const bool avx2 = [] {
+      __builtin_cpu_init();
+      return __builtin_cpu_supports("avx2") != 0;
+    }();
+    if (avx2) {
+      FillRowsAvx2(p, x, y, width, height, bits, pixel);
+      surface.Unlock();
+      return 0;
     }
+#endif
+    FillRowsPlain(p, x, y, width, height, bits, pixel);
   }
   surface.Unlock();
   return 0;

@@ -291,7 +291,8 @@ TEST_P(Blitters, ClippingKeepsEveryByteOutsideUntouched) {
 // The SSE2 forms of every blitter agree with their scalar forms on random
 // pixels (a fifth of the source the colour key), every width from 1 to 48,
 // alpha 128 (a path of its own) and random alphas for every blitter, and
-// masks with runs of 0 and 255, at 32 bits with and without alpha, RGB565,
+// masks of random bytes and of runs of 0, of 255 and of others, at 32 bits
+// with and without alpha, RGB565,
 // RGB555, ARGB1555 and ARGB4444; the rectangle lies away from the corners
 // of the source and the destination, whose pixels around it stay.
 TEST(BlitterForms, SseMatchesScalar) {
@@ -323,10 +324,14 @@ TEST(BlitterForms, SseMatchesScalar) {
       Bitmap* dstB =
           MakeBitmap(display.dd, static_cast<uint32_t>(dw), static_cast<uint32_t>(dh), format);
       // The mask covers the source; the blit reads it at the source's place.
+      // Every other row in runs of 1 to 24 bytes of one kind (0, 255, or
+      // others), so that whole groups and sixteens of 0 and 255 occur.
       Mask mask(static_cast<uint32_t>(sw), static_cast<uint32_t>(sh));
-      for (int i = 0; i < sw * sh; ++i) {
-        int r = static_cast<int>(random() % 4);
-        mask.GetBytes()[i] = r == 0 ? 0 : r == 1 ? 255 : static_cast<uint8_t>(random());
+      for (int i = 0; i < sw * sh;) {
+        const int r = static_cast<int>(random() % 4);
+        const int run = (i / sw) % 2 == 0 ? 1 : 1 + static_cast<int>(random() % 24);
+        for (int k = 0; k < run && i < sw * sh; ++k, ++i)
+          mask.GetBytes()[i] = r == 0 ? 0 : r == 1 ? 255 : static_cast<uint8_t>(random());
       }
       const uint32_t keyPixel = src->GetDescription().colorKeyPixel;
       for (int op = 0; op < 10; ++op) {

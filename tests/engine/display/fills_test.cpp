@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -459,5 +460,41 @@ TEST(Fills, MaskOperationsGiveEveryByteItsRule) {
     InvertMask(whole);
     ASSERT_EQ(whole.GetBytes()[0], static_cast<uint8_t>(~first));
     ASSERT_EQ(whole.GetBytes()[width * height - 1], static_cast<uint8_t>(~lastByte));
+  }
+}
+
+// FillRect of every width from 1 to 48 at every column modulo 4, and of
+// whole surfaces whose rows lie back to back (no padding) or not, at 32 bits
+// and RGB565: the rectangle takes the colour's pixel, every other byte
+// (padding included) stays.
+TEST(Fills, FillRectOfEveryWidthAndOffset) {
+  for (int padding : {0, 12}) {
+    DisplayFixture display(padding);
+    for (const PixelFormat& format : {PixelFormat::Xrgb8888(), PixelFormat::Rgb565Format()}) {
+      const int bytes = format.bitsPerPixel / 8;
+      const uint32_t color = 0x00336699u;
+      const uint32_t pixel = ColorToPixel(color, format);
+      for (int width = 1; width <= 48; ++width) {
+        Bitmap* b = MakeBitmap(display.dd, static_cast<uint32_t>(width + 3), 4, format);
+        const int pitch = b->GetDescription().pitch;
+        struct Part {
+          int x, y, w, h;
+        };
+        std::vector<Part> parts{{0, 0, width + 3, 4}};
+        for (int x = 0; x <= 3; ++x) parts.push_back({x, 1, width, 2});
+        for (const Part& part : parts) {
+          FillPixels(*b, 0x00A5A5A5u);
+          std::vector<uint8_t> expected = RawBytes(*b);
+          for (int y = part.y; y < part.y + part.h; ++y)
+            for (int x = part.x; x < part.x + part.w; ++x)
+              std::memcpy(&expected[static_cast<size_t>(y * pitch + x * bytes)], &pixel,
+                          static_cast<size_t>(bytes));
+          ASSERT_EQ(FillRect(*b, part.x, part.y, part.w, part.h, color), 0);
+          ASSERT_EQ(RawBytes(*b), expected) << "bits " << format.bitsPerPixel << " padding " << padding
+                                            << " width " << part.w << " at " << part.x;
+        }
+        b->Release();
+      }
+    }
   }
 }
