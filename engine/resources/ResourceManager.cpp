@@ -6,23 +6,37 @@
 #include "engine/base/SignalError.h"
 #include "engine/resources/Archive.h"
 #include "engine/resources/ImageLoader.h"
+#include "engine/resources/PictureReadAhead.h"
 #include "engine/resources/ResourceHooks.h"
+#include "platform/ImageDecoder.h"
 
 namespace {
 ResourceManager* globalResourceManager = nullptr;
+
+// The decoder's lookaside: the global registry's pictures decoded ahead.
+bool TakeDecodedAhead(const uint8_t* data, size_t size, platform::DecodedImage& out) {
+  return globalResourceManager != nullptr &&
+         globalResourceManager->GetPictureReadAhead().Take(data, size, out);
+}
 }  // namespace
 
 ResourceManager* GetResourceManager() { return globalResourceManager; }
 
-ResourceManager::ResourceManager(int32_t total) : total_(total) {
+ResourceManager::ResourceManager(int32_t total)
+    : total_(total), readAhead_(new PictureReadAhead()) {
   InstallImageLoader();
   delete globalResourceManager;
   globalResourceManager = this;
+  platform::ImageDecoder::SetLookaside(TakeDecodedAhead);
 }
 
 ResourceManager::~ResourceManager() {
+  readAhead_->Stop();
   SetArchive(nullptr);
-  if (globalResourceManager == this) globalResourceManager = nullptr;
+  if (globalResourceManager == this) {
+    platform::ImageDecoder::SetLookaside(nullptr);
+    globalResourceManager = nullptr;
+  }
   pendingFonts_.RemoveAllElements();
   pending_.RemoveAllElements();
   sounds_.clear();
@@ -136,7 +150,23 @@ void ResourceManager::LoadStep() {
   progress_ = static_cast<float>(100.0 / static_cast<double>(total_) * loaded_);
   if (loaded_ == GetTotal()) progress_ = 100.0f;
   done_ = GetTotal() == loaded_;
-  if (done_) FinishLoading();
+  if (done_) {
+    readAhead_->Stop();
+    FinishLoading();
+  } else {
+    ReadAheadNext();
+  }
+}
+
+void ResourceManager::ReadAheadNext() {
+  std::vector<std::string> files;
+  for (uint32_t i = 0; i < pending_.Size(); ++i) {
+    Resource* resource = pending_.ElementAt(i);
+    if (resource == nullptr || resource->IsLoaded()) continue;
+    resource->ListPictureFiles(files);
+    break;
+  }
+  readAhead_->Request(archive_ != nullptr ? archive_->GetPath() : std::string(), files);
 }
 
 void ResourceManager::FinishLoading() {
