@@ -2,6 +2,8 @@
 // and their restore after a display loss.
 #include "engine/resources/ResourceManager.h"
 
+#include <malloc.h>
+
 #include "engine/app/GameException.h"
 #include "engine/base/SignalError.h"
 #include "engine/resources/Archive.h"
@@ -153,6 +155,9 @@ void ResourceManager::LoadStep() {
   if (done_) {
     readAhead_->Stop();
     FinishLoading();
+    // What the run decoded and converted on the way is free now: its pages
+    // go back to the system instead of staying resident in the heaps.
+    malloc_trim(0);
   } else {
     ReadAheadNext();
   }
