@@ -10,7 +10,9 @@
 # frame tick's CPU (the main thread's and the whole process's, user and
 # system). The tool prints, for each start, the CPU before the first tick,
 # the first tick, the frames after it over the limit (default 16 ms of the
-# main thread) and the largest of them; with -v every frame's line.
+# main thread) and the largest of them, and the largest frame of the whole
+# process (all threads: the audio and the picture decoding worker too); with
+# -v every frame's line.
 # Usage: tools/loading_frames.sh [-v] [runs, default 1] [build folder, default build/release]
 # With TILVARAN_CORE=N the game runs on that core only (taskset);
 # TILVARAN_LIMIT_MS sets the limit. The load average is printed before and after.
@@ -68,9 +70,10 @@ start() {
     $1 == 0 { before = $2 / 1000; next }
     $1 == 1 { first = $2 / 1000; next }
     { n++; ms = $2 / 1000; if (ms > max) { max = ms; at = $1 }
+      if ($3 / 1000 > pmax) { pmax = $3 / 1000; pat = $1 }
       if (ms > limit) { over++; list = list sprintf(" %d:%.1f", $1, ms) } }
-    END { printf "%s: before the first frame %.0f ms, first frame %.1f ms; frames 2-%d: %d over %g ms, largest %.1f ms (frame %d)%s\n",
-          name, before, first, n + 1, over, limit, max, at, over ? ";" list : "" }' "$work/times"
+    END { printf "%s: before the first frame %.0f ms, first frame %.1f ms; frames 2-%d: %d over %g ms, largest %.1f ms (frame %d), of the whole process %.1f ms (frame %d)%s\n",
+          name, before, first, n + 1, over, limit, max, at, pmax, pat, over ? ";" list : "" }' "$work/times"
 }
 
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg); core: ${TILVARAN_CORE:-any}; $(date -u '+%F %H:%M UTC')"
