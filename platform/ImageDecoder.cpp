@@ -507,12 +507,21 @@ bool ImageDecoder::DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& ou
 
 namespace {
 std::atomic<uint64_t> decodedCount{0};
+ImageDecoder::Lookaside g_lookaside = nullptr;
 }  // namespace
+
+void ImageDecoder::SetLookaside(Lookaside lookaside) { g_lookaside = lookaside; }
 
 uint64_t ImageDecoder::DecodedCount() { return decodedCount.load(); }
 
 bool ImageDecoder::Decode(const uint8_t* data, size_t size, DecodedImage& out,
                           std::string& error) {
+  if (g_lookaside != nullptr && g_lookaside(data, size, out)) return true;
+  return DecodeDirect(data, size, out, error);
+}
+
+bool ImageDecoder::DecodeDirect(const uint8_t* data, size_t size, DecodedImage& out,
+                                std::string& error) {
   out = DecodedImage();
   if (data == nullptr || size < 4) return Reject(out, error, "Unknown file format");
   static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};

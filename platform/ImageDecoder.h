@@ -55,6 +55,15 @@ class ImageDecoder {
   // False with a one-line message, ending in a line feed, when they do not
   // decode.
   static bool Decode(const uint8_t* data, size_t size, DecodedImage& out, std::string& error);
+  // Decode without the lookaside.
+  static bool DecodeDirect(const uint8_t* data, size_t size, DecodedImage& out,
+                           std::string& error);
+  // Where Decode looks first: a function that gives the picture of exactly
+  // these bytes when it holds one (true), decoded the way DecodeDirect does.
+  // Null: none. The resource loading sets it while pictures are decoded
+  // ahead.
+  using Lookaside = bool (*)(const uint8_t* data, size_t size, DecodedImage& out);
+  static void SetLookaside(Lookaside lookaside);
   // The same for a file on disk (names as content writes them: '\\' or '/',
   // any letter case).
   static bool DecodeFile(const std::string& name, DecodedImage& out, std::string& error);

@@ -1,6 +1,7 @@
 // The entry: start-up, message loop, window procedure and the fatal paths.
 #include "engine/app/Entry.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -419,6 +420,12 @@ int32_t PlaySoundByName(const std::string& name, int32_t volume) {
 }
 
 int ProgramMain(int argc, char** argv) {
+  // Pictures are blocks of hundreds of kilobytes, made while loading (some
+  // by the worker that decodes ahead) and freed as their scenes go: with a
+  // fixed threshold every such block is a mapping of its own that goes back
+  // to the system when it is freed, where malloc's moving threshold would
+  // keep freed blocks resident in the heap of the thread that made them.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   if (!GetApplication()) {
     std::fprintf(stderr, "tilvaran: no application was created.\n");
     return 1;

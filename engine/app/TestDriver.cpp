@@ -1,6 +1,7 @@
 // The test driver: scripted input, captures and the fixed time step.
 #include "engine/app/TestDriver.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,14 @@ std::vector<TestDriver::Event> g_configured;
 bool g_haveScript = false;
 bool g_wantFixedStep = false;
 std::string g_captureFolder = ".";
+std::FILE* g_frameTimes = nullptr;
+
+// Microseconds on one of the clocks.
+int64_t ClockMicroseconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
 
 bool FixedStepWanted() {
   const char* fixed = std::getenv("TILVARAN_FIXED_STEP");
@@ -134,6 +143,14 @@ void TestDriver::ConfigureFromEnvironment() {
   g_wantFixedStep = FixedStepWanted();
   const char* capture = std::getenv("TILVARAN_CAPTURE");
   g_captureFolder = Absolute(capture && *capture ? capture : ".");
+  const char* times = std::getenv("TILVARAN_FRAME_TIMES");
+  if (times && *times && g_frameTimes == nullptr) {
+    g_frameTimes = std::fopen(Absolute(times).c_str(), "w");
+    if (g_frameTimes == nullptr)
+      std::fprintf(stderr, "tilvaran: TILVARAN_FRAME_TIMES: cannot write %s\n", times);
+    else
+      std::fputs("# frame main-thread-cpu-us process-cpu-us wall-us\n", g_frameTimes);
+  }
   const char* path = std::getenv("TILVARAN_SCRIPT");
   if (!path || !*path) return;
   std::ifstream file(Absolute(path), std::ios::binary);
@@ -151,6 +168,14 @@ void TestDriver::ConfigureFromEnvironment() {
 
 void TestDriver::Start(Application*) {
   if (g_haveScript) events_ = g_configured;
+  if (g_frameTimes != nullptr) {
+    // Line 0: the start-up before the first frame tick.
+    lastThreadCpu_ = ClockMicroseconds(CLOCK_THREAD_CPUTIME_ID);
+    lastProcessCpu_ = ClockMicroseconds(CLOCK_PROCESS_CPUTIME_ID);
+    lastWall_ = ClockMicroseconds(CLOCK_MONOTONIC);
+    std::fprintf(g_frameTimes, "0 %lld %lld -\n", static_cast<long long>(lastThreadCpu_),
+                 static_cast<long long>(lastProcessCpu_));
+  }
   // Only now: start-up measures against the real clock.
   if (g_wantFixedStep) SetFixedStep(true);
 }
@@ -203,7 +228,8 @@ bool TestDriver::BeforeFrame(uint32_t frame, Application* app) {
   return queued;
 }
 
-void TestDriver::AfterFrame(uint32_t) {
+void TestDriver::AfterFrame(uint32_t frame) {
+  if (g_frameTimes != nullptr) WriteFrameTimes(frame);
   if (captures_.empty()) return;
   for (const std::string& name : captures_) {
     std::string error;
@@ -213,4 +239,24 @@ void TestDriver::AfterFrame(uint32_t) {
   captures_.clear();
   if (keepingForCaptures_) SetKeepPresentedPictures(false);
   keepingForCaptures_ = false;
+  // Writing the pictures counts for no frame.
+  if (g_frameTimes != nullptr) {
+    lastThreadCpu_ = ClockMicroseconds(CLOCK_THREAD_CPUTIME_ID);
+    lastProcessCpu_ = ClockMicroseconds(CLOCK_PROCESS_CPUTIME_ID);
+    lastWall_ = ClockMicroseconds(CLOCK_MONOTONIC);
+  }
+}
+
+void TestDriver::WriteFrameTimes(uint32_t frame) {
+  const int64_t thread = ClockMicroseconds(CLOCK_THREAD_CPUTIME_ID);
+  const int64_t process = ClockMicroseconds(CLOCK_PROCESS_CPUTIME_ID);
+  const int64_t wall = ClockMicroseconds(CLOCK_MONOTONIC);
+  std::fprintf(g_frameTimes, "%u %lld %lld %lld\n", frame,
+               static_cast<long long>(thread - lastThreadCpu_),
+               static_cast<long long>(process - lastProcessCpu_),
+               static_cast<long long>(wall - lastWall_));
+  std::fflush(g_frameTimes);
+  lastThreadCpu_ = thread;
+  lastProcessCpu_ = process;
+  lastWall_ = wall;
 }

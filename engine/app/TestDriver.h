@@ -17,6 +17,11 @@
 //   TILVARAN_FIXED_STEP=1  the clock starts at the same value in every run,
 //     advances exactly one frame period per frame and nothing sleeps, so runs
 //     are fast and repeatable.
+//   TILVARAN_FRAME_TIMES=FILE  one line a frame tick: its number, the CPU
+//     microseconds of the main thread and of the whole process and the wall
+//     microseconds from the end of the tick before (messages handled between
+//     ticks included, captures left out); line 0 holds the CPU taken before
+//     the first tick.
 #pragma once
 
 #include <cstdint>
@@ -66,4 +71,8 @@ class TestDriver {
   uint32_t injectedFrame_ = 0;
   std::vector<std::string> captures_;
   bool keepingForCaptures_ = false;  // presented pictures kept for this frame's captures
+  void WriteFrameTimes(uint32_t frame);
+  int64_t lastThreadCpu_ = 0;
+  int64_t lastProcessCpu_ = 0;
+  int64_t lastWall_ = 0;
 };

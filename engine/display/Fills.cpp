@@ -440,6 +440,44 @@ HRESULT InvertRect(Surface& surface, int32_t x, int32_t y, int32_t width, int32_
   return 0;
 }
 
+namespace {
+// ConvertCopy of a 32-bit source whose channels are whole bytes (see there).
+void ConvertBytewise(const Pixels& sp, const PixelFormat& sf, int32_t sx, int32_t sy,
+                     int32_t width, int32_t height, const Pixels& dp, const PixelFormat& df,
+                     int32_t dx, int32_t dy) {
+  uint32_t table[4][256];
+  const uint32_t masks[4] = {sf.alphaMask, sf.redMask, sf.greenMask, sf.blueMask};
+  const int32_t shifts[4] = {sf.alphaShift, sf.redShift, sf.greenShift, sf.blueShift};
+  int32_t byteShift[4];
+  for (int c = 0; c < 4; ++c) {
+    // A missing channel is 0 whatever the pixel holds: its table is all
+    // PackPixel's placing of 0, read at any byte.
+    byteShift[c] = masks[c] == 0 ? 0 : shifts[c];
+    for (uint32_t v = 0; v < 256; ++v) {
+      const uint32_t value = masks[c] == 0 ? 0 : v;
+      table[c][v] = PackPixel(df, c == 0 ? value : 0, c == 1 ? value : 0, c == 2 ? value : 0,
+                              c == 3 ? value : 0);
+    }
+  }
+  for (int32_t row = 0; row < height; ++row) {
+    const uint8_t* from = sp.Row(sy + row) + static_cast<std::ptrdiff_t>(sx) * 4;
+    uint8_t* to = dp.Row(dy + row);
+    for (int32_t col = 0; col < width; ++col) {
+      uint32_t p;
+      std::memcpy(&p, from + static_cast<std::ptrdiff_t>(col) * 4, 4);
+      const uint32_t out = table[0][(p >> byteShift[0]) & 0xFF] | table[1][(p >> byteShift[1]) & 0xFF] |
+                           table[2][(p >> byteShift[2]) & 0xFF] | table[3][(p >> byteShift[3]) & 0xFF];
+      if (dp.bits_per_pixel == 32) {
+        std::memcpy(to + static_cast<std::ptrdiff_t>(dx + col) * 4, &out, 4);
+      } else {
+        const uint16_t half = static_cast<uint16_t>(out);
+        std::memcpy(to + static_cast<std::ptrdiff_t>(dx + col) * 2, &half, 2);
+      }
+    }
+  }
+}
+}  // namespace
+
 HRESULT ConvertCopy(Surface& source, int32_t sx, int32_t sy, int32_t width, int32_t height,
                     Surface& dest, int32_t dx, int32_t dy) {
   const SurfaceDescription& sd = source.GetDescription();
@@ -471,6 +509,21 @@ HRESULT ConvertCopy(Surface& source, int32_t sx, int32_t sy, int32_t width, int3
     uint32_t a, r, g, b;
     UnpackPixel(sf, 0xFFFFFFFFu, a, r, g, b);
     keep = PackPixel(df, a, r, g, b);
+  }
+  // A 32-bit source whose channels each fill one byte (or are missing):
+  // every channel of a pixel is one of its bytes, so the packed pixel is
+  // the OR of four table entries, each PackPixel's placing of one channel.
+  auto wholeByte = [](uint32_t mask, int32_t shift, int32_t loss) {
+    return mask == 0 || (loss == 0 && shift % 8 == 0 && mask == (0xFFu << shift));
+  };
+  if (!sameFormat && sf.bitsPerPixel == 32 && wholeByte(sf.alphaMask, sf.alphaShift, sf.alphaLoss) &&
+      wholeByte(sf.redMask, sf.redShift, sf.redLoss) &&
+      wholeByte(sf.greenMask, sf.greenShift, sf.greenLoss) &&
+      wholeByte(sf.blueMask, sf.blueShift, sf.blueLoss)) {
+    ConvertBytewise(sp, sf, sx, sy, width, height, dp, df, dx, dy);
+    dest.Unlock();
+    source.Unlock();
+    return 0;
   }
   for (int32_t row = 0; row < height; ++row) {
     if (sameFormat) {

@@ -13,8 +13,18 @@
 #include "platform/RegularFile.h"
 
 namespace {
-// minizip's mode 2: names compared without regard to letter case.
-const int kCaseInsensitive = 2;
+// The longest entry name minizip reads, and the bound of a name it finds.
+const size_t kMaxEntryName = 256;
+
+// The name as minizip compares it without regard to letter case: only the
+// ASCII letters fold.
+std::string FoldCase(const std::string& name) {
+  std::string folded = name;
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return folded;
+}
 }  // namespace
 
 ArchiveBuffer::~ArchiveBuffer() { Free(); }
@@ -59,6 +69,26 @@ void Archive::Open() {
   zip_ = unzOpen(path_.c_str());
   if (zip_ == nullptr) throw GameTextException(0, "Error opening archive: %s.\n", path_.c_str());
   open_ = true;
+  IndexEntries();
+}
+
+void Archive::IndexEntries() {
+  places_.clear();
+  unzFile zip = static_cast<unzFile>(zip_);
+  for (int result = unzGoToFirstFile(zip); result == UNZ_OK; result = unzGoToNextFile(zip)) {
+    char name[kMaxEntryName + 1];
+    std::memset(name, 0, sizeof name);
+    unz_file_info raw;
+    if (unzGetCurrentFileInfo(zip, &raw, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
+      break;
+    unz_file_pos pos;
+    if (unzGetFilePos(zip, &pos) != UNZ_OK) break;
+    EntryPlace place;
+    place.directoryOffset = pos.pos_in_zip_directory;
+    place.number = pos.num_of_file;
+    places_.emplace(FoldCase(name), place);  // the first of a name stays
+  }
+  unzGoToFirstFile(zip);
 }
 
 void Archive::Close() {
@@ -70,6 +100,7 @@ void Archive::Close() {
   open_ = false;
   currentFileOpen_ = false;
   zip_ = nullptr;
+  places_.clear();
   if (result != UNZ_OK) throw GameTextException(0, "Error closing archive: %s.\n", path_.c_str());
 }
 
@@ -106,8 +137,14 @@ bool Archive::LocateFile(const std::string& name) {
     currentFileOpen_ = false;
     unzCloseCurrentFile(static_cast<unzFile>(zip_));
   }
-  if (unzLocateFile(static_cast<unzFile>(zip_), normalized.c_str(), kCaseInsensitive) != UNZ_OK)
-    return false;
+  // A name minizip could not hold is in no entry.
+  if (normalized.size() >= kMaxEntryName) return false;
+  auto place = places_.find(FoldCase(normalized));
+  if (place == places_.end()) return false;
+  unz_file_pos pos;
+  pos.pos_in_zip_directory = place->second.directoryOffset;
+  pos.num_of_file = place->second.number;
+  if (unzGoToFilePos(static_cast<unzFile>(zip_), &pos) != UNZ_OK) return false;
   ReadCurrentFileInfo();
   return true;
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "engine/base/RefCounted.h"
@@ -102,6 +103,16 @@ class Archive : public RefCounted {
 
  private:
   [[noreturn]] void Fail(const char* format);
+  // Where each entry stands in the zip's directory, by its name with the
+  // letters A to Z folded to lower case (the first entry of a name when
+  // several fold alike, as a scan finds it). Built when the archive opens,
+  // so that finding an entry reads no directory record but its own.
+  struct EntryPlace {
+    unsigned long directoryOffset = 0;
+    unsigned long number = 0;
+  };
+  void IndexEntries();
+  std::map<std::string, EntryPlace> places_;
   void* zip_ = nullptr;
   std::string path_;
   bool open_ = false;

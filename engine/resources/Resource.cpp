@@ -20,6 +20,17 @@ bool Resource::Load(Archive*) {
   return true;
 }
 
+void Resource::ListPictureFiles(std::vector<std::string>&) const {}
+
+void SurfaceResource::ListPictureFiles(std::vector<std::string>& files) const {
+  files.push_back(imageFile_);
+  if (!maskFile_.empty()) files.push_back(maskFile_);
+}
+
+void MaskResource::ListPictureFiles(std::vector<std::string>& files) const {
+  files.push_back(fileName_);
+}
+
 SurfaceResource::SurfaceResource(const std::string& id, int32_t tag, const std::string& imageId,
                                  const std::string& imageFile, const std::string& memoryType,
                                  const std::string& maskId, const std::string& maskFile)

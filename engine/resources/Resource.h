@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/RefCounted.h"
 
@@ -21,6 +22,9 @@ class Resource : public RefCounted {
   virtual bool IsLoaded() const { return loaded_; }
   // Called by the resource manager after every successful Load.
   virtual void OnLoaded() {}
+  // Adds the picture files that Load decodes (none here), so that they can
+  // be decoded ahead of it.
+  virtual void ListPictureFiles(std::vector<std::string>& files) const;
 
   const std::string& GetId() const { return id_; }
   const std::string& GetFileName() const { return fileName_; }
@@ -44,6 +48,8 @@ class SurfaceResource : public Resource {
   // Throws "ERROR: Invalid memory type\n" before loading anything, and
   // "ERROR - Could not load image: %s.\n" naming the image or mask file.
   bool Load(Archive* archive) override;
+  // The image file, then the mask file when there is one.
+  void ListPictureFiles(std::vector<std::string>& files) const override;
 
   const std::string& GetImageId() const { return imageId_; }
   const std::string& GetImageFile() const { return imageFile_; }
@@ -65,6 +71,7 @@ class MaskResource : public Resource {
   MaskResource(const std::string& id, int32_t tag, const std::string& fileName);
   ~MaskResource() override;
   bool Load(Archive* archive) override;
+  void ListPictureFiles(std::vector<std::string>& files) const override;
 };
 
 // The font's metrics as the Font element gives them.

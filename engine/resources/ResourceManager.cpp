@@ -2,11 +2,15 @@
 // and their restore after a display loss.
 #include "engine/resources/ResourceManager.h"
 
+#include <malloc.h>
+
 #include "engine/app/GameException.h"
 #include "engine/base/SignalError.h"
 #include "engine/resources/Archive.h"
 #include "engine/resources/ImageLoader.h"
+#include "engine/resources/PictureReadAhead.h"
 #include "engine/resources/ResourceHooks.h"
+#include "platform/ImageDecoder.h"
 
 namespace {
 ResourceManager* globalResourceManager = nullptr;
@@ -20,20 +24,32 @@ void ExpectPictures(Resource* resource, int32_t uses) {
     ExpectPicture(mask->GetFileName(), uses);
   }
 }
+
+// The decoder's lookaside: the global registry's pictures decoded ahead.
+bool TakeDecodedAhead(const uint8_t* data, size_t size, platform::DecodedImage& out) {
+  return globalResourceManager != nullptr &&
+         globalResourceManager->GetPictureReadAhead().Take(data, size, out);
+}
 }  // namespace
 
 ResourceManager* GetResourceManager() { return globalResourceManager; }
 
-ResourceManager::ResourceManager(int32_t total) : total_(total) {
+ResourceManager::ResourceManager(int32_t total)
+    : total_(total), readAhead_(new PictureReadAhead()) {
   InstallImageLoader();
   delete globalResourceManager;
   globalResourceManager = this;
+  platform::ImageDecoder::SetLookaside(TakeDecodedAhead);
 }
 
 ResourceManager::~ResourceManager() {
+  readAhead_->Stop();
   ForgetExpectedPictures();
   SetArchive(nullptr);
-  if (globalResourceManager == this) globalResourceManager = nullptr;
+  if (globalResourceManager == this) {
+    platform::ImageDecoder::SetLookaside(nullptr);
+    globalResourceManager = nullptr;
+  }
   pendingFonts_.RemoveAllElements();
   pending_.RemoveAllElements();
   sounds_.clear();
@@ -153,7 +169,26 @@ void ResourceManager::LoadStep() {
   progress_ = static_cast<float>(100.0 / static_cast<double>(total_) * loaded_);
   if (loaded_ == GetTotal()) progress_ = 100.0f;
   done_ = GetTotal() == loaded_;
-  if (done_) FinishLoading();
+  if (done_) {
+    readAhead_->Stop();
+    FinishLoading();
+    // What the run decoded and converted on the way is free now: its pages
+    // go back to the system instead of staying resident in the heaps.
+    malloc_trim(0);
+  } else {
+    ReadAheadNext();
+  }
+}
+
+void ResourceManager::ReadAheadNext() {
+  std::vector<std::string> files;
+  for (uint32_t i = 0; i < pending_.Size(); ++i) {
+    Resource* resource = pending_.ElementAt(i);
+    if (resource == nullptr || resource->IsLoaded()) continue;
+    resource->ListPictureFiles(files);
+    break;
+  }
+  readAhead_->Request(archive_ != nullptr ? archive_->GetPath() : std::string(), files);
 }
 
 void ResourceManager::FinishLoading() {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/base/DynamicArray.h"
@@ -21,6 +22,7 @@ class ArchiveBuffer;
 class BitmapFont;
 class Graphic;
 class Mask;
+class PictureReadAhead;
 
 // Reference counting of the table objects, kept out of line so that this
 // header needs only their names.
@@ -133,6 +135,9 @@ class ResourceManager : public Restorable {
   std::map<std::string, int32_t>& Sounds() { return sounds_; }
 
   int32_t GetLoadedCount() const { return loaded_; }
+  // While a run loads, the pictures of the descriptor that loads next are
+  // decoded on a worker thread between the steps (PictureReadAhead).
+  PictureReadAhead& GetPictureReadAhead() { return *readAhead_; }
   const CountedDynamicArray<Resource*>& GetPendingResources() const { return pending_; }
   const CountedDynamicArray<FontResource*>& GetPendingFonts() const { return pendingFonts_; }
 
@@ -147,6 +152,8 @@ class ResourceManager : public Restorable {
   template <class Descriptor>
   static int32_t IndexOfId(const CountedDynamicArray<Descriptor*>& list, const std::string& id);
   void LoadDescriptor(Resource* resource);
+  // Asks the worker for the pictures of the next descriptor to load.
+  void ReadAheadNext();
 
   ResourceMap<Graphic> images_;
   ResourceMap<Mask> masks_;
@@ -160,6 +167,7 @@ class ResourceManager : public Restorable {
   int32_t loaded_ = 0;
   int32_t total_;
   Archive* archive_ = nullptr;
+  std::unique_ptr<PictureReadAhead> readAhead_;
 };
 
 // The global instance (null when none exists).

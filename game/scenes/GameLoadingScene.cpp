@@ -7,6 +7,8 @@
 #include "engine/app/Application.h"
 #include "engine/app/Entry.h"
 #include "engine/base/Truncate.h"
+#include "engine/display/Graphic.h"
+#include "engine/display/Surface.h"
 #include "engine/gui/BoxLabel.h"
 #include "engine/gui/GuiDisplay.h"
 #include "engine/gui/Image.h"
@@ -84,9 +86,23 @@ void GameLoadingScene::OnEnter() {
 
 void GameLoadingScene::OnLeave() {
   RemoveAllChildren();
-  // The loading screen's picture is drawn by this scene alone, which is left
-  // once, when the loaded game begins: its memory goes back.
-  if (ResourceManager* manager = GetResourceManager()) manager->Images().Erase("IMAGE_LOADSCREEN");
+  // The loading screen's pictures (its background, the bar, the logo and its
+  // mask) are drawn by this scene alone, which is left once, when the loaded
+  // game begins: their memory goes back.
+  if (loadBar_ != nullptr) loadBar_->ReleaseImage();
+  if (splashLogo_ != nullptr) splashLogo_->ReleaseImage();
+  if (ResourceManager* manager = GetResourceManager()) {
+    for (const char* name : {"IMAGE_LOADSCREEN", "IMAGE_LOADBAR", "IMAGE_SPLASH_LOGO"}) {
+      Graphic* image = manager->LookupImage(name);
+      Mask* mask = image != nullptr ? image->GetMask() : nullptr;
+      if (mask != nullptr) {
+        // The registry also lists the picture's mask under the mask's name.
+        const std::string maskName = mask->GetName();
+        if (manager->LookupMask(maskName) == mask) manager->Masks().Erase(maskName);
+      }
+      manager->Images().Erase(name);
+    }
+  }
   if (GetApplication()->GetInput() != nullptr) GetApplication()->GetInput()->RemoveListener(this);
 }
 

@@ -147,6 +147,55 @@ TEST(Fills, ConvertCopy) {
   x32->Release();
 }
 
+// A 32-bit source whose channels are whole bytes converts through tables:
+// each pixel is still PackPixel of what UnpackPixel takes out of it, for
+// every pair of formats, clipped and at offsets.
+TEST(Fills, ConvertCopyOfByteChannelsPacksEveryChannel) {
+  DisplayFixture display;
+  auto format = [](uint32_t a, uint32_t r, uint32_t g, uint32_t b, int32_t bits) {
+    PixelFormat f;
+    f.Set(a, r, g, b, bits);
+    return f;
+  };
+  const PixelFormat sources[] = {PixelFormat::Argb8888(), PixelFormat::Xrgb8888(),
+                                 format(0xFF000000u, 0x000000FFu, 0x0000FF00u, 0x00FF0000u, 32),
+                                 format(0x000000FFu, 0xFF000000u, 0x00FF0000u, 0x0000FF00u, 32)};
+  const PixelFormat targets[] = {PixelFormat::Rgb565Format(), PixelFormat::Rgb555Format(),
+                                 PixelFormat::Xrgb8888(), PixelFormat::Argb8888(),
+                                 format(0, 0x000000FFu, 0x0000FF00u, 0x00FF0000u, 32),
+                                 format(0xF000, 0x0F00, 0x00F0, 0x000F, 16)};
+  std::mt19937 random(7);
+  for (size_t si = 0; si < std::size(sources); ++si) {
+    for (size_t ti = 0; ti < std::size(targets); ++ti) {
+      const PixelFormat& sf = sources[si];
+      const PixelFormat& tf = targets[ti];
+      Bitmap* source = MakeBitmap(display.dd, 7, 5, sf);
+      Bitmap* target = MakeBitmap(display.dd, 6, 4, tf);
+      for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) SetPixel(*source, x, y, static_cast<uint32_t>(random()));
+      const uint32_t fill = tf.bitsPerPixel == 16 ? 0x5A5Au : 0x5A5A5A5Au;
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) SetPixel(*target, x, y, fill);
+      // Five columns from (1, 1) land at (2, 1): the last column is clipped.
+      ConvertCopy(*source, 1, 1, 5, 3, *target, 2, 1);
+      for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 6; ++x) {
+          uint32_t expected = fill;
+          if (y >= 1 && x >= 2) {
+            uint32_t a, r, g, b;
+            UnpackPixel(sf, GetPixel(*source, x - 1, y), a, r, g, b);
+            expected = PackPixel(tf, a, r, g, b);
+          }
+          EXPECT_EQ(GetPixel(*target, x, y), expected)
+              << "source " << si << " target " << ti << " at " << x << "," << y;
+        }
+      }
+      source->Release();
+      target->Release();
+    }
+  }
+}
+
 TEST(Fills, CombineMasks) {
   struct Case {
     int32_t op;

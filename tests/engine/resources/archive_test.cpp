@@ -47,6 +47,47 @@ TEST(Archive, FindsEntriesWithBackslashesAndAnyCase) {
   EXPECT_EQ(NormalizeArchivePath("a\\b\\c.txt"), "a/b/c.txt");
 }
 
+// Entries are found through the index the archive builds when it opens:
+// as a scan of the directory would find them.
+TEST(Archive, FindsEntriesAsADirectoryScanWould) {
+  TempDir dir;
+  const std::string longName = std::string(300, 'n') + ".txt";
+  WriteZip("game.dat", {{"a/first.txt", "1", true},
+                        {"a/Same.txt", "upper", true},
+                        {"a/same.TXT", "lower", false},
+                        {"b/third.txt", "3", true},
+                        {longName, "long", true}});
+  Archive archive("game.dat");
+  ArchiveBuffer buffer;
+  // Names that fold alike: the first in the directory.
+  ASSERT_TRUE(archive.LocateFile("A\\SAME.txt"));
+  EXPECT_EQ(archive.GetCurrentFileInfo().name, "a/Same.txt");
+  archive.OpenCurrentFile();
+  archive.ReadAll(buffer);
+  EXPECT_EQ(AsText(buffer), "upper");
+  // The walk goes on from the entry found.
+  ASSERT_TRUE(archive.GoToNextFile());
+  EXPECT_EQ(archive.GetCurrentFileInfo().name, "a/same.TXT");
+  ASSERT_TRUE(archive.LocateFile("a/first.txt"));
+  ASSERT_TRUE(archive.GoToNextFile());
+  EXPECT_EQ(archive.GetCurrentFileInfo().name, "a/Same.txt");
+  // Only ASCII letters fold; names of 256 bytes and more are in no entry.
+  EXPECT_FALSE(archive.LocateFile("b/th\xC3\x8Frd.txt"));
+  EXPECT_FALSE(archive.LocateFile(longName));
+  EXPECT_FALSE(archive.LocateFile(std::string(255, 'n')));
+  // Closed and opened again, the archive finds its entries as before.
+  archive.Close();
+  ASSERT_TRUE(archive.LocateFile("B/THIRD.TXT"));
+  archive.OpenCurrentFile();
+  archive.ReadAll(buffer);
+  EXPECT_EQ(AsText(buffer), "3");
+  // Another zip file under the same object: its own entries only.
+  WriteZip("other.dat", {{"c/only.txt", "c", true}});
+  archive.SetPath("other.dat");
+  EXPECT_FALSE(archive.LocateFile("a/first.txt"));
+  EXPECT_TRUE(archive.LocateFile("c/only.txt"));
+}
+
 TEST(Archive, ArchiveHidesDiskAndDiskServesTheRest) {
   TempDir dir;
   WriteZip("game.dat", {{"data/a.txt", "from archive", true}, {"data/empty.txt", "", true}});

@@ -20,6 +20,7 @@
 #include "engine/display/Surface.h"
 #include "engine/resources/Archive.h"
 #include "engine/resources/ImageLoader.h"
+#include "engine/resources/PictureReadAhead.h"
 #include "engine/resources/PropertyManager.h"
 #include "engine/resources/ResourceManager.h"
 #include "platform/ContentBudget.h"
@@ -338,6 +339,107 @@ class CountingGraphic : public Graphic {
   int restores = 0;
   void Restore() override { ++restores; }
 };
+
+// The colour of pixel (x, y) of picture number n.
+uint32_t Numbered(int n, int x, int y) {
+  return 0xFF000000u | static_cast<uint32_t>(n * 31 + 5) << 16 | static_cast<uint32_t>(x * 17) << 8 |
+         static_cast<uint32_t>(y * 13);
+}
+
+// The picture's pixel (x, y) without the byte the display format lacks.
+uint32_t PixelOf(Graphic* image, int x, int y) {
+  Bitmap* surface = image->GetSurface();
+  EXPECT_EQ(surface->Lock(), 0);
+  const uint8_t* row = static_cast<const uint8_t*>(surface->GetBits()) +
+                       static_cast<ptrdiff_t>(y) * surface->GetDescription().pitch;
+  const uint32_t pixel = reinterpret_cast<const uint32_t*>(row)[x] & 0x00FFFFFFu;
+  surface->Unlock();
+  return pixel;
+}
+
+// While a run loads, the pictures of the next descriptor are decoded ahead
+// between the steps; each step still loads exactly one descriptor and
+// registers only its own objects, and finds its pictures decoded.
+TEST_F(ImageResources, LoadingStepsFindTheNextPicturesDecodedAhead) {
+  std::vector<ZipEntry> entries;
+  for (int n = 0; n < 5; ++n) {
+    const std::string file = "images/p" + std::to_string(n) + ".png";
+    Picture(file, 12 + n, 9, [](int, int) { return 0u; });
+    platform::DecodedImage image;
+    image.width = 12 + n;
+    image.height = 9;
+    for (int y = 0; y < 9; ++y)
+      for (int x = 0; x < 12 + n; ++x) image.pixels.push_back(Numbered(n, x, y));
+    std::string error;
+    ASSERT_TRUE(platform::WritePng(file, image, error)) << error;
+    entries.push_back({file, ReadFile(file), n % 2 == 0});
+    std::remove(file.c_str());
+  }
+  Picture("images/m1.png", 13, 9, Opaque);
+  entries.push_back({"images/m1.png", ReadFile("images/m1.png"), true});
+  std::remove("images/m1.png");
+  WriteFile("scripts/a.lua", "return 1");
+  WriteZip("game.dat", entries);
+
+  Manager manager;
+  Archive* archive = new Archive("game.dat");
+  manager.SetArchive(archive);
+  manager.AddResource(new SurfaceResource("P0", 0, "", "images/p0.png", "", "", ""));
+  manager.AddResource(new SurfaceResource("P1", 0, "", "images/p1.png", "", "M1", "images/m1.png"));
+  manager.AddResource(new ScriptResource("SCRIPT", 0, "scripts/a.lua"));
+  manager.AddResource(new SurfaceResource("P2", 0, "", "images/p2.png", "", "", ""));
+  manager.AddResource(new MaskResource("M3", 0, "images/p3.png"));
+  manager.AddResource(new SurfaceResource("P4", 0, "", "images/p4.png", "", "", ""));
+  const int32_t total = manager.GetTotal();
+  ASSERT_EQ(total, 6);
+
+  const size_t imagesAfter[] = {1, 2, 2, 3, 3, 4};
+  const size_t masksAfter[] = {0, 1, 1, 1, 2, 2};
+  for (int32_t step = 0; step < total; ++step) {
+    manager.LoadStep();
+    SCOPED_TRACE("step " + std::to_string(step + 1));
+    EXPECT_EQ(manager.GetProgress(), static_cast<float>(100.0 / total * (step + 1)));
+    EXPECT_EQ(manager.Images().Size(), imagesAfter[step]);
+    EXPECT_EQ(manager.Masks().Size(), masksAfter[step]);
+    const auto& pending = manager.GetPendingResources();
+    for (uint32_t i = 0; i < pending.Size(); ++i)
+      EXPECT_EQ(pending.ElementAt(i)->IsLoaded(), static_cast<int32_t>(i) <= step);
+    manager.GetPictureReadAhead().WaitUntilIdle();
+  }
+  EXPECT_TRUE(manager.IsLoadingDone());
+  // Every picture file but the first step's: p1 and m1, p2, p3, p4.
+  EXPECT_EQ(manager.GetPictureReadAhead().GetTakenCount(), 5);
+  for (int n : {0, 1, 2, 4}) {
+    Graphic* image = GetImage("P" + std::to_string(n));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetWidth(), 12 + n);
+    for (int y : {0, 8})
+      for (int x : {0, 11})
+        EXPECT_EQ(PixelOf(image, x, y), Numbered(n, x, y) & 0x00FFFFFFu) << "P" << n;
+  }
+  ASSERT_NE(GetMask("M3"), nullptr);
+  EXPECT_EQ(GetMask("M3")->GetBytes()[15 * 2 + 1], Numbered(3, 1, 2) & 0xFF);
+  EXPECT_EQ(GetMask("M1")->GetBytes()[0], 0xFF);
+}
+
+// A picture decoded ahead serves only the bytes it was decoded from: a file
+// changed after the worker read it loads as it is now.
+TEST_F(ImageResources, PictureChangedAfterItsReadAheadLoadsAsItIsNow) {
+  Picture("images/a.png", 4, 3, Gradient);
+  Picture("images/b.png", 4, 3, Gradient);
+  Manager manager;
+  manager.AddResource(new SurfaceResource("A", 0, "", "images/a.png", "", "", ""));
+  manager.AddResource(new SurfaceResource("B", 0, "", "images/b.png", "", "", ""));
+  manager.LoadStep();
+  manager.GetPictureReadAhead().WaitUntilIdle();
+  Picture("images/b.png", 5, 2, Opaque);
+  manager.LoadStep();
+  EXPECT_EQ(manager.GetPictureReadAhead().GetTakenCount(), 0);
+  Graphic* b = GetImage("B");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->GetWidth(), 5);
+  EXPECT_EQ(PixelOf(b, 4, 1), 0x00FFFFFFu);
+}
 
 TEST_F(ImageResources, RestoreAllBeepsAndGoesOnAfterAFailure) {
   Manager manager;

@@ -60,8 +60,12 @@ TEST(GameEndToEnd, LoadsBehindTheBarAndOpensTheMenuOnTheClickAfterLoading) {
       WaitForScene("SCENE_MENU", 5),
       WaitFrames(40),
       Do([](Player& p) {
-        if (GetResourceManager()->LookupImage("IMAGE_LOADSCREEN") != nullptr)
-          p.Fail("the loading screen's picture is still held in the menu");
+        for (const char* name : {"IMAGE_LOADSCREEN", "IMAGE_LOADBAR", "IMAGE_SPLASH_LOGO"}) {
+          if (GetResourceManager()->LookupImage(name) != nullptr)
+            p.Fail(std::string("the loading screen's picture ") + name + " is still held in the menu");
+        }
+        if (GetResourceManager()->LookupMask("MASK_SPLASH_LOGO") != nullptr)
+          p.Fail("the splash logo's mask is still held in the menu");
         p.Note("WELCOME " + LabelText(p, "WELCOME_LABEL_NAME"));
         p.Note("CHANGE " + LabelText(p, "CHANGE_LABEL"));
         for (const char* name : {"SHOW_EURO_SIGN_BUTTON", "SHOW_CHINA_SIGN_BUTTON", "BUTTON_CLASSIC",

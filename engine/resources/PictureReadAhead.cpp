@@ -1,0 +1,114 @@
+// PictureReadAhead: the worker that decodes the next resource's pictures.
+#include "engine/resources/PictureReadAhead.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "engine/resources/Archive.h"
+
+PictureReadAhead::PictureReadAhead() = default;
+
+PictureReadAhead::~PictureReadAhead() { Stop(); }
+
+void PictureReadAhead::Request(const std::string& archivePath,
+                               const std::vector<std::string>& files) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  decoded_.clear();
+  queue_.clear();
+  ++generation_;
+  if (files.empty()) return;
+  archivePath_ = archivePath;
+  for (const std::string& file : files) queue_.push_back(file);
+  stopping_ = false;
+  if (!worker_.joinable()) worker_ = std::thread(&PictureReadAhead::Run, this);
+  wake_.notify_one();
+}
+
+bool PictureReadAhead::Take(const uint8_t* data, size_t size, platform::DecodedImage& out) {
+  if (data == nullptr) return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto it = decoded_.begin(); it != decoded_.end(); ++it) {
+    if (it->bytes.size() != size || (size != 0 && std::memcmp(it->bytes.data(), data, size) != 0))
+      continue;
+    out = std::move(it->image);
+    decoded_.erase(it);
+    ++taken_;
+    return true;
+  }
+  return false;
+}
+
+void PictureReadAhead::WaitUntilIdle() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  idle_.wait(lock, [this] { return (queue_.empty() && !busy_) || !worker_.joinable(); });
+}
+
+void PictureReadAhead::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    queue_.clear();
+    ++generation_;
+    wake_.notify_one();
+  }
+  if (worker_.joinable()) worker_.join();
+  std::lock_guard<std::mutex> lock(mutex_);
+  decoded_.clear();
+  idle_.notify_all();
+}
+
+int PictureReadAhead::GetTakenCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return taken_;
+}
+
+void PictureReadAhead::Run() {
+  // The frames come first: the worker takes the time the main thread
+  // leaves (raising a thread's nice value needs no privilege).
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+  Archive* archive = nullptr;
+  std::string archivePath;
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (true) {
+    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (stopping_) break;
+    const std::string file = queue_.front();
+    queue_.pop_front();
+    const uint64_t generation = generation_;
+    busy_ = true;
+    if (archive == nullptr || archivePath != archivePath_) {
+      if (archive != nullptr) archive->Release();
+      archive = nullptr;
+      archivePath = archivePath_;
+      if (!archivePath.empty()) {
+        archive = new Archive(archivePath);
+        archive->AddRef();
+      }
+    }
+    lock.unlock();
+    Decoded decoded;
+    bool ok = false;
+    try {
+      ArchiveBuffer bytes;
+      if (LoadFileData(file, archive, bytes)) {
+        decoded.bytes.assign(bytes.GetData(), bytes.GetData() + bytes.GetSize());
+        std::string error;
+        ok = platform::ImageDecoder::DecodeDirect(decoded.bytes.data(), decoded.bytes.size(),
+                                                  decoded.image, error);
+      }
+    } catch (...) {
+      ok = false;  // the loading step reads and reports it itself
+    }
+    lock.lock();
+    busy_ = false;
+    // A request made meanwhile dropped this file: its picture goes too.
+    if (ok && !stopping_ && generation == generation_) decoded_.push_back(std::move(decoded));
+    if (queue_.empty()) idle_.notify_all();
+  }
+  busy_ = false;
+  lock.unlock();
+  if (archive != nullptr) archive->Release();
+}
