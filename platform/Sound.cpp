@@ -560,6 +560,28 @@ Mix_Chunk* LoadChunk(SDL_RWops* rw, ContentCharge& charge, int32_t* error) {
   return chunk;
 }
 
+// Opens the run-folder file name as a stream of SDL's, read from a regular
+// file of at most limit bytes (its size in *size when size is not null);
+// nullptr, with the reason given to Fail, when it cannot be.
+SDL_RWops* OpenSoundFile(const std::string& name, uint64_t limit, uint64_t* size) {
+  std::string path, why;
+  if (!ResolveDiskPath(name, path)) return Fail(FMOD_ERR_FILE_NOTFOUND), nullptr;
+  FileRead read;
+  const int fd = OpenRegularFile(path, limit, &read, &why, size);
+  if (fd < 0) return Fail(read == FileRead::Missing ? FMOD_ERR_FILE_NOTFOUND : FMOD_ERR_FILE_BAD), nullptr;
+  std::FILE* file = fdopen(fd, "rb");
+  if (file == nullptr) {
+    close(fd);
+    return Fail(FMOD_ERR_FILE_BAD), nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
+  if (rw == nullptr) {
+    std::fclose(file);
+    return Fail(FMOD_ERR_MEMORY), nullptr;
+  }
+  return rw;
+}
+
 int32_t StartChannel(int32_t channel, FSOUND_SAMPLE* sample, bool paused) {
   SoundState& s = State();
   if (!s.initialised) return Fail(FMOD_ERR_UNINITIALIZED), -1;
@@ -669,25 +691,12 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int32_t index, const char* nameOrData, uint32_
     if (rw == nullptr) return Fail(FMOD_ERR_MEMORY), nullptr;
     chunk = LoadChunk(rw, charge, &error);
   } else {
-    std::string path, why;
-    if (!ResolveDiskPath(nameOrData, path)) return Fail(FMOD_ERR_FILE_NOTFOUND), nullptr;
     // The file is checked to be a regular one before it is read; a sample
     // file larger than a decoded sample may be is not read at all. Only what
     // the header check and the decoder ask for is read.
-    FileRead read;
     uint64_t size = 0;
-    const int fd = OpenRegularFile(path, kMaxSampleBytes, &read, &why, &size);
-    if (fd < 0) return Fail(read == FileRead::Missing ? FMOD_ERR_FILE_NOTFOUND : FMOD_ERR_FILE_BAD), nullptr;
-    std::FILE* file = fdopen(fd, "rb");
-    if (file == nullptr) {
-      close(fd);
-      return Fail(FMOD_ERR_FILE_BAD), nullptr;
-    }
-    SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
-    if (rw == nullptr) {
-      std::fclose(file);
-      return Fail(FMOD_ERR_MEMORY), nullptr;
-    }
+    SDL_RWops* rw = OpenSoundFile(nameOrData, kMaxSampleBytes, &size);
+    if (rw == nullptr) return nullptr;
     if (static_cast<uint64_t>(offset) >= size || SDL_RWseek(rw, offset, RW_SEEK_SET) != offset) {
       SDL_RWclose(rw);
       return Fail(static_cast<uint64_t>(offset) > size ? FMOD_ERR_FILE_BAD : FMOD_ERR_FILE_FORMAT), nullptr;
@@ -768,23 +777,10 @@ bool FSOUND_IsPlaying(int32_t channel) {
 FSOUND_STREAM* FSOUND_Stream_Open(const char* name, uint32_t mode, int32_t, int32_t) {
   if (!State().initialised) return Fail(FMOD_ERR_UNINITIALIZED), nullptr;
   if (name == nullptr) return Fail(FMOD_ERR_INVALID_PARAM), nullptr;
-  std::string path, why;
-  if (!ResolveDiskPath(name, path)) return Fail(FMOD_ERR_FILE_NOTFOUND), nullptr;
-  FileRead read;
-  const int fd = OpenRegularFile(path, kMaxMusicFile, &read, &why);
-  if (fd < 0) return Fail(read == FileRead::Missing ? FMOD_ERR_FILE_NOTFOUND : FMOD_ERR_FILE_BAD), nullptr;
-  std::FILE* file = fdopen(fd, "rb");
-  if (file == nullptr) {
-    close(fd);
-    return Fail(FMOD_ERR_FILE_BAD), nullptr;
-  }
   // The stream reads the file while the music plays and closes it when the
   // music is freed (or at once when it is refused).
-  SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
-  if (rw == nullptr) {
-    std::fclose(file);
-    return Fail(FMOD_ERR_MEMORY), nullptr;
-  }
+  SDL_RWops* rw = OpenSoundFile(name, kMaxMusicFile, nullptr);
+  if (rw == nullptr) return nullptr;
   SoundHeader header;
   if (!PlausibleSound(rw, false, &header)) {
     SDL_RWclose(rw);

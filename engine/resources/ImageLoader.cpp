@@ -368,6 +368,8 @@ void ExpectPicture(const std::string& fileName, int32_t uses) {
   DropShared(key);
 }
 
+bool IsPictureKept(const std::string& fileName) { return Shared().count(ShareKey(fileName)) != 0; }
+
 void ForgetExpectedPictures() {
   Expected().clear();
   while (!Shared().empty()) DropShared(Shared().begin()->first);

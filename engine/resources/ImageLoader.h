@@ -50,3 +50,6 @@ void InstallImageLoader();
 // disk keeps it as its source). ForgetExpectedPictures ends a loading run.
 void ExpectPicture(const std::string& fileName, int32_t uses);
 void ForgetExpectedPictures();
+// Whether the decoded picture of the file is kept for the next descriptor
+// (there is nothing to decode ahead for it then).
+bool IsPictureKept(const std::string& fileName);

@@ -4,6 +4,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+
 #include "engine/app/GameException.h"
 #include "engine/base/SignalError.h"
 #include "engine/resources/Archive.h"
@@ -188,6 +190,8 @@ void ResourceManager::ReadAheadNext() {
     resource->ListPictureFiles(files);
     break;
   }
+  // A picture kept from an earlier descriptor is not decoded again.
+  files.erase(std::remove_if(files.begin(), files.end(), IsPictureKept), files.end());
   readAhead_->Request(archive_ != nullptr ? archive_->GetPath() : std::string(), files);
 }
 

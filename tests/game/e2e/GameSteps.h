@@ -2,7 +2,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +24,41 @@
 #include "game/scenes/PlayScene.h"
 
 namespace e2e {
+
+// The run folder's player folder as a tmpfs of 1 MiB for the scope's life
+// (root only: Mounted() is false where none can be mounted), with the
+// steps that fill it up and give the room back.
+class SmallPlayerFolder {
+ public:
+  explicit SmallPlayerFolder(const RunFolder& folder) : path_(folder.PlayerFolder()) {
+    std::filesystem::create_directories(path_);
+    mounted_ = mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=1m") == 0;
+  }
+  ~SmallPlayerFolder() {
+    if (mounted_) umount2(path_.c_str(), MNT_DETACH);
+  }
+  SmallPlayerFolder(const SmallPlayerFolder&) = delete;
+  SmallPlayerFolder& operator=(const SmallPlayerFolder&) = delete;
+
+  bool Mounted() const { return mounted_; }
+  // Appends to a filler file until the folder is full (again after a failed
+  // write, which can give back a page).
+  Step Fill() const {
+    return Do([filler = Filler()](Player&) {
+      std::ofstream out(filler, std::ios::binary | std::ios::app);
+      const std::string block(4096, 'x');
+      for (int i = 0; i < 1024 && out; ++i) out.write(block.data(), block.size());
+    });
+  }
+  Step MakeRoom() const {
+    return Do([filler = Filler()](Player&) { std::remove(filler.c_str()); });
+  }
+
+ private:
+  std::string Filler() const { return path_ + "/filler"; }
+  std::string path_;
+  bool mounted_ = false;
+};
 
 // A settings file with one current player, written into the run folder.
 inline void WritePlayer(const RunFolder& folder, const std::string& name) {

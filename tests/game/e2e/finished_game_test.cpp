@@ -9,7 +9,6 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -182,29 +181,14 @@ TEST(FinishedGame, AFullPlayerFolderKeepsTheSaveUntilTheHighScoreIsWritten) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     RunFolder folder;
-    const std::string player = folder.PlayerFolder();
-    std::filesystem::create_directories(player);
-    if (mount("tmpfs", player.c_str(), "tmpfs", 0, "size=1m") != 0) {
-      GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
-    }
-    struct Unmount {
-      std::string path;
-      ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
-    } unmount{player};
+    SmallPlayerFolder small(folder);
+    if (!small.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
     WritePlayer(folder, "Mira");
     const std::string saved = SaveAGame(folder, 0);
     const std::string settings = folder.Read("tilvaran.cfg");
-    const std::string filler = player + "/filler";
-    // Appends to the filler until the folder is full (again: a failed
-    // write can give back a page).
-    auto fill = [filler](Player&) {
-      std::ofstream out(filler, std::ios::binary | std::ios::app);
-      const std::string block(4096, 'x');
-      for (int i = 0; i < 1024 && out; ++i) out.write(block.data(), block.size());
-    };
     std::vector<Step> steps = Join({
         LoadToMenu(),
-        {ContinuePlaying(0, kLayout[0]), Do(fill), PlayPairs(), WaitForGameState(GAMESTATE_FINISHED),
+        {ContinuePlaying(0, kLayout[0]), small.Fill(), PlayPairs(), WaitForGameState(GAMESTATE_FINISHED),
          WaitFrames(60), Do([saved](Player& p) {
            if (p.Find("WRITE_FAILURE_DIALOG") == nullptr) p.Fail("no notice of the failed write");
            if (p.Find("LEVEL_CLEARED_CLASSIC_DIALOG") == nullptr) p.Fail("no cleared-board message");
@@ -215,7 +199,7 @@ TEST(FinishedGame, AFullPlayerFolderKeepsTheSaveUntilTheHighScoreIsWritten) {
          Capture(folder, "finished_full_folder"),
          ClickOn("BUTTON_OK"), WaitFrames(30)},
     });
-    steps.push_back(row.room ? Do([filler](Player&) { std::remove(filler.c_str()); }) : Do(fill));
+    steps.push_back(row.room ? small.MakeRoom() : small.Fill());
     if (row.leave) {
       steps.push_back(ConfirmDialogsUntil("the menu", [](Player& p) { return p.SceneName() == "SCENE_MENU"; }));
       steps.push_back(WaitFrames(60));

@@ -7,7 +7,6 @@
 // disk.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/mount.h>
 
 #include <filesystem>
 #include <fstream>
@@ -221,24 +220,11 @@ TEST(SaveSurvival, KilledBeforeTheContinuedGamesFirstSaveTheSaveIsStillThere) {
 // disk; with room again, leaving again saves and goes to the menu.
 TEST(SaveSurvival, AFullPlayerFolderKeepsThePlayerInTheGameAndTheDiskAsItWas) {
   RunFolder folder;
-  const std::string player = folder.PlayerFolder();
-  std::filesystem::create_directories(player);
-  if (mount("tmpfs", player.c_str(), "tmpfs", 0, "size=1m") != 0) {
-    GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
-  }
-  struct Unmount {
-    std::string path;
-    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
-  } unmount{player};
+  SmallPlayerFolder small(folder);
+  if (!small.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
   WritePlayer(folder, "Mira");
   const std::string saved = SaveAGame(folder, 0);
   const std::string settings = folder.Read("tilvaran.cfg");
-  const std::string filler = player + "/filler";
-  auto fill = [filler](Player&) {
-    std::ofstream out(filler, std::ios::binary);
-    const std::string block(4096, 'x');
-    for (int i = 0; i < 1024 && out; ++i) out.write(block.data(), block.size());
-  };
   auto leaveWithSave = [] {
     return std::vector<Step>{ClickOnId(GAMEBUTTON_MENU), WaitFrames(40), ClickOnId(GAMEBUTTON_EXIT),
                              WaitUntil("the leaving question",
@@ -247,7 +233,7 @@ TEST(SaveSurvival, AFullPlayerFolderKeepsThePlayerInTheGameAndTheDiskAsItWas) {
   };
   std::vector<Step> steps = Join({
       LoadToMenu(),
-      {Do(fill), StartGame(0, kLayout[0], 1), WaitForScene("SCENE_PLAY", 5), WaitFrames(30),
+      {small.Fill(), StartGame(0, kLayout[0], 1), WaitForScene("SCENE_PLAY", 5), WaitFrames(30),
        Do([](Player& p) {
          if (p.Find("WRITE_FAILURE_DIALOG") == nullptr) p.Fail("no notice of the settings write");
        }),
@@ -269,7 +255,7 @@ TEST(SaveSurvival, AFullPlayerFolderKeepsThePlayerInTheGameAndTheDiskAsItWas) {
        ClickOn("BUTTON_OK"), WaitForGameState(GAMESTATE_PLAY), Do([](Player& p) {
          if (p.Find("WRITE_FAILURE_DIALOG") != nullptr) p.Fail("the notice stays after OK");
        }),
-       Do([filler](Player&) { std::remove(filler.c_str()); })},
+       small.MakeRoom()},
       leaveWithSave(),
       {WaitForScene("SCENE_MENU", 600)},
   });
@@ -325,29 +311,16 @@ TEST(SaveSurvival, AFailedSettingsWriteAtTheGameStartIsWrittenOnLeavingOrAtExit)
   for (bool leave : {true, false}) {
     SCOPED_TRACE(leave ? "leaving the game" : "closing the window");
     RunFolder folder;
-    const std::string player = folder.PlayerFolder();
-    std::filesystem::create_directories(player);
-    if (mount("tmpfs", player.c_str(), "tmpfs", 0, "size=1m") != 0) {
-      GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
-    }
-    struct Unmount {
-      std::string path;
-      ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
-    } unmount{player};
+    SmallPlayerFolder small(folder);
+    if (!small.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
     WritePlayer(folder, "Mira");
-    const std::string filler = player + "/filler";
-    auto fill = [filler](Player&) {
-      std::ofstream out(filler, std::ios::binary);
-      const std::string block(4096, 'x');
-      for (int i = 0; i < 1024 && out; ++i) out.write(block.data(), block.size());
-    };
     std::vector<Step> steps = Join({
         LoadToMenu(),
-        {Do(fill), StartGame(0, "CATERPILLAR"), WaitForScene("SCENE_PLAY", 5), WaitForGameState(GAMESTATE_PLAY),
+        {small.Fill(), StartGame(0, "CATERPILLAR"), WaitForScene("SCENE_PLAY", 5), WaitForGameState(GAMESTATE_PLAY),
          WaitFrames(30), Do([](Player& p) {
            if (p.Find("WRITE_FAILURE_DIALOG") == nullptr) p.Fail("no notice of the settings write");
          }),
-         ClickOn("BUTTON_OK"), WaitFrames(30), Do([filler](Player&) { std::remove(filler.c_str()); })},
+         ClickOn("BUTTON_OK"), WaitFrames(30), small.MakeRoom()},
     });
     if (leave) {
       steps.push_back(ClickOnId(GAMEBUTTON_MENU));
