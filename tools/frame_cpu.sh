@@ -27,25 +27,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 build=${2:-build/release}
-[ -d "$build" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target tilvaran tilvaran_content present_minimal -j 4 >/dev/null
-pin=()
-if [ -n "${TILVARAN_CORE:-}" ]; then pin=(taskset -c "$TILVARAN_CORE"); fi
 
-work=$(mktemp -d /tmp/tilvaran_frame_cpu_XXXXXX)
-xvfb=
-cleanup() {
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -p "$work/run" "$work/runtime"
-chmod 700 "$work/runtime"
-for entry in "$build"/run/*; do
-  name=$(basename "$entry")
-  case "$name" in tilvaran | tilvaran.cfg* | savegames | game.log | ads) continue ;; esac
-  ln -s "$(realpath "$entry")" "$work/run/$name"
-done
+source tools/measure.sh
+tilvaran_measure_setup frame_cpu "$build" present_minimal
 
 ticks=$(getconf CLK_TCK)
 frames=$((seconds * 1000 / 16))  # the game's frame period is 16 ms
@@ -122,13 +106,7 @@ yardstick() {
 }
 
 # The private X server, on the first free display.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-until [ -s "$work/display" ]; do
-  kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
-  sleep 0.05
-done
-display=":$(cat "$work/display")"
+tilvaran_start_xvfb
 
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg); core: ${TILVARAN_CORE:-any}"
 for way in x11 x11-silent headless; do

@@ -23,37 +23,15 @@ if [ "${1:-}" = -v ]; then verbose=1; shift; fi
 runs=${1:-1}
 build=${2:-build/release}
 limit=${TILVARAN_LIMIT_MS:-16}
-[ -d "$build" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target tilvaran tilvaran_content -j 4 >/dev/null
-pin=()
-if [ -n "${TILVARAN_CORE:-}" ]; then pin=(taskset -c "$TILVARAN_CORE"); fi
 
-work=$(mktemp -d /tmp/tilvaran_loading_XXXXXX)
-xvfb=
-cleanup() {
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -p "$work/run" "$work/runtime"
-chmod 700 "$work/runtime"
-for entry in "$build"/run/*; do
-  name=$(basename "$entry")
-  case "$name" in tilvaran | tilvaran.cfg* | savegames | game.log | ads) continue ;; esac
-  ln -s "$(realpath "$entry")" "$work/run/$name"
-done
+source tools/measure.sh
+tilvaran_measure_setup loading "$build"
 
 # The first start: the click after loading opens the new player's dialog,
 # which is left open; the returning player's click goes to the menu.
 printf '@560 move 620 20\n@561 down 620 20\n@562 up 620 20\n@640 quit\n' >"$work/script"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-until [ -s "$work/display" ]; do
-  kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
-  sleep 0.05
-done
-display=":$(cat "$work/display")"
+tilvaran_start_xvfb
 
 # start NAME: one run of the program; prints its summary line.
 start() {

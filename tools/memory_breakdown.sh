@@ -19,31 +19,12 @@ cd "$(dirname "$0")/.."
 massif=0
 if [ "${1:-}" = --massif ]; then massif=1; shift; fi
 build=${1:-build/release}
-[ -d "$build" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target tilvaran tilvaran_content -j 4 >/dev/null
 
-work=$(mktemp -d /tmp/tilvaran_breakdown_XXXXXX)
-xvfb=
-cleanup() {
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -p "$work/run" "$work/runtime" "$work/config" "$work/data"
-chmod 700 "$work/runtime"
-for entry in "$build"/run/*; do
-  name=$(basename "$entry")
-  case "$name" in tilvaran | tilvaran.cfg* | savegames | game.log | ads) continue ;; esac
-  ln -s "$(realpath "$entry")" "$work/run/$name"
-done
+source tools/measure.sh
+tilvaran_measure_setup breakdown "$build"
+mkdir -p "$work/config" "$work/data"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-until [ -s "$work/display" ]; do
-  kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
-  sleep 0.05
-done
-display=":$(cat "$work/display")"
+tilvaran_start_xvfb
 game_env=(-u SDL_VIDEODRIVER DISPLAY="$display" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
           TILVARAN_FIXED_STEP=1 TILVARAN_DATA="$work/run" XDG_CONFIG_HOME="$work/config"
           XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime")

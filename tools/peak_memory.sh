@@ -20,18 +20,9 @@ cd "$(dirname "$0")/.."
 script=$(realpath "${1:-tools/peak_memory.script}")
 build=${2:-build/release}
 again=$(realpath "${3:-tools/peak_memory_returning.script}")
-[ -d "$build" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target tilvaran tilvaran_content -j 4 >/dev/null
 
-work=$(mktemp -d /tmp/tilvaran_memory_XXXXXX)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/run" "$work/runtime"
-chmod 700 "$work/runtime"
-for entry in "$build"/run/*; do
-  name=$(basename "$entry")
-  case "$name" in tilvaran | tilvaran.cfg* | savegames | game.log | ads) continue ;; esac
-  ln -s "$(realpath "$entry")" "$work/run/$name"
-done
+source tools/measure.sh
+tilvaran_measure_setup memory "$build"
 
 # run SETTING MODE SCRIPT
 run() {

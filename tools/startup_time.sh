@@ -11,19 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
 build=${2:-build/release}
-[ -d "$build" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target tilvaran tilvaran_content -j 4 >/dev/null
-pin=()
-if [ -n "${TILVARAN_CORE:-}" ]; then pin=(taskset -c "$TILVARAN_CORE"); fi
-work=$(mktemp -d /tmp/tilvaran_startup_XXXXXX)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/run" "$work/runtime"
-chmod 700 "$work/runtime"
-for entry in "$build"/run/*; do
-  name=$(basename "$entry")
-  case "$name" in tilvaran | tilvaran.cfg* | savegames | game.log | ads) continue ;; esac
-  ln -s "$(realpath "$entry")" "$work/run/$name"
-done
+source tools/measure.sh
+tilvaran_measure_setup startup "$build"
 echo "$(date -u '+%F %H:%M UTC'); load average $(cut -d' ' -f1-3 /proc/loadavg); core: ${TILVARAN_CORE:-any}"
 for frame in 1 410; do
   printf '@%d quit\n' "$frame" >"$work/script"
