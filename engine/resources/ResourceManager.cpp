@@ -4,6 +4,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+
 #include "engine/app/GameException.h"
 #include "engine/base/SignalError.h"
 #include "engine/resources/Archive.h"
@@ -188,6 +190,10 @@ void ResourceManager::ReadAheadNext() {
     resource->ListPictureFiles(files);
     break;
   }
+  // A picture kept from an earlier step is not decoded again.
+  files.erase(std::remove_if(files.begin(), files.end(),
+                             [this](const std::string& file) { return IsPictureKept(archive_, file); }),
+              files.end());
   readAhead_->Request(archive_ != nullptr ? archive_->GetPath() : std::string(), files);
 }
 
