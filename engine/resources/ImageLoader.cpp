@@ -368,7 +368,13 @@ void ExpectPicture(const std::string& fileName, int32_t uses) {
   DropShared(key);
 }
 
-bool IsPictureKept(const std::string& fileName) { return Shared().count(ShareKey(fileName)) != 0; }
+bool IsPictureKept(Archive* archive, const std::string& fileName) {
+  if (fileName.empty()) return false;
+  auto it = Shared().find(ShareKey(fileName));
+  if (it == Shared().end()) return false;
+  const std::string origin = OriginOf(archive, fileName, true);
+  return !origin.empty() && it->second.origin == origin;
+}
 
 void ForgetExpectedPictures() {
   Expected().clear();

@@ -50,6 +50,7 @@ void InstallImageLoader();
 // disk keeps it as its source). ForgetExpectedPictures ends a loading run.
 void ExpectPicture(const std::string& fileName, int32_t uses);
 void ForgetExpectedPictures();
-// Whether the decoded picture of the file is kept for the next descriptor
-// (there is nothing to decode ahead for it then).
-bool IsPictureKept(const std::string& fileName);
+// Whether the named picture is kept decoded for the next descriptor, as it
+// comes from the archive (or from disk when the archive does not hold it)
+// now: decoding it ahead would be work for nothing.
+bool IsPictureKept(Archive* archive, const std::string& fileName);

@@ -190,8 +190,10 @@ void ResourceManager::ReadAheadNext() {
     resource->ListPictureFiles(files);
     break;
   }
-  // A picture kept from an earlier descriptor is not decoded again.
-  files.erase(std::remove_if(files.begin(), files.end(), IsPictureKept), files.end());
+  // A picture kept from an earlier step is not decoded again.
+  files.erase(std::remove_if(files.begin(), files.end(),
+                             [this](const std::string& file) { return IsPictureKept(archive_, file); }),
+              files.end());
   readAhead_->Request(archive_ != nullptr ? archive_->GetPath() : std::string(), files);
 }
 
