@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestApplication.h"
@@ -64,6 +66,16 @@ class EntryTest : public ::testing::Test {
     return app;
   }
 
+  // Hands the fake backend key events, in this order, for the next pump.
+  void PushKeys(std::initializer_list<std::pair<NativeEvent::Type, int32_t>> keys) {
+    for (const auto& [type, key] : keys) {
+      NativeEvent e;
+      e.type = type;
+      e.key = key;
+      fx.fake->Push(e);
+    }
+  }
+
   void Pump() {
     MSG msg;
     while (GetApplication() && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -102,13 +114,8 @@ TEST_F(EntryTest, MaximizeAndAltEnterPostOneToggleEach) {
   SendMessageA(window, WM_SIZE, SIZE_MAXIMIZED, 0);
   EXPECT_EQ(app->GetAppState(), APP_STATE_ACTIVE);
   EXPECT_EQ(app->GetQueuedEventCount(), before + 1);
-  for (auto [type, key] : {std::pair{NativeEvent::KeyDown, VK_MENU}, {NativeEvent::KeyDown, VK_RETURN},
-                           {NativeEvent::KeyUp, VK_RETURN}, {NativeEvent::KeyUp, VK_MENU}}) {
-    NativeEvent e;
-    e.type = type;
-    e.key = key;
-    fx.fake->Push(e);
-  }
+  PushKeys({{NativeEvent::KeyDown, VK_MENU}, {NativeEvent::KeyDown, VK_RETURN},
+            {NativeEvent::KeyUp, VK_RETURN}, {NativeEvent::KeyUp, VK_MENU}});
   Pump();
   EXPECT_EQ(app->GetQueuedEventCount(), before + 2);
   // Alt alone never reaches the window menu, and no key went to the input
@@ -117,14 +124,9 @@ TEST_F(EntryTest, MaximizeAndAltEnterPostOneToggleEach) {
   // Alt let go before Return (as an X server delivers xdotool's alt+Return):
   // the press carried Alt, so the release switches once; a plain Return
   // after it switches nothing.
-  for (auto [type, key] : {std::pair{NativeEvent::KeyDown, VK_MENU}, {NativeEvent::KeyDown, VK_RETURN},
-                           {NativeEvent::KeyUp, VK_MENU}, {NativeEvent::KeyUp, VK_RETURN},
-                           {NativeEvent::KeyDown, VK_RETURN}, {NativeEvent::KeyUp, VK_RETURN}}) {
-    NativeEvent e;
-    e.type = type;
-    e.key = key;
-    fx.fake->Push(e);
-  }
+  PushKeys({{NativeEvent::KeyDown, VK_MENU}, {NativeEvent::KeyDown, VK_RETURN},
+            {NativeEvent::KeyUp, VK_MENU}, {NativeEvent::KeyUp, VK_RETURN},
+            {NativeEvent::KeyDown, VK_RETURN}, {NativeEvent::KeyUp, VK_RETURN}});
   Pump();
   EXPECT_EQ(app->GetQueuedEventCount(), before + 3);
 }
@@ -148,13 +150,8 @@ TEST_F(EntryTest, TypingWorksRightAfterAltEnterInBothDirections) {
   for (const char* text : {"ab", "cd"}) {
     const bool wasWindowed = app->GetDisplay()->IsWindowed();
     const int before = fx.fake->LastWindow();
-    for (auto [type, key] : {std::pair{NativeEvent::KeyDown, VK_MENU},
-                             {NativeEvent::KeyDown, VK_RETURN}, {NativeEvent::KeyUp, VK_RETURN}}) {
-      NativeEvent e;
-      e.type = type;
-      e.key = key;
-      fx.fake->Push(e);
-    }
+    PushKeys({{NativeEvent::KeyDown, VK_MENU}, {NativeEvent::KeyDown, VK_RETURN},
+              {NativeEvent::KeyUp, VK_RETURN}});
     Pump();
     app->FrameTick();
     ASSERT_NE(app->GetDisplay()->IsWindowed(), wasWindowed);

@@ -323,25 +323,15 @@ void ClearPeakResident() {
   }
 }
 
-long PeakResidentKb() {
+// A "<field>: N kB" line of /proc/self/status (VmHWM, VmRSS); -1 without it.
+long StatusKb(const char* field) {
   std::FILE* status = std::fopen("/proc/self/status", "r");
   if (status == nullptr) return -1;
+  const std::string format = std::string(field) + ": %ld kB";
   char line[256];
   long kb = -1;
   while (std::fgets(line, sizeof line, status) != nullptr) {
-    if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
-  }
-  std::fclose(status);
-  return kb;
-}
-
-long ResidentKb() {
-  std::FILE* status = std::fopen("/proc/self/status", "r");
-  if (status == nullptr) return -1;
-  char line[256];
-  long kb = -1;
-  while (std::fgets(line, sizeof line, status) != nullptr) {
-    if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
+    if (std::sscanf(line, format.c_str(), &kb) == 1) break;
   }
   std::fclose(status);
   return kb;
@@ -377,7 +367,7 @@ TEST_F(AudibleSound, LyingSamplesAreRefusedWithinTheirBounds) {
     WriteFile(name, bytes);
     WriteZip("game.dat", {{name, bytes, true}});
     Archive archive("game.dat");
-    const long resident = ResidentKb();
+    const long resident = StatusKb("VmRSS");
     ClearPeakResident();
     for (Archive* from : {&archive, static_cast<Archive*>(nullptr)}) {
       size_t mark = LogSize();
@@ -387,7 +377,7 @@ TEST_F(AudibleSound, LyingSamplesAreRefusedWithinTheirBounds) {
     // What the sample cap allows (32 MiB) and the file, with room for the
     // allocator; not what the header claims (the address sanitizer keeps
     // freed blocks aside, which a resident count would show).
-    const long grown = PeakResidentKb() - resident;
+    const long grown = StatusKb("VmHWM") - resident;
 #if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(grown, 96 * 1024) << c.file;
 #else
