@@ -33,6 +33,17 @@ namespace {
 
 platform::IDirectDraw7* g_dd = nullptr;
 
+// The raw pixel at (x, y) of a Bitmap in its own format.
+uint32_t RawPixel(Bitmap& surface, int x, int y) {
+  EXPECT_EQ(surface.Lock(), 0);
+  const auto* row = static_cast<const uint8_t*>(surface.GetBits()) + y * surface.GetDescription().pitch;
+  uint32_t value = 0;
+  std::memcpy(&value, row + x * (surface.GetDescription().pixelFormat.bitsPerPixel / 8),
+              surface.GetDescription().pixelFormat.bitsPerPixel / 8);
+  surface.Unlock();
+  return value;
+}
+
 class ImageResources : public testing::Test {
  protected:
   void SetUp() override {
@@ -232,16 +243,7 @@ TEST_F(ImageResources, ArchivePictureRebuildsFromItsEntryWithoutASource) {
                                      SurfaceDescription(0, 0, PixelFormat(), kPlacementVideo)),
             0);
   EXPECT_EQ(graphic->GetSource(), nullptr);
-  auto pixelAt = [&](int x, int y) {
-    Bitmap& surface = *graphic->GetSurface();
-    EXPECT_EQ(surface.Lock(), 0);
-    const auto* row = static_cast<const uint8_t*>(surface.GetBits()) + y * surface.GetDescription().pitch;
-    uint32_t value = 0;
-    std::memcpy(&value, row + x * (surface.GetDescription().pixelFormat.bitsPerPixel / 8),
-                surface.GetDescription().pixelFormat.bitsPerPixel / 8);
-    surface.Unlock();
-    return value;
-  };
+  auto pixelAt = [&](int x, int y) { return RawPixel(*graphic->GetSurface(), x, y); };
   const PixelFormat rgb565 = PixelFormat::Rgb565Format();
   EXPECT_EQ(pixelAt(4, 2), ColorToPixel(Gradient(4, 2), rgb565));
   for (auto format : {platform::ddraw::Format::Xrgb8888, platform::ddraw::Format::Rgb565}) {
@@ -463,17 +465,6 @@ TEST_F(ImageResources, RestoreAllBeepsAndGoesOnAfterAFailure) {
 }  // namespace
 
 namespace {
-
-// The raw pixel at (x, y) of a Bitmap in its own format.
-uint32_t RawPixel(Bitmap& surface, int x, int y) {
-  EXPECT_EQ(surface.Lock(), 0);
-  const auto* row = static_cast<const uint8_t*>(surface.GetBits()) + y * surface.GetDescription().pitch;
-  uint32_t value = 0;
-  std::memcpy(&value, row + x * (surface.GetDescription().pixelFormat.bitsPerPixel / 8),
-              surface.GetDescription().pixelFormat.bitsPerPixel / 8);
-  surface.Unlock();
-  return value;
-}
 
 struct BudgetLimit {
   explicit BudgetLimit(uint64_t bytes) { platform::ContentBudget::SetLimit(bytes); }
