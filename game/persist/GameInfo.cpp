@@ -1,9 +1,6 @@
 // The saved-game records and their files.
 #include "game/persist/GameInfo.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -24,8 +21,7 @@ namespace {
 const char kReadError[] = "ERROR: Could not read save game.\n";
 constexpr int32_t kMaxLevels = 1000;
 constexpr int64_t kMaxBoardCells = int64_t{1} << 20;
-// The player names of the profiles are far shorter than this.
-constexpr uint32_t kMaxSaveGamePlayerName = 4096;
+constexpr size_t kMaxSaveGamePlayerName = 4096;
 // The ranges of the values a game can write, each far above what a real
 // game reaches and inside what the games compute with (the clocks count
 // milliseconds in 32 bits, the level and the score are shown as int).
@@ -347,36 +343,22 @@ namespace {
 enum class SaveOwner { None, Named, Unknown };
 
 SaveOwner ReadSaveOwner(const std::string& path, std::string* player) {
-  platform::FileRead result = platform::FileRead::Failed;
   std::string why;
-  const int fd = platform::OpenRegularFile(path, kMaxSaveGameBytes, &result, &why);
-  if (fd < 0) return result == platform::FileRead::Missing ? SaveOwner::None : SaveOwner::Unknown;
-  const auto readExactly = [fd](char* into, size_t n) {
-    size_t done = 0;
-    while (done < n) {
-      const ssize_t got = ::read(fd, into + done, n - done);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return false;
-      done += static_cast<size_t>(got);
-    }
-    return true;
-  };
-  unsigned char head[8] = {0};
-  SaveOwner owner = SaveOwner::Unknown;
-  if (readExactly(reinterpret_cast<char*>(head), sizeof(head))) {
-    const auto bigEndian = [&head](int at) {
-      return (uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) | (uint32_t{head[at + 2]} << 8) |
-             head[at + 3];
-    };
-    const uint32_t magic = bigEndian(0);
-    const uint32_t length = bigEndian(4);
-    if (magic == kSaveGameMagic && length <= kMaxSaveGamePlayerName) {
-      player->assign(length, '\0');
-      if (length == 0 || readExactly(&(*player)[0], length)) owner = SaveOwner::Named;
-    }
+  const platform::FileRead file = platform::CheckRegularFile(path, kMaxSaveGameBytes, &why);
+  if (file == platform::FileRead::Missing) return SaveOwner::None;
+  if (file != platform::FileRead::Read) return SaveOwner::Unknown;
+  try {
+    DataFileReader reader(1, kMaxSaveGameBytes);
+    reader.Open(path);
+    if (reader.ReadUInt() != kSaveGameMagic) return SaveOwner::Unknown;
+    *player = reader.ReadString();
+    // No profile's name comes near this; a longer one is a damaged file.
+    if (player->size() <= kMaxSaveGamePlayerName) return SaveOwner::Named;
+  } catch (const GameTextException&) {
+  } catch (const DynamicArrayException&) {
+  } catch (const std::exception&) {
   }
-  ::close(fd);
-  return owner;
+  return SaveOwner::Unknown;
 }
 
 // Eight hex digits drawn from the whole name (FNV-1a): what sets a player's
