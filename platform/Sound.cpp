@@ -398,15 +398,14 @@ class SampleBuffer {
   void Grow(size_t bytes) { length_ += bytes; }
   size_t Length() const { return length_; }
 
-  // The samples as a chunk that owns them (its buffer cut to their length).
+  // The samples as a chunk that owns them; LoadChunk cuts its buffer and
+  // the charge to their length, as for every chunk.
   Mix_Chunk* Release(int32_t* error) {
     if (length_ == 0) return Refuse(FMOD_ERR_FILE_FORMAT, error), nullptr;
-    if (void* kept = SDL_realloc(bytes_, length_)) bytes_ = static_cast<Uint8*>(kept);
     Mix_Chunk* chunk = Mix_QuickLoad_RAW(bytes_, static_cast<Uint32>(length_));
     if (chunk == nullptr) return Refuse(FMOD_ERR_MEMORY, error), nullptr;
     chunk->allocated = 1;  // freed with the chunk
     bytes_ = nullptr;
-    charge_.Hold(length_);
     length_ = capacity_ = 0;
     return chunk;
   }
