@@ -39,6 +39,12 @@ namespace {
 // The stream's channel number lies above every sample channel.
 const int32_t kStreamChannel = 4096;
 
+// The mix is mono: every sample and stream is opened as 16-bit signed mono
+// and nothing is panned, so a second channel would only repeat the first.
+// The audio driver or the sound server plays a mono mix on every speaker.
+// SDL_mixer keeps each sample in the mix's format; mono halves that memory.
+const int kMixChannels = 1;
+
 struct SoundState {
   bool initialised = false;
   bool audioSubsystem = false;
@@ -625,7 +631,7 @@ bool FSOUND_Init(int32_t mixRate, int32_t maxChannels, uint32_t) {
     return Fail(FMOD_ERR_INIT);
   }
   Mix_Init(MIX_INIT_OGG);
-  if (Mix_OpenAudio(mixRate, AUDIO_S16SYS, 2, 1024) != 0) {
+  if (Mix_OpenAudio(mixRate, AUDIO_S16SYS, kMixChannels, 1024) != 0) {
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     s.audioSubsystem = false;

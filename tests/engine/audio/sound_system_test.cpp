@@ -139,7 +139,8 @@ TEST_F(AudibleSound, SamplesFromArchiveAndDiskPlayWithVolumes) {
 }
 
 // A sample converted to the mixer's format (22050 Hz mono to 44100 Hz
-// stereo, 16 bits) holds its converted samples and little more: not the
+// mono, 16 bits: the mix is mono, as every sound the game opens is) holds
+// its converted samples and little more: not a second channel, nor the
 // converter's work buffer, which is several times larger.
 TEST_F(AudibleSound, LoadedSamplesKeepOnlyTheirConvertedSamples) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -155,7 +156,7 @@ TEST_F(AudibleSound, LoadedSamplesKeepOnlyTheirConvertedSamples) {
   const size_t before = allocated();
   ASSERT_EQ(sound.LoadSample(nullptr, "sounds/long.wav", 0, platform::FSOUND_NORMAL), 0);
   const size_t held = allocated() - before;
-  const size_t converted = 44100 * 2 * 2;
+  const size_t converted = 44100 * 2;
   EXPECT_GE(held, converted);
   EXPECT_LT(held, converted + converted / 4);
   EXPECT_GE(sound.PlaySample(0, 255), 0);
@@ -393,7 +394,7 @@ TEST_F(AudibleSound, LyingSamplesAreRefusedWithinTheirBounds) {
 
 // A chained Ogg stream of two links (8 kHz mono, then 16 kHz stereo, as
 // oggenc writes them, concatenated) is one sample: both links, each
-// converted from its own format, 0.15 s at the output's 44.1 kHz stereo.
+// converted from its own format, 0.15 s at the mix's 44.1 kHz mono.
 TEST_F(AudibleSound, ChainedOggSampleHoldsEveryLink) {
   WriteFile("sounds/chained.ogg", DataFile("chained.ogg"));
   SoundSystem sound(0, 44100, 32);
@@ -401,7 +402,7 @@ TEST_F(AudibleSound, ChainedOggSampleHoldsEveryLink) {
   const uint64_t before = platform::ContentBudget::InUse();
   ASSERT_EQ(sound.LoadSample(nullptr, "sounds/chained.ogg", 0, platform::FSOUND_NORMAL), 0);
   const double seconds =
-      static_cast<double>(platform::ContentBudget::InUse() - before) / (44100 * 2 * 2);
+      static_cast<double>(platform::ContentBudget::InUse() - before) / (44100 * 2);
   EXPECT_NEAR(seconds, 0.15, 0.01);
   EXPECT_GE(sound.PlaySample(0, 255), 0);
   sound.Close();
@@ -438,7 +439,7 @@ TEST_F(AudibleSound, AnExitWithSoundsLoadedLeavesNothingBehind) {
 // spent, each further one is refused before it is decoded, as out of memory
 // (not as a file it cannot read), and the budget is never passed.
 TEST_F(AudibleSound, SamplesPastTheContentBudgetAreRefusedAsOutOfMemory) {
-  // 6 s at 22.05 kHz mono: 1,058,400 bytes once converted for the output.
+  // 6 s at 22.05 kHz mono: 529,200 bytes once converted for the mix.
   WriteFile("sounds/big.wav", Wav(6 * 22050));
   struct Limit {
     Limit() { platform::ContentBudget::SetLimit(24 << 20); }
@@ -458,7 +459,7 @@ TEST_F(AudibleSound, SamplesPastTheContentBudgetAreRefusedAsOutOfMemory) {
     manager.AddResource(new SoundResource("SOUND_" + std::to_string(i), 0, "sounds/big.wav"));
   const size_t mark = LogSize();
   while (!manager.IsLoadingDone()) manager.LoadStep();
-  const uint64_t fits = ((24 << 20) - before) / 1058400;
+  const uint64_t fits = ((24 << 20) - before) / 529200;
   std::string refused;
   for (uint64_t i = fits; i < 400; ++i) refused += "Not enough memory  sounds/big.wav\n";
   EXPECT_EQ(LogSince(mark), refused);
