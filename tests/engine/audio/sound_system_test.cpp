@@ -269,7 +269,7 @@ TEST_F(AudibleSound, AbsurdSoundsAreRefusedBeforeTheMixer) {
       {"zero_channels.aiff", false},
       {"one_hz.wav", false},
       {"two_ghz.wav", false},
-      {"hour_silence.ogg", true},  // 635 MB once converted for the output
+      {"hour_silence.ogg", true},  // 318 MB once converted for the mix
   };
   SoundSystem sound(0, 44100, 32);
   ASSERT_TRUE(sound.IsAvailable());
@@ -342,12 +342,12 @@ long StatusKb(const char* field) {
 
 // Sound files made by sox and oggenc and then patched (the data folder's
 // README gives each command): a chained Ogg stream whose second link says
-// 1 Hz (the mixer would decode it to more than 4 GiB and overflow its
-// buffer), an Ogg stream whose last page understates its length (decoded
-// whole it is 70 MB), a 414-byte WAV whose data chunk claims 1.7 GB and an
-// AIFF whose COMM chunk counts 16 million frames in 160 bytes. Each sample is
-// refused with the usual message at once, from the archive and from disk,
-// without taking memory for what it claims; the budget is back where it was.
+// 1 Hz (the mixer would decode it to 2.8 GB), an Ogg stream whose last page
+// understates its length (decoded whole it is 35 MB), a 414-byte WAV whose
+// data chunk claims 1.7 GB and an AIFF whose COMM chunk counts 16 million
+// frames in 160 bytes. Each sample is refused with the usual message at
+// once, from the archive and from disk, without taking memory for what it
+// claims; the budget is back where it was.
 TEST_F(AudibleSound, LyingSamplesAreRefusedWithinTheirBounds) {
   const struct {
     const char* file;
