@@ -8,6 +8,20 @@ namespace {
 constexpr int32_t kLeftButtonFlag = 0x0001;
 constexpr int32_t kSoundVolume = 255;
 
+// After a button's active flag changed from was to flag: made inactive (its
+// page gave way to another dialog), it hears the mouse no more and lets its
+// hover go; active again (the page came back), it looks where the mouse is
+// now, as a move would show it.
+template <class Widget>
+void FollowActiveChange(Widget* widget, int32_t was, int32_t flag, void (Widget::*endHover)()) {
+  if ((flag != 0) == (was != 0)) return;
+  if (flag != 0) {
+    widget->OnMouseMove(widget_host::MouseX(), widget_host::MouseY(), 0);
+  } else {
+    (widget->*endHover)();
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- Button
@@ -134,15 +148,7 @@ void Button::EndHover() {
 void Button::SetActive(int32_t flag) {
   const int32_t was = IsActive();
   Image::SetActive(flag);
-  if ((flag != 0) == (was != 0)) return;
-  // Made inactive (its page gave way to another dialog), the button hears
-  // the mouse no more and lets its hover go; active again (the page came
-  // back), it looks where the mouse is now, as a move would show it.
-  if (flag != 0) {
-    OnMouseMove(widget_host::MouseX(), widget_host::MouseY(), 0);
-  } else {
-    EndHover();
-  }
+  FollowActiveChange(this, was, flag, &Button::EndHover);
 }
 
 void Button::OnLeftButtonDown(int32_t x, int32_t y, int32_t /*flags*/, int32_t /*doubleClick*/) {
@@ -347,14 +353,7 @@ void ToggleButton::EndHover() {
 void ToggleButton::SetActive(int32_t flag) {
   const int32_t was = IsActive();
   Image::SetActive(flag);
-  if ((flag != 0) == (was != 0)) return;
-  // As for Button: the hover ends with the page's input and is looked at
-  // anew when the page takes input again.
-  if (flag != 0) {
-    OnMouseMove(widget_host::MouseX(), widget_host::MouseY(), 0);
-  } else {
-    EndHover();
-  }
+  FollowActiveChange(this, was, flag, &ToggleButton::EndHover);
 }
 
 void ToggleButton::OnLeftButtonDown(int32_t x, int32_t y, int32_t /*flags*/,
