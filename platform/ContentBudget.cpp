@@ -18,11 +18,9 @@ std::string MiB(uint64_t bytes) {
   return text;
 }
 
-}  // namespace
-
-bool ContentBudget::Take(uint64_t bytes) {
+// Takes bytes while what is in use stays within cap.
+bool TakeWithin(uint64_t bytes, uint64_t cap) {
   uint64_t now = inUse.load();
-  const uint64_t cap = limit.load();
   do {
     if (bytes > cap || now > cap - bytes) {
       lastFailed = true;
@@ -35,6 +33,14 @@ bool ContentBudget::Take(uint64_t bytes) {
   lastFailed = false;
   return true;
 }
+
+}  // namespace
+
+bool ContentBudget::Take(uint64_t bytes) { return TakeWithin(bytes, Limit()); }
+
+bool ContentBudget::TakeSpare(uint64_t bytes) { return TakeWithin(bytes, Limit() - Reserve()); }
+
+uint64_t ContentBudget::Reserve() { return Limit() / 4; }
 
 void ContentBudget::Give(uint64_t bytes) { inUse -= bytes; }
 
@@ -64,9 +70,14 @@ ContentCharge& ContentCharge::operator=(ContentCharge&& other) noexcept {
   return *this;
 }
 
-bool ContentCharge::Hold(uint64_t bytes) {
+bool ContentCharge::Hold(uint64_t bytes) { return Hold(bytes, false); }
+
+bool ContentCharge::HoldSpare(uint64_t bytes) { return Hold(bytes, true); }
+
+bool ContentCharge::Hold(uint64_t bytes, bool spare) {
   if (bytes > bytes_) {
-    if (!ContentBudget::Take(bytes - bytes_)) return false;
+    const uint64_t more = bytes - bytes_;
+    if (!(spare ? ContentBudget::TakeSpare(more) : ContentBudget::Take(more))) return false;
   } else if (bytes < bytes_) {
     ContentBudget::Give(bytes_ - bytes);
   }

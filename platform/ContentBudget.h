@@ -10,6 +10,10 @@
 // A load that would pass the limit takes nothing and fails; its caller
 // reports it in the terms of its own failure (the picture or sound is
 // refused, or surface creation answers out of memory) with RefusalText.
+// Sounds, which the game can do without, take only from the spare part of
+// the budget: its last quarter stays for the surfaces, pictures and pages
+// the game needs to run, so sound effects that are each within their cap
+// cannot crowd them out together.
 // Main thread and audio thread alike: the counters are atomic.
 #pragma once
 
@@ -25,6 +29,11 @@ class ContentBudget {
   // Takes bytes from the budget: false, taking nothing, when that would pass
   // the limit.
   static bool Take(uint64_t bytes);
+  // The same, but false while the bytes in use would pass the limit less
+  // the reserve: for sounds.
+  static bool TakeSpare(uint64_t bytes);
+  // What TakeSpare leaves for the game's own needs: a quarter of the limit.
+  static uint64_t Reserve();
   static void Give(uint64_t bytes);
   static uint64_t InUse();
   // The most in use at once since the start or the last ResetPeak.
@@ -54,10 +63,13 @@ class ContentCharge {
   // Holds exactly bytes from now on: false, holding what it held, when the
   // growth does not fit.
   bool Hold(uint64_t bytes);
+  // The same, growing only from the spare part of the budget (TakeSpare).
+  bool HoldSpare(uint64_t bytes);
   void Release() { Hold(0); }
   uint64_t Bytes() const { return bytes_; }
 
  private:
+  bool Hold(uint64_t bytes, bool spare);
   uint64_t bytes_ = 0;
 };
 

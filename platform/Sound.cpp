@@ -3,10 +3,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-// Only ov_open_callbacks is used; the library's own file callbacks are not.
-#define OV_EXCLUDE_STATIC_CALLBACKS
-#include <vorbis/vorbisfile.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,7 +15,9 @@
 
 #include "platform/ContentBudget.h"
 #include "platform/DiskPath.h"
+#include "platform/OggSound.h"
 #include "platform/RegularFile.h"
+#include "platform/SoundFormat.h"
 
 struct platform::FSOUND_SAMPLE {
   Mix_Chunk* chunk = nullptr;
@@ -31,6 +29,7 @@ struct platform::FSOUND_STREAM {
   Mix_Music* music = nullptr;
   uint32_t mode = 0;
   bool playing = false;
+  platform::ContentCharge charge;  // what the decoder holds while it plays
 };
 
 namespace platform {
@@ -100,42 +99,10 @@ uint32_t Little32(const uint8_t* p) { return Little16(p) | (Little16(p + 2) << 1
 uint32_t Big16(const uint8_t* p) { return static_cast<uint32_t>((p[0] << 8) | p[1]); }
 uint32_t Big32(const uint8_t* p) { return (Big16(p) << 16) | Big16(p + 2); }
 
-// What the mixer is promised before it sees a sound: rates and channel
-// counts it can convert, and for samples, which are decoded whole at load
-// time, a bounded size once decoded and converted to the output format.
-const uint32_t kMinRate = 1000;
-const uint32_t kMaxRate = 384000;
-const uint32_t kMaxChannels = 8;
-const uint64_t kMaxSampleBytes = uint64_t(32) << 20;
 // Music plays from its file while it is read; a larger file is not opened.
 const uint64_t kMaxMusicFile = uint64_t(256) << 20;
 // No real sound file has this many chunks; walking more is only cost.
 const int kMaxChunks = 4096;
-
-bool PlausibleFormat(uint32_t channels, uint32_t rate) {
-  return channels >= 1 && channels <= kMaxChannels && rate >= kMinRate && rate <= kMaxRate;
-}
-
-// The description of a sound as its header gives it: one part (a chained
-// Ogg stream has one per link) of channels, rate and, when known, frames,
-// with the bytes of one decoded sample.
-struct SoundPart {
-  uint32_t channels = 0;
-  uint32_t rate = 0;
-  uint64_t frames = 0;
-};
-
-struct SoundHeader {
-  std::vector<SoundPart> parts;
-  uint32_t sampleBytes = 0;  // 0: the mixer decodes it straight to its output
-  bool lengthKnown = false;
-  // The header promises more bytes than the file holds (the mixer would
-  // take memory for all of them).
-  bool overstated = false;
-  bool ogg = false;
-  // Once decoded whole and converted for the output (filled by SampleFits).
-  uint64_t outputBytes = 0;
-};
 
 // The sample, decoded and converted to the mixer's output, fits the cap;
 // sets the header's output bytes.
@@ -283,76 +250,13 @@ bool ReadAiff(SDL_RWops* rw, Sint64 end, SoundHeader* h) {
   return true;
 }
 
-// vorbisfile reads an Ogg stream through an SDL stream from a start
-// position on.
-struct OggSource {
-  SDL_RWops* rw;
-  Sint64 start;
-};
-
-size_t OggRead(void* buffer, size_t size, size_t count, void* source) {
-  return SDL_RWread(static_cast<OggSource*>(source)->rw, buffer, size, count);
-}
-
-int OggSeek(void* source, ogg_int64_t offset, int whence) {
-  auto* s = static_cast<OggSource*>(source);
-  Sint64 to = -1;
-  if (whence == SEEK_SET) {
-    to = SDL_RWseek(s->rw, s->start + offset, RW_SEEK_SET);
-  } else if (whence == SEEK_CUR) {
-    to = SDL_RWseek(s->rw, offset, RW_SEEK_CUR);
-  } else if (whence == SEEK_END) {
-    to = SDL_RWseek(s->rw, offset, RW_SEEK_END);
-  }
-  return to < s->start ? -1 : 0;
-}
-
-long OggTell(void* source) {
-  auto* s = static_cast<OggSource*>(source);
-  return static_cast<long>(SDL_RWtell(s->rw) - s->start);
-}
-
-const ov_callbacks kOggCallbacks = {OggRead, OggSeek, nullptr, OggTell};
-
-// Ogg Vorbis: every link of a chained stream has headers of its own, and
-// each must give channels and a rate as above; the length is the sum of the
-// links' lengths, each taken from the last granule position of its link
-// (which a file may overstate or understate: the sample decoder holds the
-// cap while it decodes).
-bool ReadOgg(SDL_RWops* rw, Sint64 start, SoundHeader* h) {
-  OggSource source{rw, start};
-  SDL_RWseek(rw, start, RW_SEEK_SET);
-  OggVorbis_File file;
-  if (ov_open_callbacks(&source, &file, nullptr, 0, kOggCallbacks) != 0) return false;
-  bool plausible = true;
-  h->ogg = true;
-  h->lengthKnown = ov_seekable(&file) != 0;
-  const long links = ov_streams(&file);
-  for (long i = 0; i < links && plausible; ++i) {
-    const vorbis_info* info = ov_info(&file, static_cast<int>(i));
-    if (info == nullptr || info->channels < 0 || info->rate < 0 ||
-        !PlausibleFormat(static_cast<uint32_t>(info->channels), static_cast<uint32_t>(info->rate))) {
-      plausible = false;
-      break;
-    }
-    SoundPart part;
-    part.channels = static_cast<uint32_t>(info->channels);
-    part.rate = static_cast<uint32_t>(info->rate);
-    const ogg_int64_t frames = ov_pcm_total(&file, static_cast<int>(i));
-    if (frames < 0) h->lengthKnown = false;
-    part.frames = frames < 0 ? 0 : static_cast<uint64_t>(frames);
-    h->parts.push_back(part);
-  }
-  if (links < 1) plausible = false;
-  ov_clear(&file);
-  return plausible;
-}
-
 // Whether the sound at the stream's position may go to the mixer: a WAV,
 // AIFF or Ogg Vorbis file whose header is possible, and for a sample one
 // whose decoded size is known and within the cap (the header's output
-// bytes then say how much). Music in other formats is left to the mixer; it
-// streams, so its length costs nothing. The position is restored.
+// bytes then say how much). Music streams, so its length costs nothing.
+// Every other format is refused, music too: the mixer's other decoders
+// (MIDI synthesis, module players) are not bounded by these checks. The
+// position is restored.
 bool PlausibleSound(SDL_RWops* rw, bool sample, SoundHeader* header) {
   const Sint64 start = SDL_RWtell(rw);
   const Sint64 end = SDL_RWsize(rw);
@@ -366,165 +270,12 @@ bool PlausibleSound(SDL_RWops* rw, bool sample, SoundHeader* header) {
                (std::memcmp(magic + 8, "AIFF", 4) == 0 || std::memcmp(magic + 8, "AIFC", 4) == 0)) {
       plausible = ReadAiff(rw, end, header);
     } else if (std::memcmp(magic, "OggS", 4) == 0) {
-      plausible = ReadOgg(rw, start, header);
-    } else {
-      plausible = !sample;
-      header->lengthKnown = false;
+      plausible = ReadOgg(rw, start, end, header);
     }
   }
   if (plausible && sample) plausible = SampleFits(*header);
   SDL_RWseek(rw, start, RW_SEEK_SET);
   return plausible;
-}
-
-// The samples of a sound decoded by us, converted for the output as they
-// come, in a buffer that refuses to grow past the sample cap or the content
-// budget (the charge holds its capacity).
-class SampleBuffer {
- public:
-  SampleBuffer(ContentCharge& charge) : charge_(charge) {}
-  ~SampleBuffer() { SDL_free(bytes_); }
-  SampleBuffer(const SampleBuffer&) = delete;
-  SampleBuffer& operator=(const SampleBuffer&) = delete;
-
-  // Room for more bytes at the end; false with the error when there is none.
-  bool Reserve(size_t more, int32_t* error) {
-    if (more > kMaxSampleBytes - length_) return Refuse(FMOD_ERR_FILE_FORMAT, error);
-    const size_t needed = length_ + more;
-    if (needed <= capacity_) return true;
-    const size_t grown = std::min<size_t>(kMaxSampleBytes, std::max<size_t>(needed, capacity_ * 2));
-    if (!charge_.Hold(grown)) return Refuse(FMOD_ERR_MEMORY, error);
-    void* bigger = SDL_realloc(bytes_, grown);
-    if (bigger == nullptr) return Refuse(FMOD_ERR_MEMORY, error);
-    bytes_ = static_cast<Uint8*>(bigger);
-    capacity_ = grown;
-    return true;
-  }
-  Uint8* End() { return bytes_ + length_; }
-  void Grow(size_t bytes) { length_ += bytes; }
-  size_t Length() const { return length_; }
-
-  // The samples as a chunk that owns them; LoadChunk cuts its buffer and
-  // the charge to their length, as for every chunk.
-  Mix_Chunk* Release(int32_t* error) {
-    if (length_ == 0) return Refuse(FMOD_ERR_FILE_FORMAT, error), nullptr;
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(bytes_, static_cast<Uint32>(length_));
-    if (chunk == nullptr) return Refuse(FMOD_ERR_MEMORY, error), nullptr;
-    chunk->allocated = 1;  // freed with the chunk
-    bytes_ = nullptr;
-    length_ = capacity_ = 0;
-    return chunk;
-  }
-
- private:
-  static bool Refuse(int32_t code, int32_t* error) {
-    *error = code;
-    return false;
-  }
-  ContentCharge& charge_;
-  Uint8* bytes_ = nullptr;
-  size_t length_ = 0;
-  size_t capacity_ = 0;
-};
-
-// Moves what the converter has ready into the buffer.
-bool Drain(SDL_AudioStream* stream, SampleBuffer& out, int32_t* error) {
-  for (int ready = SDL_AudioStreamAvailable(stream); ready > 0;
-       ready = SDL_AudioStreamAvailable(stream)) {
-    if (!out.Reserve(static_cast<size_t>(ready), error)) return false;
-    const int got = SDL_AudioStreamGet(stream, out.End(), ready);
-    if (got <= 0) {
-      *error = FMOD_ERR_FILE_FORMAT;
-      return false;
-    }
-    out.Grow(static_cast<size_t>(got));
-  }
-  return true;
-}
-
-// Decodes a whole Ogg Vorbis sample, link after link (each converted from
-// its own channels and rate), into the output format. The decoded source is
-// held to the cap as well, so a link at a high rate cannot run on.
-Mix_Chunk* DecodeOgg(SDL_RWops* rw, ContentCharge& charge, int32_t* error) {
-  int frequency = 0, channels = 0;
-  Uint16 format = 0;
-  if (Mix_QuerySpec(&frequency, &format, &channels) == 0) {
-    *error = FMOD_ERR_UNINITIALIZED;
-    return nullptr;
-  }
-  OggSource source{rw, SDL_RWtell(rw)};
-  OggVorbis_File file;
-  if (ov_open_callbacks(&source, &file, nullptr, 0, kOggCallbacks) != 0) {
-    *error = FMOD_ERR_FILE_FORMAT;
-    return nullptr;
-  }
-  // Opening a chained stream reads every link's headers and may leave the
-  // decoder past the first link: decoding starts from the beginning.
-  if (ov_raw_seek(&file, 0) != 0) {
-    ov_clear(&file);
-    *error = FMOD_ERR_FILE_FORMAT;
-    return nullptr;
-  }
-  SampleBuffer out(charge);
-  SDL_AudioStream* stream = nullptr;
-  int link = -1;
-  uint64_t decoded = 0;
-  bool ok = true;
-  std::vector<char> pcm(16384);
-  const int bigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
-  while (ok) {
-    int current = -1;
-    const long got = ov_read(&file, pcm.data(), static_cast<int>(pcm.size()), bigEndian, 2, 1, &current);
-    if (got == OV_HOLE) continue;  // a gap in the data; decoding goes on after it
-    if (got < 0) {
-      *error = FMOD_ERR_FILE_FORMAT;
-      ok = false;
-      break;
-    }
-    if (got == 0) break;
-    decoded += static_cast<uint64_t>(got);
-    if (decoded > kMaxSampleBytes) {
-      *error = FMOD_ERR_FILE_FORMAT;
-      ok = false;
-      break;
-    }
-    if (current != link || stream == nullptr) {
-      // A new link: what the last one left goes out first.
-      if (stream != nullptr) {
-        ok = SDL_AudioStreamFlush(stream) == 0 && Drain(stream, out, error);
-        SDL_FreeAudioStream(stream);
-        stream = nullptr;
-        if (!ok) break;
-      }
-      const vorbis_info* info = ov_info(&file, -1);
-      if (info == nullptr || !PlausibleFormat(static_cast<uint32_t>(std::max(info->channels, 0)),
-                                              static_cast<uint32_t>(std::max<long>(info->rate, 0)))) {
-        *error = FMOD_ERR_FILE_FORMAT;
-        ok = false;
-        break;
-      }
-      stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(info->channels),
-                                  static_cast<int>(info->rate), format,
-                                  static_cast<Uint8>(channels), frequency);
-      if (stream == nullptr) {
-        *error = FMOD_ERR_FILE_FORMAT;
-        ok = false;
-        break;
-      }
-      link = current;
-    }
-    ok = SDL_AudioStreamPut(stream, pcm.data(), static_cast<int>(got)) == 0 &&
-         Drain(stream, out, error);
-    if (!ok && *error == FMOD_ERR_NONE) *error = FMOD_ERR_FILE_FORMAT;
-  }
-  if (ok && stream != nullptr) ok = SDL_AudioStreamFlush(stream) == 0 && Drain(stream, out, error);
-  if (stream != nullptr) SDL_FreeAudioStream(stream);
-  ov_clear(&file);
-  if (!ok) {
-    if (*error == FMOD_ERR_NONE) *error = FMOD_ERR_FILE_FORMAT;
-    return nullptr;
-  }
-  return out.Release(error);
 }
 
 // Loads a sample, refusing an impossible, oversized or unaffordable one
@@ -537,12 +288,12 @@ Mix_Chunk* LoadChunk(SDL_RWops* rw, ContentCharge& charge, int32_t* error) {
   *error = FMOD_ERR_NONE;
   Mix_Chunk* chunk = nullptr;
   if (!PlausibleSound(rw, true, &header)) {
-    *error = FMOD_ERR_FILE_FORMAT;
-  } else if (!charge.Hold(header.outputBytes)) {
+    *error = header.unaffordable ? FMOD_ERR_MEMORY : FMOD_ERR_FILE_FORMAT;
+  } else if (!charge.HoldSpare(header.outputBytes)) {
     // Refused before anything is decoded.
     *error = FMOD_ERR_MEMORY;
   } else if (header.ogg) {
-    chunk = DecodeOgg(rw, charge, error);
+    chunk = DecodeOgg(rw, header, charge, error);
   } else {
     chunk = Mix_LoadWAV_RW(rw, 0);
     if (chunk == nullptr) *error = FMOD_ERR_FILE_FORMAT;
@@ -550,7 +301,7 @@ Mix_Chunk* LoadChunk(SDL_RWops* rw, ContentCharge& charge, int32_t* error) {
   SDL_RWclose(rw);
   // The header's length is checked above; a file that decodes to more than
   // it said is refused as well.
-  if (chunk != nullptr && (chunk->alen > kMaxSampleBytes || !charge.Hold(chunk->alen))) {
+  if (chunk != nullptr && (chunk->alen > kMaxSampleBytes || !charge.HoldSpare(chunk->alen))) {
     *error = chunk->alen > kMaxSampleBytes ? FMOD_ERR_FILE_FORMAT : FMOD_ERR_MEMORY;
     Mix_FreeChunk(chunk);
     chunk = nullptr;
@@ -787,14 +538,17 @@ FSOUND_STREAM* FSOUND_Stream_Open(const char* name, uint32_t mode, int32_t, int3
   SDL_RWops* rw = OpenSoundFile(name, kMaxMusicFile, nullptr);
   if (rw == nullptr) return nullptr;
   SoundHeader header;
-  if (!PlausibleSound(rw, false, &header)) {
+  ContentCharge charge;
+  const bool plausible = PlausibleSound(rw, false, &header);
+  if (!plausible || !charge.HoldSpare(header.decoderBytes)) {
     SDL_RWclose(rw);
-    return Fail(FMOD_ERR_FILE_FORMAT), nullptr;
+    return Fail(plausible || header.unaffordable ? FMOD_ERR_MEMORY : FMOD_ERR_FILE_FORMAT), nullptr;
   }
   Mix_Music* music = Mix_LoadMUS_RW(rw, 1);
   if (music == nullptr) return Fail(FMOD_ERR_FILE_FORMAT), nullptr;
   FSOUND_STREAM* stream = new FSOUND_STREAM;
   stream->music = music;
+  stream->charge = std::move(charge);
   stream->mode = mode;
   State().streams.push_back(stream);
   return stream;

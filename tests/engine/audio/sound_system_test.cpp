@@ -9,9 +9,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
 #include "../resources/ResourceTestSupport.h"
+#include "HostileSounds.h"
 #include "engine/app/Logger.h"
 #include "engine/audio/SoundSystem.h"
 #include "engine/resources/Archive.h"
@@ -435,9 +437,10 @@ TEST_F(AudibleSound, AnExitWithSoundsLoadedLeavesNothingBehind) {
 }
 
 // Four hundred sound resources naming one large sample, loaded the way the
-// loading scene does: once the content budget (made small here, 24 MiB) is
-// spent, each further one is refused before it is decoded, as out of memory
-// (not as a file it cannot read), and the budget is never passed.
+// loading scene does: once the part of the content budget (made small here,
+// 24 MiB) that sounds may take is spent, each further one is refused before
+// it is decoded, as out of memory (not as a file it cannot read), and the
+// reserve for the game's own needs (a quarter) is left untouched.
 TEST_F(AudibleSound, SamplesPastTheContentBudgetAreRefusedAsOutOfMemory) {
   // 6 s at 22.05 kHz mono: 529,200 bytes once converted for the mix.
   WriteFile("sounds/big.wav", Wav(6 * 22050));
@@ -459,11 +462,13 @@ TEST_F(AudibleSound, SamplesPastTheContentBudgetAreRefusedAsOutOfMemory) {
     manager.AddResource(new SoundResource("SOUND_" + std::to_string(i), 0, "sounds/big.wav"));
   const size_t mark = LogSize();
   while (!manager.IsLoadingDone()) manager.LoadStep();
-  const uint64_t fits = ((24 << 20) - before) / 529200;
+  const uint64_t spare = (24 << 20) - platform::ContentBudget::Reserve();
+  EXPECT_EQ(spare, uint64_t(18) << 20);
+  const uint64_t fits = (spare - before) / 529200;
   std::string refused;
   for (uint64_t i = fits; i < 400; ++i) refused += "Not enough memory  sounds/big.wav\n";
   EXPECT_EQ(LogSince(mark), refused);
-  EXPECT_LE(platform::ContentBudget::Peak(), uint64_t(24) << 20);
+  EXPECT_LE(platform::ContentBudget::Peak(), spare);
   // From the archive alone the reason is the same, not the disk copy that
   // is missing.
   WriteZip("game.dat", {{"sounds/packed.wav", Wav(6 * 22050), true}});
@@ -473,4 +478,78 @@ TEST_F(AudibleSound, SamplesPastTheContentBudgetAreRefusedAsOutOfMemory) {
   EXPECT_EQ(LogSince(packed), "Not enough memory  sounds/packed.wav\n");
   EXPECT_GE(sound.PlaySample(GetSoundIndex("SOUND_0"), 255), 0);
   EXPECT_EQ(sound.PlaySample(GetSoundIndex("SOUND_399"), 255), -1);
+}
+
+// Files of the kinds that the mixer's other decoders would take (MIDI files
+// without notes and with a thousand at once, which its synthesizer never
+// finishes; a module; FLAC, MP3 and Opus, the last named .ogg), an Ogg
+// Vorbis link followed by an Opus one (the decoder leaks what it read of the
+// first), and chained Ogg Vorbis streams of 257, 3,000 and 30,000 tiny
+// links (the decoder's open recurses once per link and keeps every link's
+// headers): as music and as samples, from the archive and from disk, each
+// is refused with the usual message before the mixer or the decoder opens
+// it, at little cost, and the sound system plays on. 256 links still load,
+// and the decoder's share of the budget is held while the music plays.
+TEST_F(AudibleSound, SoundsOfOtherKindsAndLongChainsAreRefusedCheaply) {
+  using hostile_sounds::OggChain;
+  const std::string link = DataFile("tone.ogg");
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"empty.mid", hostile_sounds::Midi(0)},
+      {"notes.mid", hostile_sounds::Midi(1000)},
+      {"notes.ogg", hostile_sounds::Midi(1000)},
+      {"tune.mod", hostile_sounds::Module()},
+      {"tone.flac", DataFile("tone.flac")},
+      {"tone.mp3", DataFile("tone.mp3")},
+      {"opus_named.ogg", DataFile("opus_named.ogg")},
+      {"vorbis_opus.ogg", DataFile("vorbis_opus.ogg")},
+      {"links257.ogg", OggChain(link, 257)},
+      {"links3000.ogg", OggChain(link, 3000)},
+      {"links30000.ogg", OggChain(link, 30000)},
+  };
+  ASSERT_EQ(cases[0].bytes.size(), 26u);
+  SoundSystem sound(0, 44100, 32);
+  ASSERT_TRUE(sound.IsAvailable());
+  const uint64_t budget = platform::ContentBudget::InUse();
+  for (const auto& c : cases) {
+    ASSERT_FALSE(c.bytes.empty()) << c.name;
+    const std::string name = std::string("media/") + c.name;
+    WriteFile(name, c.bytes);
+    // A sample file larger than a decoded sample may be is not read at all.
+    const bool readable = c.bytes.size() <= (32u << 20);
+    const std::string refused = readable ? "Unknown file format " : "Error loading file ";
+    WriteZip("game.dat", {{readable ? name : "media/other.ogg", readable ? c.bytes : link, true}});
+    Archive archive("game.dat");
+    const long resident = StatusKb("VmRSS");
+    ClearPeakResident();
+    for (Archive* from : {&archive, static_cast<Archive*>(nullptr)}) {
+      size_t mark = LogSize();
+      EXPECT_NE(sound.LoadSample(from, name, 0, platform::FSOUND_NORMAL), 0) << c.name;
+      EXPECT_EQ(LogSince(mark), refused + name + "\n") << c.name;
+    }
+    size_t mark = LogSize();
+    EXPECT_FALSE(sound.OpenMusicStream(name, platform::FSOUND_LOOP_NORMAL)) << c.name;
+    EXPECT_EQ(LogSince(mark), "ERROR: Can't open stream!\n") << c.name;
+    sound.SetMusicVolume(128);
+    sound.StopMusic();
+    const long grown = StatusKb("VmHWM") - resident;
+    std::cout << c.name << ": " << c.bytes.size() << " bytes, peak resident " << grown
+              << " kB more" << std::endl;
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(grown, 64 * 1024) << c.name;
+#endif
+    EXPECT_EQ(platform::ContentBudget::InUse(), budget) << c.name;
+  }
+  WriteFile("media/links256.ogg", OggChain(link, 256));
+  ASSERT_EQ(sound.LoadSample(nullptr, "media/links256.ogg", 0, platform::FSOUND_NORMAL), 0);
+  EXPECT_GE(sound.PlaySample(0, 255), 0);
+  const uint64_t sample = platform::ContentBudget::InUse() - budget;
+  EXPECT_NEAR(static_cast<double>(sample) / (44100 * 2), 256 * 0.05, 0.5);
+  ASSERT_TRUE(sound.OpenMusicStream("media/links256.ogg", platform::FSOUND_LOOP_NORMAL));
+  sound.SetMusicVolume(128);
+  EXPECT_GT(platform::ContentBudget::InUse(), budget + sample + 256 * 64 * 1024);
+  EXPECT_TRUE(sound.StopMusic());
+  EXPECT_EQ(platform::ContentBudget::InUse(), budget + sample);
 }

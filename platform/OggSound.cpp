@@ -1,0 +1,385 @@
+// OggSound: the page scan of Ogg streams, and Ogg Vorbis headers and
+// samples read with libvorbisfile.
+#include "platform/OggSound.h"
+
+// Only ov_open_callbacks is used; the library's own file callbacks are not.
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/Sound.h"
+
+namespace platform {
+namespace {
+
+uint32_t Little32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// An Ogg page: a header of 27 bytes, up to 255 lacing values and the body
+// they measure.
+const size_t kPageHead = 27;
+const size_t kMaxPage = kPageHead + 255 + 255 * 255;
+// The scan reads this much at a time, beside the page it may have begun.
+const size_t kScanRead = size_t(1) << 20;
+
+// What the decoder holds, estimated from the headers' sizes: its state and
+// one link's decoding tables, once for each link (measured with oggenc's
+// files: 60 to 80 KB a link once decoded, most of it the decoding tables
+// built from the setup header), each link's comments (copied once) and its
+// setup header (unpacked into the tables).
+const uint64_t kLinkBytes = uint64_t(64) << 10;
+const uint64_t kCommentFactor = 2;
+const uint64_t kSetupFactor = 32;
+
+// The page's CRC-32 (polynomial 0x04C11DB7, not reflected), computed with
+// its own checksum field as zeros.
+uint32_t PageCrc(const uint8_t* page, size_t size) {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t r = i << 24;
+      for (int bit = 0; bit < 8; ++bit) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
+      t[i] = r;
+    }
+    return t;
+  }();
+  uint32_t crc = 0;
+  for (size_t i = 0; i < size; ++i) {
+    const uint8_t byte = i >= 22 && i < 26 ? 0 : page[i];
+    crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xFF];
+  }
+  return crc;
+}
+
+// The links of the pages found, in the order found. A run of
+// beginning-of-stream pages begins a link; the first Vorbis stream among
+// them is the one the decoder plays, and its first three packets (the
+// identification, comment and setup headers) are what it keeps.
+class LinkCount {
+ public:
+  explicit LinkCount(OggLinks* out) : out_(out) {}
+
+  // False when the stream is refused.
+  bool Page(const uint8_t* page, size_t size) {
+    const size_t segments = page[26];
+    const uint8_t* lacing = page + kPageHead;
+    const uint8_t* body = lacing + segments;
+    const size_t bodySize = size - kPageHead - segments;
+    const uint32_t serial = Little32(page + 14);
+    if (page[5] & 2) {
+      if (++out_->streams > kMaxOggStreams) return false;
+      if (!beginning_) {
+        if (out_->links > 0 && !vorbis_) return false;
+        if (++out_->links > kMaxOggLinks) return false;
+        vorbis_ = false;
+        out_->decoderBytes += kLinkBytes;
+      }
+      beginning_ = true;
+      if (!vorbis_ && bodySize >= 7 && std::memcmp(body, "\x01vorbis", 7) == 0) {
+        vorbis_ = true;
+        serial_ = serial;
+        packets_ = 0;
+      }
+    } else {
+      beginning_ = false;
+    }
+    if (!vorbis_ || serial != serial_) return true;
+    for (size_t i = 0; i < segments && packets_ < 3; ++i) {
+      if (packets_ == 1) out_->decoderBytes += kCommentFactor * lacing[i];
+      if (packets_ == 2) out_->decoderBytes += kSetupFactor * lacing[i];
+      if (lacing[i] < 255) ++packets_;
+    }
+    return true;
+  }
+
+  bool Finish() const { return out_->links > 0 && vorbis_; }
+
+ private:
+  OggLinks* out_;
+  bool beginning_ = false;  // the last page began a stream
+  bool vorbis_ = false;     // the current link has a Vorbis stream
+  uint32_t serial_ = 0;     // of that stream
+  int packets_ = 0;         // of its packets seen
+};
+
+// vorbisfile reads an Ogg stream through an SDL stream from a start
+// position on.
+struct OggSource {
+  SDL_RWops* rw;
+  Sint64 start;
+};
+
+size_t OggRead(void* buffer, size_t size, size_t count, void* source) {
+  return SDL_RWread(static_cast<OggSource*>(source)->rw, buffer, size, count);
+}
+
+int OggSeek(void* source, ogg_int64_t offset, int whence) {
+  auto* s = static_cast<OggSource*>(source);
+  Sint64 to = -1;
+  if (whence == SEEK_SET) {
+    to = SDL_RWseek(s->rw, s->start + offset, RW_SEEK_SET);
+  } else if (whence == SEEK_CUR) {
+    to = SDL_RWseek(s->rw, offset, RW_SEEK_CUR);
+  } else if (whence == SEEK_END) {
+    to = SDL_RWseek(s->rw, offset, RW_SEEK_END);
+  }
+  return to < s->start ? -1 : 0;
+}
+
+long OggTell(void* source) {
+  auto* s = static_cast<OggSource*>(source);
+  return static_cast<long>(SDL_RWtell(s->rw) - s->start);
+}
+
+const ov_callbacks kOggCallbacks = {OggRead, OggSeek, nullptr, OggTell};
+
+// The samples of a sound decoded by us, converted for the output as they
+// come, in a buffer that refuses to grow past the sample cap or the content
+// budget (the charge holds its capacity).
+class SampleBuffer {
+ public:
+  SampleBuffer(ContentCharge& charge) : charge_(charge) {}
+  ~SampleBuffer() { SDL_free(bytes_); }
+  SampleBuffer(const SampleBuffer&) = delete;
+  SampleBuffer& operator=(const SampleBuffer&) = delete;
+
+  // Room for more bytes at the end; false with the error when there is none.
+  bool Reserve(size_t more, int32_t* error) {
+    if (more > kMaxSampleBytes - length_) return Refuse(FMOD_ERR_FILE_FORMAT, error);
+    const size_t needed = length_ + more;
+    if (needed <= capacity_) return true;
+    const size_t grown = std::min<size_t>(kMaxSampleBytes, std::max<size_t>(needed, capacity_ * 2));
+    if (!charge_.HoldSpare(grown)) return Refuse(FMOD_ERR_MEMORY, error);
+    void* bigger = SDL_realloc(bytes_, grown);
+    if (bigger == nullptr) return Refuse(FMOD_ERR_MEMORY, error);
+    bytes_ = static_cast<Uint8*>(bigger);
+    capacity_ = grown;
+    return true;
+  }
+  Uint8* End() { return bytes_ + length_; }
+  void Grow(size_t bytes) { length_ += bytes; }
+  size_t Length() const { return length_; }
+
+  // The samples as a chunk that owns them; LoadChunk cuts its buffer and
+  // the charge to their length, as for every chunk.
+  Mix_Chunk* Release(int32_t* error) {
+    if (length_ == 0) return Refuse(FMOD_ERR_FILE_FORMAT, error), nullptr;
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(bytes_, static_cast<Uint32>(length_));
+    if (chunk == nullptr) return Refuse(FMOD_ERR_MEMORY, error), nullptr;
+    chunk->allocated = 1;  // freed with the chunk
+    bytes_ = nullptr;
+    length_ = capacity_ = 0;
+    return chunk;
+  }
+
+ private:
+  static bool Refuse(int32_t code, int32_t* error) {
+    *error = code;
+    return false;
+  }
+  ContentCharge& charge_;
+  Uint8* bytes_ = nullptr;
+  size_t length_ = 0;
+  size_t capacity_ = 0;
+};
+
+// Moves what the converter has ready into the buffer.
+bool Drain(SDL_AudioStream* stream, SampleBuffer& out, int32_t* error) {
+  for (int ready = SDL_AudioStreamAvailable(stream); ready > 0;
+       ready = SDL_AudioStreamAvailable(stream)) {
+    if (!out.Reserve(static_cast<size_t>(ready), error)) return false;
+    const int got = SDL_AudioStreamGet(stream, out.End(), ready);
+    if (got <= 0) {
+      *error = FMOD_ERR_FILE_FORMAT;
+      return false;
+    }
+    out.Grow(static_cast<size_t>(got));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ScanOggPages(SDL_RWops* rw, Sint64 start, Sint64 end, OggLinks* links) {
+  *links = OggLinks();
+  if (start < 0 || end < start || SDL_RWseek(rw, start, RW_SEEK_SET) != start) return false;
+  uint64_t left = static_cast<uint64_t>(end - start);
+  // Every byte of a stream whose pages follow each other is checked once.
+  uint64_t checkable = 2 * left + kMaxPage;
+  std::vector<uint8_t> window(std::min<uint64_t>(left, kScanRead) + kMaxPage);
+  size_t have = 0, at = 0;
+  bool ended = false;
+  LinkCount count(links);
+  for (;;) {
+    if (!ended && have - at < kMaxPage) {
+      // Room for a whole page from the search position on.
+      std::memmove(window.data(), window.data() + at, have - at);
+      have -= at;
+      at = 0;
+      const size_t room = std::min<uint64_t>(window.size() - have, left);
+      const size_t got = room == 0 ? 0 : SDL_RWread(rw, window.data() + have, 1, room);
+      if (got == 0) ended = true;
+      have += got;
+      left -= got;
+      continue;
+    }
+    const void* found = memmem(window.data() + at, have - at, "OggS", 4);
+    if (found == nullptr) {
+      if (ended) break;
+      at = std::max(at, have - std::min<size_t>(have, 3));
+      continue;
+    }
+    const size_t p = static_cast<size_t>(static_cast<const uint8_t*>(found) - window.data());
+    if (!ended && have - p < kMaxPage) {
+      at = p;
+      continue;
+    }
+    at = p + 1;
+    const uint8_t* page = window.data() + p;
+    const size_t available = have - p;
+    if (available < kPageHead || available < kPageHead + page[26]) continue;
+    size_t size = kPageHead + page[26];
+    for (size_t i = 0; i < page[26]; ++i) size += page[kPageHead + i];
+    if (available < size) continue;
+    if (size > checkable) return false;
+    checkable -= size;
+    if (PageCrc(page, size) != Little32(page + 22)) continue;
+    if (!count.Page(page, size)) return false;
+  }
+  return count.Finish();
+}
+
+bool ReadOgg(SDL_RWops* rw, Sint64 start, Sint64 end, SoundHeader* h) {
+  OggLinks scanned;
+  if (!ScanOggPages(rw, start, end, &scanned)) return false;
+  h->ogg = true;
+  h->decoderBytes = scanned.decoderBytes;
+  ContentCharge opened;
+  if (!opened.HoldSpare(scanned.decoderBytes)) {
+    h->unaffordable = true;
+    return false;
+  }
+  OggSource source{rw, start};
+  SDL_RWseek(rw, start, RW_SEEK_SET);
+  OggVorbis_File file;
+  if (ov_open_callbacks(&source, &file, nullptr, 0, kOggCallbacks) != 0) return false;
+  bool plausible = true;
+  h->lengthKnown = ov_seekable(&file) != 0;
+  const long links = ov_streams(&file);
+  for (long i = 0; i < links && plausible; ++i) {
+    const vorbis_info* info = ov_info(&file, static_cast<int>(i));
+    if (info == nullptr || info->channels < 0 || info->rate < 0 ||
+        !PlausibleFormat(static_cast<uint32_t>(info->channels), static_cast<uint32_t>(info->rate))) {
+      plausible = false;
+      break;
+    }
+    SoundPart part;
+    part.channels = static_cast<uint32_t>(info->channels);
+    part.rate = static_cast<uint32_t>(info->rate);
+    const ogg_int64_t frames = ov_pcm_total(&file, static_cast<int>(i));
+    if (frames < 0) h->lengthKnown = false;
+    part.frames = frames < 0 ? 0 : static_cast<uint64_t>(frames);
+    h->parts.push_back(part);
+  }
+  if (links < 1) plausible = false;
+  ov_clear(&file);
+  return plausible;
+}
+
+
+Mix_Chunk* DecodeOgg(SDL_RWops* rw, const SoundHeader& header, ContentCharge& charge,
+                     int32_t* error) {
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&frequency, &format, &channels) == 0) {
+    *error = FMOD_ERR_UNINITIALIZED;
+    return nullptr;
+  }
+  ContentCharge decoder;
+  if (!decoder.HoldSpare(header.decoderBytes)) {
+    *error = FMOD_ERR_MEMORY;
+    return nullptr;
+  }
+  OggSource source{rw, SDL_RWtell(rw)};
+  OggVorbis_File file;
+  if (ov_open_callbacks(&source, &file, nullptr, 0, kOggCallbacks) != 0) {
+    *error = FMOD_ERR_FILE_FORMAT;
+    return nullptr;
+  }
+  // Opening a chained stream reads every link's headers and may leave the
+  // decoder past the first link: decoding starts from the beginning.
+  if (ov_raw_seek(&file, 0) != 0) {
+    ov_clear(&file);
+    *error = FMOD_ERR_FILE_FORMAT;
+    return nullptr;
+  }
+  SampleBuffer out(charge);
+  SDL_AudioStream* stream = nullptr;
+  int link = -1;
+  uint64_t decoded = 0;
+  bool ok = true;
+  std::vector<char> pcm(16384);
+  const int bigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
+  while (ok) {
+    int current = -1;
+    const long got = ov_read(&file, pcm.data(), static_cast<int>(pcm.size()), bigEndian, 2, 1, &current);
+    if (got == OV_HOLE) continue;  // a gap in the data; decoding goes on after it
+    if (got < 0) {
+      *error = FMOD_ERR_FILE_FORMAT;
+      ok = false;
+      break;
+    }
+    if (got == 0) break;
+    decoded += static_cast<uint64_t>(got);
+    if (decoded > kMaxSampleBytes) {
+      *error = FMOD_ERR_FILE_FORMAT;
+      ok = false;
+      break;
+    }
+    if (current != link || stream == nullptr) {
+      // A new link: what the last one left goes out first.
+      if (stream != nullptr) {
+        ok = SDL_AudioStreamFlush(stream) == 0 && Drain(stream, out, error);
+        SDL_FreeAudioStream(stream);
+        stream = nullptr;
+        if (!ok) break;
+      }
+      const vorbis_info* info = ov_info(&file, -1);
+      if (info == nullptr || !PlausibleFormat(static_cast<uint32_t>(std::max(info->channels, 0)),
+                                              static_cast<uint32_t>(std::max<long>(info->rate, 0)))) {
+        *error = FMOD_ERR_FILE_FORMAT;
+        ok = false;
+        break;
+      }
+      stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(info->channels),
+                                  static_cast<int>(info->rate), format,
+                                  static_cast<Uint8>(channels), frequency);
+      if (stream == nullptr) {
+        *error = FMOD_ERR_FILE_FORMAT;
+        ok = false;
+        break;
+      }
+      link = current;
+    }
+    ok = SDL_AudioStreamPut(stream, pcm.data(), static_cast<int>(got)) == 0 &&
+         Drain(stream, out, error);
+    if (!ok && *error == FMOD_ERR_NONE) *error = FMOD_ERR_FILE_FORMAT;
+  }
+  if (ok && stream != nullptr) ok = SDL_AudioStreamFlush(stream) == 0 && Drain(stream, out, error);
+  if (stream != nullptr) SDL_FreeAudioStream(stream);
+  ov_clear(&file);
+  if (!ok) {
+    if (*error == FMOD_ERR_NONE) *error = FMOD_ERR_FILE_FORMAT;
+    return nullptr;
+  }
+  return out.Release(error);
+}
+
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+// OggSound: Ogg Vorbis sounds for the sound layer (Sound.cpp). Before
+// libvorbisfile opens a stream, a scan of its pages counts its links and
+// estimates what the decoder will hold for them: the decoder reads every
+// link's headers when it opens a stream (once per link, in a recursion as
+// deep as the links are many) and keeps each link's decoded headers until
+// it closes, so a stream of thousands of tiny links costs with their count,
+// not with its size. A stream of more links than real files hold is refused,
+// and so is one whose links do not each begin a Vorbis stream. Internal to
+// the sound layer; the scan is also fuzzed on its own.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdint>
+
+#include "platform/ContentBudget.h"
+#include "platform/SoundFormat.h"
+
+namespace platform {
+
+// Chained links of one stream and logical streams begun (a link may
+// multiplex several, of which the decoder plays its first Vorbis one).
+const int kMaxOggLinks = 256;
+const int kMaxOggStreams = 2 * kMaxOggLinks;
+
+// What a scan of an Ogg stream's pages found.
+struct OggLinks {
+  int links = 0;    // runs of beginning-of-stream pages
+  int streams = 0;  // beginning-of-stream pages
+  // An estimate of what the decoder holds for all links at once while the
+  // stream is open and decoded: its state and each link's decoded headers.
+  uint64_t decoderBytes = 0;
+};
+
+// Scans the pages of the stream from start to end. A page is what the
+// decoder's own page reader takes for one: the capture pattern wherever it
+// lies, followed by a whole page whose checksum holds (found at every
+// position, pages inside other pages' bodies too, since the decoder seeks
+// into the middle of a stream and takes the first page it finds there).
+// False when no link or a link without a Vorbis stream was found, when the
+// stream holds more than kMaxOggLinks links or kMaxOggStreams streams, or
+// when checking its pages would take more than twice its length (pages
+// nested in pages, or countless broken ones, which no writer makes).
+bool ScanOggPages(SDL_RWops* rw, Sint64 start, Sint64 end, OggLinks* links);
+
+// Ogg Vorbis: the scan above, then every link's headers as the decoder reads
+// them, each held to the channels and rates of PlausibleFormat; the length is
+// the sum of the links' lengths, each taken from the last granule position of
+// its link (which a file may overstate or understate: the sample decoder
+// holds the cap while it decodes). The decoder's estimated memory is taken
+// from the spare part of the content budget while it reads (the header's
+// unaffordable flag says when it does not fit).
+bool ReadOgg(SDL_RWops* rw, Sint64 start, Sint64 end, SoundHeader* h);
+
+// Decodes a whole Ogg Vorbis sample that ReadOgg accepted, link after link
+// (each converted from its own channels and rate), into the output format.
+// The decoded source is held to the cap as well, so a link at a high rate
+// cannot run on. The charge holds the samples' buffer, a charge of its own
+// the decoder's estimate while it decodes. Errors are FMOD_ERR_FILE_FORMAT
+// and FMOD_ERR_MEMORY.
+Mix_Chunk* DecodeOgg(SDL_RWops* rw, const SoundHeader& header, ContentCharge& charge,
+                     int32_t* error);
+
+}  // namespace platform

@@ -1,0 +1,104 @@
+// Sound files that no check of the sound layer's may let through to the
+// mixer, made at run time: chained Ogg streams of many links (too large to
+// keep in the repository), MIDI files and a module file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace hostile_sounds {
+
+// The CRC-32 of an Ogg page, its own checksum field taken as zeros.
+inline uint32_t OggPageCrc(const std::string& page) {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t r = i << 24;
+      for (int bit = 0; bit < 8; ++bit) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
+      t[i] = r;
+    }
+    return t;
+  }();
+  uint32_t crc = 0;
+  for (size_t i = 0; i < page.size(); ++i) {
+    const uint8_t byte = i >= 22 && i < 26 ? 0 : static_cast<uint8_t>(page[i]);
+    crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xFF];
+  }
+  return crc;
+}
+
+inline void Put32(std::string& s, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// The Ogg stream of one link (as oggenc writes it) chained links times,
+// each link with a serial number of its own and every page sealed again.
+inline std::string OggChain(const std::string& link, int links) {
+  std::string out;
+  out.reserve(link.size() * static_cast<size_t>(links));
+  for (int n = 0; n < links; ++n) {
+    size_t at = 0;
+    while (at + 27 <= link.size()) {
+      const size_t segments = static_cast<uint8_t>(link[at + 26]);
+      size_t size = 27 + segments;
+      for (size_t i = 0; i < segments; ++i) size += static_cast<uint8_t>(link[at + 27 + i]);
+      std::string page = link.substr(at, size);
+      Put32(page, 14, 0x51000000u + static_cast<uint32_t>(n));
+      Put32(page, 22, OggPageCrc(page));
+      out += page;
+      at += size;
+    }
+  }
+  return out;
+}
+
+inline std::string Big32(uint32_t v) {
+  return std::string{static_cast<char>(v >> 24), static_cast<char>((v >> 16) & 0xFF),
+                     static_cast<char>((v >> 8) & 0xFF), static_cast<char>(v & 0xFF)};
+}
+
+// A standard MIDI file of one track with notes note-on events, all at tick
+// 0, and its end: 26 bytes without notes.
+inline std::string Midi(int notes) {
+  std::string track;
+  for (int i = 0; i < notes; ++i) {
+    track += '\0';  // no delta time
+    track += static_cast<char>(0x90 | (i % 16));
+    track += static_cast<char>(24 + i % 96);
+    track += static_cast<char>(0x7F);
+  }
+  track += std::string("\x00\xFF\x2F\x00", 4);
+  return "MThd" + Big32(6) + std::string("\x00\x00\x00\x01\x00\x60", 6) + "MTrk" +
+         Big32(static_cast<uint32_t>(track.size())) + track;
+}
+
+// A four-channel module ("M.K."): one sample of 64 bytes and one pattern
+// that plays it.
+inline std::string Module() {
+  std::string s(20, '\0');
+  s.replace(0, 4, "tune");
+  for (int i = 0; i < 31; ++i) {
+    std::string sample(30, '\0');
+    if (i == 0) {
+      sample[22] = 0;
+      sample[23] = 32;  // 32 words
+      sample[25] = 64;  // volume
+      sample[29] = 1;   // repeat length of one word
+    }
+    s += sample;
+  }
+  s += static_cast<char>(1);    // song length
+  s += static_cast<char>(127);  // restart
+  s += std::string(128, '\0');  // pattern order: pattern 0
+  s += "M.K.";
+  std::string pattern(1024, '\0');
+  pattern[0] = 0x11;  // sample 1, period 0x1AC (C-2)
+  pattern[1] = static_cast<char>(0xAC);
+  pattern[2] = 0x00;
+  s += pattern;
+  for (int i = 0; i < 64; ++i) s += static_cast<char>((i % 16) * 8);
+  return s;
+}
+
+}  // namespace hostile_sounds
