@@ -101,4 +101,19 @@ inline std::string Module() {
   return s;
 }
 
+// A valid 8-bit mono PCM WAV file of the given rate and length, a slow
+// ramp: at 1 kHz, 370,000 samples (370 KB) make 31 MiB once converted for
+// the game's 44.1 kHz 16-bit mix, just within a sample's cap.
+inline std::string Wav8(uint32_t rate, uint32_t samples) {
+  auto le = [](uint32_t v, int bytes) {
+    std::string s;
+    for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return s;
+  };
+  std::string s = "RIFF" + le(36 + samples, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) +
+                  le(rate, 4) + le(rate, 4) + le(1, 2) + le(8, 2) + "data" + le(samples, 4);
+  for (uint32_t i = 0; i < samples; ++i) s += static_cast<char>(128 + (i / 64) % 32);
+  return s;
+}
+
 }  // namespace hostile_sounds

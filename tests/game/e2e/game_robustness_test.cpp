@@ -2,15 +2,21 @@
 // on, sets damaged files aside, and loses nothing else.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "../../engine/audio/HostileSounds.h"
 #include "GameHarness.h"
 #include "GameSteps.h"
 #include "game/persist/GameInfo.h"
 #include "game/play/Game.h"
+#include "platform/ContentBudget.h"
 
 using namespace e2e;
 
@@ -18,6 +24,91 @@ namespace {
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+std::string SourceFile(const std::string& name) {
+  std::ifstream in(std::string(TILVARAN_TEST_SOURCE_DIR) + "/" + name, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The game's sounds as loose files (the archive removed) and its music, each
+// of them replaced: sound(i, name) gives the bytes of the i-th sound file,
+// written once per distinct content and linked for the rest.
+template <typename Bytes>
+void ReplaceSounds(const RunFolder& folder, const std::string& menuMusic, const std::string& gameMusic,
+                   Bytes sound) {
+  namespace fs = std::filesystem;
+  folder.Remove("tilvaran.dat");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(fs::canonical(folder.File("sounds"))))
+    names.push_back(entry.path().filename().string());
+  ASSERT_GE(names.size(), 20u);
+  folder.Remove("sounds");
+  folder.Remove("music");
+  folder.Write("music/menu.ogg", menuMusic);
+  folder.Write("music/game.ogg", gameMusic);
+  std::vector<std::pair<std::string, std::string>> written;  // bytes, file
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string bytes = sound(i);
+    const std::string file = folder.File("sounds/" + names[i]);
+    bool linked = false;
+    for (const auto& w : written) {
+      if (w.first == bytes) {
+        fs::create_hard_link(w.second, file);
+        linked = true;
+        break;
+      }
+    }
+    if (!linked) {
+      folder.Write("sounds/" + names[i], bytes);
+      written.emplace_back(bytes, file);
+    }
+  }
+}
+
+// The loading screen and the menu with sound on (SDL's disk driver), then a
+// dealt Classic board; notes the process's peak resident size there.
+int RunWithSound(const RunFolder& folder) {
+  setenv("TILVARAN_E2E_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+  std::vector<Step> steps = Join({
+      LoadToMenu(),
+      {
+          StartPlaying(0, "TRADITIONAL"),
+          WaitFrames(60),
+          Do([](Player& p) {
+            std::ifstream status("/proc/self/status");
+            for (std::string line; std::getline(status, line);) {
+              if (line.rfind("VmHWM:", 0) == 0) p.Note("PEAK " + line.substr(6));
+            }
+            p.Note("BUDGET " + std::to_string(platform::ContentBudget::Peak()));
+          }),
+      },
+  });
+  const int code = RunGame(folder, steps, 240);
+  unsetenv("TILVARAN_E2E_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+  return code;
+}
+
+// The peak resident size (kB) and the content budget's peak (bytes) that
+// RunWithSound noted; -1 without them.
+std::pair<long, long long> Peaks(const std::string& report) {
+  long kb = -1;
+  long long budget = -1;
+  const size_t peak = report.find("PEAK ");
+  if (peak != std::string::npos) kb = std::atol(report.c_str() + peak + 5);
+  const size_t at = report.find("BUDGET ");
+  if (at != std::string::npos) budget = std::atoll(report.c_str() + at + 7);
+  return {kb, budget};
 }
 
 }  // namespace
@@ -261,4 +352,62 @@ TEST(GameRobustness, RunawayPageScriptsEndAsScriptErrorsAndTheGamePlaysOn) {
   EXPECT_TRUE(Contains(log, "Script error: SCRIPT_MENU:")) << log;
   EXPECT_TRUE(Contains(log, "instruction budget")) << log;
   EXPECT_TRUE(Contains(log, "not enough memory")) << log;
+}
+
+// Every sound of the game and both music files replaced with files of other
+// kinds or of endless cost: MIDI files (the menu's music holds a thousand
+// notes at once, which the mixer's synthesizer never finishes), a module, an
+// Opus stream named .ogg, an Ogg Vorbis link followed by an Opus one and a
+// chained Ogg Vorbis stream of 3,000 tiny links as sounds, and one of 30,000
+// links as the game's music (the decoder's open recurses once per link).
+// Each is refused with its log line; the game reaches its menu and deals a
+// board, sound on, at a small peak.
+TEST(GameRobustness, SoundsAndMusicOfOtherKindsAndLongChainsAreRefusedAndTheGamePlays) {
+  using namespace hostile_sounds;
+  RunFolder folder;
+  WritePlayer(folder, "Mira");
+  const std::string link = SourceFile("tests/engine/audio/data/tone.ogg");
+  const std::string kinds[] = {Midi(0), Midi(1000), Module(), OggChain(link, 3000),
+                               SourceFile("tests/engine/audio/data/vorbis_opus.ogg"),
+                               SourceFile("tests/engine/audio/data/opus_named.ogg")};
+  ReplaceSounds(folder, Midi(1000), OggChain(link, 30000), [&](size_t i) { return kinds[i % 6]; });
+  EXPECT_EQ(RunWithSound(folder), 0) << folder.Read("game.log");
+  const std::string report = Report(folder);
+  EXPECT_FALSE(Contains(report, "FAIL")) << report;
+  const std::string log = folder.Read("game.log");
+  EXPECT_GE(Count(log, "Unknown file format sounds/"), 20u) << log;
+  EXPECT_EQ(Count(log, "ERROR: Can't open stream!"), 2u) << log;
+  const auto peaks = Peaks(report);
+  std::cout << "peak resident " << peaks.first << " kB, content budget peak " << peaks.second
+            << " bytes" << std::endl;
+  EXPECT_GT(peaks.first, 0) << report;
+  EXPECT_LT(peaks.first, 384 * 1024) << report;
+}
+
+// Every sound slot holds a valid 370 KB WAV file (8 bits at 1 kHz) that is
+// 31 MiB once converted for the mix, each within a sample's cap, together
+// far past the content budget. Sounds take only its spare part: those that
+// do not fit are refused as out of memory, each with its log line, and the
+// game, which keeps the rest for its own needs, reaches its menu and deals a
+// board with the others.
+TEST(GameRobustness, SoundSlotsFullOfLargeSamplesLeaveTheGameItsShareOfTheBudget) {
+  RunFolder folder;
+  WritePlayer(folder, "Mira");
+  const std::string wav = hostile_sounds::Wav8(1000, 370000);
+  ReplaceSounds(folder, SourceFile("tests/engine/audio/data/tone.ogg"),
+                SourceFile("tests/engine/audio/data/tone.ogg"), [&](size_t) { return wav; });
+  EXPECT_EQ(RunWithSound(folder), 0) << folder.Read("game.log");
+  const std::string report = Report(folder);
+  EXPECT_FALSE(Contains(report, "FAIL")) << report;
+  const std::string log = folder.Read("game.log");
+  const size_t refused = Count(log, "Not enough memory  sounds/");
+  EXPECT_GE(refused, 10u) << log;
+  EXPECT_LE(refused, 16u) << log;
+  EXPECT_FALSE(Contains(log, "not enough memory to continue")) << log;
+  const auto peaks = Peaks(report);
+  std::cout << refused << " sounds refused; peak resident " << peaks.first
+            << " kB, content budget peak " << peaks.second << " bytes" << std::endl;
+  EXPECT_GT(peaks.first, 0) << report;
+  EXPECT_LT(peaks.first, 1024 * 1024) << report;
+  EXPECT_LE(peaks.second, static_cast<long long>(platform::ContentBudget::kDefaultLimit)) << report;
 }
