@@ -23,8 +23,14 @@
 // cap, so a stream whose last page understates its length is refused too.
 // A sample also takes its bytes from the content budget (ContentBudget.h):
 // past it the load fails as out of memory (FMOD_ERR_MEMORY), judged from the
-// header before anything is decoded. Music streams while it plays, so its
-// length is free, and other formats are left to the mixer.
+// header before anything is decoded. Sounds take only the spare part of the
+// budget, so that they never take what the game needs to run. Music streams
+// while it plays, so its length is free. Every other format (MIDI, modules,
+// FLAC, MP3, Opus...) is refused as well, for music too, before the mixer
+// sees it. An Ogg stream is scanned before it is opened (OggSound.h): more
+// than 256 chained links, or a link without a Vorbis stream, is refused, and
+// what the decoder holds for the links is taken from the budget while the
+// sample decodes or the music plays.
 // Files are read only when they are regular files (samples up to 32 MiB,
 // music up to 256 MiB): a FIFO or a device is refused at once
 // (FMOD_ERR_FILE_BAD).

@@ -208,7 +208,8 @@ std::string DataFile(const std::string& name) {
 // WAV files whose description is impossible never reach the mixer (which
 // divides by their channel count and block size): music and samples are
 // refused like any unreadable file, and the sound system goes on. Files as
-// sox writes them (WAV, AIFF, Ogg Vorbis) load and play.
+// sox writes them (WAV, AIFF, Ogg Vorbis) load and play, and so do two Ogg
+// Vorbis streams interleaved by oggz-merge.
 TEST_F(AudibleSound, ImpossibleWaveDescriptionsAreRefused) {
   const std::string good = DataFile("stereo16.wav");
   ASSERT_EQ(good.substr(12, 4), "fmt ");
@@ -247,7 +248,8 @@ TEST_F(AudibleSound, ImpossibleWaveDescriptionsAreRefused) {
     EXPECT_NE(sound.LoadSample(&archive, "sounds/bad.wav", 0, platform::FSOUND_NORMAL), 0) << c.what;
     EXPECT_EQ(LogSince(mark), "Unknown file format sounds/bad.wav\n") << c.what;
   }
-  for (const char* name : {"stereo16.wav", "extensible24.wav", "ulaw.wav", "mono16.aiff", "tone.ogg"}) {
+  for (const char* name : {"stereo16.wav", "extensible24.wav", "ulaw.wav", "mono16.aiff", "tone.ogg",
+                           "interleaved.ogg"}) {
     WriteFile(std::string("music/") + name, DataFile(name));
     WriteFile(std::string("sounds/") + name, DataFile(name));
     EXPECT_EQ(sound.LoadSample(nullptr, std::string("sounds/") + name, 1, platform::FSOUND_NORMAL), 0)
