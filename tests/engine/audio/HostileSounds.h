@@ -34,10 +34,12 @@ inline void Put32(std::string& s, size_t at, uint32_t v) {
 
 // The Ogg stream of one link (as oggenc writes it) chained links times,
 // each link with a serial number of its own and every page sealed again.
-inline std::string OggChain(const std::string& link, int links) {
+// With junk, those bytes stand between the links.
+inline std::string OggChain(const std::string& link, int links, const std::string& junk = "") {
   std::string out;
-  out.reserve(link.size() * static_cast<size_t>(links));
+  out.reserve((link.size() + junk.size()) * static_cast<size_t>(links));
   for (int n = 0; n < links; ++n) {
+    if (n > 0) out += junk;
     size_t at = 0;
     while (at + 27 <= link.size()) {
       const size_t segments = static_cast<uint8_t>(link[at + 26]);
@@ -49,6 +51,31 @@ inline std::string OggChain(const std::string& link, int links) {
       out += page;
       at += size;
     }
+  }
+  return out;
+}
+
+// The first stream, then the hidden one cut into the bodies of pages of a
+// stream that never began: a reader that goes from page to page sees one
+// link, a reader that seeks into a body sees the hidden pages.
+inline std::string OggNested(const std::string& first, const std::string& hidden) {
+  std::string out = first;
+  uint32_t sequence = 0;
+  for (size_t at = 0; at < hidden.size(); at += 255 * 255) {
+    const std::string body = hidden.substr(at, 255 * 255);
+    std::string page = "OggS";
+    page += std::string(2, '\0');                   // version, flags
+    page += std::string(8, static_cast<char>(0xFF));  // no packet ends here
+    page += std::string(12, '\0');                  // serial, sequence, checksum
+    Put32(page, 14, 0x7777);
+    Put32(page, 18, sequence++);
+    const size_t segments = (body.size() + 254) / 255;
+    page += static_cast<char>(segments);
+    for (size_t i = 0; i < segments; ++i)
+      page += static_cast<char>(i + 1 < segments ? 255 : body.size() - 255 * (segments - 1));
+    page += body;
+    Put32(page, 22, OggPageCrc(page));
+    out += page;
   }
   return out;
 }

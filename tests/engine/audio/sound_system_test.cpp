@@ -488,7 +488,9 @@ TEST_F(AudibleSound, SamplesPastTheContentBudgetAreRefusedAsOutOfMemory) {
 // Vorbis link followed by an Opus one (the decoder leaks what it read of the
 // first), and chained Ogg Vorbis streams of 257, 3,000 and 30,000 tiny
 // links (the decoder's open recurses once per link and keeps every link's
-// headers): as music and as samples, from the archive and from disk, each
+// headers), 300 with junk between them or hidden in the bodies of other
+// pages (where the decoder, which seeks into a stream, finds them too): as
+// music and as samples, from the archive and from disk, each
 // is refused with the usual message before the mixer or the decoder opens
 // it, at little cost, and the sound system plays on. 256 links still load,
 // and the decoder's share of the budget is held while the music plays.
@@ -510,6 +512,8 @@ TEST_F(AudibleSound, SoundsOfOtherKindsAndLongChainsAreRefusedCheaply) {
       {"links257.ogg", OggChain(link, 257)},
       {"links3000.ogg", OggChain(link, 3000)},
       {"links30000.ogg", OggChain(link, 30000)},
+      {"links300_junk.ogg", OggChain(link, 300, "junk between links")},
+      {"links300_nested.ogg", hostile_sounds::OggNested(link, OggChain(link, 300))},
   };
   ASSERT_EQ(cases[0].bytes.size(), 26u);
   SoundSystem sound(0, 44100, 32);
@@ -544,10 +548,14 @@ TEST_F(AudibleSound, SoundsOfOtherKindsAndLongChainsAreRefusedCheaply) {
 #endif
     EXPECT_EQ(platform::ContentBudget::InUse(), budget) << c.name;
   }
+  // While it decodes, the sample holds the decoder's share for every link
+  // as well as its own bytes.
   WriteFile("media/links256.ogg", OggChain(link, 256));
+  platform::ContentBudget::ResetPeak();
   ASSERT_EQ(sound.LoadSample(nullptr, "media/links256.ogg", 0, platform::FSOUND_NORMAL), 0);
   EXPECT_GE(sound.PlaySample(0, 255), 0);
   const uint64_t sample = platform::ContentBudget::InUse() - budget;
+  EXPECT_GT(platform::ContentBudget::Peak(), budget + sample + 256 * 64 * 1024);
   EXPECT_NEAR(static_cast<double>(sample) / (44100 * 2), 256 * 0.05, 0.5);
   ASSERT_TRUE(sound.OpenMusicStream("media/links256.ogg", platform::FSOUND_LOOP_NORMAL));
   sound.SetMusicVolume(128);
