@@ -381,7 +381,11 @@ TEST(GameRobustness, SoundsAndMusicOfOtherKindsAndLongChainsAreRefusedAndTheGame
   std::cout << "peak resident " << peaks.first << " kB, content budget peak " << peaks.second
             << " bytes" << std::endl;
   EXPECT_GT(peaks.first, 0) << report;
+  // The address sanitizer's quarantine keeps what the test freed before the
+  // child was forked, which its resident size would show.
+#if !defined(__SANITIZE_ADDRESS__)
   EXPECT_LT(peaks.first, 384 * 1024) << report;
+#endif
 }
 
 // Every sound slot holds a valid 370 KB WAV file (8 bits at 1 kHz) that is
@@ -408,6 +412,8 @@ TEST(GameRobustness, SoundSlotsFullOfLargeSamplesLeaveTheGameItsShareOfTheBudget
   std::cout << refused << " sounds refused; peak resident " << peaks.first
             << " kB, content budget peak " << peaks.second << " bytes" << std::endl;
   EXPECT_GT(peaks.first, 0) << report;
+#if !defined(__SANITIZE_ADDRESS__)
   EXPECT_LT(peaks.first, 1024 * 1024) << report;
+#endif
   EXPECT_LE(peaks.second, static_cast<long long>(platform::ContentBudget::kDefaultLimit)) << report;
 }
