@@ -30,32 +30,12 @@ const size_t kScanRead = size_t(1) << 20;
 
 // What the decoder holds, estimated from the headers' sizes: its state and
 // one link's decoding tables, once for each link (measured with oggenc's
-// files: 60 to 80 KB a link once decoded, most of it the decoding tables
+// files: about 80 KB a link once decoded, most of it the decoding tables
 // built from the setup header), each link's comments (copied once) and its
 // setup header (unpacked into the tables).
 const uint64_t kLinkBytes = uint64_t(64) << 10;
 const uint64_t kCommentFactor = 2;
 const uint64_t kSetupFactor = 32;
-
-// The page's CRC-32 (polynomial 0x04C11DB7, not reflected), computed with
-// its own checksum field as zeros.
-uint32_t PageCrc(const uint8_t* page, size_t size) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t r = i << 24;
-      for (int bit = 0; bit < 8; ++bit) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
-      t[i] = r;
-    }
-    return t;
-  }();
-  uint32_t crc = 0;
-  for (size_t i = 0; i < size; ++i) {
-    const uint8_t byte = i >= 22 && i < 26 ? 0 : page[i];
-    crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xFF];
-  }
-  return crc;
-}
 
 // The links of the pages found, in the order found. A run of
 // beginning-of-stream pages begins a link; the first Vorbis stream among
@@ -205,6 +185,24 @@ bool Drain(SDL_AudioStream* stream, SampleBuffer& out, int32_t* error) {
 }
 
 }  // namespace
+
+uint32_t PageCrc(const uint8_t* page, size_t size) {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t r = i << 24;
+      for (int bit = 0; bit < 8; ++bit) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
+      t[i] = r;
+    }
+    return t;
+  }();
+  uint32_t crc = 0;
+  for (size_t i = 0; i < size; ++i) {
+    const uint8_t byte = i >= 22 && i < 26 ? 0 : page[i];
+    crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xFF];
+  }
+  return crc;
+}
 
 bool ScanOggPages(SDL_RWops* rw, Sint64 start, Sint64 end, OggLinks* links) {
   *links = OggLinks();

@@ -12,6 +12,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/ContentBudget.h"
@@ -32,6 +33,10 @@ struct OggLinks {
   // stream is open and decoded: its state and each link's decoded headers.
   uint64_t decoderBytes = 0;
 };
+
+// The CRC-32 of an Ogg page of size bytes (polynomial 0x04C11DB7, not
+// reflected), its own checksum field taken as zeros.
+uint32_t PageCrc(const uint8_t* page, size_t size);
 
 // Scans the pages of the stream from start to end. A page is what the
 // decoder's own page reader takes for one: the capture pattern wherever it

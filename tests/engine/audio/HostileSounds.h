@@ -3,29 +3,15 @@
 // keep in the repository), MIDI files and a module file.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
+#include "platform/OggSound.h"
+
 namespace hostile_sounds {
 
-// The CRC-32 of an Ogg page, its own checksum field taken as zeros.
 inline uint32_t OggPageCrc(const std::string& page) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t r = i << 24;
-      for (int bit = 0; bit < 8; ++bit) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
-      t[i] = r;
-    }
-    return t;
-  }();
-  uint32_t crc = 0;
-  for (size_t i = 0; i < page.size(); ++i) {
-    const uint8_t byte = i >= 22 && i < 26 ? 0 : static_cast<uint8_t>(page[i]);
-    crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xFF];
-  }
-  return crc;
+  return platform::PageCrc(reinterpret_cast<const uint8_t*>(page.data()), page.size());
 }
 
 inline void Put32(std::string& s, size_t at, uint32_t v) {
