@@ -1,7 +1,9 @@
 // GameSettings: what the game remembers between runs, in one binary file
 // ("tilvaran.cfg" in the run folder): the player profiles with their
 // preferences, the current profile, the high scores of both modes (at most 6
-// per layout, best first) and two id counters. One process-wide instance.
+// per layout, best first), two id counters and, after them when there are
+// any, the saves of finished games still to be removed (NoteFinishedSave).
+// One process-wide instance.
 //
 // The file is written to a temporary name and renamed into place, so a
 // failed write leaves the old file; the failure is logged and reported

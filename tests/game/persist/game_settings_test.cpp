@@ -373,7 +373,8 @@ TEST_F(GameSettingsTest, SavedGameSummaryGivesPreferencesAndTheSaveFile) {
 }
 
 // A finished game's save waits for a settings write that failed: it is no
-// game to continue and stays on disk until a write succeeds.
+// game to continue and stays on disk until a write succeeds, which records
+// it, so a kill before its removal does not bring it back.
 TEST_F(GameSettingsTest, AFinishedGamesSaveStaysUntilTheSettingsAreWritten) {
   mkdir("blocked", 0755);
   mkdir("blocked/tilvaran.cfg", 0755);  // a folder where the file goes: every write fails
@@ -399,6 +400,16 @@ TEST_F(GameSettingsTest, AFinishedGamesSaveStaysUntilTheSettingsAreWritten) {
   EXPECT_FALSE(settings->HasUnsavedChanges());
   EXPECT_FALSE(Exists("savegames/Ann_classic.sav"));
   EXPECT_FALSE(settings->IsFinishedSave("savegames/Ann_classic.sav"));
+  // Killed right after that write, before the removal: the next start does
+  // not offer the save and removes it.
+  WriteAll("savegames/Ann_classic.sav", "the game");
+  DeleteGameSettings();
+  settings = CreateGameSettings("blocked/tilvaran.cfg");
+  ASSERT_TRUE(settings->ReadSettings());
+  ASSERT_TRUE(settings->SavedGameSummary(0, setup));
+  EXPECT_EQ(setup.continueSaved, 0);
+  settings->SettleFinishedSaves();
+  EXPECT_FALSE(Exists("savegames/Ann_classic.sav"));
   // With the file written, a finished game's save goes at once.
   WriteAll("savegames/Ann_arcade.sav", "the game");
   settings->RemoveSaveOnceWritten("savegames/Ann_arcade.sav", "Ann");
