@@ -4,7 +4,10 @@
 // write after the entry configured the logger for the run, and from then on
 // opened, appended to, flushed and closed for every text, so it is complete up
 // to the last message even when the process dies. Failures are never reported:
-// a file that cannot be written is skipped and the text stays in memory.
+// a file that cannot be written is skipped and the text stays in memory. Only
+// a regular file is written (a FIFO or a device in its place is left alone);
+// a link in its place is never followed but set aside as "<file>.bad" (the
+// link itself) and a new file made in its place.
 #pragma once
 
 #include <cstdio>

@@ -2,7 +2,6 @@
 #include "game/persist/GameInfo.h"
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <set>
 
@@ -14,18 +13,15 @@
 #include "game/persist/GameSettings.h"
 #include "platform/AtomicWrite.h"
 #include "platform/RegularFile.h"
-#include "platform/Timer.h"
 
 namespace {
 
 const char kReadError[] = "ERROR: Could not read save game.\n";
 constexpr int32_t kMaxLevels = 1000;
 constexpr int64_t kMaxBoardCells = int64_t{1} << 20;
-constexpr size_t kMaxSaveGamePlayerName = 4096;
 // The ranges of the values a game can write, each far above what a real
 // game reaches and inside what the games compute with (the clocks count
 // milliseconds in 32 bits, the level and the score are shown as int).
-constexpr uint32_t kMaxClassicSeconds = 2000000;    // the clock, 23 days
 constexpr uint32_t kMaxLevelSeconds = 86400;        // a level's time, a day
 constexpr int32_t kMaxLevelIndex = 999999;          // level 1,000,000
 constexpr int32_t kMaxPointsPerTile = 10000;
@@ -301,143 +297,15 @@ void ArcadeGameInfo::Read(DataReader& reader) {
   }
 }
 
-std::string MakeSafeFileName(const std::string& name) {
-  std::string safe = name.substr(0, kMaxPlayerName);
-  for (char& c : safe) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f) {
-      c = '_';
-      continue;
-    }
-    switch (c) {
-      case ' ': case '"': case '*': case '/': case ':': case '<': case '>': case '?': case '\\':
-      case '|':
-        c = '_';
-        break;
-      default:
-        break;
-    }
-  }
-  return safe;
-}
-
-std::string Latin1ToUtf8(const std::string& text) {
-  std::string utf8;
-  utf8.reserve(text.size() * 2);
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x80) {
-      utf8 += c;
-    } else {
-      utf8 += static_cast<char>(0xC0 | (u >> 6));
-      utf8 += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
-  return utf8;
-}
-
-namespace {
-
-// Whose game a save file holds, from its first bytes (the magic, then the
-// player's name).
-enum class SaveOwner { None, Named, Unknown };
-
-SaveOwner ReadSaveOwner(const std::string& path, std::string* player) {
-  std::string why;
-  const platform::FileRead file = platform::CheckRegularFile(path, kMaxSaveGameBytes, &why);
-  if (file == platform::FileRead::Missing) return SaveOwner::None;
-  if (file != platform::FileRead::Read) return SaveOwner::Unknown;
-  try {
-    DataFileReader reader(1, kMaxSaveGameBytes);
-    reader.Open(path);
-    if (reader.ReadUInt() != kSaveGameMagic) return SaveOwner::Unknown;
-    *player = reader.ReadString();
-    // No profile's name comes near this; a longer one is a damaged file.
-    if (player->size() <= kMaxSaveGamePlayerName) return SaveOwner::Named;
-  } catch (const GameTextException&) {
-  } catch (const DynamicArrayException&) {
-  } catch (const std::exception&) {
-  }
-  return SaveOwner::Unknown;
-}
-
-// Eight hex digits drawn from the whole name (FNV-1a): what sets a player's
-// file apart from another's of the same safe name.
-std::string NameTag(const std::string& name) {
-  uint32_t hash = 2166136261u;
-  for (char c : name) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 16777619u;
-  }
-  char text[9];
-  std::snprintf(text, sizeof(text), "%08x", hash);
-  return text;
-}
-
-// True when another profile of the settings could claim the file: its
-// safe name, or the Latin-1 bytes of it that earlier versions wrote, gives
-// the same file name.
-bool SharedWithAnotherProfile(const std::string& player, const std::string& utf8Name) {
-  GameSettings* settings = GetGameSettings();
-  if (settings == nullptr) return false;
-  for (const UserProfile* profile : settings->GetProfiles()) {
-    if (profile->name == player) continue;
-    const std::string safe = MakeSafeFileName(profile->name);
-    if (Latin1ToUtf8(safe) == utf8Name || safe == utf8Name) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 std::string GetSaveGameFileName(const std::string& player, int32_t mode) {
-  const char* suffix = mode == 0 ? "_classic.sav" : mode == 1 ? "_arcade.sav" : nullptr;
-  if (suffix == nullptr) return std::string();
-  const std::string safe = MakeSafeFileName(player);
-  const std::string utf8 = Latin1ToUtf8(safe);
-  const std::string name = "savegames/" + utf8 + suffix;
-  const std::string tagged = "savegames/" + utf8 + "~" + NameTag(player) + suffix;
-  // Files of earlier versions carry the name's Latin-1 bytes; such a file
-  // goes on being read and written until its game ends.
-  const std::string earlier = "savegames/" + safe + suffix;
-  // A file is the player's when it names the player, or names nobody (it is
-  // damaged) and no other profile could claim it.
-  std::string named;
-  const SaveOwner owner = ReadSaveOwner(name, &named);
-  if ((owner == SaveOwner::Named && named == player) ||
-      (owner == SaveOwner::Unknown && !SharedWithAnotherProfile(player, utf8))) {
-    return name;
-  }
-  std::string taggedOwner;
-  if (ReadSaveOwner(tagged, &taggedOwner) != SaveOwner::None) return tagged;
-  std::string earlierOwner;
-  if (earlier != name && ReadSaveOwner(earlier, &earlierOwner) == SaveOwner::Named &&
-      earlierOwner == player) {
-    return earlier;
-  }
-  // No file of the player's: the plain name while it is free, the tagged
-  // one while another's lies there.
-  return owner == SaveOwner::None ? name : tagged;
-}
-
-void DeleteSaveGame(const std::string& fileName) {
-  if (!FileExists(fileName)) return;
-  std::remove(fileName.c_str());
-  int32_t retries = 0;
-  while (FileExists(fileName)) {
-    if (retries == 10) {
-      throw GameTextException(0, "ERROR: Could not delete savegame: \"%s\"!\n", fileName.c_str());
-    }
-    ++retries;
-    platform::Sleep(10);
-    std::remove(fileName.c_str());
-  }
+  if (const GameSettings* settings = GetGameSettings()) return settings->SaveGameFileName(player, mode);
+  return ChooseSaveGameFileName(player, mode, {});
 }
 
 bool WriteSaveGame(const GameInfo& info, std::string* error) {
   std::string fileName = GetSaveGameFileName(info.player, info.mode);
   if (fileName.empty()) {
-    if (error != nullptr) *error = "no save file for this mode";
+    if (error != nullptr) *error = "no save file for this player and mode";
     return false;
   }
   if (!FileExists("savegames")) platform::MakeDirectories("savegames", 0755);
@@ -461,19 +329,11 @@ bool WriteSaveGame(const GameInfo& info, std::string* error) {
 
 namespace {
 
-// Moves whatever is at the save file's name aside (a damaged or refused
-// save game) and logs it with the reason.
-void SetAside(const std::string& fileName, const std::string& why) {
-  const std::string aside = platform::MoveAside(fileName);
-  const std::string what = aside.empty() ? " not read: " : " set aside as " + aside + ": ";
-  GetLogger()->Log("ERROR: Save game " + fileName + what + why +
-                   (why.empty() || why.back() != '\n' ? "\n" : ""));
-}
-
 // Reads and checks the file into a new record of the mode; null with *why
 // filled when it does not read back.
+// *foreign is set when the file holds another player's game.
 GameInfo* ReadRecordFile(const std::string& fileName, int32_t mode, SaveGameNameCheck check,
-                         const std::string& expectedPlayer, std::string* why) {
+                         const std::string& expectedPlayer, std::string* why, bool* foreign) {
   GameInfo* info = nullptr;
   if (mode == 0) info = new ClassicGameInfo();
   if (mode == 1) info = new ArcadeGameInfo();
@@ -498,6 +358,7 @@ GameInfo* ReadRecordFile(const std::string& fileName, int32_t mode, SaveGameName
       failure = "the save game names an unknown layout or tile set";
     } else if (!expectedPlayer.empty() && info->player != expectedPlayer) {
       failure = "the save game belongs to another player";
+      *foreign = true;
     }
   } catch (const GameTextException& e) {
     failure = e.GetMessage();
@@ -516,20 +377,18 @@ GameInfo* ReadRecordFile(const std::string& fileName, int32_t mode, SaveGameName
 GameInfo* ReadSaveGame(const std::string& fileName, int32_t mode, SaveGameNameCheck check,
                        std::string* error, const std::string& expectedPlayer) {
   std::string why;
-  GameInfo* info = ReadRecordFile(fileName, mode, check, expectedPlayer, &why);
+  bool foreign = false;
+  GameInfo* info = ReadRecordFile(fileName, mode, check, expectedPlayer, &why, &foreign);
   if (info != nullptr) return info;
-  if (mode != 0 && mode != 1) return nullptr;
-  SetAside(fileName, why);
   if (error != nullptr) *error = why;
+  if (mode != 0 && mode != 1) return nullptr;
+  // Another player's game is theirs to continue.
+  if (foreign) {
+    GetLogger()->Log("Save game " + fileName + " not continued: " + why + ".\n");
+  } else {
+    SetAsidePlayerFile("Save game", fileName, why);
+  }
   return nullptr;
-}
-
-bool SaveGameReadable(const std::string& fileName) {
-  std::string why;
-  const platform::FileRead check = platform::CheckRegularFile(fileName, kMaxSaveGameBytes, &why);
-  if (check == platform::FileRead::Read) return true;
-  if (check != platform::FileRead::Missing) SetAside(fileName, platform::FileReadText(check, why));
-  return false;
 }
 
 void RecoverInterruptedSaveGames() {
@@ -545,7 +404,9 @@ void RecoverInterruptedSaveGames() {
       [&modeOf](const std::string& path, const std::string& target) {
         const int32_t mode = modeOf(target);
         std::string why;
-        return mode >= 0 && std::unique_ptr<GameInfo>(ReadRecordFile(path, mode, nullptr, "", &why)) != nullptr;
+        bool foreign = false;
+        return mode >= 0 &&
+               std::unique_ptr<GameInfo>(ReadRecordFile(path, mode, nullptr, "", &why, &foreign)) != nullptr;
       });
   for (const std::string& target : replaced)
     GetLogger()->Log("Save game " + target + " taken from an interrupted write.\n");

@@ -24,11 +24,14 @@
 #include "engine/base/RefCounted.h"
 #include "game/board/Dealer.h"
 #include "game/board/Layout.h"
+#include "game/persist/PlayerFiles.h"
 
 class DataReader;
 class DataWriter;
 
-constexpr uint32_t kSaveGameMagic = 0x6da1b43c;
+// The longest a Classic clock runs: 2,000,000 s (23 days). The game stops
+// the clock there (penalties included) and the reader refuses more.
+constexpr uint32_t kMaxClassicSeconds = 2000000;
 
 class GameInfo {
  public:
@@ -117,40 +120,9 @@ class ArcadeGameInfo : public GameInfo {
   int32_t pointsPerTile = 0;
 };
 
-// The longest player name a profile or a save file takes.
-constexpr size_t kMaxPlayerName = 24;
-
-// The name with every space, control byte and '"', '*', '/', ':', '<', '>',
-// '?', '\', '|' replaced by '_', cut to kMaxPlayerName characters.
-std::string MakeSafeFileName(const std::string& name);
-// The Latin-1 text as UTF-8.
-std::string Latin1ToUtf8(const std::string& text);
-// "savegames/<safe name>_classic.sav" for mode 0, "..._arcade.sav" for mode
-// 1, "" for any other mode. The player's name is Latin-1; on disk it is
-// written as UTF-8. Two names can give one safe name ("a b" and "a_b", names
-// alike in their first kMaxPlayerName characters): a file there is the
-// player's only when it names the player, and while another player's game
-// (or, with another profile of that safe name, a file that names nobody)
-// lies there the player's file is "<safe name>~<tag>_classic.sav", the tag
-// eight hex digits drawn from the whole name. A file under the name's
-// Latin-1 bytes (written by earlier versions) is named instead while the
-// player has no other and it names the player.
+// The player's save file of the mode by the rule of PlayerFiles.h, among
+// the profiles of the game settings (none without them).
 std::string GetSaveGameFileName(const std::string& player, int32_t mode);
-
-// Deletes the file when it exists; raises GameTextException "ERROR: Could
-// not delete savegame: \"%s\"!\n" when it is still there after 10 retries.
-void DeleteSaveGame(const std::string& fileName);
-
-// The largest save file that is read: a real one holds a few kilobytes (a
-// board of at most kMaxDealtTiles tiles in three lists, the level table).
-constexpr uint64_t kMaxSaveGameBytes = uint64_t{1} << 20;
-
-// Whether something is at the save file's name that can be read: true for a
-// regular file of at most kMaxSaveGameBytes. Anything else at the name (a
-// FIFO, a device, a folder, a larger file, one that cannot be opened) is
-// refused without a read and set aside as a damaged save game is, with its
-// log line; false then, and false when there is nothing.
-bool SaveGameReadable(const std::string& fileName);
 
 // Checks the names a save game refers to (the game resources know them).
 using SaveGameNameCheck = bool (*)(const std::string& layoutName, const std::string& tileSetKey);
@@ -161,9 +133,10 @@ using SaveGameNameCheck = bool (*)(const std::string& layoutName, const std::str
 bool WriteSaveGame(const GameInfo& info, std::string* error = nullptr);
 // Reads and checks the file into a new record of the mode (0 Classic, 1
 // Arcade). A non-empty expectedPlayer must equal the stored player (the
-// profile continuing the game). On any fault the file is moved aside to
-// "<file>.bad" (".bad.1", ... when that is taken), null is returned and
-// *error says why; nothing is thrown.
+// profile continuing the game): another player's file is left as it is.
+// On any other fault the file is moved aside to "<file>.bad" (".bad.1", ...
+// when that is taken). Null is returned and *error says why; nothing is
+// thrown.
 GameInfo* ReadSaveGame(const std::string& fileName, int32_t mode, SaveGameNameCheck check,
                        std::string* error = nullptr, const std::string& expectedPlayer = "");
 // At start: the temporary files that interrupted writes left in

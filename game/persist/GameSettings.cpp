@@ -15,7 +15,7 @@
 #include "engine/base/StringUtils.h"
 #include "engine/io/DataFileReader.h"
 #include "engine/io/DataFileWriter.h"
-#include "game/persist/GameInfo.h"
+#include "game/persist/PlayerFiles.h"
 #include "platform/AtomicWrite.h"
 #include "platform/RegularFile.h"
 
@@ -46,11 +46,8 @@ int32_t ReadCount(DataReader& reader) {
 // find it again, and the next write makes a new file in its place) and logs
 // it with the reason.
 void SetAside(const std::string& file, const std::string& reason) {
-  const std::string aside = platform::MoveAside(file);
-  const std::string kept = !aside.empty()
-                               ? " It is kept as " + aside + "."
-                               : " It could not be set aside: " + std::string(std::strerror(errno)) + ".";
-  GetLogger()->Log("ERROR: Gamesettings file \"" + file + "!\" corrupt!" + reason + kept + "\n");
+  GetLogger()->Log("ERROR: Gamesettings file \"" + file + "!\" corrupt!\n");
+  SetAsidePlayerFile("Gamesettings file", file, reason);
 }
 
 // Keeps the best kHighScoresPerLayout entries of the entry's layout at the end
@@ -144,6 +141,7 @@ void GameSettings::RecoverInterruptedWrites() {
 
 bool GameSettings::ReadSettingsFile(const std::string& file, bool keepDamaged) {
   ClearAll();
+  finished_.clear();
   // Only a regular file of a sane size is read. A FIFO, a device, a folder or
   // a file of gigabytes in its place is refused before a byte is read and
   // set aside as a damaged file is.
@@ -151,7 +149,7 @@ bool GameSettings::ReadSettingsFile(const std::string& file, bool keepDamaged) {
   const platform::FileRead check = platform::CheckRegularFile(file, kMaxSettingsFileBytes, &why);
   if (check == platform::FileRead::Missing) return true;
   if (check != platform::FileRead::Read) {
-    if (keepDamaged) SetAside(file, " (" + platform::FileReadText(check, why) + ")");
+    if (keepDamaged) SetAside(file, platform::FileReadText(check, why));
     return false;
   }
   std::string currentName;
@@ -215,6 +213,19 @@ bool GameSettings::ReadSettingsFile(const std::string& file, bool keepDamaged) {
       e->date = reader.ReadString();
       e->tileSet = reader.ReadString();
       arcade_.AddElement(held.release());
+    }
+    // The saves of finished games whose results this file holds (files of
+    // earlier versions end before).
+    if (!reader.IsEOF()) {
+      count = ReadCount(reader);
+      for (int32_t i = 0; i < count; ++i) {
+        FinishedSave save;
+        save.file = reader.ReadString();
+        save.player = reader.ReadString();
+        const uint64_t high = reader.ReadUInt();
+        save.digest = high << 32 | reader.ReadUInt();
+        finished_.push_back(save);
+      }
     }
     reader.Close();
   } catch (const Corrupt&) {
@@ -283,12 +294,22 @@ bool GameSettings::WriteSettings() {
       writer.WriteString(e->tileSet);
       writer.NewLine(0);
     }
+    // Only when there are any, so that a file without them is as earlier
+    // versions wrote it.
+    if (!finished_.empty()) {
+      writer.WriteInt(static_cast<int32_t>(finished_.size()));
+      for (const FinishedSave& save : finished_) {
+        writer.WriteString(save.file);
+        writer.WriteString(save.player);
+        writer.WriteUInt(static_cast<uint32_t>(save.digest >> 32));
+        writer.WriteUInt(static_cast<uint32_t>(save.digest));
+        writer.NewLine(0);
+      }
+    }
     writer.Close();
     unsaved_ = false;
     // The results are on disk: the saves of the games they came from go.
-    std::vector<std::string> finished;
-    finished.swap(finishedSaves_);
-    for (const std::string& file : finished) RemoveSaveOnceWritten(file);
+    SettleFinishedSaves();
     return true;
   } catch (const GameTextException& e) {
     GetLogger()->Log(std::string("ERROR: Could not write game settings! ") + e.GetMessage());
@@ -302,35 +323,60 @@ bool GameSettings::WriteSettings() {
 
 bool GameSettings::WriteUnsaved() { return !unsaved_ || WriteSettings(); }
 
-void GameSettings::RemoveSaveOnceWritten(const std::string& saveFile) {
+void GameSettings::NoteFinishedSave(const std::string& saveFile, const std::string& player) {
+  ForgetFinishedSave(saveFile);
+  std::string named;
+  const SaveOwner owner = ReadSaveOwner(saveFile, &named);
+  if (saveFile.empty() || owner == SaveOwner::None || (owner == SaveOwner::Named && named != player)) return;
+  finished_.push_back(FinishedSave{saveFile, player, SaveFileDigest(saveFile)});
+}
+
+void GameSettings::RemoveSaveOnceWritten(const std::string& saveFile, const std::string& player) {
   if (saveFile.empty()) return;
+  if (!IsFinishedSave(saveFile)) NoteFinishedSave(saveFile, player);
+  if (!IsFinishedSave(saveFile)) return;
   if (unsaved_) {
-    if (!FileExists(saveFile)) return;
-    if (!IsFinishedSave(saveFile)) finishedSaves_.push_back(saveFile);
     GetLogger()->Log("Save game " + saveFile + " kept until the game settings are written.\n");
     return;
   }
-  try {
-    DeleteSaveGame(saveFile);
-  } catch (const GameTextException& e) {
-    GetLogger()->Log(e.GetMessage());
+  SettleFinishedSaves();
+}
+
+void GameSettings::SettleFinishedSaves() {
+  std::vector<FinishedSave> waiting;
+  for (const FinishedSave& save : finished_) {
+    // A file that holds other bytes now is a new game, not the finished one.
+    if (!FileExists(save.file) || SaveFileDigest(save.file) != save.digest) continue;
+    try {
+      DeleteSaveGame(save.file, save.player);
+    } catch (const GameTextException& e) {
+      GetLogger()->Log(e.GetMessage());
+      waiting.push_back(save);  // tried again after the next write
+    }
   }
+  finished_.swap(waiting);
 }
 
 bool GameSettings::IsFinishedSave(const std::string& saveFile) const {
-  for (const std::string& file : finishedSaves_) {
-    if (file == saveFile) return true;
+  for (const FinishedSave& save : finished_) {
+    if (save.file == saveFile) return true;
   }
   return false;
 }
 
 void GameSettings::ForgetFinishedSave(const std::string& saveFile) {
-  for (size_t i = 0; i < finishedSaves_.size(); ++i) {
-    if (finishedSaves_[i] == saveFile) {
-      finishedSaves_.erase(finishedSaves_.begin() + static_cast<std::ptrdiff_t>(i));
+  for (size_t i = 0; i < finished_.size(); ++i) {
+    if (finished_[i].file == saveFile) {
+      finished_.erase(finished_.begin() + static_cast<std::ptrdiff_t>(i));
       return;
     }
   }
+}
+
+std::string GameSettings::SaveGameFileName(const std::string& player, int32_t mode) const {
+  std::vector<std::string> others;
+  for (const UserProfile* profile : profiles_) others.push_back(profile->name);
+  return ChooseSaveGameFileName(player, mode, others);
 }
 
 void GameSettings::ResetHighScores(const std::vector<std::string>& layoutNames,
@@ -468,7 +514,7 @@ bool GameSettings::SavedGameSummary(int32_t mode, GameSetup& setup) const {
     setup.layoutName = current_->arcadeLayout;
     setup.tileSetKey = current_->arcadeTileSet;
   }
-  const std::string saveFile = GetSaveGameFileName(current_->name, mode);
+  const std::string saveFile = SaveGameFileName(current_->name, mode);
   setup.continueSaved = SaveGameReadable(saveFile) && !IsFinishedSave(saveFile) ? 1 : 0;
   return true;
 }

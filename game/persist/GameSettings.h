@@ -1,7 +1,9 @@
 // GameSettings: what the game remembers between runs, in one binary file
 // ("tilvaran.cfg" in the run folder): the player profiles with their
 // preferences, the current profile, the high scores of both modes (at most 6
-// per layout, best first) and two id counters. One process-wide instance.
+// per layout, best first), two id counters and, after them when there are
+// any, the saves of finished games still to be removed (NoteFinishedSave).
+// One process-wide instance.
 //
 // The file is written to a temporary name and renamed into place, so a
 // failed write leaves the old file; the failure is logged and reported
@@ -89,23 +91,41 @@ class GameSettings {
   // failure is logged and reported, and false is returned; what was not
   // written is written by the next write (WriteUnsaved: on leaving a game
   // and at exit). A write that succeeds removes the save files of finished
-  // games that waited for it (RemoveSaveOnceWritten).
+  // games that waited for it (SettleFinishedSaves).
   virtual bool WriteSettings();
   // True while a change failed to reach the file.
   bool HasUnsavedChanges() const { return unsaved_; }
   // Writes the file when a change failed to reach it; true when nothing
   // waits any more.
   bool WriteUnsaved();
-  // The save file of a game that has just ended: removed at once when the
-  // file holds every change (the game's high score), otherwise kept on disk
-  // until a write succeeds, so that a crash or a full disk leaves either
-  // the result in the file or the game in its save.
-  void RemoveSaveOnceWritten(const std::string& saveFile);
-  // True for such a save file still waiting: it is no game to continue, and
-  // a new game does not remove it.
+  // A game has ended and its player's save file holds it: noted as
+  // finished with a digest of its bytes, before the write that records the
+  // result, so that the file records it too (after the high scores; files
+  // without such a list are read as they always were). A later start that
+  // finds a noted save with the same bytes removes it instead of offering
+  // it (SettleFinishedSaves), so a kill between the write and the removal
+  // never lets the same game end twice. Nothing is noted for a missing file
+  // or another player's.
+  void NoteFinishedSave(const std::string& saveFile, const std::string& player);
+  // The save file of a game that has just ended (noted now when it was not):
+  // removed at once when the file holds every change (the game's high
+  // score), otherwise kept on disk until a write succeeds, so that a crash
+  // or a full disk leaves either the result in the file or the game in its
+  // save.
+  void RemoveSaveOnceWritten(const std::string& saveFile, const std::string& player);
+  // Removes the noted saves that still hold the bytes they held when their
+  // games ended, and forgets those that do not (a new game saved over them)
+  // or are gone. One that cannot be removed stays noted. Called after every
+  // successful write, and at start once the file is read.
+  void SettleFinishedSaves();
+  // True for a noted save file still waiting: it is no game to continue,
+  // and a new game does not remove it.
   bool IsFinishedSave(const std::string& saveFile) const;
   // The file holds a new game now (it was written over): no longer removed.
   void ForgetFinishedSave(const std::string& saveFile);
+  // The player's save file of the mode among these profiles
+  // (ChooseSaveGameFileName).
+  std::string SaveGameFileName(const std::string& player, int32_t mode) const;
   // Empties both high-score tables and resets both ids of the entries added
   // last.
   virtual void ClearHighScores();
@@ -166,7 +186,13 @@ class GameSettings {
   uint32_t arcadeIdCounter_ = 0;
   int32_t flag_ = 1;
   bool unsaved_ = false;
-  std::vector<std::string> finishedSaves_;
+  // The saves of finished games waiting for their removal.
+  struct FinishedSave {
+    std::string file;
+    std::string player;
+    uint64_t digest = 0;
+  };
+  std::vector<FinishedSave> finished_;
 };
 
 GameSettings* CreateGameSettings(const std::string& fileName);

@@ -316,7 +316,9 @@ void ArcadeGame::TrPlayGameOver(int32_t, int32_t, int32_t) {
   ArcadeGameInfo* info = GetInfo();
   std::string layout = info->randomLayout != 0 ? std::string("RANDOM") : info->layoutName;
   GameSettings* settings = GetGameSettings();
-  // The result reaches the settings file before the save goes.
+  // The result reaches the settings file before the save goes, and with it
+  // which save this game ended.
+  NoteFinishedSaveGame();
   highScoreFlag_ = settings != nullptr
                        ? settings->AddArcadeHighScore(layout, info->levelIndex + 1, info->player,
                                                       info->score, info->difficulty,

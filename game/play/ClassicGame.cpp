@@ -1,6 +1,8 @@
 // ClassicGame: its machine, penalties, restart, finish and saving.
 #include "game/play/ClassicGame.h"
 
+#include <algorithm>
+
 #include "engine/base/StringUtils.h"
 #include "game/persist/GameSettings.h"
 #include "game/play/GameEvents.h"
@@ -8,6 +10,14 @@
 std::string FormatClassicTime(uint32_t milliseconds) {
   return FormatTime(milliseconds, milliseconds >= 3600000u ? "h:mm:ss" : "m:ss");
 }
+
+namespace {
+
+// The clock stops at kMaxClassicSeconds, the longest a save holds, where
+// a penalty would take it past and where it is saved.
+constexpr int64_t kMaxClockMilliseconds = int64_t{kMaxClassicSeconds} * 1000;
+
+}  // namespace
 
 ClassicGame::ClassicGame(ClassicGameInfo* info) : Game(info) {
   timer_ = new Timer();
@@ -85,7 +95,13 @@ int32_t ClassicGame::HandleGameEvent(const GameEvent* event) {
 }
 
 void ClassicGame::StorePlayedSeconds() {
-  info_->playedSeconds = static_cast<uint32_t>(timer_->GetMilliseconds()) / 1000u;
+  const int64_t played = std::clamp<int64_t>(timer_->GetMilliseconds(), 0, kMaxClockMilliseconds);
+  info_->playedSeconds = static_cast<uint32_t>(played / 1000);
+}
+
+void ClassicGame::AddPenalty(int32_t seconds) {
+  const int64_t clock = int64_t{timer_->GetMilliseconds()} + int64_t{seconds} * 1000;
+  timer_->SetMilliseconds(static_cast<int32_t>(std::clamp<int64_t>(clock, 0, kMaxClockMilliseconds)));
 }
 
 bool ClassicGame::SaveGame() { return WriteGame(); }
@@ -138,15 +154,13 @@ void ClassicGame::TrShuffle(int32_t, int32_t, int32_t) {
   if (view_ != nullptr) view_->SetControlsEnabled(0);
   Shuffle();
   PostGameEvent(GAMEEVENT_STATUS_CHANGED, this);
-  int32_t cost = GetGameEnvironment()->GetInteger("INT_CLASSIC_SHUFFLE_COST");
-  timer_->SetMilliseconds(timer_->GetMilliseconds() + cost * 1000);
+  AddPenalty(GetGameEnvironment()->GetInteger("INT_CLASSIC_SHUFFLE_COST"));
 }
 
 void ClassicGame::TrHint(int32_t, int32_t, int32_t) {
   Hint();
   PostGameEvent(GAMEEVENT_STATUS_CHANGED, this);
-  int32_t cost = GetGameEnvironment()->GetInteger("INT_CLASSIC_HINT_COST");
-  timer_->SetMilliseconds(timer_->GetMilliseconds() + cost * 1000);
+  AddPenalty(GetGameEnvironment()->GetInteger("INT_CLASSIC_HINT_COST"));
 }
 
 void ClassicGame::TrUndo(int32_t, int32_t, int32_t) { Undo(); }
@@ -168,7 +182,9 @@ void ClassicGame::TrPlayFinished(int32_t, int32_t, int32_t) {
   timer_->Stop();
   std::string timeText = FormatClassicTime(t);
   GameSettings* settings = GetGameSettings();
-  // The result reaches the settings file before the save goes.
+  // The result reaches the settings file before the save goes, and with it
+  // which save this game ended.
+  NoteFinishedSaveGame();
   highScoreFlag_ = settings != nullptr
                        ? settings->AddClassicHighScore(info_->layoutName, info_->player, t / 1000u,
                                                        info_->difficulty, info_->tileSetLabel)

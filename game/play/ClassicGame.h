@@ -26,6 +26,8 @@ class ClassicGame : public Game {
 
  protected:
   void StorePlayedSeconds() override;
+  // Adds a penalty to the clock, which stops at the longest a save holds.
+  void AddPenalty(int32_t seconds);
 
  private:
   void BuildFrame() { BuildStep(0); }

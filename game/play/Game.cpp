@@ -467,7 +467,7 @@ void Game::DiscardSaveGame() {
   GameSettings* settings = GetGameSettings();
   if (settings != nullptr && settings->IsFinishedSave(fileName)) return;
   try {
-    DeleteSaveGame(fileName);
+    DeleteSaveGame(fileName, info_->player);
   } catch (const GameTextException& e) {
     GetLogger()->Log(e.GetMessage());
   }
@@ -479,7 +479,12 @@ void Game::RemoveFinishedSaveGame() {
     DiscardSaveGame();
     return;
   }
-  settings->RemoveSaveOnceWritten(GetSaveGameFileName(info_->player, info_->mode));
+  settings->RemoveSaveOnceWritten(GetSaveGameFileName(info_->player, info_->mode), info_->player);
+}
+
+void Game::NoteFinishedSaveGame() {
+  if (GameSettings* settings = GetGameSettings())
+    settings->NoteFinishedSave(GetSaveGameFileName(info_->player, info_->mode), info_->player);
 }
 
 void Game::LeaveGame(bool save) {

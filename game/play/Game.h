@@ -133,6 +133,10 @@ class Game : public Component, public GameEventListener, public SaveTarget {
   // while the file's last write failed, the save stays on disk until a
   // write succeeds (GameSettings::RemoveSaveOnceWritten).
   void RemoveFinishedSaveGame();
+  // Before the result of a finished game is recorded: its save is noted as
+  // finished, so that the write of the result records it too
+  // (GameSettings::NoteFinishedSave).
+  void NoteFinishedSaveGame();
 
  protected:
   void PostMachineEvent(int32_t event);

@@ -39,6 +39,8 @@ void GameApplication::CreateResources() {
   GameSettings* settings = CreateGameSettings("tilvaran.cfg");
   settings->RecoverInterruptedWrites();
   settings->ReadSettings();
+  // The saves of games whose results the file already holds.
+  settings->SettleFinishedSaves();
 }
 
 namespace {

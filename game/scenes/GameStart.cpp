@@ -107,7 +107,7 @@ void SetShadows(BoardView* view) {
 // deleted (a read-only folder) is logged and the game still starts.
 void RemoveOlderSaveGame(const std::string& fileName) {
   try {
-    DeleteSaveGame(fileName);
+    DeleteSaveGame(fileName, CurrentPlayer());
   } catch (const GameTextException& e) {
     GetLogger()->Log(e.GetMessage());
   }

@@ -98,7 +98,7 @@ class Soak {
     GameInfo* info = Deal(source, seed);
     total_ = info->GetBoard()->GetTileCount();
     // A new game replaces an older save of its mode.
-    DeleteSaveGame(GetSaveGameFileName(kPlayer, mode_));
+    DeleteSaveGame(GetSaveGameFileName(kPlayer, mode_), kPlayer);
     lastSave_.clear();
     Begin(info);
     int32_t lastLevel = 0;

@@ -3,6 +3,7 @@
 #include "engine/app/FileExists.h"
 #include "engine/app/Logger.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -156,4 +157,63 @@ TEST_F(LoggerTest, AFifoInPlaceOfTheLogOrOfAFileLookedForAnswersAtOnce) {
   struct stat st;
   ASSERT_EQ(lstat(path_.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A FIFO with a reader in place of the log opens for writing at once: only a
+// regular file is written, so nothing reaches the reader and the text stays
+// in memory.
+TEST_F(LoggerTest, AFifoWithAReaderIsNotWritten) {
+  ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+  const int reader = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  {
+    Logger logger;
+    ConfigureForRun(logger);
+    logger.Log("kept\n");
+    EXPECT_EQ(logger.GetText(), "kept\n");
+  }
+  char buffer[16];
+  EXPECT_LE(read(reader, buffer, sizeof buffer), 0) << "the log was written into the FIFO";
+  close(reader);
+  struct stat st;
+  ASSERT_EQ(lstat(path_.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A link in place of the log, to a file outside the folder or to nothing:
+// the link is set aside as "game.log.bad", a new log file holds the run's
+// text, the file it names keeps its bytes and nothing is made outside.
+TEST_F(LoggerTest, ALinkInPlaceOfTheLogIsSetAsideAndNotFollowed) {
+  char pattern[] = "/tmp/tilvaran-outside-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string outside = pattern;
+  const std::string target = outside + "/precious.txt";
+  const std::string dangling = outside + "/made.txt";
+  { std::ofstream(target) << "precious\n"; }
+  for (const std::string& to : {target, dangling}) {
+    SCOPED_TRACE(to);
+    ASSERT_EQ(symlink(to.c_str(), path_.c_str()), 0);
+    {
+      Logger logger;
+      ConfigureForRun(logger);
+      logger.Log("one\n");
+      logger.Log("two\n");
+    }
+    struct stat st;
+    ASSERT_EQ(lstat(path_.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_NE(ReadLog().find("one\ntwo\n"), std::string::npos) << ReadLog();
+    char linked[256] = {};
+    ASSERT_GT(readlink((path_ + ".bad").c_str(), linked, sizeof linked - 1), 0);
+    EXPECT_EQ(std::string(linked), to);
+    std::ifstream in(target);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_EQ(bytes.str(), "precious\n");
+    EXPECT_NE(access(dangling.c_str(), F_OK), 0) << "a file was made outside the folder";
+    std::remove(path_.c_str());
+    std::remove((path_ + ".bad").c_str());
+  }
+  std::remove(target.c_str());
+  rmdir(outside.c_str());
 }

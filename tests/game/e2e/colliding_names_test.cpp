@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -173,5 +174,74 @@ TEST(CollidingNames, TheFirstPlayersSaveSurvivesEveryAnswerOfTheSecond) {
     EXPECT_FALSE(Contains(report, "FAIL")) << report;
     EXPECT_TRUE(Contains(report, "OFFERED yes")) << report;
     EXPECT_TRUE(Contains(report, "GAME " + row.first + " removed 6")) << report;
+  }
+}
+
+namespace {
+
+void WriteProfiles(const RunFolder& folder, const std::vector<std::string>& players, const std::string& current) {
+  GameSettings* settings = CreateGameSettings(folder.File("tilvaran.cfg"));
+  for (const std::string& player : players) settings->AddProfile(new UserProfile(player, 3, 5, 0));
+  settings->SelectProfile(current);
+  ASSERT_TRUE(settings->WriteSettings());
+  DeleteGameSettings();
+}
+
+}  // namespace
+
+// Three players whose save files' names meet: "a_b~1ba46871" is the tagged
+// form of "a_b", whose plain form "a b" takes first; and two players that
+// share the plain form and the tag with a third that has the plain file.
+// Each saves a game of their own (1, 2 and 3 pairs removed); then each is
+// offered and continues only their own ("yes"); the second answers "no"
+// (a new game, left without saving: only their own save goes); the others
+// still continue their own. Nothing is set aside.
+TEST(CollidingNames, PlayersNamedAsAnothersTaggedFileOrSharingItsTagEachKeepTheirOwnGame) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"a b", "a_b~1ba46871", "a_b"},
+      {"Ann a b c d e f g", "Ann a_b>c|d>e:f?g", "Ann a\"b\"c>d<e f g"},
+  };
+  for (const std::vector<std::string>& players : rows) {
+    SCOPED_TRACE(players[1]);
+    RunFolder folder;
+    for (size_t i = 0; i < players.size(); ++i) {
+      WriteProfiles(folder, players, players[i]);
+      ASSERT_EQ(RunGame(folder, Join({LoadToMenu(), {StartPlaying(0, kLayout[0]), PlayPairs(i + 1)}})), 0)
+          << folder.Read("game.log");
+    }
+    std::map<std::string, std::string> files = SaveFiles(folder);
+    ASSERT_EQ(files.size(), players.size());
+    std::set<std::string> owners;
+    for (const auto& [name, bytes] : files) owners.insert(Named(bytes));
+    EXPECT_EQ(owners, std::set<std::string>(players.begin(), players.end()));
+    const auto continuesOwn = [&](size_t i) {
+      WriteProfiles(folder, players, players[i]);
+      EXPECT_EQ(RunGame(folder, Join({LoadToMenu(), {NoteOffer(0), ContinuePlaying(0, kLayout[0]), NoteGame()},
+                                      Leave(true)})),
+                0)
+          << folder.Read("game.log");
+      const std::string report = Report(folder);
+      EXPECT_FALSE(Contains(report, "FAIL")) << report;
+      EXPECT_TRUE(Contains(report, "OFFERED yes")) << players[i] << "\n" << report;
+      EXPECT_TRUE(Contains(report, "GAME " + players[i] + " removed " + std::to_string(2 * (i + 1))))
+          << players[i] << "\n" << report;
+    };
+    for (size_t i = 0; i < players.size(); ++i) continuesOwn(i);
+    EXPECT_EQ(SaveFiles(folder).size(), players.size());
+
+    WriteProfiles(folder, players, players[1]);
+    EXPECT_EQ(RunGame(folder, Join({LoadToMenu(), {NoteOffer(0), StartPlaying(0, kLayout[0]), NoteGame()},
+                                    Leave(false)})),
+              0)
+        << folder.Read("game.log");
+    EXPECT_TRUE(Contains(Report(folder), "GAME " + players[1] + " removed 0")) << Report(folder);
+    files = SaveFiles(folder);
+    EXPECT_EQ(files.size(), players.size() - 1);
+    for (const auto& [name, bytes] : files) {
+      EXPECT_FALSE(Contains(name, ".bad")) << name;
+      EXPECT_NE(Named(bytes), players[1]) << name;
+    }
+    continuesOwn(0);
+    continuesOwn(2);
   }
 }

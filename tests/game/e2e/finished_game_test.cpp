@@ -4,7 +4,8 @@
 // goes: killed before every change of a player file (a temporary made, a
 // rename, a removal) and after the last,
 // the next start finds the high score in the settings file or the save on
-// disk. On a full player folder the player is told, the save stays, and the
+// disk, never both, and playing whatever save is left to its end again adds
+// no second entry. On a full player folder the player is told, the save stays, and the
 // high score is written once there is room: on leaving the game, or at exit.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -93,21 +94,23 @@ std::string SaveAGame(const RunFolder& folder, int32_t mode) {
   return folder.Read(kFile[mode]);
 }
 
-// Whether the settings file holds a high score of Mira's on the mode's layout.
-bool HighScoreWritten(const RunFolder& folder, int32_t mode) {
+// How many high scores of Mira's on the mode's layout the settings file holds.
+int HighScoresOfMira(const RunFolder& folder, int32_t mode) {
   GameSettings* settings = CreateGameSettings(folder.File("tilvaran.cfg"));
   settings->ReadSettings();
-  bool entered = false;
+  int entries = 0;
   if (mode == 0) {
     for (const ClassicHighScore* entry : settings->GetClassicHighScores())
-      entered = entered || (entry->player == "Mira" && entry->layout == kLayout[0]);
+      entries += entry->player == "Mira" && entry->layout == kLayout[0] ? 1 : 0;
   } else {
     for (const ArcadeHighScore* entry : settings->GetArcadeHighScores())
-      entered = entered || (entry->player == "Mira" && entry->layout == kLayout[1]);
+      entries += entry->player == "Mira" && entry->layout == kLayout[1] ? 1 : 0;
   }
   DeleteGameSettings();
-  return entered;
+  return entries;
 }
+
+bool HighScoreWritten(const RunFolder& folder, int32_t mode) { return HighScoresOfMira(folder, mode) > 0; }
 
 // Ends the continued game: the Classic board cleared, the Arcade time run out.
 std::vector<Step> EndTheGame(int32_t mode) {
@@ -158,6 +161,21 @@ TEST(FinishedGame, KilledAtEveryChangeOfAPlayerFileTheHighScoreOrTheSaveSurvives
         EXPECT_TRUE(written);
         EXPECT_FALSE(folder.Exists(kFile[mode])) << "the finished game's save stays";
       }
+      // Whatever save is left is played to its end again: the game counts
+      // once.
+      EXPECT_LE(HighScoresOfMira(folder, mode), 1);
+      if (folder.Exists(kFile[mode])) {
+        EXPECT_EQ(RunGame(folder, Join({LoadToMenu(),
+                                        {ContinuePlaying(mode, kLayout[mode])},
+                                        EndTheGame(mode),
+                                        {WaitFrames(30),
+                                         ConfirmDialogsUntil("the menu", [](Player& p) {
+                                           return p.SceneName() == "SCENE_MENU";
+                                         })}})),
+                  0)
+            << folder.Read("game.log");
+      }
+      EXPECT_EQ(HighScoresOfMira(folder, mode), 1) << "the game is not in the high scores once";
     }
     EXPECT_TRUE(ended);
   }

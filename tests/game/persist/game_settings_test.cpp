@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -372,7 +373,8 @@ TEST_F(GameSettingsTest, SavedGameSummaryGivesPreferencesAndTheSaveFile) {
 }
 
 // A finished game's save waits for a settings write that failed: it is no
-// game to continue and stays on disk until a write succeeds.
+// game to continue and stays on disk until a write succeeds, which records
+// it, so a kill before its removal does not bring it back.
 TEST_F(GameSettingsTest, AFinishedGamesSaveStaysUntilTheSettingsAreWritten) {
   mkdir("blocked", 0755);
   mkdir("blocked/tilvaran.cfg", 0755);  // a folder where the file goes: every write fails
@@ -384,7 +386,7 @@ TEST_F(GameSettingsTest, AFinishedGamesSaveStaysUntilTheSettingsAreWritten) {
   EXPECT_TRUE(settings->WriteUnsaved());  // nothing waits yet
   EXPECT_TRUE(settings->AddClassicHighScore("CROWN", "Ann", 90, 1, "Classic tiles"));  // not written
   EXPECT_TRUE(settings->HasUnsavedChanges());
-  settings->RemoveSaveOnceWritten("savegames/Ann_classic.sav");
+  settings->RemoveSaveOnceWritten("savegames/Ann_classic.sav", "Ann");
   EXPECT_TRUE(Exists("savegames/Ann_classic.sav"));
   EXPECT_TRUE(settings->IsFinishedSave("savegames/Ann_classic.sav"));
   GameSetup setup;
@@ -398,10 +400,109 @@ TEST_F(GameSettingsTest, AFinishedGamesSaveStaysUntilTheSettingsAreWritten) {
   EXPECT_FALSE(settings->HasUnsavedChanges());
   EXPECT_FALSE(Exists("savegames/Ann_classic.sav"));
   EXPECT_FALSE(settings->IsFinishedSave("savegames/Ann_classic.sav"));
+  // Killed right after that write, before the removal: the next start does
+  // not offer the save and removes it.
+  WriteAll("savegames/Ann_classic.sav", "the game");
+  DeleteGameSettings();
+  settings = CreateGameSettings("blocked/tilvaran.cfg");
+  ASSERT_TRUE(settings->ReadSettings());
+  ASSERT_TRUE(settings->SavedGameSummary(0, setup));
+  EXPECT_EQ(setup.continueSaved, 0);
+  settings->SettleFinishedSaves();
+  EXPECT_FALSE(Exists("savegames/Ann_classic.sav"));
   // With the file written, a finished game's save goes at once.
   WriteAll("savegames/Ann_arcade.sav", "the game");
-  settings->RemoveSaveOnceWritten("savegames/Ann_arcade.sav");
+  settings->RemoveSaveOnceWritten("savegames/Ann_arcade.sav", "Ann");
   EXPECT_FALSE(Exists("savegames/Ann_arcade.sav"));
+}
+
+// The write that records a finished game's result records its save too.
+// Killed before the save is removed, the next start finds the save (same
+// bytes) among the finished ones: it is not offered, and it is removed once
+// the file is read. A file that holds other bytes by then is a new game and
+// stays; the record of it goes.
+TEST_F(GameSettingsTest, AFinishedSaveRecordedWithTheResultIsRemovedAtTheNextStart) {
+  struct Row {
+    const char* what;
+    bool newGame;  // another game saved at the name after the kill
+  };
+  for (const Row& row : {Row{"the finished game", false}, Row{"a new game saved since", true}}) {
+    SCOPED_TRACE(row.what);
+    GameSettings* settings = CreateGameSettings("tilvaran.cfg");
+    settings->AddProfile(new UserProfile("Ann", 0, 0, -1));
+    settings->SelectProfile("Ann");
+    mkdir("savegames", 0755);
+    const std::string save = "savegames/Ann_classic.sav";
+    const std::string game = Bytes().U32(kSaveGameMagic).Str("Ann").Str("the finished game").data;
+    WriteAll(save, game);
+    settings->NoteFinishedSave(save, "Ann");
+    EXPECT_TRUE(settings->IsFinishedSave(save));
+    ASSERT_TRUE(settings->AddClassicHighScore("CROWN", "Ann", 90, 1, "Fancy"));
+    EXPECT_FALSE(Exists(save));
+    EXPECT_FALSE(settings->IsFinishedSave(save));
+    // What a kill right before the removal leaves: the settings file that
+    // holds the result, and the save.
+    const std::string written = ReadAll("tilvaran.cfg");
+    DeleteGameSettings();
+    WriteAll(save, row.newGame ? Bytes().U32(kSaveGameMagic).Str("Ann").Str("a new game").data : game);
+    settings = CreateGameSettings("tilvaran.cfg");
+    ASSERT_TRUE(settings->ReadSettings());
+    ASSERT_EQ(settings->GetClassicHighScores().Size(), 1u);
+    EXPECT_EQ(settings->IsFinishedSave(save), true);
+    settings->SettleFinishedSaves();
+    EXPECT_EQ(Exists(save), row.newGame);
+    EXPECT_FALSE(settings->IsFinishedSave(save));
+    GameSetup setup;
+    ASSERT_TRUE(settings->SavedGameSummary(0, setup));
+    EXPECT_EQ(setup.continueSaved, row.newGame ? 1 : 0);
+    // The record is dropped from the next write; a file read and written
+    // again holds what it held.
+    DeleteGameSettings();
+    WriteAll("tilvaran.cfg", written);
+    settings = CreateGameSettings("tilvaran.cfg");
+    ASSERT_TRUE(settings->ReadSettings());
+    ASSERT_TRUE(settings->WriteSettings());
+    EXPECT_EQ(ReadAll("tilvaran.cfg"), written);
+    settings->SettleFinishedSaves();
+    ASSERT_TRUE(settings->WriteSettings());
+    EXPECT_LT(ReadAll("tilvaran.cfg").size(), written.size());
+    DeleteGameSettings();
+    std::remove(save.c_str());
+    std::remove("tilvaran.cfg");
+  }
+}
+
+// A new game saved over a finished one that waits for a failed settings
+// write is a game to continue: the next write that lands leaves it.
+TEST_F(GameSettingsTest, ANewGameSavedOverAWaitingFinishedSaveIsKept) {
+  mkdir("blocked", 0755);
+  mkdir("blocked/tilvaran.cfg", 0755);
+  GameSettings* settings = CreateGameSettings("blocked/tilvaran.cfg");
+  settings->AddProfile(new UserProfile("Ann", 0, 0, -1));
+  settings->SelectProfile("Ann");
+  ClassicGameInfo info;
+  info.player = "Ann";
+  info.layoutName = "TRADITIONAL";
+  info.tileSetKey = "TILESET_FANCY";
+  ASSERT_TRUE(WriteSaveGame(info));
+  const std::string save = GetSaveGameFileName("Ann", 0);
+  settings->NoteFinishedSave(save, "Ann");
+  EXPECT_TRUE(settings->AddClassicHighScore("CROWN", "Ann", 90, 1, "Fancy"));  // not written
+  settings->RemoveSaveOnceWritten(save, "Ann");
+  ASSERT_TRUE(Exists(save));
+  EXPECT_TRUE(settings->IsFinishedSave(save));
+  info.playedSeconds = 12;
+  ASSERT_TRUE(WriteSaveGame(info));
+  EXPECT_FALSE(settings->IsFinishedSave(save));
+  GameSetup setup;
+  ASSERT_TRUE(settings->SavedGameSummary(0, setup));
+  EXPECT_EQ(setup.continueSaved, 1);
+  rmdir("blocked/tilvaran.cfg");
+  ASSERT_TRUE(settings->WriteUnsaved());
+  EXPECT_TRUE(Exists(save));
+  std::unique_ptr<GameInfo> back(ReadSaveGame(save, 0, nullptr, nullptr, "Ann"));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->playedSeconds, 12u);
 }
 
 // A save file's name that holds no file (a FIFO, a folder, 3 GB, a device)

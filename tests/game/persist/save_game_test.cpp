@@ -1,5 +1,5 @@
-// Save games: records written and read back whole, every damaged or foreign
-// file set aside, and the save-file names.
+// Save games: records written and read back whole, every damaged file set
+// aside, another player's left alone, and the save-file names.
 #include "game/persist/GameInfo.h"
 
 #include <dirent.h>
@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -187,7 +190,7 @@ TEST_F(SaveGameTest, DamagedAndForeignFilesAreSetAside) {
   std::string error;
   EXPECT_EQ(ReadSaveGame(file, 0, KnownNames, &error, "Ann_Lee"), nullptr);
   EXPECT_NE(error.find("another player"), std::string::npos);
-  ASSERT_TRUE(WriteSaveGame(other));
+  EXPECT_TRUE(Exists(file)) << "another player's game was set aside";
   GameInfo* mine = ReadSaveGame(file, 0, KnownNames, &error, "Ann Lee");
   EXPECT_NE(mine, nullptr);
   delete mine;
@@ -347,10 +350,10 @@ TEST_F(SaveGameTest, FileNamesAndDeletion) {
   EXPECT_EQ(MakeSafeFileName("q\"*:<>?\\|\x01\x7f"), "q__________");
   EXPECT_EQ(MakeSafeFileName("..").size(), 2u);
   EXPECT_EQ(MakeSafeFileName(std::string(40, 'n')).size(), kMaxPlayerName);
-  DeleteSaveGame("savegames/none.sav");  // missing: nothing
+  DeleteSaveGame("savegames/none.sav", "p");  // missing: nothing
   mkdir("savegames", 0755);
   WriteAll("savegames/p_classic.sav", "x");
-  DeleteSaveGame("savegames/p_classic.sav");
+  DeleteSaveGame("savegames/p_classic.sav", "p");
   EXPECT_FALSE(Exists("savegames/p_classic.sav"));
 }
 
@@ -394,7 +397,7 @@ TEST_F(SaveGameTest, CollidingNamesGetFilesOfTheirOwn) {
     ASSERT_TRUE(settings->SavedGameSummary(0, setup));
     EXPECT_EQ(setup.continueSaved, 0);
     EXPECT_EQ(ReadSaveGame(own, 0, KnownNames, nullptr, row.second), nullptr);
-    DeleteSaveGame(own);
+    DeleteSaveGame(own, row.second);
     ClassicGameInfo second;
     FillCommon(second);
     second.player = row.second;
@@ -403,7 +406,7 @@ TEST_F(SaveGameTest, CollidingNamesGetFilesOfTheirOwn) {
     EXPECT_EQ(GetSaveGameFileName(row.second, 0), own);
     std::unique_ptr<GameInfo> back(ReadSaveGame(own, 0, KnownNames, nullptr, row.second));
     EXPECT_NE(back, nullptr);
-    DeleteSaveGame(GetSaveGameFileName(row.second, 0));
+    DeleteSaveGame(GetSaveGameFileName(row.second, 0), row.second);
     EXPECT_EQ(ReadAll(row.shared), bytes);
     std::unique_ptr<GameInfo> mine(ReadSaveGame(row.shared, 0, KnownNames, nullptr, row.first));
     EXPECT_NE(mine, nullptr);
@@ -419,6 +422,93 @@ TEST_F(SaveGameTest, CollidingNamesGetFilesOfTheirOwn) {
   settings->AddProfile(new UserProfile("a b", 0, 0, 0));
   WriteAll("savegames/a_b_arcade.sav", "damaged");
   EXPECT_EQ(GetSaveGameFileName("a b", 1), "savegames/a_b_arcade.sav");
+  DeleteGameSettings();
+}
+
+// A file at any of a player's names is theirs only when it names them. Each
+// row's players save in turn (each a game of its own); every player then
+// finds their own file, no two share one, and a new game's removal and the
+// end of a game touch only their own. "a_b~1ba46871" is the tagged form of
+// "a_b"; the last two names share both the plain form and the tag.
+TEST_F(SaveGameTest, EveryPlayerHasAFileOfTheirOwnWhateverLiesAtTheirNames) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"a b", "a_b", "a_b~1ba46871"},
+      {"a_b~1ba46871", "a b", "a_b"},
+      {"Ann a_b>c|d>e:f?g", "Ann a\"b\"c>d<e f g", "Ann a b c d e f g"},
+  };
+  for (const std::vector<std::string>& players : rows) {
+    SCOPED_TRACE(players[0] + " first");
+    GameSettings* settings = CreateGameSettings("tilvaran.cfg");
+    for (const std::string& player : players) settings->AddProfile(new UserProfile(player, 0, 0, 0));
+    std::map<std::string, std::string> files;  // player -> file
+    for (size_t i = 0; i < players.size(); ++i) {
+      ClassicGameInfo info;
+      FillCommon(info);
+      info.player = players[i];
+      info.playedSeconds = static_cast<uint32_t>(100 + i);
+      ASSERT_TRUE(WriteSaveGame(info));
+      files[players[i]] = GetSaveGameFileName(players[i], 0);
+    }
+    std::set<std::string> distinct;
+    for (const auto& [player, file] : files) {
+      EXPECT_TRUE(distinct.insert(file).second) << file << " twice";
+      std::unique_ptr<GameInfo> back(ReadSaveGame(file, 0, KnownNames, nullptr, player));
+      ASSERT_NE(back, nullptr) << player;
+      EXPECT_EQ(back->player, player);
+      GameSetup setup;
+      settings->SelectProfile(player);
+      ASSERT_TRUE(settings->SavedGameSummary(0, setup));
+      EXPECT_EQ(setup.continueSaved, 1) << player;
+    }
+    // Another player's file is neither read as theirs, nor removed, nor set
+    // aside.
+    const std::string first = files[players[0]];
+    const std::string bytes = ReadAll(first);
+    std::string error;
+    EXPECT_EQ(ReadSaveGame(first, 0, KnownNames, &error, players[1]), nullptr);
+    EXPECT_NE(error.find("another player"), std::string::npos);
+    DeleteSaveGame(first, players[1]);
+    settings->RemoveSaveOnceWritten(first, players[1]);
+    EXPECT_EQ(ReadAll(first), bytes);
+    EXPECT_FALSE(Exists(first + ".bad"));
+    // Each player's own removal takes their file only.
+    for (const std::string& player : players) {
+      DeleteSaveGame(GetSaveGameFileName(player, 0), player);
+      EXPECT_FALSE(Exists(files[player])) << player;
+      for (const std::string& other : players) {
+        if (other != player && Exists(files[other])) {
+          std::unique_ptr<GameInfo> back(ReadSaveGame(files[other], 0, KnownNames, nullptr, other));
+          EXPECT_NE(back, nullptr) << other << " after " << player;
+        }
+      }
+    }
+    DeleteGameSettings();
+  }
+  // Names whose every form is taken by other players' files: a counted form
+  // after the tag, and no name at all past the last.
+  CreateGameSettings("tilvaran.cfg");
+  ClassicGameInfo info;
+  FillCommon(info);
+  info.player = "x y";
+  ASSERT_TRUE(WriteSaveGame(info));
+  info.player = "x_y";
+  ASSERT_TRUE(WriteSaveGame(info));
+  const std::string tagged = GetSaveGameFileName("x_y", 0);
+  const std::string counted = tagged.substr(0, tagged.size() - 12) + "-2_classic.sav";
+  EXPECT_EQ(GetSaveGameFileName("x y", 0), "savegames/x_y_classic.sav");
+  WriteAll(counted, Bytes().U32(kSaveGameMagic).Str("someone").data);
+  // Another file at the tagged name that is not x_y's: x_y goes on.
+  std::filesystem::rename(tagged, tagged + ".x_y");
+  WriteAll(tagged, Bytes().U32(kSaveGameMagic).Str("another").data);
+  EXPECT_EQ(GetSaveGameFileName("x_y", 0), tagged.substr(0, tagged.size() - 12) + "-3_classic.sav");
+  for (int counter = 3; counter <= 9; ++counter) {
+    WriteAll(tagged.substr(0, tagged.size() - 12) + "-" + std::to_string(counter) + "_classic.sav",
+             Bytes().U32(kSaveGameMagic).Str("someone").data);
+  }
+  EXPECT_EQ(GetSaveGameFileName("x_y", 0), "");
+  std::string error;
+  EXPECT_FALSE(WriteSaveGame(info, &error));
+  EXPECT_FALSE(error.empty());
   DeleteGameSettings();
 }
 

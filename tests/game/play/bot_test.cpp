@@ -188,7 +188,7 @@ TEST_F(BotTest, SavedGameIsContinuedOnce) {
   EXPECT_EQ(setup.continueSaved, 1);
   GameInfo* saved = ReadSaveGame(file, 0, nullptr);
   ASSERT_NE(saved, nullptr);
-  DeleteSaveGame(file);  // a continued game's file goes at once
+  DeleteSaveGame(file, "Bot");  // a continued game's file goes at once
   CountedRef<ClassicGame> game(new ClassicGame(static_cast<ClassicGameInfo*>(saved)));
   game->SetView(&view);
   view.game = game.get();
@@ -256,7 +256,7 @@ TEST_F(BotTest, ArcadeSavesOnLaterLevelsContinueWhereTheyWereLeft) {
     std::string error;
     GameInfo* saved = ReadSaveGame(file, 1, nullptr, &error, "Bot");
     ASSERT_NE(saved, nullptr) << error;
-    DeleteSaveGame(file);
+    DeleteSaveGame(file, "Bot");
     held.Reset(new ArcadeGame(static_cast<ArcadeGameInfo*>(saved)));
     ArcadeGame* game = held.game;
     game->SetView(&view);

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <memory>
+
 #include "game/persist/GameSettings.h"
 #include "tests/game/play/PlayFixtures.h"
 
@@ -100,6 +102,25 @@ TEST_F(ClassicTest, HintAndShuffleCostTimeAndUndoAfterShuffleKeepsParity) {
   int32_t before = game->GetClock()->GetMilliseconds();
   PostGameEvent(GAMEEVENT_HINT_REQUEST, &view);
   EXPECT_EQ(game->GetClock()->GetMilliseconds(), before + 15000);
+}
+
+// A clock at the longest a save holds: hints and shuffles add no more, and
+// the game saved then reads back with that clock.
+TEST_F(ClassicTest, PenaltiesStopTheClockAtTheLongestASaveHolds) {
+  CountedRef<Layout> board(MakeBoard(16, 2, 1, Row8()));
+  Begin(board.get(), kMaxClassicSeconds - 10);
+  StartAndPlay();
+  PostGameEvent(GAMEEVENT_HINT_REQUEST, &view);
+  EXPECT_EQ(game->GetClock()->GetMilliseconds(), int32_t{kMaxClassicSeconds} * 1000);
+  game->OnTileClicked(game->GetSelection().ElementAt(0));
+  PostGameEvent(GAMEEVENT_SHUFFLE_REQUEST, &view);
+  EXPECT_EQ(game->GetClock()->GetMilliseconds(), int32_t{kMaxClassicSeconds} * 1000);
+  ASSERT_TRUE(RunUntil(*game, GAMESTATE_PLAY));
+  Advance(5000);  // the clock itself runs on; what is saved stops
+  ASSERT_TRUE(game->SaveGame());
+  std::unique_ptr<GameInfo> saved(ReadSaveGame("savegames/Ann_classic.sav", 0, nullptr));
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->playedSeconds, kMaxClassicSeconds);
 }
 
 TEST_F(ClassicTest, TimeFormats) {
