@@ -61,6 +61,10 @@ bool FillColorThroughMaskRows(PixelKind kind, const platform::DDPIXELFORMAT& for
 // reference the tests hold them to).
 void SetVectorBlittersUseScalar(bool scalar);
 bool GetVectorBlittersUseScalar();
+// Some vector rows (the 32-bit mask rows, the 32-bit constant alpha at 128)
+// take 32-byte lanes where the processor has them (AVX2); with false they
+// keep to their 16-byte form, which the tests hold to the scalar rules too.
+void SetVectorBlittersUseWideLanes(bool wide);
 
 // The three blends on one channel value (exposed for tests and the fills).
 inline uint32_t BlendExact(uint32_t s, uint32_t d, uint32_t a) {
