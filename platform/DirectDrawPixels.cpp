@@ -11,6 +11,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define TILVARAN_KEYED_AVX512 1
+#else
+#define TILVARAN_KEYED_AVX512 0
+#endif
 
 #include "platform/DirectDrawInternal.h"
 
@@ -69,6 +75,18 @@ bool Covers(const RECT& r, const IDirectDrawSurface7::Impl& s) {
 }
 
 }  // namespace
+
+bool HasWideKeyedCopies() {
+#if TILVARAN_KEYED_AVX512
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
+  }();
+  return has;
+#else
+  return false;
+#endif
+}
 
 DDPIXELFORMAT CurrentModeFormat() {
   auto& d = State();
@@ -224,6 +242,52 @@ void CopyRows(uint8_t* d, std::ptrdiff_t dpitch, const uint8_t* s, std::ptrdiff_
   for (LONG y = 0; y < rows; ++y, d += dpitch, s += spitch) CopyBytes(d, s, row);
 }
 
+#if TILVARAN_KEYED_AVX512
+// A keyed copy of 16- or 32-bit pixels (kBytes) in 64-byte lanes: each pixel
+// of a row's step compared with the key's range, the others stored under a
+// mask; the last step of a row loads and stores only the row's pixels.
+template <int kBytes>
+__attribute__((target("avx512f,avx512bw"))) void KeyedRows512(uint8_t* d, std::ptrdiff_t dpitch,
+                                                              const uint8_t* s, std::ptrdiff_t spitch,
+                                                              LONG width, LONG rows, uint32_t keyLow,
+                                                              uint32_t keyHigh, uint32_t keyMask) {
+  constexpr LONG kStep = 64 / kBytes;
+  const LONG whole = width - width % kStep;
+  const LONG rest = width - whole;
+  if (kBytes == 4) {
+    const __m512i mask = _mm512_set1_epi32(static_cast<int>(keyMask));
+    const __m512i low = _mm512_set1_epi32(static_cast<int>(keyLow));
+    const __m512i high = _mm512_set1_epi32(static_cast<int>(keyHigh));
+    const __mmask16 last = static_cast<__mmask16>((1u << rest) - 1u);
+    auto step = [&](uint8_t* to, const uint8_t* from, __mmask16 lanes) __attribute__((target("avx512f"))) {
+      const __m512i v = _mm512_maskz_loadu_epi32(lanes, from);
+      const __m512i k = _mm512_and_si512(v, mask);
+      const __mmask16 copy = _mm512_mask_cmplt_epu32_mask(lanes, k, low) | _mm512_mask_cmpgt_epu32_mask(lanes, k, high);
+      _mm512_mask_storeu_epi32(to, copy, v);
+    };
+    for (LONG y = 0; y < rows; ++y, d += dpitch, s += spitch) {
+      for (LONG x = 0; x < whole; x += kStep) step(d + x * 4, s + x * 4, 0xFFFF);
+      if (rest != 0) step(d + whole * 4, s + whole * 4, last);
+    }
+  } else {
+    const __m512i mask = _mm512_set1_epi16(static_cast<short>(keyMask));
+    const __m512i low = _mm512_set1_epi16(static_cast<short>(keyLow));
+    const __m512i high = _mm512_set1_epi16(static_cast<short>(keyHigh));
+    const __mmask32 last = static_cast<__mmask32>((uint64_t{1} << rest) - 1u);
+    auto step = [&](uint8_t* to, const uint8_t* from, __mmask32 lanes) __attribute__((target("avx512f,avx512bw"))) {
+      const __m512i v = _mm512_maskz_loadu_epi16(lanes, from);
+      const __m512i k = _mm512_and_si512(v, mask);
+      const __mmask32 copy = _mm512_mask_cmplt_epu16_mask(lanes, k, low) | _mm512_mask_cmpgt_epu16_mask(lanes, k, high);
+      _mm512_mask_storeu_epi16(to, copy, v);
+    };
+    for (LONG y = 0; y < rows; ++y, d += dpitch, s += spitch) {
+      for (LONG x = 0; x < whole; x += kStep) step(d + x * 2, s + x * 2, 0xFFFFFFFFu);
+      if (rest != 0) step(d + whole * 2, s + whole * 2, last);
+    }
+  }
+}
+#endif
+
 // The run-length form of a keyed source (KeyRuns), made when it pays: for a
 // source that is not being written and is not dithered art. Dithered art
 // keeps an empty form (no rows), so that its keyed blits do not try again
@@ -377,6 +441,15 @@ void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface
   d.copiedPixels += int64_t{dw} * dh;
   Rewritten(dst, dr);
   const uint32_t keyMask = KeyMask(src.format);
+#if TILVARAN_KEYED_AVX512
+  if (keyed && sameSize && &dst != &src && (bytes == 4 || bytes == 2) && d.wideKeyedCopies &&
+      HasWideKeyedCopies()) {
+    (bytes == 4 ? KeyedRows512<4> : KeyedRows512<2>)(PixelAt(dst, dr.left, dr.top), dst.pitch,
+                                                     PixelAt(src, sr.left, sr.top), src.pitch, dw, dh,
+                                                     keyLow, keyHigh, keyMask);
+    return;
+  }
+#endif
   if (keyed && sameSize && &dst != &src) {
     if (const KeyRuns* runs = KeyRunsFor(src, keyLow, keyHigh, keyMask)) {
       CopyByRuns(*runs, dst, dr, src, sr);
