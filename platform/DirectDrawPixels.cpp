@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define TILVARAN_KEYED_AVX512 1
 #else
@@ -173,6 +174,9 @@ HRESULT PresentPrimary(IDirectDrawSurface7::Impl& s) {
 
 namespace {
 
+// Blocks from this size on go by string moves where those are fast.
+constexpr size_t kStringMoveBytes = 64 * 1024;
+
 // Copies n bytes between buffers that do not overlap. The short copies of
 // tile rows and key runs go inline, in moves that may overlap one another
 // inside the n bytes; long ones go to memcpy.
@@ -230,6 +234,33 @@ inline void CopyBytes(uint8_t* d, const uint8_t* s, size_t n) {
   } else if (n == 1) {
     d[0] = s[0];
   }
+}
+
+// Whether the processor's string moves are fast for long and short copies
+// alike (ERMS and FSRM), which makes `rep movsb` faster than memcpy's vector
+// loops for a whole frame.
+bool HasFastStringMoves() {
+#if defined(__x86_64__)
+  static const bool fast = [] {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
+    return (b & (1u << 9)) != 0 && (d & (1u << 4)) != 0;
+  }();
+  return fast;
+#else
+  return false;
+#endif
+}
+
+// Copies the n bytes of whole rows that lie back to back in both surfaces.
+void CopyBlock(uint8_t* d, const uint8_t* s, size_t n) {
+#if defined(__x86_64__)
+  if (n >= kStringMoveBytes && HasFastStringMoves()) {
+    asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
+    return;
+  }
+#endif
+  std::memcpy(d, s, n);
 }
 
 // Rows of `row` bytes from s to d.
@@ -412,7 +443,7 @@ void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface
     LONG wholeFrom = 0, wholeRows = 0;
     auto copyWhole = [&] {
       if (wholeRows == 0) return;
-      std::memcpy(PixelAt(dst, dr.left, wholeFrom), PixelAt(src, sr.left, wholeFrom + dy),
+      CopyBlock(PixelAt(dst, dr.left, wholeFrom), PixelAt(src, sr.left, wholeFrom + dy),
                   row * static_cast<size_t>(wholeRows));
       wholeRows = 0;
     };
@@ -476,7 +507,7 @@ void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface
     // Whole rows of equal pitch lie back to back: one copy for all of them.
     const size_t row = static_cast<size_t>(dw) * bytes;
     if (spitch == dst.pitch && row == static_cast<size_t>(dst.pitch) && &dst != &src)
-      std::memcpy(dtop, sbase, row * static_cast<size_t>(dh));
+      CopyBlock(dtop, sbase, row * static_cast<size_t>(dh));
     else
       CopyRows(dtop, dst.pitch, sbase, spitch, row, dh);
     return;

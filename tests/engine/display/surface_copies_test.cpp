@@ -162,6 +162,50 @@ TEST_F(Copies, PlainRowsOfEveryWidthAndOffset) {
   }
 }
 
+// Whole surfaces whose rows lie back to back (no padding) are copied as one
+// block, by string moves from 64 KiB where the processor's are fast: a
+// frame, blocks just under and over 64 KiB, and a block of odd size, by
+// BltFast and Blt, onto surfaces of the same size and into a wider one
+// (rows apart).
+TEST_F(Copies, WholeSurfacesOfRowsBackToBack) {
+  std::mt19937 random(17);
+  ddraw::SetPitchPadding(0);
+  struct Size {
+    int width, height;
+  };
+  for (const Form& f : kForms)
+    for (const Size size : {Size{640, 480}, Size{64, 1024 / f.bytes - 1}, Size{64, 1024 / f.bytes + 1},
+                            Size{333, 251}}) {
+      Bitmap* src = MakeBitmap(display.dd, static_cast<uint32_t>(size.width), static_cast<uint32_t>(size.height),
+                               f.format);
+      Bitmap* dst = MakeBitmap(display.dd, static_cast<uint32_t>(size.width), static_cast<uint32_t>(size.height),
+                               f.format);
+      Bitmap* wide = MakeBitmap(display.dd, static_cast<uint32_t>(size.width + 1), static_cast<uint32_t>(size.height),
+                                f.format);
+      std::vector<uint32_t> art(static_cast<size_t>(size.width) * size.height);
+      for (uint32_t& v : art) v = random() & f.pixelMask;
+      WritePixels(*src, art, f.bytes);
+      const Raw from = ReadRaw(*src);
+      for (int way = 0; way < 3; ++way) {
+        Bitmap* to = way == 2 ? wide : dst;
+        std::vector<uint32_t> under(static_cast<size_t>(to->GetWidth()) * size.height);
+        for (uint32_t& v : under) v = random() & f.pixelMask;
+        WritePixels(*to, under, f.bytes);
+        Raw expected = ReadRaw(*to);
+        ReferenceCopy(expected, from, f.bytes, 0, 0, size.width, size.height, 0, 0, false, 0, 0);
+        IDirectDrawSurface7* d = to->GetDirectDrawSurface();
+        ASSERT_EQ(way == 1 ? d->Blt(nullptr, src->GetDirectDrawSurface(), nullptr, DDBLT_WAIT, nullptr)
+                           : d->BltFast(0, 0, src->GetDirectDrawSurface(), nullptr, DDBLTFAST_WAIT),
+                  DD_OK);
+        ASSERT_EQ(ReadRaw(*to).bytes, expected.bytes) << f.name << " " << size.width << " x " << size.height
+                                                      << " way " << way;
+      }
+      src->Release();
+      dst->Release();
+      wide->Release();
+    }
+}
+
 // Keyed copies of every width from 1 to 48 with keys at every place in the
 // rows, of the whole source (whole rows of runs) and of parts of it from
 // every column modulo 4 (runs cut at both ends), each twice: the first from
