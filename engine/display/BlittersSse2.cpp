@@ -246,22 +246,80 @@ bool HasAvx2() {
 }
 const bool g_avx2 = HasAvx2();
 
-// The constant-alpha rows at 128 eight pixels a step where the processor
-// has 32-byte lanes; returns how many pixels it did (a multiple of 8).
-__attribute__((target("avx2"))) int32_t Half32Avx2(uint8_t* d, const uint8_t* s, int32_t width,
-                                                   bool keyed, uint32_t keyPixel) {
-  const __m256i low7 = _mm256_set1_epi8(0x7F);
+// The 32-bit constant-alpha rows eight pixels a step where the processor
+// has 32-byte lanes, with the arithmetic of the 16-byte steps: at 128 on the
+// bytes, otherwise S on words; returns how many pixels it did (a multiple
+// of 8).
+__attribute__((target("avx2"))) int32_t Constant32Avx2(uint8_t* d, const uint8_t* s, int32_t width,
+                                                       bool keyed, uint32_t keyPixel, uint32_t alpha) {
   const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
   const __m256i key = _mm256_set1_epi32(static_cast<int>(keyPixel));
+  const __m256i low7 = _mm256_set1_epi8(0x7F);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i a = _mm256_set1_epi16(static_cast<short>(alpha));
+  auto split = [&](__m256i sw, __m256i dw) __attribute__((target("avx2"))) {
+    const __m256i sa = _mm256_srli_epi16(_mm256_mullo_epi16(sw, a), 8);
+    const __m256i da = _mm256_srli_epi16(_mm256_mullo_epi16(dw, a), 8);
+    return _mm256_subs_epu16(_mm256_adds_epu16(dw, sa), da);
+  };
   int32_t x = 0;
   for (; x + 7 < width; x += 8) {
     const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x * 4));
     const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x * 4));
-    const __m256i sHalf = _mm256_and_si256(_mm256_srli_epi16(sv, 1), low7);
-    const __m256i dHalf = _mm256_and_si256(_mm256_srli_epi16(dv, 1), low7);
-    __m256i out = _mm256_add_epi8(_mm256_sub_epi8(dv, dHalf), sHalf);
+    __m256i out;
+    if (alpha == 128) {
+      const __m256i sHalf = _mm256_and_si256(_mm256_srli_epi16(sv, 1), low7);
+      const __m256i dHalf = _mm256_and_si256(_mm256_srli_epi16(dv, 1), low7);
+      out = _mm256_add_epi8(_mm256_sub_epi8(dv, dHalf), sHalf);
+    } else {
+      out = _mm256_packus_epi16(split(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero)),
+                                split(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero)));
+    }
     if (keyed) out = _mm256_blendv_epi8(out, dv, _mm256_cmpeq_epi32(_mm256_and_si256(sv, rgb), key));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x * 4), out);
+  }
+  return x;
+}
+
+// The RGB565 and RGB555 constant-alpha rows sixteen pixels a step, E as in
+// Exact16Fixed, and a last step of eight; returns how many pixels it did (a
+// multiple of 8).
+template <int kRedShift, int kGreenShift, int kRedBits, int kGreenBits>
+__attribute__((target("avx2"))) int32_t Constant16Avx2(uint8_t* d, const uint8_t* s, int32_t width, bool keyed,
+                                                       uint32_t keyPixel, uint32_t alpha) {
+  const __m256i a = _mm256_set1_epi16(static_cast<short>(alpha));
+  const __m256i key = _mm256_set1_epi16(static_cast<short>(keyPixel & 0xFFFF));
+  const __m256i redMask = _mm256_set1_epi16((1 << kRedBits) - 1);
+  const __m256i greenMask = _mm256_set1_epi16((1 << kGreenBits) - 1);
+  const __m256i blueMask = _mm256_set1_epi16(0x1F);
+  auto blend = [&](__m256i sc, __m256i dc) __attribute__((target("avx2"))) {
+    return _mm256_add_epi16(dc, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(sc, dc), a), 8));
+  };
+  int32_t x = 0;
+  for (; x + 15 < width; x += 16) {
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x * 2));
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x * 2));
+    __m256i sr = _mm256_srli_epi16(sv, kRedShift), dr = _mm256_srli_epi16(dv, kRedShift);
+    if (kRedShift + kRedBits < 16) {
+      sr = _mm256_and_si256(sr, redMask);
+      dr = _mm256_and_si256(dr, redMask);
+    }
+    const __m256i r = blend(sr, dr);
+    const __m256i g = blend(_mm256_and_si256(_mm256_srli_epi16(sv, kGreenShift), greenMask),
+                            _mm256_and_si256(_mm256_srli_epi16(dv, kGreenShift), greenMask));
+    const __m256i b = blend(_mm256_and_si256(sv, blueMask), _mm256_and_si256(dv, blueMask));
+    __m256i out = _mm256_or_si256(
+        _mm256_or_si256(_mm256_slli_epi16(r, kRedShift), _mm256_slli_epi16(g, kGreenShift)), b);
+    if (keyed) out = _mm256_blendv_epi8(out, dv, _mm256_cmpeq_epi16(sv, key));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x * 2), out);
+  }
+  if (x + 7 < width) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2));
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 2));
+    __m128i out = Exact16Fixed<kRedShift, kGreenShift, kRedBits, kGreenBits>(sv, dv, _mm256_castsi256_si128(a));
+    if (keyed) out = Select(_mm_cmpeq_epi16(sv, _mm256_castsi256_si128(key)), dv, out);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2), out);
+    x += 8;
   }
   return x;
 }
@@ -279,12 +337,12 @@ void VectorConstant32Sse(const Job& j, bool keyed) {
     uint8_t* d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
     const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
     int32_t x = 0;
+#if TILVARAN_BLEND_AVX2
+    if (g_avx2 && g_wideLanes) x = Constant32Avx2(d, s, width, keyed, j.key, j.alpha);
+#endif
     if (j.alpha == 128) {
       // S(s, d, 128) = d - floor(d / 2) + floor(s / 2), which never leaves
       // 0..255: computed on the bytes directly.
-#if TILVARAN_BLEND_AVX2
-      if (g_avx2 && g_wideLanes) x = Half32Avx2(d, s, width, keyed, j.key);
-#endif
       const __m128i low7 = _mm_set1_epi8(0x7F);
       for (; x + 3 < width; x += 4) {
         __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
@@ -330,6 +388,12 @@ void VectorConstant16Sse(const Job& j, bool keyed) {
     uint8_t* d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
     const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
     int32_t x = 0;
+#if TILVARAN_BLEND_AVX2
+    if (g_avx2 && g_wideLanes) {
+      if (j.kind == Rgb565) x = Constant16Avx2<11, 5, 5, 6>(d, s, width, keyed, j.key, j.alpha);
+      else if (j.kind == Rgb555) x = Constant16Avx2<10, 5, 5, 5>(d, s, width, keyed, j.key, j.alpha);
+    }
+#endif
     for (; x + 7 < width; x += 8) {
       __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2));
       __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 2));
