@@ -250,8 +250,8 @@ const bool g_avx2 = HasAvx2();
 // has 32-byte lanes, with the arithmetic of the 16-byte steps: at 128 on the
 // bytes, otherwise S on words; returns how many pixels it did (a multiple
 // of 8).
-__attribute__((target("avx2"))) int32_t Constant32Avx2(uint8_t* d, const uint8_t* s, int32_t width,
-                                                       bool keyed, uint32_t keyPixel, uint32_t alpha) {
+__attribute__((target("avx2"))) inline int32_t Constant32Avx2(uint8_t* d, const uint8_t* s, int32_t width,
+                                                              bool keyed, uint32_t keyPixel, uint32_t alpha) {
   const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
   const __m256i key = _mm256_set1_epi32(static_cast<int>(keyPixel));
   const __m256i low7 = _mm256_set1_epi8(0x7F);
@@ -285,8 +285,8 @@ __attribute__((target("avx2"))) int32_t Constant32Avx2(uint8_t* d, const uint8_t
 // Exact16Fixed, and a last step of eight; returns how many pixels it did (a
 // multiple of 8).
 template <int kRedShift, int kGreenShift, int kRedBits, int kGreenBits>
-__attribute__((target("avx2"))) int32_t Constant16Avx2(uint8_t* d, const uint8_t* s, int32_t width, bool keyed,
-                                                       uint32_t keyPixel, uint32_t alpha) {
+__attribute__((target("avx2"))) inline int32_t Constant16Avx2(uint8_t* d, const uint8_t* s, int32_t width,
+                                                              bool keyed, uint32_t keyPixel, uint32_t alpha) {
   const __m256i a = _mm256_set1_epi16(static_cast<short>(alpha));
   const __m256i key = _mm256_set1_epi16(static_cast<short>(keyPixel & 0xFFFF));
   const __m256i redMask = _mm256_set1_epi16((1 << kRedBits) - 1);
@@ -326,58 +326,104 @@ __attribute__((target("avx2"))) int32_t Constant16Avx2(uint8_t* d, const uint8_t
 }  // namespace
 #endif
 
-void VectorConstant32Sse(const Job& j, bool keyed) {
+namespace {
+
+// One row of the 32-bit constant blit from x on, four pixels a step, then
+// pairs with S and the odd last pixel with E.
+inline void Constant32RowSse(uint8_t* d, const uint8_t* s, int32_t x, int32_t width, bool keyed,
+                             uint32_t keyPixel, uint32_t alpha) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i a = _mm_set1_epi16(static_cast<short>(j.alpha));
+  const __m128i a = _mm_set1_epi16(static_cast<short>(alpha));
   const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
-  const __m128i key = _mm_set1_epi32(static_cast<int>(j.key));
-  // The row's length held apart from the job, which the stores could alias.
-  const int32_t width = j.width;
-  for (int32_t y = 0; y < j.height; ++y) {
-    uint8_t* d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
-    const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
-    int32_t x = 0;
-#if TILVARAN_BLEND_AVX2
-    if (g_avx2 && g_wideLanes) x = Constant32Avx2(d, s, width, keyed, j.key, j.alpha);
-#endif
-    if (j.alpha == 128) {
-      // S(s, d, 128) = d - floor(d / 2) + floor(s / 2), which never leaves
-      // 0..255: computed on the bytes directly.
-      const __m128i low7 = _mm_set1_epi8(0x7F);
-      for (; x + 3 < width; x += 4) {
-        __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
-        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
-        __m128i sHalf = _mm_and_si128(_mm_srli_epi16(sv, 1), low7);
-        __m128i dHalf = _mm_and_si128(_mm_srli_epi16(dv, 1), low7);
-        __m128i out = _mm_add_epi8(_mm_sub_epi8(dv, dHalf), sHalf);
-        if (keyed) out = Select(_mm_cmpeq_epi32(_mm_and_si128(sv, rgb), key), dv, out);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), out);
-      }
-    }
+  const __m128i key = _mm_set1_epi32(static_cast<int>(keyPixel));
+  if (alpha == 128) {
+    // S(s, d, 128) = d - floor(d / 2) + floor(s / 2), which never leaves
+    // 0..255: computed on the bytes directly.
+    const __m128i low7 = _mm_set1_epi8(0x7F);
     for (; x + 3 < width; x += 4) {
       __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
       __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
-      __m128i lo = SplitLanes(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), a);
-      __m128i hi = SplitLanes(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), a);
-      __m128i out = _mm_packus_epi16(lo, hi);
+      __m128i sHalf = _mm_and_si128(_mm_srli_epi16(sv, 1), low7);
+      __m128i dHalf = _mm_and_si128(_mm_srli_epi16(dv, 1), low7);
+      __m128i out = _mm_add_epi8(_mm_sub_epi8(dv, dHalf), sHalf);
       if (keyed) out = Select(_mm_cmpeq_epi32(_mm_and_si128(sv, rgb), key), dv, out);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), out);
     }
-    for (const int32_t paired = j.width & ~1; x < paired; ++x) {
-      uint32_t sp = Load32(s + x * 4);
-      if (!(keyed && KeyMatch32(sp, j.key)))
-        Store32(d + x * 4, Blend32<BlendSplit>(sp, Load32(d + x * 4), j.alpha));
-    }
-    if ((j.width & 1) == 1) {
-      x = j.width - 1;
-      uint32_t sp = Load32(s + x * 4);
-      if (!(keyed && KeyMatch32(sp, j.key)))
-        Store32(d + x * 4, Blend32<BlendExact>(sp, Load32(d + x * 4), j.alpha));
-    }
+  }
+  for (; x + 3 < width; x += 4) {
+    __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
+    __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
+    __m128i lo = SplitLanes(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), a);
+    __m128i hi = SplitLanes(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), a);
+    __m128i out = _mm_packus_epi16(lo, hi);
+    if (keyed) out = Select(_mm_cmpeq_epi32(_mm_and_si128(sv, rgb), key), dv, out);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), out);
+  }
+  for (const int32_t paired = width & ~1; x < paired; ++x) {
+    uint32_t sp = Load32(s + x * 4);
+    if (!(keyed && KeyMatch32(sp, keyPixel))) Store32(d + x * 4, Blend32<BlendSplit>(sp, Load32(d + x * 4), alpha));
+  }
+  if ((width & 1) == 1) {
+    x = width - 1;
+    uint32_t sp = Load32(s + x * 4);
+    if (!(keyed && KeyMatch32(sp, keyPixel))) Store32(d + x * 4, Blend32<BlendExact>(sp, Load32(d + x * 4), alpha));
   }
 }
 
+#if TILVARAN_BLEND_AVX2
+// The constant blits' rows with their 32-byte steps first, each whole blit
+// in one call.
+__attribute__((target("avx2"))) void VectorConstant32Avx2(const Job& j, bool keyed) {
+  const int32_t width = j.width;  // held apart from the job, which the stores could alias
+  for (int32_t y = 0; y < j.height; ++y) {
+    uint8_t* d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
+    const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
+    Constant32RowSse(d, s, Constant32Avx2(d, s, width, keyed, j.key, j.alpha), width, keyed, j.key, j.alpha);
+  }
+}
+
+template <int kRedShift, int kGreenShift, int kRedBits, int kGreenBits>
+__attribute__((target("avx2"))) void VectorConstant16Avx2(const Job& j, bool keyed) {
+  const int32_t width = j.width;  // held apart from the job, which the stores could alias
+  for (int32_t y = 0; y < j.height; ++y) {
+    uint8_t* d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
+    const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
+    for (int32_t x = Constant16Avx2<kRedShift, kGreenShift, kRedBits, kGreenBits>(d, s, width, keyed, j.key, j.alpha);
+         x < width; ++x) {
+      uint16_t sp = Load16(s + x * 2);
+      if (keyed && KeyMatch16(sp, j.key)) continue;
+      Store16(d + x * 2, Blend16<BlendExact>(sp, Load16(d + x * 2), j.alpha, j.dch, j.dch));
+    }
+  }
+}
+#endif
+
+}  // namespace
+
+void VectorConstant32Sse(const Job& j, bool keyed) {
+#if TILVARAN_BLEND_AVX2
+  if (g_avx2 && g_wideLanes) {
+    VectorConstant32Avx2(j, keyed);
+    return;
+  }
+#endif
+  const int32_t width = j.width;  // held apart from the job, which the stores could alias
+  for (int32_t y = 0; y < j.height; ++y)
+    Constant32RowSse(j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch,
+                     j.src + static_cast<std::ptrdiff_t>(y) * j.spitch, 0, width, keyed, j.key, j.alpha);
+}
+
 void VectorConstant16Sse(const Job& j, bool keyed) {
+#if TILVARAN_BLEND_AVX2
+  if (g_avx2 && g_wideLanes && j.kind == Rgb565) {
+    VectorConstant16Avx2<11, 5, 5, 6>(j, keyed);
+    return;
+  }
+  if (g_avx2 && g_wideLanes && j.kind == Rgb555) {
+    VectorConstant16Avx2<10, 5, 5, 5>(j, keyed);
+    return;
+  }
+#endif
   const int32_t width = j.width;  // held apart from the job, which the stores could alias
   const Lanes16 l = MakeLanes16(j.dch);
   const bool narrow = WidestChannel(j.dch) <= 7;
@@ -388,12 +434,6 @@ void VectorConstant16Sse(const Job& j, bool keyed) {
     uint8_t* d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
     const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
     int32_t x = 0;
-#if TILVARAN_BLEND_AVX2
-    if (g_avx2 && g_wideLanes) {
-      if (j.kind == Rgb565) x = Constant16Avx2<11, 5, 5, 6>(d, s, width, keyed, j.key, j.alpha);
-      else if (j.kind == Rgb555) x = Constant16Avx2<10, 5, 5, 5>(d, s, width, keyed, j.key, j.alpha);
-    }
-#endif
     for (; x + 7 < width; x += 8) {
       __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2));
       __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 2));
