@@ -257,7 +257,8 @@ class SdlSide : public Side {
     if (c == Case::Mask || c == Case::SoftMask) sourceFormat = SDL_PIXELFORMAT_ARGB8888;
     src_ = MakeSdlSurface(w_, h_, sourceFormat, c);
     dst_ = MakeSdlSurface(kFrameWidth, kFrameHeight, format, Case::Opaque);
-    fillPixel_ = SDL_MapRGB(dst_->format, (kFillColor >> 16) & 0xFF, (kFillColor >> 8) & 0xFF, kFillColor & 0xFF);
+    fillPixel_ =
+        SDL_MapRGB(dst_->format, (kFillColor >> 16) & 0xFF, (kFillColor >> 8) & 0xFF, kFillColor & 0xFF);
     if (rle) {
       // Encoded at the first blit, before the timing.
       SDL_SetSurfaceRLE(src_, 1);
@@ -333,8 +334,8 @@ void CaseBench(benchmark::State& state, const PixelFormat& format, uint32_t sdlF
       done[i] += passes[i];
     }
   }
-  const double pixels =
-      static_cast<double>(tiles ? kTileWidth : kFrameWidth) * (tiles ? kTileHeight : kFrameHeight) * (tiles ? kTiles : 1);
+  const double pixels = static_cast<double>(tiles ? kTileWidth : kFrameWidth) *
+                        (tiles ? kTileHeight : kFrameHeight) * (tiles ? kTiles : 1);
   double rate[3] = {0, 0, 0};
   for (int i = 0; i < 3; ++i)
     if (sides[i] && seconds[i] > 0) rate[i] = pixels * static_cast<double>(done[i]) / seconds[i] / 1e6;
@@ -392,7 +393,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      for (const auto& [counter, value] : run.counters) values[run.run_name.function_name][counter] = value.value;
+      for (const auto& [counter, value] : run.counters)
+        values[run.run_name.function_name][counter] = value.value;
     }
   }
   std::map<std::string, std::map<std::string, double>> values;

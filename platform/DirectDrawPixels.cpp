@@ -285,15 +285,17 @@ __attribute__((target("avx512f,avx512bw"))) void KeyedRows512(uint8_t* d, std::p
   constexpr LONG kStep = 64 / kBytes;
   const LONG whole = width - width % kStep;
   const LONG rest = width - whole;
-  if (kBytes == 4) {
+  if constexpr (kBytes == 4) {
     const __m512i mask = _mm512_set1_epi32(static_cast<int>(keyMask));
     const __m512i low = _mm512_set1_epi32(static_cast<int>(keyLow));
     const __m512i high = _mm512_set1_epi32(static_cast<int>(keyHigh));
     const __mmask16 last = static_cast<__mmask16>((1u << rest) - 1u);
-    auto step = [&](uint8_t* to, const uint8_t* from, __mmask16 lanes) __attribute__((target("avx512f"))) {
+    auto step = [&](uint8_t* to, const uint8_t* from,
+                    __mmask16 lanes) __attribute__((target("avx512f"))) {
       const __m512i v = _mm512_maskz_loadu_epi32(lanes, from);
       const __m512i k = _mm512_and_si512(v, mask);
-      const __mmask16 copy = _mm512_mask_cmplt_epu32_mask(lanes, k, low) | _mm512_mask_cmpgt_epu32_mask(lanes, k, high);
+      const __mmask16 copy =
+          _mm512_mask_cmplt_epu32_mask(lanes, k, low) | _mm512_mask_cmpgt_epu32_mask(lanes, k, high);
       _mm512_mask_storeu_epi32(to, copy, v);
     };
     for (LONG y = 0; y < rows; ++y, d += dpitch, s += spitch) {
@@ -305,10 +307,12 @@ __attribute__((target("avx512f,avx512bw"))) void KeyedRows512(uint8_t* d, std::p
     const __m512i low = _mm512_set1_epi16(static_cast<short>(keyLow));
     const __m512i high = _mm512_set1_epi16(static_cast<short>(keyHigh));
     const __mmask32 last = static_cast<__mmask32>((uint64_t{1} << rest) - 1u);
-    auto step = [&](uint8_t* to, const uint8_t* from, __mmask32 lanes) __attribute__((target("avx512f,avx512bw"))) {
+    auto step = [&](uint8_t* to, const uint8_t* from,
+                    __mmask32 lanes) __attribute__((target("avx512f,avx512bw"))) {
       const __m512i v = _mm512_maskz_loadu_epi16(lanes, from);
       const __m512i k = _mm512_and_si512(v, mask);
-      const __mmask32 copy = _mm512_mask_cmplt_epu16_mask(lanes, k, low) | _mm512_mask_cmpgt_epu16_mask(lanes, k, high);
+      const __mmask32 copy =
+          _mm512_mask_cmplt_epu16_mask(lanes, k, low) | _mm512_mask_cmpgt_epu16_mask(lanes, k, high);
       _mm512_mask_storeu_epi16(to, copy, v);
     };
     for (LONG y = 0; y < rows; ++y, d += dpitch, s += spitch) {

@@ -316,7 +316,8 @@ __attribute__((target("avx2"))) inline int32_t Constant16Avx2(uint8_t* d, const 
   if (x + 7 < width) {
     const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2));
     const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 2));
-    __m128i out = Exact16Fixed<kRedShift, kGreenShift, kRedBits, kGreenBits>(sv, dv, _mm256_castsi256_si128(a));
+    __m128i out =
+        Exact16Fixed<kRedShift, kGreenShift, kRedBits, kGreenBits>(sv, dv, _mm256_castsi256_si128(a));
     if (keyed) out = Select(_mm_cmpeq_epi16(sv, _mm256_castsi256_si128(key)), dv, out);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2), out);
     x += 8;
@@ -361,12 +362,14 @@ inline void Constant32RowSse(uint8_t* d, const uint8_t* s, int32_t x, int32_t wi
   }
   for (const int32_t paired = width & ~1; x < paired; ++x) {
     uint32_t sp = Load32(s + x * 4);
-    if (!(keyed && KeyMatch32(sp, keyPixel))) Store32(d + x * 4, Blend32<BlendSplit>(sp, Load32(d + x * 4), alpha));
+    if (!(keyed && KeyMatch32(sp, keyPixel)))
+      Store32(d + x * 4, Blend32<BlendSplit>(sp, Load32(d + x * 4), alpha));
   }
   if ((width & 1) == 1) {
     x = width - 1;
     uint32_t sp = Load32(s + x * 4);
-    if (!(keyed && KeyMatch32(sp, keyPixel))) Store32(d + x * 4, Blend32<BlendExact>(sp, Load32(d + x * 4), alpha));
+    if (!(keyed && KeyMatch32(sp, keyPixel)))
+      Store32(d + x * 4, Blend32<BlendExact>(sp, Load32(d + x * 4), alpha));
   }
 }
 
@@ -388,8 +391,8 @@ __attribute__((target("avx2"))) void VectorConstant16Avx2(const Job& j, bool key
   for (int32_t y = 0; y < j.height; ++y) {
     uint8_t* d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
     const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
-    for (int32_t x = Constant16Avx2<kRedShift, kGreenShift, kRedBits, kGreenBits>(d, s, width, keyed, j.key, j.alpha);
-         x < width; ++x) {
+    int32_t x = Constant16Avx2<kRedShift, kGreenShift, kRedBits, kGreenBits>(d, s, width, keyed, j.key, j.alpha);
+    for (; x < width; ++x) {
       uint16_t sp = Load16(s + x * 2);
       if (keyed && KeyMatch16(sp, j.key)) continue;
       Store16(d + x * 2, Blend16<BlendExact>(sp, Load16(d + x * 2), j.alpha, j.dch, j.dch));

@@ -289,12 +289,13 @@ TEST_P(Blitters, ClippingKeepsEveryByteOutsideUntouched) {
 }
 
 // The SSE2 forms of every blitter, with 32-byte lanes where the processor
-// has them and without, agree with their scalar forms on random pixels (a fifth of the source the colour key), every width from 1 to 48,
-// alpha 128 (a path of its own) and random alphas for every blitter, and
-// masks of random bytes and of runs of 0, of 255 and of others, at 32 bits
-// with and without alpha, RGB565,
-// RGB555, ARGB1555 and ARGB4444; the rectangle lies away from the corners
-// of the source and the destination, whose pixels around it stay.
+// has them and without, agree with their scalar forms on random pixels (a
+// fifth of the source the colour key), every width from 1 to 48, alpha 128
+// (a path of its own) and random alphas for every blitter, and masks of
+// random bytes and of runs of 0, of 255 and of others, at 32 bits with and
+// without alpha, RGB565, RGB555, ARGB1555 and ARGB4444; the rectangle lies
+// away from the corners of the source and the destination, whose pixels
+// around it stay.
 TEST(BlitterForms, SseMatchesScalar) {
   DisplayFixture display(8);
   std::mt19937 random(12345);

@@ -176,12 +176,10 @@ TEST_F(Copies, WholeSurfacesOfRowsBackToBack) {
   for (const Form& f : kForms)
     for (const Size size : {Size{640, 480}, Size{64, 1024 / f.bytes - 1}, Size{64, 1024 / f.bytes + 1},
                             Size{333, 251}}) {
-      Bitmap* src = MakeBitmap(display.dd, static_cast<uint32_t>(size.width), static_cast<uint32_t>(size.height),
-                               f.format);
-      Bitmap* dst = MakeBitmap(display.dd, static_cast<uint32_t>(size.width), static_cast<uint32_t>(size.height),
-                               f.format);
-      Bitmap* wide = MakeBitmap(display.dd, static_cast<uint32_t>(size.width + 1), static_cast<uint32_t>(size.height),
-                                f.format);
+      const auto w = static_cast<uint32_t>(size.width), h = static_cast<uint32_t>(size.height);
+      Bitmap* src = MakeBitmap(display.dd, w, h, f.format);
+      Bitmap* dst = MakeBitmap(display.dd, w, h, f.format);
+      Bitmap* wide = MakeBitmap(display.dd, w + 1, h, f.format);
       std::vector<uint32_t> art(static_cast<size_t>(size.width) * size.height);
       for (uint32_t& v : art) v = random() & f.pixelMask;
       WritePixels(*src, art, f.bytes);
@@ -215,47 +213,47 @@ TEST_F(Copies, WholeSurfacesOfRowsBackToBack) {
 TEST_F(Copies, KeyedByRunsOfEveryWidthAndOffset) {
   std::mt19937 random(11);
   for (const bool wide : {false, true})
-  for (const Form& f : kForms) {
-    ddraw::SetWideKeyedCopies(wide);
-    for (int width = 1; width <= 48; ++width) {
-      const int sw = width + 3, sh = 2 + 2 * sw;
-      Bitmap* src = MakeBitmap(display.dd, static_cast<uint32_t>(sw), static_cast<uint32_t>(sh), f.format);
-      Bitmap* dst =
-          MakeBitmap(display.dd, static_cast<uint32_t>(sw + 4), static_cast<uint32_t>(sh + 1), f.format);
-      WritePixels(*src, KeyedArt(random, f, sw, sh), f.bytes);
-      IDirectDrawSurface7* s = src->GetDirectDrawSurface();
-      DDCOLORKEY key;
-      key.dwColorSpaceLowValue = key.dwColorSpaceHighValue = KeyOf(f);
-      ASSERT_EQ(s->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
-      const Raw from = ReadRaw(*src);
-      struct Part {
-        int sx, width, dx;
-      };
-      std::vector<Part> parts{{0, sw, 0}, {0, sw, 3}};
-      for (int sx = 0; sx <= 3; ++sx) parts.push_back({sx, width, (sx * 3 + 1) % 4});
-      for (const Part& part : parts)
-        for (int time = 0; time < 2; ++time) {
-          std::vector<uint32_t> under(static_cast<size_t>(sw + 4) * (sh + 1));
-          for (uint32_t& v : under) v = random() & f.pixelMask;
-          WritePixels(*dst, under, f.bytes);
-          Raw expected = ReadRaw(*dst);
-          ReferenceCopy(expected, from, f.bytes, part.sx, 0, part.width, sh, part.dx, 1, true, KeyOf(f),
-                        f.keyMask);
-          RECT r{part.sx, 0, part.sx + part.width, sh};
-          ASSERT_EQ(dst->GetDirectDrawSurface()->BltFast(static_cast<DWORD>(part.dx), 1, s, &r,
-                                                         DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY),
-                    DD_OK);
-          ASSERT_EQ(ReadRaw(*dst).bytes, expected.bytes) << f.name << " width " << part.width << " from "
-                                                         << part.sx << " to " << part.dx << " time " << time
-                                                         << " wide " << ddraw::WideKeyedCopies();
-          if (time == 1) {
-            ASSERT_EQ(ddraw::HasKeyRuns(s), !ddraw::WideKeyedCopies()) << f.name << " width " << width;
+    for (const Form& f : kForms) {
+      ddraw::SetWideKeyedCopies(wide);
+      for (int width = 1; width <= 48; ++width) {
+        const int sw = width + 3, sh = 2 + 2 * sw;
+        Bitmap* src = MakeBitmap(display.dd, static_cast<uint32_t>(sw), static_cast<uint32_t>(sh), f.format);
+        Bitmap* dst =
+            MakeBitmap(display.dd, static_cast<uint32_t>(sw + 4), static_cast<uint32_t>(sh + 1), f.format);
+        WritePixels(*src, KeyedArt(random, f, sw, sh), f.bytes);
+        IDirectDrawSurface7* s = src->GetDirectDrawSurface();
+        DDCOLORKEY key;
+        key.dwColorSpaceLowValue = key.dwColorSpaceHighValue = KeyOf(f);
+        ASSERT_EQ(s->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+        const Raw from = ReadRaw(*src);
+        struct Part {
+          int sx, width, dx;
+        };
+        std::vector<Part> parts{{0, sw, 0}, {0, sw, 3}};
+        for (int sx = 0; sx <= 3; ++sx) parts.push_back({sx, width, (sx * 3 + 1) % 4});
+        for (const Part& part : parts)
+          for (int time = 0; time < 2; ++time) {
+            std::vector<uint32_t> under(static_cast<size_t>(sw + 4) * (sh + 1));
+            for (uint32_t& v : under) v = random() & f.pixelMask;
+            WritePixels(*dst, under, f.bytes);
+            Raw expected = ReadRaw(*dst);
+            ReferenceCopy(expected, from, f.bytes, part.sx, 0, part.width, sh, part.dx, 1, true, KeyOf(f),
+                          f.keyMask);
+            RECT r{part.sx, 0, part.sx + part.width, sh};
+            ASSERT_EQ(dst->GetDirectDrawSurface()->BltFast(static_cast<DWORD>(part.dx), 1, s, &r,
+                                                           DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY),
+                      DD_OK);
+            ASSERT_EQ(ReadRaw(*dst).bytes, expected.bytes) << f.name << " width " << part.width << " from "
+                                                           << part.sx << " to " << part.dx << " time " << time
+                                                           << " wide " << ddraw::WideKeyedCopies();
+            if (time == 1) {
+              ASSERT_EQ(ddraw::HasKeyRuns(s), !ddraw::WideKeyedCopies()) << f.name << " width " << width;
+            }
           }
-        }
-      src->Release();
-      dst->Release();
+        src->Release();
+        dst->Release();
+      }
     }
-  }
 }
 
 // A key that is a range of colours, in both lanes: every pixel whose colour
@@ -289,8 +287,10 @@ TEST_F(Copies, KeyRangesLeaveOutEveryColourInThem) {
           for (uint32_t& v : under) v = random() & f.pixelMask;
           WritePixels(*dst, under, f.bytes);
           Raw expected = ReadRaw(*dst);
-          ReferenceCopy(expected, ReadRaw(*src), f.bytes, 0, 0, width, height, 2, 1, true, low, f.keyMask, high);
-          ASSERT_EQ(dst->GetDirectDrawSurface()->BltFast(2, 1, s, nullptr, DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY),
+          ReferenceCopy(expected, ReadRaw(*src), f.bytes, 0, 0, width, height, 2, 1, true, low, f.keyMask,
+                        high);
+          ASSERT_EQ(dst->GetDirectDrawSurface()->BltFast(2, 1, s, nullptr,
+                                                         DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY),
                     DD_OK);
           ASSERT_EQ(ReadRaw(*dst).bytes, expected.bytes)
               << f.name << " width " << width << " time " << time << " wide " << ddraw::WideKeyedCopies();
