@@ -3,9 +3,9 @@
 // (two pixels per register); E is computed as (d * (256 - a) + s * a) >> 8 and
 // S as the saturated d + (s * a >> 8) - (d * a >> 8), both exact in 16 bits.
 // Each keeps the arithmetic of its scalar form in Blitters.cpp, which the
-// tests hold to the same expected pixels. The constant-alpha rows at 128,
-// byte arithmetic only, take eight pixels a step in 32-byte lanes where the
-// processor has them (AVX2, asked at start-up).
+// tests hold to the same expected pixels. The vector constant-alpha rows and
+// the 32-bit mask rows take 32-byte lanes where the processor has them
+// (AVX2, asked at start-up): eight 32-bit or sixteen 16-bit pixels a step.
 #include <cstddef>
 
 #include "engine/display/BlitDispatch.h"
@@ -250,8 +250,9 @@ const bool g_avx2 = HasAvx2();
 // has 32-byte lanes, with the arithmetic of the 16-byte steps: at 128 on the
 // bytes, otherwise S on words; returns how many pixels it did (a multiple
 // of 8).
-__attribute__((target("avx2"))) inline int32_t Constant32Avx2(uint8_t* d, const uint8_t* s, int32_t width,
-                                                              bool keyed, uint32_t keyPixel, uint32_t alpha) {
+__attribute__((target("avx2"))) inline int32_t Constant32Avx2(uint8_t* d, const uint8_t* s,
+                                                              int32_t width, bool keyed,
+                                                              uint32_t keyPixel, uint32_t alpha) {
   const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
   const __m256i key = _mm256_set1_epi32(static_cast<int>(keyPixel));
   const __m256i low7 = _mm256_set1_epi8(0x7F);
@@ -285,8 +286,9 @@ __attribute__((target("avx2"))) inline int32_t Constant32Avx2(uint8_t* d, const 
 // Exact16Fixed, and a last step of eight; returns how many pixels it did (a
 // multiple of 8).
 template <int kRedShift, int kGreenShift, int kRedBits, int kGreenBits>
-__attribute__((target("avx2"))) inline int32_t Constant16Avx2(uint8_t* d, const uint8_t* s, int32_t width,
-                                                              bool keyed, uint32_t keyPixel, uint32_t alpha) {
+__attribute__((target("avx2"))) inline int32_t Constant16Avx2(uint8_t* d, const uint8_t* s,
+                                                              int32_t width, bool keyed,
+                                                              uint32_t keyPixel, uint32_t alpha) {
   const __m256i a = _mm256_set1_epi16(static_cast<short>(alpha));
   const __m256i key = _mm256_set1_epi16(static_cast<short>(keyPixel & 0xFFFF));
   const __m256i redMask = _mm256_set1_epi16((1 << kRedBits) - 1);
@@ -391,7 +393,8 @@ __attribute__((target("avx2"))) void VectorConstant16Avx2(const Job& j, bool key
   for (int32_t y = 0; y < j.height; ++y) {
     uint8_t* d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
     const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
-    int32_t x = Constant16Avx2<kRedShift, kGreenShift, kRedBits, kGreenBits>(d, s, width, keyed, j.key, j.alpha);
+    int32_t x =
+        Constant16Avx2<kRedShift, kGreenShift, kRedBits, kGreenBits>(d, s, width, keyed, j.key, j.alpha);
     for (; x < width; ++x) {
       uint16_t sp = Load16(s + x * 2);
       if (keyed && KeyMatch16(sp, j.key)) continue;
