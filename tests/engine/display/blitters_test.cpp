@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "DisplayTestSupport.h"
 #include "engine/display/Blitters.h"
