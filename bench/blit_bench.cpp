@@ -1,7 +1,7 @@
 // Blit benchmarks: our blits (opaque copy, colour key, constant alpha 100
 // and 128, per-pixel mask, through BlitImage as the engine draws) of a
 // 640 x 480 picture and of 144 tiles of 40 x 50 at scattered positions (the
-// opaque tiles also at odd columns only), and
+// opaque and constant-alpha tiles also at odd columns only), and
 // our fills (FillRect, FillRectAlpha with alpha 100 over the frame), on
 // 32-bit and RGB565 surfaces, beside SDL2 doing the same work
 // (SDL_BlitSurface; SDL_FillRect; for the alpha fill, a blit of a one-colour
@@ -16,21 +16,27 @@
 // printed at the end); "softmask" has every alpha between 1 and 254, so that
 // every pixel is blended.
 //
-// Every case reports Mpix/s; at the end a table gives ours / SDL per case
-// (the medians when repeated) and names every case slower than SDL's faster
-// path. Run on one core, the repetitions of ours and SDL's interleaved so
-// that other work on the machine falls on both alike:
+// Each case is one benchmark that draws ours, SDL's and SDL's run-length
+// path in turn, in slices of about 0.2 ms each, and reports each one's
+// Mpix/s (the thread's CPU time of its slices) and ours / SDL's faster path
+// of that repetition, so that the ratio compares the three under the same
+// conditions. At the end a table gives them per case (the medians of the
+// repetitions) and names every case under 1.1 times SDL's faster path. Run
+// on one core, the repetitions of the cases interleaved:
 //   taskset -c 2 build/release/bench/blit_bench --benchmark_repetitions=5
-//     --benchmark_report_aggregates_only=true --benchmark_min_time=0.2s
+//     --benchmark_report_aggregates_only=true --benchmark_min_time=0.2
 //     --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -169,30 +175,47 @@ Graphic* MakeGraphic(int width, int height, const PixelFormat& format, Case c) {
   return g;
 }
 
-void OurBlit(benchmark::State& state, const PixelFormat& format, Case c, bool tiles, bool oddX) {
-  mmxAvailable = (__builtin_cpu_supports("sse2") != 0);
-  int w = tiles ? kTileWidth : kFrameWidth, h = tiles ? kTileHeight : kFrameHeight;
-  Graphic* src = MakeGraphic(w, h, format, c);
-  Graphic* dst = MakeGraphic(kFrameWidth, kFrameHeight, format, Case::Opaque);
-  Bitmap& target = *dst->GetSurface();
-  for (auto _ : state) {
-    if (c == Case::Fill) {
-      FillRect(target, 0, 0, w, h, kFillColor);
-    } else if (c == Case::FillAlpha) {
-      FillRectAlpha(target, 0, 0, w, h, kFillColor, kConstantAlpha);
-    } else if (tiles) {
-      for (const Position& p : TilePositions(oddX)) BlitImageAt(*src, target, p.x, p.y);
+// One way of drawing a case, made once; Pass draws the case once.
+class Side {
+ public:
+  virtual ~Side() = default;
+  virtual void Pass() = 0;
+};
+
+class OurSide : public Side {
+ public:
+  OurSide(const PixelFormat& format, Case c, bool tiles, bool oddX) : c_(c), tiles_(tiles), oddX_(oddX) {
+    mmxAvailable = (__builtin_cpu_supports("sse2") != 0);
+    w_ = tiles ? kTileWidth : kFrameWidth;
+    h_ = tiles ? kTileHeight : kFrameHeight;
+    src_ = MakeGraphic(w_, h_, format, c);
+    dst_ = MakeGraphic(kFrameWidth, kFrameHeight, format, Case::Opaque);
+  }
+  ~OurSide() override {
+    src_->Release();
+    dst_->Release();
+  }
+  void Pass() override {
+    Bitmap& target = *dst_->GetSurface();
+    if (c_ == Case::Fill) {
+      FillRect(target, 0, 0, w_, h_, kFillColor);
+    } else if (c_ == Case::FillAlpha) {
+      FillRectAlpha(target, 0, 0, w_, h_, kFillColor, kConstantAlpha);
+    } else if (tiles_) {
+      for (const Position& p : TilePositions(oddX_)) BlitImageAt(*src_, target, p.x, p.y);
     } else {
-      BlitImageAt(*src, target, 0, 0);
+      BlitImageAt(*src_, target, 0, 0);
     }
     benchmark::ClobberMemory();
   }
-  int64_t pixels = static_cast<int64_t>(w) * h * (tiles ? kTiles : 1);
-  state.counters["Mpix/s"] = benchmark::Counter(static_cast<double>(pixels) / 1e6,
-                                                benchmark::Counter::kIsIterationInvariantRate);
-  src->Release();
-  dst->Release();
-}
+
+ private:
+  Case c_;
+  bool tiles_, oddX_;
+  int w_, h_;
+  Graphic* src_;
+  Graphic* dst_;
+};
 
 // --- SDL --------------------------------------------------------------------
 
@@ -223,44 +246,103 @@ SDL_Surface* MakeSdlSurface(int width, int height, uint32_t format, Case c) {
   return s;
 }
 
-// Keyed and per-pixel-alpha sources, which SDL can blit run-length encoded.
-bool HasRunLengthPath(Case c) { return c == Case::ColorKey || c == Case::Mask || c == Case::SoftMask; }
-
-void SdlBlit(benchmark::State& state, uint32_t format, Case c, bool tiles, bool oddX, bool rle) {
-  int w = tiles ? kTileWidth : kFrameWidth, h = tiles ? kTileHeight : kFrameHeight;
-  // Per-pixel alpha comes from an ARGB8888 source; the others share the
-  // destination's format.
-  uint32_t sourceFormat = format;
-  if (c == Case::Mask || c == Case::SoftMask) sourceFormat = SDL_PIXELFORMAT_ARGB8888;
-  SDL_Surface* src = MakeSdlSurface(w, h, sourceFormat, c);
-  SDL_Surface* dst = MakeSdlSurface(kFrameWidth, kFrameHeight, format, Case::Opaque);
-  const uint32_t fillPixel = SDL_MapRGB(dst->format, (kFillColor >> 16) & 0xFF,
-                                        (kFillColor >> 8) & 0xFF, kFillColor & 0xFF);
-  if (rle) {
-    // Encoded at the first blit, before the timing.
-    SDL_SetSurfaceRLE(src, 1);
-    SDL_Rect r{0, 0, w, h};
-    SDL_BlitSurface(src, nullptr, dst, &r);
+class SdlSide : public Side {
+ public:
+  SdlSide(uint32_t format, Case c, bool tiles, bool oddX, bool rle) : c_(c), tiles_(tiles), oddX_(oddX) {
+    w_ = tiles ? kTileWidth : kFrameWidth;
+    h_ = tiles ? kTileHeight : kFrameHeight;
+    // Per-pixel alpha comes from an ARGB8888 source; the others share the
+    // destination's format.
+    uint32_t sourceFormat = format;
+    if (c == Case::Mask || c == Case::SoftMask) sourceFormat = SDL_PIXELFORMAT_ARGB8888;
+    src_ = MakeSdlSurface(w_, h_, sourceFormat, c);
+    dst_ = MakeSdlSurface(kFrameWidth, kFrameHeight, format, Case::Opaque);
+    fillPixel_ =
+        SDL_MapRGB(dst_->format, (kFillColor >> 16) & 0xFF, (kFillColor >> 8) & 0xFF, kFillColor & 0xFF);
+    if (rle) {
+      // Encoded at the first blit, before the timing.
+      SDL_SetSurfaceRLE(src_, 1);
+      SDL_Rect r{0, 0, w_, h_};
+      SDL_BlitSurface(src_, nullptr, dst_, &r);
+    }
   }
-  for (auto _ : state) {
-    if (c == Case::Fill) {
-      SDL_FillRect(dst, nullptr, fillPixel);
-    } else if (tiles) {
-      for (const Position& p : TilePositions(oddX)) {
-        SDL_Rect r{p.x, p.y, w, h};
-        SDL_BlitSurface(src, nullptr, dst, &r);
+  ~SdlSide() override {
+    SDL_FreeSurface(src_);
+    SDL_FreeSurface(dst_);
+  }
+  void Pass() override {
+    if (c_ == Case::Fill) {
+      SDL_FillRect(dst_, nullptr, fillPixel_);
+    } else if (tiles_) {
+      for (const Position& p : TilePositions(oddX_)) {
+        SDL_Rect r{p.x, p.y, w_, h_};
+        SDL_BlitSurface(src_, nullptr, dst_, &r);
       }
     } else {
-      SDL_Rect r{0, 0, w, h};
-      SDL_BlitSurface(src, nullptr, dst, &r);
+      SDL_Rect r{0, 0, w_, h_};
+      SDL_BlitSurface(src_, nullptr, dst_, &r);
     }
     benchmark::ClobberMemory();
   }
-  int64_t pixels = static_cast<int64_t>(w) * h * (tiles ? kTiles : 1);
-  state.counters["Mpix/s"] = benchmark::Counter(static_cast<double>(pixels) / 1e6,
-                                                benchmark::Counter::kIsIterationInvariantRate);
-  SDL_FreeSurface(src);
-  SDL_FreeSurface(dst);
+
+ private:
+  Case c_;
+  bool tiles_, oddX_;
+  int w_, h_;
+  SDL_Surface* src_;
+  SDL_Surface* dst_;
+  uint32_t fillPixel_;
+};
+
+// Keyed and per-pixel-alpha sources, which SDL can blit run-length encoded.
+bool HasRunLengthPath(Case c) { return c == Case::ColorKey || c == Case::Mask || c == Case::SoftMask; }
+
+double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+constexpr double kSliceSeconds = 0.0002;
+
+// Ours, SDL's and (where it has one) SDL's run-length path in turn, each in
+// slices of as many passes as take about kSliceSeconds.
+void CaseBench(benchmark::State& state, const PixelFormat& format, uint32_t sdlFormat, Case c, bool tiles,
+               bool oddX) {
+  std::unique_ptr<Side> sides[3];
+  sides[0] = std::make_unique<OurSide>(format, c, tiles, oddX);
+  sides[1] = std::make_unique<SdlSide>(sdlFormat, c, tiles, oddX, false);
+  if (HasRunLengthPath(c)) sides[2] = std::make_unique<SdlSide>(sdlFormat, c, tiles, oddX, true);
+  int passes[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i) {
+    if (!sides[i]) continue;
+    sides[i]->Pass();  // a keyed source of ours makes its runs at its second copy
+    sides[i]->Pass();
+    const double start = ThreadSeconds();
+    sides[i]->Pass();
+    const double one = std::max(ThreadSeconds() - start, 1e-7);
+    passes[i] = std::max(1, static_cast<int>(std::lround(kSliceSeconds / one)));
+  }
+  double seconds[3] = {0, 0, 0};
+  int64_t done[3] = {0, 0, 0};
+  for (auto _ : state) {
+    for (int i = 0; i < 3; ++i) {
+      if (!sides[i]) continue;
+      const double start = ThreadSeconds();
+      for (int k = 0; k < passes[i]; ++k) sides[i]->Pass();
+      seconds[i] += ThreadSeconds() - start;
+      done[i] += passes[i];
+    }
+  }
+  const double pixels = static_cast<double>(tiles ? kTileWidth : kFrameWidth) *
+                        (tiles ? kTileHeight : kFrameHeight) * (tiles ? kTiles : 1);
+  double rate[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i)
+    if (sides[i] && seconds[i] > 0) rate[i] = pixels * static_cast<double>(done[i]) / seconds[i] / 1e6;
+  state.counters["ours"] = rate[0];
+  state.counters["sdl"] = rate[1];
+  if (sides[2]) state.counters["sdlrle"] = rate[2];
+  state.counters["ratio"] = rate[0] / std::max(rate[1], rate[2]);
 }
 
 void Memcpy(benchmark::State& state) {
@@ -274,9 +356,9 @@ void Memcpy(benchmark::State& state) {
                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
 
-std::string Name(const char* who, const char* depth, Case c, bool tiles) {
-  return std::string(who) + "/" + depth + "/" + kCaseNames[static_cast<int>(c)] + "/" +
-         (tiles ? "tiles" : "frame");
+std::string Name(const char* depth, Case c, bool tiles, bool oddX) {
+  return std::string(depth) + "/" + kCaseNames[static_cast<int>(c)] + "/" + (tiles ? "tiles" : "frame") +
+         (oddX ? "_oddx" : "");
 }
 
 void RegisterAll() {
@@ -290,40 +372,36 @@ void RegisterAll() {
         PixelFormat format = depth == 32 ? PixelFormat::Xrgb8888() : PixelFormat::Rgb565Format();
         uint32_t sdlFormat = depth == 32 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565;
         const char* d = depth == 32 ? "xrgb8888" : "rgb565";
-        // Opaque tiles also at odd columns only: SDL's copy takes its
-        // non-temporal path only for rows on 16-byte boundaries.
+        // Opaque and constant-alpha tiles also at odd columns only: SDL's
+        // copy takes its non-temporal path only for rows on 16-byte
+        // boundaries, and our 16-bit blends pair pixels from a blit's first.
         for (bool oddX : {false, true}) {
-          if (oddX && (!tiles || c != Case::Opaque)) continue;
-          const std::string suffix = oddX ? "_oddx" : "";
-          benchmark::RegisterBenchmark((Name("ours", d, c, tiles) + suffix).c_str(),
-                                       [=](benchmark::State& s) { OurBlit(s, format, c, tiles, oddX); });
-          benchmark::RegisterBenchmark((Name("sdl", d, c, tiles) + suffix).c_str(), [=](benchmark::State& s) {
-            SdlBlit(s, sdlFormat, c, tiles, oddX, false);
+          if (oddX && (!tiles || !(c == Case::Opaque || IsConstantAlpha(c)))) continue;
+          benchmark::RegisterBenchmark(Name(d, c, tiles, oddX).c_str(), [=](benchmark::State& s) {
+            CaseBench(s, format, sdlFormat, c, tiles, oddX);
           });
-          if (HasRunLengthPath(c))
-            benchmark::RegisterBenchmark((Name("sdlrle", d, c, tiles) + suffix).c_str(),
-                                         [=](benchmark::State& s) { SdlBlit(s, sdlFormat, c, tiles, oddX, true); });
         }
       }
     }
   benchmark::RegisterBenchmark("memcpy/frame", Memcpy);
 }
 
-// Collects Mpix/s per benchmark for the ratio table.
+// Collects the counters per case (the medians when repeated) for the table.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      auto it = run.counters.find("Mpix/s");
-      if (it == run.counters.end()) continue;
-      std::string name = run.run_name.function_name;
-      rates[name] = it->second.value;
+      for (const auto& [counter, value] : run.counters)
+        values[run.run_name.function_name][counter] = value.value;
     }
   }
-  std::map<std::string, double> rates;
+  std::map<std::string, std::map<std::string, double>> values;
 };
+
+// The lead over SDL's faster path every case is held to.
+constexpr double kLead = 1.1;
 
 }  // namespace
 
@@ -333,31 +411,23 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  // ours/SDL against SDL's faster path: the run-length one where it has one.
+  // Ours against SDL's faster path: the run-length one where it has one.
   std::printf("\n%-30s %11s %11s %11s %9s\n", "case", "ours Mpix/s", "SDL Mpix/s", "SDL RLE", "ours/SDL");
-  std::vector<std::string> slower;
-  for (const auto& [name, rate] : reporter.rates) {
-    if (name.rfind("ours/", 0) != 0) continue;
-    std::string rest = name.substr(5);
-    auto sdl = reporter.rates.find("sdl/" + rest);
-    if (sdl == reporter.rates.end()) continue;
-    auto rle = reporter.rates.find("sdlrle/" + rest);
-    double best = sdl->second;
+  std::vector<std::string> behind;
+  for (auto& [name, counters] : reporter.values) {
+    if (counters.count("ratio") == 0) continue;
+    const double ratio = counters["ratio"];
     char rleText[16] = "-";
-    if (rle != reporter.rates.end()) {
-      best = std::max(best, rle->second);
-      std::snprintf(rleText, sizeof rleText, "%.0f", rle->second);
-    }
-    const double ratio = rate / best;
-    if (ratio < 1.0) slower.push_back(rest);
-    std::printf("%-30s %11.0f %11.0f %11s %9.2f%s\n", rest.c_str(), rate, sdl->second, rleText, ratio,
-                ratio < 1.0 ? "  slower" : "");
+    if (counters.count("sdlrle") != 0) std::snprintf(rleText, sizeof rleText, "%.0f", counters["sdlrle"]);
+    if (ratio < kLead) behind.push_back(name);
+    std::printf("%-30s %11.0f %11.0f %11s %9.2f%s\n", name.c_str(), counters["ours"], counters["sdl"], rleText,
+                ratio, ratio < kLead ? "  under 1.1" : "");
   }
-  if (slower.empty()) {
-    std::printf("every case at least as fast as SDL's faster path\n");
+  if (behind.empty()) {
+    std::printf("every case at least 1.1 times as fast as SDL's faster path\n");
   } else {
-    std::printf("%zu case(s) slower than SDL's faster path:", slower.size());
-    for (const std::string& name : slower) std::printf(" %s", name.c_str());
+    std::printf("%zu case(s) under 1.1 times SDL's faster path:", behind.size());
+    for (const std::string& name : behind) std::printf(" %s", name.c_str());
     std::printf("\n");
   }
   int shares[3] = {0, 0, 0};  // transparent, partly transparent, opaque
@@ -369,8 +439,9 @@ int main(int argc, char** argv) {
   const double all = static_cast<double>(kFrameWidth) * kFrameHeight;
   std::printf("mask/frame art: %.0f %% transparent, %.0f %% partly transparent, %.0f %% opaque\n",
               100.0 * shares[0] / all, 100.0 * shares[1] / all, 100.0 * shares[2] / all);
-  auto copy = reporter.rates.find("memcpy/frame");
-  if (copy != reporter.rates.end()) std::printf("%-34s %12.0f\n", "memcpy of the frame", copy->second);
+  auto copy = reporter.values.find("memcpy/frame");
+  if (copy != reporter.values.end())
+    std::printf("%-34s %12.0f\n", "memcpy of the frame", copy->second["Mpix/s"]);
   benchmark::Shutdown();
   return 0;
 }

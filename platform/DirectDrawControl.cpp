@@ -115,6 +115,9 @@ bool HasKeyRuns(IDirectDrawSurface7* surface) {
   return false;
 }
 
+void SetWideKeyedCopies(bool wide) { State().wideKeyedCopies = wide; }
+bool WideKeyedCopies() { return State().wideKeyedCopies && ddraw_detail::HasWideKeyedCopies(); }
+
 void ResetDevice() {
   Device& d = State();
   d.faults.clear();
@@ -128,6 +131,7 @@ void ResetDevice() {
   d.deferredCopies = 0;
   d.copiedPixels = 0;
   d.keyRunsMade = 0;
+  d.wideKeyedCopies = true;
 }
 
 }  // namespace ddraw

@@ -11,6 +11,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <cpuid.h>
+#include <immintrin.h>
+#define TILVARAN_KEYED_AVX512 1
+#else
+#define TILVARAN_KEYED_AVX512 0
+#endif
 
 #include "platform/DirectDrawInternal.h"
 
@@ -69,6 +76,18 @@ bool Covers(const RECT& r, const IDirectDrawSurface7::Impl& s) {
 }
 
 }  // namespace
+
+bool HasWideKeyedCopies() {
+#if TILVARAN_KEYED_AVX512
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
+  }();
+  return has;
+#else
+  return false;
+#endif
+}
 
 DDPIXELFORMAT CurrentModeFormat() {
   auto& d = State();
@@ -155,6 +174,9 @@ HRESULT PresentPrimary(IDirectDrawSurface7::Impl& s) {
 
 namespace {
 
+// Blocks from this size on go by string moves where those are fast.
+constexpr size_t kStringMoveBytes = 64 * 1024;
+
 // Copies n bytes between buffers that do not overlap. The short copies of
 // tile rows and key runs go inline, in moves that may overlap one another
 // inside the n bytes; long ones go to memcpy.
@@ -214,6 +236,33 @@ inline void CopyBytes(uint8_t* d, const uint8_t* s, size_t n) {
   }
 }
 
+// Whether the processor's string moves are fast for long and short copies
+// alike (ERMS and FSRM), which makes `rep movsb` faster than memcpy's vector
+// loops for a whole frame.
+bool HasFastStringMoves() {
+#if defined(__x86_64__)
+  static const bool fast = [] {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
+    return (b & (1u << 9)) != 0 && (d & (1u << 4)) != 0;
+  }();
+  return fast;
+#else
+  return false;
+#endif
+}
+
+// Copies the n bytes of whole rows that lie back to back in both surfaces.
+void CopyBlock(uint8_t* d, const uint8_t* s, size_t n) {
+#if defined(__x86_64__)
+  if (n >= kStringMoveBytes && HasFastStringMoves()) {
+    asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
+    return;
+  }
+#endif
+  std::memcpy(d, s, n);
+}
+
 // Rows of `row` bytes from s to d.
 void CopyRows(uint8_t* d, std::ptrdiff_t dpitch, const uint8_t* s, std::ptrdiff_t spitch, size_t row,
               LONG rows) {
@@ -223,6 +272,56 @@ void CopyRows(uint8_t* d, std::ptrdiff_t dpitch, const uint8_t* s, std::ptrdiff_
   }
   for (LONG y = 0; y < rows; ++y, d += dpitch, s += spitch) CopyBytes(d, s, row);
 }
+
+#if TILVARAN_KEYED_AVX512
+// A keyed copy of 16- or 32-bit pixels (kBytes) in 64-byte lanes: each pixel
+// of a row's step compared with the key's range, the others stored under a
+// mask; the last step of a row loads and stores only the row's pixels.
+template <int kBytes>
+__attribute__((target("avx512f,avx512bw"))) void KeyedRows512(uint8_t* d, std::ptrdiff_t dpitch,
+                                                              const uint8_t* s, std::ptrdiff_t spitch,
+                                                              LONG width, LONG rows, uint32_t keyLow,
+                                                              uint32_t keyHigh, uint32_t keyMask) {
+  constexpr LONG kStep = 64 / kBytes;
+  const LONG whole = width - width % kStep;
+  const LONG rest = width - whole;
+  if constexpr (kBytes == 4) {
+    const __m512i mask = _mm512_set1_epi32(static_cast<int>(keyMask));
+    const __m512i low = _mm512_set1_epi32(static_cast<int>(keyLow));
+    const __m512i high = _mm512_set1_epi32(static_cast<int>(keyHigh));
+    const __mmask16 last = static_cast<__mmask16>((1u << rest) - 1u);
+    auto step = [&](uint8_t* to, const uint8_t* from,
+                    __mmask16 lanes) __attribute__((target("avx512f"))) {
+      const __m512i v = _mm512_maskz_loadu_epi32(lanes, from);
+      const __m512i k = _mm512_and_si512(v, mask);
+      const __mmask16 copy =
+          _mm512_mask_cmplt_epu32_mask(lanes, k, low) | _mm512_mask_cmpgt_epu32_mask(lanes, k, high);
+      _mm512_mask_storeu_epi32(to, copy, v);
+    };
+    for (LONG y = 0; y < rows; ++y, d += dpitch, s += spitch) {
+      for (LONG x = 0; x < whole; x += kStep) step(d + x * 4, s + x * 4, 0xFFFF);
+      if (rest != 0) step(d + whole * 4, s + whole * 4, last);
+    }
+  } else {
+    const __m512i mask = _mm512_set1_epi16(static_cast<short>(keyMask));
+    const __m512i low = _mm512_set1_epi16(static_cast<short>(keyLow));
+    const __m512i high = _mm512_set1_epi16(static_cast<short>(keyHigh));
+    const __mmask32 last = static_cast<__mmask32>((uint64_t{1} << rest) - 1u);
+    auto step = [&](uint8_t* to, const uint8_t* from,
+                    __mmask32 lanes) __attribute__((target("avx512f,avx512bw"))) {
+      const __m512i v = _mm512_maskz_loadu_epi16(lanes, from);
+      const __m512i k = _mm512_and_si512(v, mask);
+      const __mmask32 copy =
+          _mm512_mask_cmplt_epu16_mask(lanes, k, low) | _mm512_mask_cmpgt_epu16_mask(lanes, k, high);
+      _mm512_mask_storeu_epi16(to, copy, v);
+    };
+    for (LONG y = 0; y < rows; ++y, d += dpitch, s += spitch) {
+      for (LONG x = 0; x < whole; x += kStep) step(d + x * 2, s + x * 2, 0xFFFFFFFFu);
+      if (rest != 0) step(d + whole * 2, s + whole * 2, last);
+    }
+  }
+}
+#endif
 
 // The run-length form of a keyed source (KeyRuns), made when it pays: for a
 // source that is not being written and is not dithered art. Dithered art
@@ -348,7 +447,7 @@ void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface
     LONG wholeFrom = 0, wholeRows = 0;
     auto copyWhole = [&] {
       if (wholeRows == 0) return;
-      std::memcpy(PixelAt(dst, dr.left, wholeFrom), PixelAt(src, sr.left, wholeFrom + dy),
+      CopyBlock(PixelAt(dst, dr.left, wholeFrom), PixelAt(src, sr.left, wholeFrom + dy),
                   row * static_cast<size_t>(wholeRows));
       wholeRows = 0;
     };
@@ -377,6 +476,15 @@ void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface
   d.copiedPixels += int64_t{dw} * dh;
   Rewritten(dst, dr);
   const uint32_t keyMask = KeyMask(src.format);
+#if TILVARAN_KEYED_AVX512
+  if (keyed && sameSize && &dst != &src && (bytes == 4 || bytes == 2) && d.wideKeyedCopies &&
+      HasWideKeyedCopies()) {
+    (bytes == 4 ? KeyedRows512<4> : KeyedRows512<2>)(PixelAt(dst, dr.left, dr.top), dst.pitch,
+                                                     PixelAt(src, sr.left, sr.top), src.pitch, dw, dh,
+                                                     keyLow, keyHigh, keyMask);
+    return;
+  }
+#endif
   if (keyed && sameSize && &dst != &src) {
     if (const KeyRuns* runs = KeyRunsFor(src, keyLow, keyHigh, keyMask)) {
       CopyByRuns(*runs, dst, dr, src, sr);
@@ -403,7 +511,7 @@ void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface
     // Whole rows of equal pitch lie back to back: one copy for all of them.
     const size_t row = static_cast<size_t>(dw) * bytes;
     if (spitch == dst.pitch && row == static_cast<size_t>(dst.pitch) && &dst != &src)
-      std::memcpy(dtop, sbase, row * static_cast<size_t>(dh));
+      CopyBlock(dtop, sbase, row * static_cast<size_t>(dh));
     else
       CopyRows(dtop, dst.pitch, sbase, spitch, row, dh);
     return;

@@ -16,6 +16,7 @@ using namespace platform;
 
 namespace blitters_detail {
 bool g_vectorScalar = false;
+bool g_wideLanes = true;
 }  // namespace blitters_detail
 
 using namespace blitters_detail;
@@ -383,6 +384,7 @@ bool FillColorThroughMaskRows(PixelKind kind, const DDPIXELFORMAT& format, uint8
 
 void SetVectorBlittersUseScalar(bool scalar) { g_vectorScalar = scalar; }
 bool GetVectorBlittersUseScalar() { return g_vectorScalar; }
+void SetVectorBlittersUseWideLanes(bool wide) { g_wideLanes = wide; }
 
 HRESULT BlitConstantAlpha(Bitmap& source, int32_t sx, int32_t sy, int32_t width, int32_t height,
                           Bitmap& dest, int32_t dx, int32_t dy, uint8_t alpha) {

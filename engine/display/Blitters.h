@@ -61,6 +61,11 @@ bool FillColorThroughMaskRows(PixelKind kind, const platform::DDPIXELFORMAT& for
 // reference the tests hold them to).
 void SetVectorBlittersUseScalar(bool scalar);
 bool GetVectorBlittersUseScalar();
+// The vector constant-alpha rows (32 bits, RGB565, RGB555) and the 32-bit
+// mask rows take 32-byte lanes where the processor has them (AVX2); with
+// false they keep to their 16-byte form, which the tests hold to the scalar
+// rules too.
+void SetVectorBlittersUseWideLanes(bool wide);
 
 // The three blends on one channel value (exposed for tests and the fills).
 inline uint32_t BlendExact(uint32_t s, uint32_t d, uint32_t a) {

@@ -15,6 +15,9 @@ namespace blitters_detail {
 
 // The vector variants run in their scalar forms (SetVectorBlittersUseScalar).
 extern bool g_vectorScalar;
+// The SSE2 forms use 32-byte lanes where the processor has them
+// (SetVectorBlittersUseWideLanes).
+extern bool g_wideLanes;
 
 // Colour channels of a 16-bit format: mask and position of red, green, blue.
 struct Channels {

@@ -3,9 +3,9 @@
 // (two pixels per register); E is computed as (d * (256 - a) + s * a) >> 8 and
 // S as the saturated d + (s * a >> 8) - (d * a >> 8), both exact in 16 bits.
 // Each keeps the arithmetic of its scalar form in Blitters.cpp, which the
-// tests hold to the same expected pixels. The constant-alpha rows at 128,
-// byte arithmetic only, take eight pixels a step in 32-byte lanes where the
-// processor has them (AVX2, asked at start-up).
+// tests hold to the same expected pixels. The vector constant-alpha rows and
+// the 32-bit mask rows take 32-byte lanes where the processor has them
+// (AVX2, asked at start-up): eight 32-bit or sixteen 16-bit pixels a step.
 #include <cstddef>
 
 #include "engine/display/BlitDispatch.h"
@@ -246,80 +246,190 @@ bool HasAvx2() {
 }
 const bool g_avx2 = HasAvx2();
 
-// The constant-alpha rows at 128 eight pixels a step where the processor
-// has 32-byte lanes; returns how many pixels it did (a multiple of 8).
-__attribute__((target("avx2"))) int32_t Half32Avx2(uint8_t* d, const uint8_t* s, int32_t width,
-                                                   bool keyed, uint32_t keyPixel) {
-  const __m256i low7 = _mm256_set1_epi8(0x7F);
+// The 32-bit constant-alpha rows eight pixels a step where the processor
+// has 32-byte lanes, with the arithmetic of the 16-byte steps: at 128 on the
+// bytes, otherwise S on words; returns how many pixels it did (a multiple
+// of 8).
+__attribute__((target("avx2"))) inline int32_t Constant32Avx2(uint8_t* d, const uint8_t* s,
+                                                              int32_t width, bool keyed,
+                                                              uint32_t keyPixel, uint32_t alpha) {
   const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
   const __m256i key = _mm256_set1_epi32(static_cast<int>(keyPixel));
+  const __m256i low7 = _mm256_set1_epi8(0x7F);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i a = _mm256_set1_epi16(static_cast<short>(alpha));
+  auto split = [&](__m256i sw, __m256i dw) __attribute__((target("avx2"))) {
+    const __m256i sa = _mm256_srli_epi16(_mm256_mullo_epi16(sw, a), 8);
+    const __m256i da = _mm256_srli_epi16(_mm256_mullo_epi16(dw, a), 8);
+    return _mm256_subs_epu16(_mm256_adds_epu16(dw, sa), da);
+  };
   int32_t x = 0;
   for (; x + 7 < width; x += 8) {
     const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x * 4));
     const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x * 4));
-    const __m256i sHalf = _mm256_and_si256(_mm256_srli_epi16(sv, 1), low7);
-    const __m256i dHalf = _mm256_and_si256(_mm256_srli_epi16(dv, 1), low7);
-    __m256i out = _mm256_add_epi8(_mm256_sub_epi8(dv, dHalf), sHalf);
+    __m256i out;
+    if (alpha == 128) {
+      const __m256i sHalf = _mm256_and_si256(_mm256_srli_epi16(sv, 1), low7);
+      const __m256i dHalf = _mm256_and_si256(_mm256_srli_epi16(dv, 1), low7);
+      out = _mm256_add_epi8(_mm256_sub_epi8(dv, dHalf), sHalf);
+    } else {
+      out = _mm256_packus_epi16(split(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero)),
+                                split(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero)));
+    }
     if (keyed) out = _mm256_blendv_epi8(out, dv, _mm256_cmpeq_epi32(_mm256_and_si256(sv, rgb), key));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x * 4), out);
+  }
+  return x;
+}
+
+// The RGB565 and RGB555 constant-alpha rows sixteen pixels a step, E as in
+// Exact16Fixed, and a last step of eight; returns how many pixels it did (a
+// multiple of 8).
+template <int kRedShift, int kGreenShift, int kRedBits, int kGreenBits>
+__attribute__((target("avx2"))) inline int32_t Constant16Avx2(uint8_t* d, const uint8_t* s,
+                                                              int32_t width, bool keyed,
+                                                              uint32_t keyPixel, uint32_t alpha) {
+  const __m256i a = _mm256_set1_epi16(static_cast<short>(alpha));
+  const __m256i key = _mm256_set1_epi16(static_cast<short>(keyPixel & 0xFFFF));
+  const __m256i redMask = _mm256_set1_epi16((1 << kRedBits) - 1);
+  const __m256i greenMask = _mm256_set1_epi16((1 << kGreenBits) - 1);
+  const __m256i blueMask = _mm256_set1_epi16(0x1F);
+  auto blend = [&](__m256i sc, __m256i dc) __attribute__((target("avx2"))) {
+    return _mm256_add_epi16(dc, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(sc, dc), a), 8));
+  };
+  int32_t x = 0;
+  for (; x + 15 < width; x += 16) {
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x * 2));
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x * 2));
+    __m256i sr = _mm256_srli_epi16(sv, kRedShift), dr = _mm256_srli_epi16(dv, kRedShift);
+    if (kRedShift + kRedBits < 16) {
+      sr = _mm256_and_si256(sr, redMask);
+      dr = _mm256_and_si256(dr, redMask);
+    }
+    const __m256i r = blend(sr, dr);
+    const __m256i g = blend(_mm256_and_si256(_mm256_srli_epi16(sv, kGreenShift), greenMask),
+                            _mm256_and_si256(_mm256_srli_epi16(dv, kGreenShift), greenMask));
+    const __m256i b = blend(_mm256_and_si256(sv, blueMask), _mm256_and_si256(dv, blueMask));
+    __m256i out = _mm256_or_si256(
+        _mm256_or_si256(_mm256_slli_epi16(r, kRedShift), _mm256_slli_epi16(g, kGreenShift)), b);
+    if (keyed) out = _mm256_blendv_epi8(out, dv, _mm256_cmpeq_epi16(sv, key));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x * 2), out);
+  }
+  if (x + 7 < width) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2));
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 2));
+    __m128i out =
+        Exact16Fixed<kRedShift, kGreenShift, kRedBits, kGreenBits>(sv, dv, _mm256_castsi256_si128(a));
+    if (keyed) out = Select(_mm_cmpeq_epi16(sv, _mm256_castsi256_si128(key)), dv, out);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2), out);
+    x += 8;
   }
   return x;
 }
 }  // namespace
 #endif
 
-void VectorConstant32Sse(const Job& j, bool keyed) {
+namespace {
+
+// One row of the 32-bit constant blit from x on, four pixels a step, then
+// pairs with S and the odd last pixel with E.
+inline void Constant32RowSse(uint8_t* d, const uint8_t* s, int32_t x, int32_t width, bool keyed,
+                             uint32_t keyPixel, uint32_t alpha) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i a = _mm_set1_epi16(static_cast<short>(j.alpha));
+  const __m128i a = _mm_set1_epi16(static_cast<short>(alpha));
   const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
-  const __m128i key = _mm_set1_epi32(static_cast<int>(j.key));
-  // The row's length held apart from the job, which the stores could alias.
-  const int32_t width = j.width;
-  for (int32_t y = 0; y < j.height; ++y) {
-    uint8_t* d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
-    const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
-    int32_t x = 0;
-    if (j.alpha == 128) {
-      // S(s, d, 128) = d - floor(d / 2) + floor(s / 2), which never leaves
-      // 0..255: computed on the bytes directly.
-#if TILVARAN_BLEND_AVX2
-      if (g_avx2) x = Half32Avx2(d, s, width, keyed, j.key);
-#endif
-      const __m128i low7 = _mm_set1_epi8(0x7F);
-      for (; x + 3 < width; x += 4) {
-        __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
-        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
-        __m128i sHalf = _mm_and_si128(_mm_srli_epi16(sv, 1), low7);
-        __m128i dHalf = _mm_and_si128(_mm_srli_epi16(dv, 1), low7);
-        __m128i out = _mm_add_epi8(_mm_sub_epi8(dv, dHalf), sHalf);
-        if (keyed) out = Select(_mm_cmpeq_epi32(_mm_and_si128(sv, rgb), key), dv, out);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), out);
-      }
-    }
+  const __m128i key = _mm_set1_epi32(static_cast<int>(keyPixel));
+  if (alpha == 128) {
+    // S(s, d, 128) = d - floor(d / 2) + floor(s / 2), which never leaves
+    // 0..255: computed on the bytes directly.
+    const __m128i low7 = _mm_set1_epi8(0x7F);
     for (; x + 3 < width; x += 4) {
       __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
       __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
-      __m128i lo = SplitLanes(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), a);
-      __m128i hi = SplitLanes(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), a);
-      __m128i out = _mm_packus_epi16(lo, hi);
+      __m128i sHalf = _mm_and_si128(_mm_srli_epi16(sv, 1), low7);
+      __m128i dHalf = _mm_and_si128(_mm_srli_epi16(dv, 1), low7);
+      __m128i out = _mm_add_epi8(_mm_sub_epi8(dv, dHalf), sHalf);
       if (keyed) out = Select(_mm_cmpeq_epi32(_mm_and_si128(sv, rgb), key), dv, out);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), out);
     }
-    for (const int32_t paired = j.width & ~1; x < paired; ++x) {
-      uint32_t sp = Load32(s + x * 4);
-      if (!(keyed && KeyMatch32(sp, j.key)))
-        Store32(d + x * 4, Blend32<BlendSplit>(sp, Load32(d + x * 4), j.alpha));
-    }
-    if ((j.width & 1) == 1) {
-      x = j.width - 1;
-      uint32_t sp = Load32(s + x * 4);
-      if (!(keyed && KeyMatch32(sp, j.key)))
-        Store32(d + x * 4, Blend32<BlendExact>(sp, Load32(d + x * 4), j.alpha));
-    }
+  }
+  for (; x + 3 < width; x += 4) {
+    __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
+    __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
+    __m128i lo = SplitLanes(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), a);
+    __m128i hi = SplitLanes(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), a);
+    __m128i out = _mm_packus_epi16(lo, hi);
+    if (keyed) out = Select(_mm_cmpeq_epi32(_mm_and_si128(sv, rgb), key), dv, out);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), out);
+  }
+  for (const int32_t paired = width & ~1; x < paired; ++x) {
+    uint32_t sp = Load32(s + x * 4);
+    if (!(keyed && KeyMatch32(sp, keyPixel)))
+      Store32(d + x * 4, Blend32<BlendSplit>(sp, Load32(d + x * 4), alpha));
+  }
+  if ((width & 1) == 1) {
+    x = width - 1;
+    uint32_t sp = Load32(s + x * 4);
+    if (!(keyed && KeyMatch32(sp, keyPixel)))
+      Store32(d + x * 4, Blend32<BlendExact>(sp, Load32(d + x * 4), alpha));
   }
 }
 
+#if TILVARAN_BLEND_AVX2
+// The constant blits' rows with their 32-byte steps first, each whole blit
+// in one call.
+__attribute__((target("avx2"))) void VectorConstant32Avx2(const Job& j, bool keyed) {
+  const int32_t width = j.width;  // held apart from the job, which the stores could alias
+  for (int32_t y = 0; y < j.height; ++y) {
+    uint8_t* d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
+    const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
+    Constant32RowSse(d, s, Constant32Avx2(d, s, width, keyed, j.key, j.alpha), width, keyed, j.key, j.alpha);
+  }
+}
+
+template <int kRedShift, int kGreenShift, int kRedBits, int kGreenBits>
+__attribute__((target("avx2"))) void VectorConstant16Avx2(const Job& j, bool keyed) {
+  const int32_t width = j.width;  // held apart from the job, which the stores could alias
+  for (int32_t y = 0; y < j.height; ++y) {
+    uint8_t* d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
+    const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
+    int32_t x =
+        Constant16Avx2<kRedShift, kGreenShift, kRedBits, kGreenBits>(d, s, width, keyed, j.key, j.alpha);
+    for (; x < width; ++x) {
+      uint16_t sp = Load16(s + x * 2);
+      if (keyed && KeyMatch16(sp, j.key)) continue;
+      Store16(d + x * 2, Blend16<BlendExact>(sp, Load16(d + x * 2), j.alpha, j.dch, j.dch));
+    }
+  }
+}
+#endif
+
+}  // namespace
+
+void VectorConstant32Sse(const Job& j, bool keyed) {
+#if TILVARAN_BLEND_AVX2
+  if (g_avx2 && g_wideLanes) {
+    VectorConstant32Avx2(j, keyed);
+    return;
+  }
+#endif
+  const int32_t width = j.width;  // held apart from the job, which the stores could alias
+  for (int32_t y = 0; y < j.height; ++y)
+    Constant32RowSse(j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch,
+                     j.src + static_cast<std::ptrdiff_t>(y) * j.spitch, 0, width, keyed, j.key, j.alpha);
+}
+
 void VectorConstant16Sse(const Job& j, bool keyed) {
+#if TILVARAN_BLEND_AVX2
+  if (g_avx2 && g_wideLanes && j.kind == Rgb565) {
+    VectorConstant16Avx2<11, 5, 5, 6>(j, keyed);
+    return;
+  }
+  if (g_avx2 && g_wideLanes && j.kind == Rgb555) {
+    VectorConstant16Avx2<10, 5, 5, 5>(j, keyed);
+    return;
+  }
+#endif
   const int32_t width = j.width;  // held apart from the job, which the stores could alias
   const Lanes16 l = MakeLanes16(j.dch);
   const bool narrow = WidestChannel(j.dch) <= 7;
@@ -369,68 +479,162 @@ inline __m128i MixedGroup32(__m128i sv, __m128i dv, uint32_t group, int full) {
   return out;
 }
 
-// Sixteen mask bytes at a time: all 0 skip sixteen pixels and all 255 copy
-// them (which the groups of four would do one by one); otherwise each group
-// of four by itself.
-void VectorMask32Sse(const Job& j) {
-  const int32_t width = j.width;  // held apart from the job, which the stores could alias
+// One mask row's pixels from x on: sixteen mask bytes at a time, all 0 skip
+// sixteen pixels and all 255 copy them (which the groups of four would do
+// one by one); otherwise each group of four by itself.
+inline void Mask32RowSse(uint8_t* d, const uint8_t* s, const uint8_t* m, int32_t x, int32_t width) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i ones = _mm_set1_epi8(-1);
   auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
   auto store = [](uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
-  for (int32_t y = 0; y < j.height; ++y) {
-    uint8_t* d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
-    const uint8_t* s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
-    const uint8_t* m = j.mask + static_cast<std::ptrdiff_t>(y) * j.maskPitch;
-    int32_t x = 0;
-    for (; x + 15 < width; x += 16) {
-      const __m128i mv = load(m + x);
-      const int none = _mm_movemask_epi8(_mm_cmpeq_epi8(mv, zero));
-      if (none == 0xFFFF) continue;
-      const int full = _mm_movemask_epi8(_mm_cmpeq_epi8(mv, ones));
-      if (full == 0xFFFF) {
-        for (int k = 0; k < 64; k += 16) store(d + x * 4 + k, load(s + x * 4 + k));
+  for (; x + 15 < width; x += 16) {
+    const __m128i mv = load(m + x);
+    const int none = _mm_movemask_epi8(_mm_cmpeq_epi8(mv, zero));
+    if (none == 0xFFFF) continue;
+    const int full = _mm_movemask_epi8(_mm_cmpeq_epi8(mv, ones));
+    if (full == 0xFFFF) {
+      for (int k = 0; k < 64; k += 16) store(d + x * 4 + k, load(s + x * 4 + k));
+      continue;
+    }
+    for (int g = 0; g < 4; ++g) {
+      const int groupNone = (none >> (4 * g)) & 15, groupFull = (full >> (4 * g)) & 15;
+      if (groupNone == 15) continue;
+      uint8_t* const dg = d + (x + 4 * g) * 4;
+      const __m128i sv = load(s + (x + 4 * g) * 4);
+      if (groupFull == 15) {
+        store(dg, sv);
         continue;
       }
-      for (int g = 0; g < 4; ++g) {
-        const int groupNone = (none >> (4 * g)) & 15, groupFull = (full >> (4 * g)) & 15;
-        if (groupNone == 15) continue;
-        uint8_t* const dg = d + (x + 4 * g) * 4;
-        const __m128i sv = load(s + (x + 4 * g) * 4);
-        if (groupFull == 15) {
-          store(dg, sv);
-          continue;
-        }
-        store(dg, MixedGroup32(sv, load(dg), Load32(m + x + 4 * g), groupFull));
-      }
-    }
-    for (; x + 3 < width; x += 4) {
-      const uint32_t group = Load32(m + x);
-      if (group == 0) continue;
-      const __m128i sv = load(s + x * 4);
-      if (group == 0xFFFFFFFFu) {
-        store(d + x * 4, sv);
-        continue;
-      }
-      int full = 0;
-      for (int k = 0; k < 4; ++k) full |= m[x + k] == 255 ? 1 << k : 0;
-      store(d + x * 4, MixedGroup32(sv, load(d + x * 4), group, full));
-    }
-    for (; x + 1 < width; x += 2) {
-      if (m[x] == 0 && m[x + 1] == 0) continue;
-      if (m[x] == 255 && m[x + 1] == 255) {
-        std::memcpy(d + x * 4, s + x * 4, 8);
-        continue;
-      }
-      for (int k = 0; k < 2; ++k)
-        Store32(d + (x + k) * 4,
-                Blend32<BlendExact>(Load32(s + (x + k) * 4), Load32(d + (x + k) * 4), m[x + k]));
-    }
-    if (x < width && m[x] != 0) {
-      uint32_t sp = Load32(s + x * 4);
-      Store32(d + x * 4, m[x] == 255 ? sp : Blend32<BlendExact>(sp, Load32(d + x * 4), m[x]));
+      store(dg, MixedGroup32(sv, load(dg), Load32(m + x + 4 * g), groupFull));
     }
   }
+  for (; x + 3 < width; x += 4) {
+    const uint32_t group = Load32(m + x);
+    if (group == 0) continue;
+    const __m128i sv = load(s + x * 4);
+    if (group == 0xFFFFFFFFu) {
+      store(d + x * 4, sv);
+      continue;
+    }
+    int full = 0;
+    for (int k = 0; k < 4; ++k) full |= m[x + k] == 255 ? 1 << k : 0;
+    store(d + x * 4, MixedGroup32(sv, load(d + x * 4), group, full));
+  }
+  for (; x + 1 < width; x += 2) {
+    if (m[x] == 0 && m[x + 1] == 0) continue;
+    if (m[x] == 255 && m[x + 1] == 255) {
+      std::memcpy(d + x * 4, s + x * 4, 8);
+      continue;
+    }
+    for (int k = 0; k < 2; ++k)
+      Store32(d + (x + k) * 4,
+              Blend32<BlendExact>(Load32(s + (x + k) * 4), Load32(d + (x + k) * 4), m[x + k]));
+  }
+  if (x < width && m[x] != 0) {
+    uint32_t sp = Load32(s + x * 4);
+    Store32(d + x * 4, m[x] == 255 ? sp : Blend32<BlendExact>(sp, Load32(d + x * 4), m[x]));
+  }
+}
+
+#if TILVARAN_BLEND_AVX2
+#define TILVARAN_AVX2 __attribute__((target("avx2")))
+namespace {
+TILVARAN_AVX2 inline __m256i Load256(const uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+TILVARAN_AVX2 inline void Store256(uint8_t* p, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+// Eight 32-bit pixels blended with E by the mask bytes in the low half of
+// `bytes`, each pair of bytes 255 with a factor of 256 (which gives the
+// source back: the pair's copy) and every other byte as it is (0 gives the
+// destination back).
+TILVARAN_AVX2 inline void MixedEight32(uint8_t* dp, __m256i sv, __m128i bytes) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i whole = _mm256_set1_epi16(256);
+  // Each pixel's word of the broadcast eight on its four channels, as the
+  // unpacking of bytes to words orders the pixels: 0, 1, 4, 5 in the low
+  // halves and 2, 3, 6, 7 in the high ones.
+  const __m256i lowPixels = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 8, 9, 8, 9, 8,
+                                             9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
+  const __m256i highPixels = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7, 12, 13, 12,
+                                              13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
+  __m128i a16 = _mm_cvtepu8_epi16(bytes);
+  a16 = _mm_sub_epi16(a16, _mm_cmpeq_epi32(a16, _mm_set1_epi32(0x00FF00FF)));
+  const __m256i a = _mm256_broadcastsi128_si256(a16);
+  const __m256i alo = _mm256_shuffle_epi8(a, lowPixels), ahi = _mm256_shuffle_epi8(a, highPixels);
+  const __m256i dv = Load256(dp);
+  const __m256i lo = _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), _mm256_sub_epi16(whole, alo)),
+                       _mm256_mullo_epi16(_mm256_unpacklo_epi8(sv, zero), alo)),
+      8);
+  const __m256i hi = _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), _mm256_sub_epi16(whole, ahi)),
+                       _mm256_mullo_epi16(_mm256_unpackhi_epi8(sv, zero), ahi)),
+      8);
+  Store256(dp, _mm256_packus_epi16(lo, hi));
+}
+
+// The mask rows eight pixels at a time up to the last whole eight, the rest
+// as in 16 bytes. Sixteen mask bytes all 0 skip sixteen pixels and all 255
+// copy them, and so does a group of eight; any other group goes through
+// MixedEight32.
+TILVARAN_AVX2 void VectorMask32Avx2(uint8_t* dst, int32_t dpitch, const uint8_t* src, int32_t spitch,
+                                    const uint8_t* mask, int32_t maskPitch, int32_t width, int32_t height) {
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* const d = dst + static_cast<std::ptrdiff_t>(y) * dpitch;
+    const uint8_t* const s = src + static_cast<std::ptrdiff_t>(y) * spitch;
+    const uint8_t* const m = mask + static_cast<std::ptrdiff_t>(y) * maskPitch;
+    int32_t x = 0;
+    for (; x + 15 < width; x += 16) {
+      const __m128i mv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + x));
+      const int none = _mm_movemask_epi8(_mm_cmpeq_epi8(mv, _mm_setzero_si128()));
+      if (none == 0xFFFF) continue;
+      const int full = _mm_movemask_epi8(_mm_cmpeq_epi8(mv, _mm_set1_epi8(-1)));
+      if (full == 0xFFFF) {
+        Store256(d + x * 4, Load256(s + x * 4));
+        Store256(d + x * 4 + 32, Load256(s + x * 4 + 32));
+        continue;
+      }
+      for (int h = 0; h < 2; ++h) {
+        if (((none >> (8 * h)) & 0xFF) == 0xFF) continue;
+        uint8_t* const dp = d + (x + 8 * h) * 4;
+        const __m256i sv = Load256(s + (x + 8 * h) * 4);
+        if (((full >> (8 * h)) & 0xFF) == 0xFF) Store256(dp, sv);
+        else MixedEight32(dp, sv, h == 0 ? mv : _mm_srli_si128(mv, 8));
+      }
+    }
+    if (x + 7 < width) {
+      uint64_t group;
+      std::memcpy(&group, m + x, 8);
+      if (group == ~uint64_t{0}) {
+        Store256(d + x * 4, Load256(s + x * 4));
+      } else if (group != 0) {
+        MixedEight32(d + x * 4, Load256(s + x * 4), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + x)));
+      }
+      x += 8;
+    }
+    if (x < width) Mask32RowSse(d, s, m, x, width);
+  }
+}
+}  // namespace
+#endif
+
+// Where the processor has 32-byte lanes, eight pixels at a time up to the
+// last whole eight, the rest as in 16 bytes.
+void VectorMask32Sse(const Job& j) {
+  const int32_t width = j.width;  // held apart from the job, which the stores could alias
+#if TILVARAN_BLEND_AVX2
+  if (g_avx2 && g_wideLanes) {
+    VectorMask32Avx2(j.dst, j.dpitch, j.src, j.spitch, j.mask, j.maskPitch, width, j.height);
+    return;
+  }
+#endif
+  for (int32_t y = 0; y < j.height; ++y)
+    Mask32RowSse(j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch,
+                 j.src + static_cast<std::ptrdiff_t>(y) * j.spitch,
+                 j.mask + static_cast<std::ptrdiff_t>(y) * j.maskPitch, 0, width);
 }
 
 void VectorMask16Sse(const Job& j) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "DisplayTestSupport.h"
 #include "engine/display/Blitters.h"
@@ -288,13 +289,14 @@ TEST_P(Blitters, ClippingKeepsEveryByteOutsideUntouched) {
   dst->Release();
 }
 
-// The SSE2 forms of every blitter agree with their scalar forms on random
-// pixels (a fifth of the source the colour key), every width from 1 to 48,
-// alpha 128 (a path of its own) and random alphas for every blitter, and
-// masks of random bytes and of runs of 0, of 255 and of others, at 32 bits
-// with and without alpha, RGB565,
-// RGB555, ARGB1555 and ARGB4444; the rectangle lies away from the corners
-// of the source and the destination, whose pixels around it stay.
+// The SSE2 forms of every blitter, with 32-byte lanes where the processor
+// has them and without, agree with their scalar forms on random pixels (a
+// fifth of the source the colour key), every width from 1 to 48, alpha 128
+// (a path of its own) and random alphas for every blitter, and masks of
+// random bytes and of runs of 0, of 255 and of others, at 32 bits with and
+// without alpha, RGB565, RGB555, ARGB1555 and ARGB4444; the rectangle lies
+// away from the corners of the source and the destination, whose pixels
+// around it stay.
 TEST(BlitterForms, SseMatchesScalar) {
   DisplayFixture display(8);
   std::mt19937 random(12345);
@@ -341,12 +343,13 @@ TEST(BlitterForms, SseMatchesScalar) {
             if (random() % 5 == 0) v = keyPixel;
             SetPixel(*src, x, y, v);
           }
-        for (int y = 0; y < dh; ++y)
-          for (int x = 0; x < dw; ++x) {
-            const uint32_t d = random() & pixelMask;
-            SetPixel(*dstA, x, y, d);
-            SetPixel(*dstB, x, y, d);
-          }
+        std::vector<uint32_t> under(static_cast<size_t>(dw) * dh);
+        for (uint32_t& d : under) d = random() & pixelMask;
+        auto setUnder = [&](Bitmap& dst) {
+          for (int y = 0; y < dh; ++y)
+            for (int x = 0; x < dw; ++x) SetPixel(dst, x, y, under[static_cast<size_t>(y * dw + x)]);
+        };
+        setUnder(*dstB);
         const uint8_t alpha = static_cast<uint8_t>(op % 2 == 0 ? 128 : random());
         auto run = [&](Bitmap& dst) {
           switch (op / 2) {
@@ -362,17 +365,22 @@ TEST(BlitterForms, SseMatchesScalar) {
               return BlitConstantAlphaKeyed(*src, sx, sy, width, height, dst, dx, dy, alpha);
           }
         };
-        SetVectorBlittersUseScalar(false);
-        ASSERT_EQ(run(*dstA), 0);
         SetVectorBlittersUseScalar(true);
         ASSERT_EQ(run(*dstB), 0);
         SetVectorBlittersUseScalar(false);
-        for (int y = 0; y < dh; ++y)
-          for (int x = 0; x < dw; ++x)
-            ASSERT_EQ(GetPixel(*dstA, x, y), GetPixel(*dstB, x, y))
-                << "bits " << format.bitsPerPixel << " alpha mask " << format.alphaMask << " width "
-                << width << " op " << op << " alpha " << static_cast<int>(alpha) << " at " << x
-                << "," << y;
+        // With 32-byte lanes where the processor has them, and in 16 bytes.
+        for (bool wide : {true, false}) {
+          setUnder(*dstA);
+          SetVectorBlittersUseWideLanes(wide);
+          ASSERT_EQ(run(*dstA), 0);
+          SetVectorBlittersUseWideLanes(true);
+          for (int y = 0; y < dh; ++y)
+            for (int x = 0; x < dw; ++x)
+              ASSERT_EQ(GetPixel(*dstA, x, y), GetPixel(*dstB, x, y))
+                  << "bits " << format.bitsPerPixel << " alpha mask " << format.alphaMask << " width "
+                  << width << " op " << op << " alpha " << static_cast<int>(alpha) << " wide " << wide
+                  << " at " << x << "," << y;
+        }
       }
       src->Release();
       dstA->Release();

@@ -1,11 +1,13 @@
 // The display layer's copies (BltFast, Blt) held to a pixel-by-pixel
 // reference: plain copies of rows of every width from 1 to 48 at every
 // offset, and keyed copies, which go by the source's runs once a source is
-// blitted twice with the same pixels, with keys at every place in a row; the
-// runs follow every change of the source's pixels and key. Both at 32 bits
+// blitted twice with the same pixels, or in 64-byte lanes where the
+// processor has them, with keys at every place in a row and keys that are
+// ranges; the runs follow every change of the source's pixels and key. Both at 32 bits
 // and RGB565, on padded pitches whose padding must stay as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -51,14 +53,16 @@ void WritePixels(Bitmap& b, const std::vector<uint32_t>& pixels, int bytes) {
 
 // The copy done pixel by pixel on the raw bytes: the source rectangle at
 // (sx, sy) onto (dx, dy), skipping pixels whose colour bits equal the key.
+// With keyHigh, the key is the range from key to keyHigh.
 void ReferenceCopy(Raw& dst, const Raw& src, int bytes, int sx, int sy, int width, int height,
-                   int dx, int dy, bool keyed, uint32_t key, uint32_t keyMask) {
+                   int dx, int dy, bool keyed, uint32_t key, uint32_t keyMask, uint32_t keyHigh = 0) {
+  keyHigh = std::max(key, keyHigh);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const uint8_t* from = &src.bytes[static_cast<size_t>((sy + y) * src.pitch + (sx + x) * bytes)];
       uint32_t v = 0;
       std::memcpy(&v, from, static_cast<size_t>(bytes));
-      if (keyed && (v & keyMask) == key) continue;
+      if (keyed && (v & keyMask) >= key && (v & keyMask) <= keyHigh) continue;
       std::memcpy(&dst.bytes[static_cast<size_t>((dy + y) * dst.pitch + (dx + x) * bytes)], from,
                   static_cast<size_t>(bytes));
     }
@@ -112,8 +116,12 @@ std::vector<uint32_t> KeyedArt(std::mt19937& random, const Form& f, int width, i
   return pixels;
 }
 
+// The run-length forms are looked at with the keyed copies in 16-byte
+// lanes, which use them.
 class Copies : public ::testing::Test {
  protected:
+  void SetUp() override { ddraw::SetWideKeyedCopies(false); }
+  void TearDown() override { ddraw::SetWideKeyedCopies(true); }
   DisplayFixture display{12};
 };
 
@@ -154,51 +162,143 @@ TEST_F(Copies, PlainRowsOfEveryWidthAndOffset) {
   }
 }
 
+// Whole surfaces whose rows lie back to back (no padding) are copied as one
+// block, by string moves from 64 KiB where the processor's are fast: a
+// frame, blocks just under and over 64 KiB, and a block of odd size, by
+// BltFast and Blt, onto surfaces of the same size and into a wider one
+// (rows apart).
+TEST_F(Copies, WholeSurfacesOfRowsBackToBack) {
+  std::mt19937 random(17);
+  ddraw::SetPitchPadding(0);
+  struct Size {
+    int width, height;
+  };
+  for (const Form& f : kForms)
+    for (const Size size : {Size{640, 480}, Size{64, 1024 / f.bytes - 1}, Size{64, 1024 / f.bytes + 1},
+                            Size{333, 251}}) {
+      const auto w = static_cast<uint32_t>(size.width), h = static_cast<uint32_t>(size.height);
+      Bitmap* src = MakeBitmap(display.dd, w, h, f.format);
+      Bitmap* dst = MakeBitmap(display.dd, w, h, f.format);
+      Bitmap* wide = MakeBitmap(display.dd, w + 1, h, f.format);
+      std::vector<uint32_t> art(static_cast<size_t>(size.width) * size.height);
+      for (uint32_t& v : art) v = random() & f.pixelMask;
+      WritePixels(*src, art, f.bytes);
+      const Raw from = ReadRaw(*src);
+      for (int way = 0; way < 3; ++way) {
+        Bitmap* to = way == 2 ? wide : dst;
+        std::vector<uint32_t> under(static_cast<size_t>(to->GetWidth()) * size.height);
+        for (uint32_t& v : under) v = random() & f.pixelMask;
+        WritePixels(*to, under, f.bytes);
+        Raw expected = ReadRaw(*to);
+        ReferenceCopy(expected, from, f.bytes, 0, 0, size.width, size.height, 0, 0, false, 0, 0);
+        IDirectDrawSurface7* d = to->GetDirectDrawSurface();
+        ASSERT_EQ(way == 1 ? d->Blt(nullptr, src->GetDirectDrawSurface(), nullptr, DDBLT_WAIT, nullptr)
+                           : d->BltFast(0, 0, src->GetDirectDrawSurface(), nullptr, DDBLTFAST_WAIT),
+                  DD_OK);
+        ASSERT_EQ(ReadRaw(*to).bytes, expected.bytes) << f.name << " " << size.width << " x " << size.height
+                                                      << " way " << way;
+      }
+      src->Release();
+      dst->Release();
+      wide->Release();
+    }
+}
+
 // Keyed copies of every width from 1 to 48 with keys at every place in the
 // rows, of the whole source (whole rows of runs) and of parts of it from
 // every column modulo 4 (runs cut at both ends), each twice: the first from
-// the pixels, the second and later by the runs, which the source then holds.
+// the pixels, the second and later by the runs, which the source then holds;
+// and the same in 64-byte lanes where the processor has them (rows of 16 or
+// 32 pixels and their last, shorter step), which make no runs.
 TEST_F(Copies, KeyedByRunsOfEveryWidthAndOffset) {
   std::mt19937 random(11);
-  for (const Form& f : kForms) {
-    for (int width = 1; width <= 48; ++width) {
-      const int sw = width + 3, sh = 2 + 2 * sw;
-      Bitmap* src = MakeBitmap(display.dd, static_cast<uint32_t>(sw), static_cast<uint32_t>(sh), f.format);
-      Bitmap* dst =
-          MakeBitmap(display.dd, static_cast<uint32_t>(sw + 4), static_cast<uint32_t>(sh + 1), f.format);
-      WritePixels(*src, KeyedArt(random, f, sw, sh), f.bytes);
-      IDirectDrawSurface7* s = src->GetDirectDrawSurface();
-      DDCOLORKEY key;
-      key.dwColorSpaceLowValue = key.dwColorSpaceHighValue = KeyOf(f);
-      ASSERT_EQ(s->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
-      const Raw from = ReadRaw(*src);
-      struct Part {
-        int sx, width, dx;
-      };
-      std::vector<Part> parts{{0, sw, 0}, {0, sw, 3}};
-      for (int sx = 0; sx <= 3; ++sx) parts.push_back({sx, width, (sx * 3 + 1) % 4});
-      for (const Part& part : parts)
+  for (const bool wide : {false, true})
+    for (const Form& f : kForms) {
+      ddraw::SetWideKeyedCopies(wide);
+      for (int width = 1; width <= 48; ++width) {
+        const int sw = width + 3, sh = 2 + 2 * sw;
+        Bitmap* src = MakeBitmap(display.dd, static_cast<uint32_t>(sw), static_cast<uint32_t>(sh), f.format);
+        Bitmap* dst =
+            MakeBitmap(display.dd, static_cast<uint32_t>(sw + 4), static_cast<uint32_t>(sh + 1), f.format);
+        WritePixels(*src, KeyedArt(random, f, sw, sh), f.bytes);
+        IDirectDrawSurface7* s = src->GetDirectDrawSurface();
+        DDCOLORKEY key;
+        key.dwColorSpaceLowValue = key.dwColorSpaceHighValue = KeyOf(f);
+        ASSERT_EQ(s->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+        const Raw from = ReadRaw(*src);
+        struct Part {
+          int sx, width, dx;
+        };
+        std::vector<Part> parts{{0, sw, 0}, {0, sw, 3}};
+        for (int sx = 0; sx <= 3; ++sx) parts.push_back({sx, width, (sx * 3 + 1) % 4});
+        for (const Part& part : parts)
+          for (int time = 0; time < 2; ++time) {
+            std::vector<uint32_t> under(static_cast<size_t>(sw + 4) * (sh + 1));
+            for (uint32_t& v : under) v = random() & f.pixelMask;
+            WritePixels(*dst, under, f.bytes);
+            Raw expected = ReadRaw(*dst);
+            ReferenceCopy(expected, from, f.bytes, part.sx, 0, part.width, sh, part.dx, 1, true, KeyOf(f),
+                          f.keyMask);
+            RECT r{part.sx, 0, part.sx + part.width, sh};
+            ASSERT_EQ(dst->GetDirectDrawSurface()->BltFast(static_cast<DWORD>(part.dx), 1, s, &r,
+                                                           DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY),
+                      DD_OK);
+            ASSERT_EQ(ReadRaw(*dst).bytes, expected.bytes) << f.name << " width " << part.width << " from "
+                                                           << part.sx << " to " << part.dx << " time " << time
+                                                           << " wide " << ddraw::WideKeyedCopies();
+            if (time == 1) {
+              ASSERT_EQ(ddraw::HasKeyRuns(s), !ddraw::WideKeyedCopies()) << f.name << " width " << width;
+            }
+          }
+        src->Release();
+        dst->Release();
+      }
+    }
+}
+
+// A key that is a range of colours, in both lanes: every pixel whose colour
+// bits lie in it is left out, those on either side of it are copied.
+TEST_F(Copies, KeyRangesLeaveOutEveryColourInThem) {
+  std::mt19937 random(13);
+  for (const bool wide : {false, true})
+    for (const Form& f : kForms) {
+      ddraw::SetWideKeyedCopies(wide);
+      const uint32_t low = KeyOf(f) - 40, high = KeyOf(f) + 40;
+      for (const int width : {1, 7, 15, 16, 17, 31, 32, 33, 47, 70}) {
+        const int height = 4;
+        Bitmap* src = MakeBitmap(display.dd, static_cast<uint32_t>(width), height, f.format);
+        Bitmap* dst = MakeBitmap(display.dd, static_cast<uint32_t>(width + 3), height + 1, f.format);
+        std::vector<uint32_t> art(static_cast<size_t>(width) * height);
+        for (uint32_t& v : art) {
+          const int kind = static_cast<int>(random() % 4);
+          v = kind == 0 ? low + random() % (high - low + 1)
+              : kind == 1 ? (random() % 2 == 0 ? low - 1 : high + 1)
+                          : RandomPixel(random, f, false);
+          if (f.bytes == 4) v |= random() & 0xFF000000u;
+        }
+        WritePixels(*src, art, f.bytes);
+        IDirectDrawSurface7* s = src->GetDirectDrawSurface();
+        DDCOLORKEY key;
+        key.dwColorSpaceLowValue = low;
+        key.dwColorSpaceHighValue = high;
+        ASSERT_EQ(s->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
         for (int time = 0; time < 2; ++time) {
-          std::vector<uint32_t> under(static_cast<size_t>(sw + 4) * (sh + 1));
+          std::vector<uint32_t> under(static_cast<size_t>(width + 3) * (height + 1));
           for (uint32_t& v : under) v = random() & f.pixelMask;
           WritePixels(*dst, under, f.bytes);
           Raw expected = ReadRaw(*dst);
-          ReferenceCopy(expected, from, f.bytes, part.sx, 0, part.width, sh, part.dx, 1, true, KeyOf(f),
-                        f.keyMask);
-          RECT r{part.sx, 0, part.sx + part.width, sh};
-          ASSERT_EQ(dst->GetDirectDrawSurface()->BltFast(static_cast<DWORD>(part.dx), 1, s, &r,
+          ReferenceCopy(expected, ReadRaw(*src), f.bytes, 0, 0, width, height, 2, 1, true, low, f.keyMask,
+                        high);
+          ASSERT_EQ(dst->GetDirectDrawSurface()->BltFast(2, 1, s, nullptr,
                                                          DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY),
                     DD_OK);
-          ASSERT_EQ(ReadRaw(*dst).bytes, expected.bytes) << f.name << " width " << part.width << " from "
-                                                         << part.sx << " to " << part.dx << " time " << time;
-          if (time == 1) {
-            ASSERT_TRUE(ddraw::HasKeyRuns(s)) << f.name << " width " << width;
-          }
+          ASSERT_EQ(ReadRaw(*dst).bytes, expected.bytes)
+              << f.name << " width " << width << " time " << time << " wide " << ddraw::WideKeyedCopies();
         }
-      src->Release();
-      dst->Release();
+        src->Release();
+        dst->Release();
+      }
     }
-  }
 }
 
 // Every change of a keyed source's pixels drops its runs, and the next
