@@ -359,12 +359,18 @@ class SdlBackend : public Backend {
       if (w.renderer) SDL_DestroyRenderer(w.renderer);
       w.renderer = nullptr;
       // The window's own surface, not one that SDL draws with a renderer.
+      // It is made with the first picture: a window that replaces another
+      // (a switch to or from full screen) gets its memory (X shared memory,
+      // as large as the screen in full screen) only once the surfaces of
+      // the mode it leaves are gone. The first window of the run is checked
+      // at once, so that a display the game cannot draw on ends it here.
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-      if (!SDL_GetWindowSurface(w.window)) {
+      if (!checkedSurface_ && !SDL_GetWindowSurface(w.window)) {
         std::fprintf(stderr, "tilvaran: cannot draw into the window: %s\n", SDL_GetError());
         SDL_DestroyWindow(w.window);
         return 0;
       }
+      checkedSurface_ = true;
     }
     if (spec.icon && spec.icon->width > 0 && spec.icon->height > 0) {
       SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -852,6 +858,7 @@ class SdlBackend : public Backend {
 
   bool videoUp_ = false;
   bool triedVideo_ = false;
+  bool checkedSurface_ = false;  // a window surface was made once
   bool forgotten_ = false;  // the display is gone: no call into SDL any more
   int useRenderer_ = -1;  // whether windows take a renderer; -1 until the first window
   std::string videoError_;
