@@ -114,8 +114,8 @@ yardstick() {
   shift 2
   local line
   line=$(env -u SDL_VIDEODRIVER DISPLAY="$display" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
-    timeout -s KILL 300 "${pin[@]}" "$build/$program" "$@" --frames "$frames") ||
-    { echo "$name: the yardstick failed" >&2; return 1; }
+    timeout -s KILL 300 "${pin[@]}" "$build/$program" "$@" --frames "$frames" 2>"$work/yardstick_errors") ||
+    { cat "$work/yardstick_errors" >&2; echo "$name: the yardstick failed" >&2; return 1; }
   if [ "$program" = present_unchanged ]; then
     line="$line; the game's main thread / this: $(awk -v g="$game_main" -v l="$line" 'BEGIN {
       split(l, w, " "); printf "%.2f", g / w[3] }')"
