@@ -338,20 +338,16 @@ TEST(ProgramRun, WhatTheWindowShowsIsWhatAFullRepaintOfEveryFrameShows) {
         script << "@" << frame << " move " << pick(10, 630) << " " << pick(440, 475) << "\n";
         frame += 40;
         break;
-      case 6:  // the game menu's Settings, then its OK
+      case 6:
+      case 7: {  // the game menu's Settings or Help entry, then the dialog's OK
+        const bool settings = pick(0, 1) == 0;
         click(frame, 30, 460);
-        click(frame + 60, 320, 131);
+        click(frame + 60, settings ? 320 : 250, settings ? 131 : 204);
         capture(frame + 80);
-        click(frame + 150, 385, 353);
+        click(frame + 150, settings ? 385 : 320, settings ? 353 : 405);
         frame += 150;
         break;
-      case 7:  // the game menu's Help, then its OK
-        click(frame, 30, 460);
-        click(frame + 60, 250, 204);
-        capture(frame + 80);
-        click(frame + 150, 320, 405);
-        frame += 150;
-        break;
+      }
       case 8:  // pause, and a typed character goes on
         script << "@" << frame << " key P\n";
         capture(frame + 10);
