@@ -116,6 +116,13 @@ class Backend {
   // Shows a picture in the window, scaled to fit. Returns false when the
   // window cannot show it.
   virtual bool PresentPicture(int id, const PictureView& picture) = 0;
+  // What the window shows in the rectangle of its last picture, at the
+  // picture's size, as 0x00RRGGBB (captures of tests); false where the
+  // backend cannot read it back.
+  virtual bool ReadShownPicture(int id, int* width, int* height, std::vector<uint32_t>* pixels) {
+    (void)id, (void)width, (void)height, (void)pixels;
+    return false;
+  }
 
   // A modal message box; returns IDOK, IDYES or IDNO. When it cannot be shown,
   // the backend returns defaultAnswer.

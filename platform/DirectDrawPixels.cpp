@@ -20,6 +20,7 @@
 #endif
 
 #include "platform/DirectDrawInternal.h"
+#include "platform/Window.h"
 
 namespace platform {
 namespace ddraw_detail {
@@ -630,7 +631,8 @@ void Rewritten(IDirectDrawSurface7::Impl& s, const RECT& r) {
 }
 
 void TrackOrigins(IDirectDrawSurface7::Impl& s) {
-  // Origins hold positions in 16 bits.
+  // Origins hold positions in 16 bits; a reference run keeps none.
+  if (RepaintsEverything()) return;
   if (s.origins == nullptr && s.width <= INT16_MAX && s.height <= INT16_MAX)
     s.origins = std::make_unique<PixelOrigins>(static_cast<LONG>(s.width), static_cast<LONG>(s.height));
 }

@@ -31,6 +31,7 @@
 #include "platform/BoxDisplayWatch.h"
 #include "platform/MessageText.h"
 #include "platform/RendererProbe.h"
+#include "platform/Window.h"
 
 namespace platform {
 namespace {
@@ -359,12 +360,18 @@ class SdlBackend : public Backend {
       if (w.renderer) SDL_DestroyRenderer(w.renderer);
       w.renderer = nullptr;
       // The window's own surface, not one that SDL draws with a renderer.
+      // It is made with the first picture: a window that replaces another
+      // (a switch to or from full screen) gets its memory (X shared memory,
+      // as large as the screen in full screen) only once the surfaces of
+      // the mode it leaves are gone. The first window of the run is checked
+      // at once, so that a display the game cannot draw on ends it here.
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-      if (!SDL_GetWindowSurface(w.window)) {
+      if (!checkedSurface_ && !SDL_GetWindowSurface(w.window)) {
         std::fprintf(stderr, "tilvaran: cannot draw into the window: %s\n", SDL_GetError());
         SDL_DestroyWindow(w.window);
         return 0;
       }
+      checkedSurface_ = true;
     }
     if (spec.icon && spec.icon->width > 0 && spec.icon->height > 0) {
       SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -461,6 +468,33 @@ class SdlBackend : public Backend {
     SDL_RenderClear(w->renderer);
     SDL_RenderCopy(w->renderer, w->texture, nullptr, &target);
     SDL_RenderPresent(w->renderer);
+    return true;
+  }
+
+  bool ReadShownPicture(int id, int* width, int* height, std::vector<uint32_t>* pixels) override {
+    SdlWindow* w = Get(id);
+    if (!w || w->renderer || !w->picture || w->dest.w != w->picture->w || w->dest.h != w->picture->h)
+      return false;
+    SDL_Surface* screen = SDL_GetWindowSurface(w->window);
+    if (!screen || SDL_MUSTLOCK(screen) || w->dest.x < 0 || w->dest.y < 0 ||
+        w->dest.x + w->dest.w > screen->w || w->dest.y + w->dest.h > screen->h)
+      return false;
+    *width = w->dest.w;
+    *height = w->dest.h;
+    pixels->resize(static_cast<size_t>(w->dest.w) * w->dest.h);
+    const int bytes = screen->format->BytesPerPixel;
+    for (int y = 0; y < w->dest.h; ++y) {
+      const auto* row = static_cast<const uint8_t*>(screen->pixels) +
+                        static_cast<ptrdiff_t>(w->dest.y + y) * screen->pitch +
+                        static_cast<ptrdiff_t>(w->dest.x) * bytes;
+      for (int x = 0; x < w->dest.w; ++x) {
+        Uint32 value = 0;
+        std::memcpy(&value, row + static_cast<ptrdiff_t>(x) * bytes, static_cast<size_t>(bytes));
+        Uint8 r = 0, g = 0, b = 0;
+        SDL_GetRGB(value, screen->format, &r, &g, &b);
+        (*pixels)[static_cast<size_t>(y) * w->dest.w + x] = (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
+      }
+    }
     return true;
   }
 
@@ -588,7 +622,7 @@ class SdlBackend : public Backend {
     if (target.x != w.dest.x || target.y != w.dest.y || target.w != w.dest.w || target.h != w.dest.h)
       w.clear = true;
     w.dest = target;
-    if (screen->pixels != w.screenPixels) w.clear = true;
+    if (screen->pixels != w.screenPixels || RepaintsEverything()) w.clear = true;
     w.screenPixels = screen->pixels;
     const bool whole = w.clear;
     if (w.clear) {
@@ -852,6 +886,7 @@ class SdlBackend : public Backend {
 
   bool videoUp_ = false;
   bool triedVideo_ = false;
+  bool checkedSurface_ = false;  // a window surface was made once
   bool forgotten_ = false;  // the display is gone: no call into SDL any more
   int useRenderer_ = -1;  // whether windows take a renderer; -1 until the first window
   std::string videoError_;

@@ -126,8 +126,18 @@ struct Picture {
 };
 const Picture& GetPresentedPicture();
 // Writes the last presented picture as a PNG file. Returns false (and fills
-// error) when there is none or the file cannot be written.
+// error) when there is none or the file cannot be written. With
+// TILVARAN_CAPTURE_SHOWN set it writes what the last window presented to
+// shows in its picture's rectangle (read back from the window, where the
+// backend can), not the picture as it was handed over.
 bool CapturePicture(const std::string& path, std::string* error = nullptr);
+
+// Whether TILVARAN_REPAINT_ALL is set: a test's reference run, in which no
+// work is left out because its result is on the screen already. The
+// display surfaces keep no origins of their pixels (every copy writes and
+// every present names the whole picture as changed) and the window's own
+// surface is written whole at every present.
+bool RepaintsEverything();
 
 // Forgets every window, class and queued message (tests; backend changes).
 void ResetWindowSystem();

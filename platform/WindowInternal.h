@@ -62,6 +62,7 @@ struct State {
   std::vector<uint8_t> keptBytes;
   bool keptConverted = false;
   Picture picture;
+  int lastPresentedTo = 0;  // the native window of the last present
 };
 
 State& S();

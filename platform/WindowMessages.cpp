@@ -1,6 +1,8 @@
 // The message pump of the message layer: native events translated into
 // messages, the message queue (peek, get, post, send, dispatch), key
 // translation and the default window procedure.
+#include <time.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -193,7 +195,16 @@ void Pump() {
       TrackModifier(e.key & 0xFF, false);  // released over a window that is gone
     }
   }
-  PollRaiseRequests();
+  // A second start's request to raise the window is looked for every 250 ms,
+  // not at every pass of the message loop (a system call each frame).
+  static int64_t lastRaisePoll = -1;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const int64_t ms = static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  if (lastRaisePoll < 0 || ms - lastRaisePoll >= 250) {
+    lastRaisePoll = ms;
+    PollRaiseRequests();
+  }
 }
 
 bool Matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax) {

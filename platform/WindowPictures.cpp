@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -78,6 +79,7 @@ bool PresentPicture(HWND window, const PictureView& picture) {
     st.kept.pitchBytes = rowBytes;
     st.keptConverted = false;
   }
+  S().lastPresentedTo = w->nativeId;
   if (w->minimized) {
     w->missedPicture = true;
     return true;
@@ -121,7 +123,24 @@ const Picture& GetPresentedPicture() {
   return st.picture;
 }
 
+bool RepaintsEverything() {
+  static const bool all = [] {
+    const char* value = std::getenv("TILVARAN_REPAINT_ALL");
+    return value != nullptr && *value != '\0';
+  }();
+  return all;
+}
+
 bool CapturePicture(const std::string& path, std::string* error) {
+  const char* shownWanted = std::getenv("TILVARAN_CAPTURE_SHOWN");
+  if (shownWanted != nullptr && *shownWanted != '\0') {
+    Picture shown;
+    if (!GetBackend().ReadShownPicture(S().lastPresentedTo, &shown.width, &shown.height, &shown.pixels)) {
+      if (error) *error = "the window's picture cannot be read back";
+      return false;
+    }
+    return WritePng(path, shown, error);
+  }
   const Picture& picture = GetPresentedPicture();
   if (picture.pixels.empty()) {
     if (error) *error = "nothing was presented yet";

@@ -4,11 +4,15 @@
 #  - as a player runs it: on a private X server (Xvfb, 1024 x 768 x 24)
 #    started for this run, with sound on (SDL's disk audio driver writing to
 #    /dev/null, so every sound is loaded and mixed as on a sound card);
-#    beside each mode, tools/present_minimal.cpp on the same X server: the
-#    least an SDL program does to present the same unchanging picture
-#    through the window's surface, the yardstick of the idle frame;
+#    beside each mode, tools/present_minimal.cpp on the same X server (an
+#    SDL program that blits, converting where the formats differ, the same
+#    unchanging picture into the window's surface every frame) and
+#    tools/present_unchanged.cpp (one that only hands its unchanged picture
+#    to the window every frame, playing silence with --sound): the latter is
+#    the yardstick of the idle frame;
 #  - on the same X server with sound off (SDL's dummy audio driver, no sound
-#    loaded): what sound costs is the difference;
+#    loaded): what sound costs is the difference; beside each mode the
+#    update-only program without sound;
 #  - headless: SDL's dummy video and audio drivers (no sound loaded), as the
 #    tests run.
 # Each way runs build/<type>/run/tilvaran over a temporary run folder, first
@@ -16,10 +20,13 @@
 # the returning player in a window on the 32-bit desktop. The moves are those
 # of tools/peak_memory.script and tools/peak_memory_returning.script; on the
 # board the script captures three pictures, at frames A, B = A + F and
-# B + 1. When each picture appears the tool reads the program's CPU time
-# (user + system of all its threads, /proc/PID/stat); the CPU of A..B less
-# that of B..B+1 (one frame and one picture written) is the CPU of F - 1
-# frames. The X server's own CPU is counted for neither program.
+# B + 1. When each picture appears the tool reads the program's CPU time,
+# of its main thread (the frame's own work and what it hands to the window)
+# and of all its threads, from /proc/PID/task/*/schedstat (nanoseconds);
+# the CPU of A..B less that of B..B+1 (one frame and one picture written) is
+# the CPU of F - 1 frames. Each update-only line ends with the game's
+# main-thread figure of that mode and way over the program's. The X
+# server's own CPU is counted for neither program.
 # Usage: tools/frame_cpu.sh [seconds on the board, default 20] [build folder, default build/release]
 # With TILVARAN_CORE=N the game and the yardstick run on that core only
 # (taskset); the load average is printed before and after.
@@ -29,9 +36,8 @@ seconds=${1:-20}
 build=${2:-build/release}
 
 source tools/measure.sh
-tilvaran_measure_setup frame_cpu "$build" present_minimal
+tilvaran_measure_setup frame_cpu "$build" present_minimal present_unchanged
 
-ticks=$(getconf CLK_TCK)
 frames=$((seconds * 1000 / 16))  # the game's frame period is 16 ms
 
 # The script of a run: the moves of $1 without its quit, the three captures
@@ -42,9 +48,11 @@ script() {
   printf '@%d capture a\n@%d capture b\n@%d capture c\n@%d quit\n' "$a" "$b" $((b + 1)) $((b + 60))
 }
 
-cpu() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# The CPU nanoseconds of the program $1: its main thread, then all threads.
+cpu() { awk -v main="/proc/$1/task/$1/schedstat" 'FILENAME == main { m = $1 } { all += $1 } END { print m, all }' \
+  "/proc/$1/task/"*/schedstat; }
 
-# Waits for the capture $1 and prints the program's CPU ticks then.
+# Waits for the capture $1 and prints the program's CPU nanoseconds then.
 at_capture() {
   local pid=$1 file=$work/captures/$2.png
   until [ -f "$file" ]; do
@@ -89,19 +97,29 @@ run() {
     return 1
   }
   wait "$runner" || true
-  awk -v name="$name" -v a="$a" -v b="$b" -v c="$c" -v f="$frames" -v t="$ticks" 'BEGIN {
-    ms = ((b - a) - (c - b)) * 1000 / t / (f - 1)
-    printf "%s: %.3f ms CPU per frame (%d frames; %.2f s CPU on the board)\n", name, ms, f - 1, (b - a) / t
-  }'
+  awk -v name="$name" -v a="$a" -v b="$b" -v c="$c" -v f="$frames" 'BEGIN {
+    split(a, A, " "); split(b, B, " "); split(c, C, " ")
+    main = ((B[1] - A[1]) - (C[1] - B[1])) / 1e6 / (f - 1)
+    all = ((B[2] - A[2]) - (C[2] - B[2])) / 1e6 / (f - 1)
+    printf "%s: main thread %.3f ms, process %.3f ms CPU per frame (%d frames)\n", name, main, all, f - 1
+    printf "%.6f\n", main > "/dev/stderr"
+  }' 2>"$work/main"
+  game_main=$(cat "$work/main")
 }
 
-# yardstick NAME [--fullscreen]: the minimal program on the private X server.
+# yardstick NAME PROGRAM [--fullscreen] [--sound]: a yardstick on the private
+# X server (sound on SDL's disk driver, as the game's).
 yardstick() {
-  local name=$1
-  shift
+  local name=$1 program=$2
+  shift 2
   local line
-  line=$(env -u SDL_VIDEODRIVER DISPLAY="$display" timeout -s KILL 300 "${pin[@]}" \
-    "$build/present_minimal" "$@" --frames "$frames") || { echo "$name: the yardstick failed" >&2; return 1; }
+  line=$(env -u SDL_VIDEODRIVER DISPLAY="$display" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
+    timeout -s KILL 300 "${pin[@]}" "$build/$program" "$@" --frames "$frames" 2>"$work/yardstick_errors") ||
+    { cat "$work/yardstick_errors" >&2; echo "$name: the yardstick failed" >&2; return 1; }
+  if [ "$program" = present_unchanged ]; then
+    line="$line; the game's main thread / this: $(awk -v g="$game_main" -v l="$line" 'BEGIN {
+      split(l, w, " "); printf "%.2f", g / w[3] }')"
+  fi
   echo "$name: $line"
 }
 
@@ -122,14 +140,20 @@ for way in x11 x11-silent headless; do
   # the deal has settled.
   run "rgb565 full screen, $label" "$work/config" tools/peak_memory.script 1300 "$way"
   if [ "$way" = x11 ]; then
-    yardstick "minimal SDL program, RGB565 picture, full screen, same X server" --fullscreen
+    yardstick "minimal SDL program, RGB565 picture, full screen, same X server" present_minimal --fullscreen
+    yardstick "update-only SDL program, full screen, sound on, same X server" present_unchanged --fullscreen --sound
+  elif [ "$way" = x11-silent ]; then
+    yardstick "update-only SDL program, full screen, sound off, same X server" present_unchanged --fullscreen
   fi
   registry="$work/config/tilvaran/registry"
   [ -f "$registry" ] || { echo "the first run wrote no registry store" >&2; exit 1; }
   sed -i 's/^V 4 fullscreen %01%00%00%00$/V 4 fullscreen %00%00%00%00/' "$registry"
   run "32-bit window, $label" "$work/config" tools/peak_memory_returning.script 1000 "$way"
   if [ "$way" = x11 ]; then
-    yardstick "minimal SDL program, 32-bit picture, window, same X server"
+    yardstick "minimal SDL program, 32-bit picture, window, same X server" present_minimal
+    yardstick "update-only SDL program, window, sound on, same X server" present_unchanged --sound
+  elif [ "$way" = x11-silent ]; then
+    yardstick "update-only SDL program, window, sound off, same X server" present_unchanged
   fi
 done
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -12,17 +12,31 @@
 #   headless, sound SDL's dummy video driver, sound on the disk driver
 #   headless, mute  SDL's dummy video and audio drivers (no sound is loaded)
 # The x11 setting is skipped with a note when xvfb-run is missing.
-# Usage: tools/peak_memory.sh [first-run script, default tools/peak_memory.script]
+# With --switches N the second start then presses F11 N times on its board,
+# 30 frames apart (window, full screen, window, ...; the full-screen hint
+# turned off in the registry store, as a player who has seen it once).
+# Usage: tools/peak_memory.sh [--switches N]
+#          [first-run script, default tools/peak_memory.script]
 #          [build folder, default build/release]
 #          [second-run script, default tools/peak_memory_returning.script]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+switches=0
+if [ "${1:-}" = --switches ]; then switches=$2; shift 2; fi
 script=$(realpath "${1:-tools/peak_memory.script}")
 build=${2:-build/release}
 again=$(realpath "${3:-tools/peak_memory_returning.script}")
 
 source tools/measure.sh
 tilvaran_measure_setup memory "$build"
+if [ "$switches" -gt 0 ]; then
+  {
+    grep -v ' quit$' "$again"
+    for ((i = 0; i < switches; ++i)); do echo "@$((1000 + 30 * i)) key F11"; done
+    echo "@$((1200 + 30 * switches)) quit"
+  } >"$work/switches.script"
+  again=$work/switches.script
+fi
 
 # run SETTING MODE SCRIPT
 run() {
@@ -57,6 +71,7 @@ for setting in "x11, sound" "headless, sound" "headless, mute"; do
   run "$setting" "rgb565 full screen" "$script"
   registry="$work/config/tilvaran/registry"
   [ -f "$registry" ] || { echo "the first run wrote no registry store" >&2; exit 1; }
-  sed -i 's/^V 4 fullscreen %01%00%00%00$/V 4 fullscreen %00%00%00%00/' "$registry"
-  run "$setting" "32-bit window" "$again"
+  sed -i -e 's/^V 4 fullscreen %01%00%00%00$/V 4 fullscreen %00%00%00%00/' \
+    -e 's/^V 4 fullscreenwarning %01%00%00%00$/V 4 fullscreenwarning %00%00%00%00/' "$registry"
+  run "$setting" "32-bit window$([ "$switches" -gt 0 ] && echo ", $switches F11")" "$again"
 done

@@ -2,6 +2,8 @@
 // display restore and full-screen switching, and the ordered teardown.
 #include "engine/app/Application.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 
 #include "engine/app/FileExists.h"
@@ -285,6 +287,9 @@ void Application::ToggleFullscreen() {
   if (display_->ToggleFullscreen() < 0) return;
   if (GetResourceManager()) GetResourceManager()->CheckRestore();
   for (uint32_t i = 0; i < scenes_.Size(); ++i) scenes_.ElementAt(i)->Restore();
+  // The surfaces of the mode left behind are gone: their pages go back to
+  // the system, not kept by the allocator between the pictures of the new one.
+  malloc_trim(0);
   GetRegistrySettings()->SetFullscreen(display_->IsWindowed() ? 0 : 1);
 }
 

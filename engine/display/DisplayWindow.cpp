@@ -199,7 +199,10 @@ HRESULT DisplayWindow::CreateFullscreenSurfaces(uint32_t backBufferCount) {
     hr = CreatePrimary(request, &primary);
   }
   if (hr < 0) ThrowDirectDrawError(hr);
-  Wrap(primary_, primary, "PrimaryBuffer", true);
+  // Not filled: a new surface is black already, and a fill would present it
+  // now, while the surfaces of the mode left behind are still there (the
+  // window's own picture memory comes with the first present).
+  Wrap(primary_, primary, "PrimaryBuffer", false);
 
   IDirectDrawSurface7* back = nullptr;
   DDSURFACEDESC2 offscreen;

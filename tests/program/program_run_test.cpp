@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -287,6 +288,113 @@ TEST(ProgramRun, TwoFixedStepRunsOfOneScriptGiveTheSamePictures) {
     ASSERT_FALSE(a.pixels.empty()) << name;
     EXPECT_TRUE(a.pixels == b.pixels) << "the " << name << " captures differ";
   }
+}
+
+// What the window shows is what it shows when no work is left out: one
+// random run of changes (hovers and tooltips, moves over the board, clicks
+// on tiles, the game menu's dialogs, pause, full-screen switches, the
+// transitions between the screens) is played twice, once as the program
+// plays it and once with TILVARAN_REPAINT_ALL (every copy written, every
+// present naming the whole picture, the window's surface written whole),
+// and every capture reads back what the window shows.
+TEST(ProgramRun, WhatTheWindowShowsIsWhatAFullRepaintOfEveryFrameShows) {
+  std::mt19937 random(46);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  std::ostringstream script;
+  std::vector<std::string> names;
+  auto capture = [&](int frame) {
+    names.push_back("f" + std::to_string(frame));
+    script << "@" << frame << " capture " << names.back() << "\n";
+  };
+  auto click = [&](int frame, int x, int y) {
+    script << "@" << frame << " move " << x << " " << y << "\n@" << frame + 1 << " down " << x << " " << y
+           << "\n@" << frame + 2 << " up " << x << " " << y << "\n";
+  };
+  // The menu (hovers over its buttons), the Classic start dialog, the deal.
+  for (int frame : {562, 570, 585, 598}) capture(frame);
+  script << "@560 move 620 20\n@561 down 620 20\n@562 up 620 20\n@600 down 620 20\n@601 up 620 20\n";
+  for (int frame = 605; frame < 655; frame += pick(6, 12)) {
+    script << "@" << frame << " move " << pick(0, 639) << " " << pick(0, 479) << "\n";
+    capture(frame + pick(1, 5));
+  }
+  click(662, 320, 157);
+  for (int frame = 666; frame < 760; frame += pick(9, 20)) capture(frame);
+  click(762, 260, 383);
+  for (int frame = 768; frame < 1100; frame += pick(20, 50)) capture(frame);
+  // The board: random changes, each followed by captures a few frames on.
+  int frame = 1100;
+  for (int step = 0; step < 36; ++step) {
+    switch (pick(0, 9)) {
+      case 0:
+      case 1:
+      case 2:  // a hover: over the board, the clock, the counters, the bar
+        script << "@" << frame << " move " << pick(0, 639) << " " << pick(0, 479) << "\n";
+        break;
+      case 3:
+      case 4:  // a click on the board
+        click(frame, pick(20, 460), pick(30, 420));
+        break;
+      case 5:  // the bar's buttons: hovered long enough for their tooltips
+        script << "@" << frame << " move " << pick(10, 630) << " " << pick(440, 475) << "\n";
+        frame += 40;
+        break;
+      case 6:
+      case 7: {  // the game menu's Settings or Help entry, then the dialog's OK
+        const bool settings = pick(0, 1) == 0;
+        click(frame, 30, 460);
+        click(frame + 60, settings ? 320 : 250, settings ? 131 : 204);
+        capture(frame + 80);
+        click(frame + 150, settings ? 385 : 320, settings ? 353 : 405);
+        frame += 150;
+        break;
+      }
+      case 8:  // pause, and a typed character goes on
+        script << "@" << frame << " key P\n";
+        capture(frame + 10);
+        script << "@" << frame + 30 << " char x\n";
+        frame += 30;
+        break;
+      default:  // full screen and back
+        script << "@" << frame << " key F11\n";
+        capture(frame + 2);
+        script << "@" << frame + 40 << " key F11\n";
+        frame += 40;
+        break;
+    }
+    capture(frame + pick(1, 4));
+    capture(frame + pick(5, 30));
+    frame += 31;
+  }
+  script << "@" << frame + 10 << " quit\n";
+
+  struct Environment {
+    Environment() { setenv("TILVARAN_CAPTURE_SHOWN", "1", 1); }
+    ~Environment() {
+      unsetenv("TILVARAN_CAPTURE_SHOWN");
+      unsetenv("TILVARAN_REPAINT_ALL");
+    }
+  } environment;
+  ProgramFolder played, repainted;
+  const std::string path = played.Run() + "/../changes.script";
+  std::ofstream(path) << script.str();
+  WritePlayer(played.Player() + "/tilvaran.cfg");
+  WritePlayer(repainted.Player() + "/tilvaran.cfg");
+  ASSERT_EQ(played.Start(path, 120), 0) << played.Errors();
+  setenv("TILVARAN_REPAINT_ALL", "1", 1);
+  ASSERT_EQ(repainted.Start(path, 120), 0) << repainted.Errors();
+  std::vector<uint32_t> last;
+  int changes = 0;
+  for (const std::string& name : names) {
+    const platform::DecodedImage a = Capture(played, name);
+    const platform::DecodedImage b = Capture(repainted, name);
+    ASSERT_EQ(a.width, 640) << name;
+    ASSERT_EQ(b.width, 640) << name;
+    EXPECT_TRUE(a.pixels == b.pixels) << "the window shows another picture at " << name;
+    if (a.pixels != last) ++changes;
+    last = a.pixels;
+  }
+  // The run shows change after change, not one still picture.
+  EXPECT_GT(changes, static_cast<int>(names.size()) / 3) << changes << " of " << names.size();
 }
 
 TEST(ProgramRun, WithoutADisplayItSaysSoAndEndsAtOnceWithoutKeepingTheLock) {

@@ -397,6 +397,25 @@ TEST_F(DisplayWindowTest, ToggleAndBackRestoresThePosition) {
   EXPECT_EQ(back->GetSurface()->GetDescription().pixelFormat.bitsPerPixel, 32);
 }
 
+// The window a switch makes is handed no picture while the surfaces of the
+// mode it leaves are still there (they are remade after the switch): its own
+// surface, as large as the screen in full screen, comes with the first
+// frame's present.
+TEST_F(DisplayWindowTest, ASwitchPresentsNothingBeforeTheFirstFrame) {
+  for (int way = 0; way < 2; ++way) {
+    SCOPED_TRACE(way == 0 ? "to full screen" : "to a window");
+    DisplayWindow display(1);
+    ASSERT_EQ(Open(display, way == 0 ? 1 : 0), 0);
+    ASSERT_EQ(display.Present(), 0);
+    ASSERT_EQ(display.ToggleFullscreen(), 0);
+    EXPECT_EQ(display.IsWindowed(), way == 1);
+    const int window = fake->LastWindow();
+    EXPECT_EQ(fake->windows[window].presents, 0);
+    ASSERT_EQ(display.Present(), 0);
+    EXPECT_EQ(fake->windows[window].presents, 1);
+  }
+}
+
 TEST_F(DisplayWindowTest, RestoreWhileAnotherProgramHoldsTheDisplay) {
   DisplayWindow display(1);
   ASSERT_EQ(Open(display), 0);
