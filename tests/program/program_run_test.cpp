@@ -950,7 +950,12 @@ TEST(ProgramRun, ContentThatCostsFarMoreThanItsSizeStaysWithinTheBudget) {
                            static_cast<long>(ScriptContainer::kMemoryCap >> 10);
     std::printf("[ peak     ] %s: %ld MiB (the shipped content %ld MiB)\n", c.what, peakKb >> 10,
                 baselineKb >> 10);
-    // Room for the allocator and a busy machine's timing.
+    // Room for the allocator and a busy machine's timing (the address
+    // sanitizer's shadow and the blocks it keeps aside count too: not there).
+#if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(peakKb, promiseKb + 48 * 1024) << c.what;
+#else
+    (void)promiseKb;
+#endif
   }
 }
