@@ -25,26 +25,35 @@ void InputListener::UnregisterInput() {
 
 InputManager::~InputManager() = default;
 
-bool InputManager::HasListener(InputListener* listener) const { return live_.count(listener) != 0; }
+bool InputManager::HasListener(InputListener* listener) const {
+  for (const Node& node : listeners_)
+    if (!node.removed && node.listener == listener) return true;
+  return false;
+}
 
-uint32_t InputManager::GetListenerCount() const { return static_cast<uint32_t>(live_.size()); }
+uint32_t InputManager::GetListenerCount() const {
+  uint32_t n = 0;
+  for (const Node& node : listeners_)
+    if (!node.removed) ++n;
+  return n;
+}
 
 void InputManager::AddListener(InputListener* listener) {
   if (!listener || HasListener(listener)) return;
   listeners_.push_front(Node{listener, false});
-  live_.emplace(listener, listeners_.begin());
 }
 
 void InputManager::RemoveListener(InputListener* listener) {
   capture_ = nullptr;
-  auto place = live_.find(listener);
-  if (place == live_.end()) return;
-  if (walking_) {
-    place->second->removed = true;
-  } else {
-    listeners_.erase(place->second);
+  for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
+    if (it->removed || it->listener != listener) continue;
+    if (walking_) {
+      it->removed = true;
+    } else {
+      listeners_.erase(it);
+    }
+    return;
   }
-  live_.erase(place);
 }
 
 template <class F>

@@ -14,7 +14,6 @@
 #include <cstddef>
 #include <deque>
 #include <list>
-#include <unordered_map>
 
 #include "engine/input/InputListener.h"
 #include "platform/WinTypes.h"
@@ -92,9 +91,6 @@ class InputManager {
   int32_t mouseY_ = 0;
   std::deque<Record> queue_;
   std::list<Node> listeners_;
-  // The live node of each listener in the list, so that a page of many
-  // components adds and removes each in constant time.
-  std::unordered_map<InputListener*, std::list<Node>::iterator> live_;
   int32_t lastMoveX_ = 0;
   int32_t lastMoveY_ = 0;
   InputListener* capture_ = nullptr;
