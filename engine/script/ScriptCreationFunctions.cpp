@@ -1,8 +1,10 @@
 // The script functions that create a page's components: each builds one
 // component (a slider two), names it and places it on the page with the
 // layout cursor, paying for the pixels it covers (they are drawn every
-// frame) and counting toward the page's bound on components. Images and fonts are found by resource name; an image name that
-// names no image creates nothing and is logged.
+// frame), counting toward the page's bound on components and charging the
+// texts it keeps to the page's memory cap. Images and fonts are found by
+// resource name; an image name that names no image creates nothing and is
+// logged.
 #include <string>
 
 #include "engine/app/Logger.h"

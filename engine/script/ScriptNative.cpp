@@ -186,14 +186,12 @@ int RunScriptNative(lua_State* state, ScriptContainer* page, int32_t index,
   if (InvokeNative(state, page, index, implementation)) {
     results.resize(base);
     const char* refusal = page->TakeRefusal();
-    if (page->HasPendingException())
-      lua_pushliteral(state, "script function failed");
-    else if (page->IsOverBudget())
-      lua_pushliteral(state, "the script ran past its instruction budget");
-    else if (refusal != nullptr)
-      lua_pushstring(state, refusal);
-    else
-      lua_pushliteral(state, "script function failed");
+    const char* message = "script function failed";
+    if (!page->HasPendingException() && page->IsOverBudget())
+      message = "the script ran past its instruction budget";
+    else if (!page->HasPendingException() && refusal != nullptr)
+      message = refusal;
+    lua_pushstring(state, message);
     return lua_error(state);
   }
   const size_t count = results.size() - base;
