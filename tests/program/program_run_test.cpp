@@ -5,7 +5,8 @@
 // (loading screen, first player's entry and signs, menu, start dialog, board)
 // and what it leaves in the player folder and the registry store; the run
 // folder is only read. Further scripts pause the games, set the music volume
-// and click the game menu's entries over free tiles. On an X server of its own (tests/program/report_box.sh)
+// and click the game menu's entries over free tiles; archives with content
+// that costs far more than its size bound the run's peak memory. On an X server of its own (tests/program/report_box.sh)
 // it checks where the message boxes of a fatal error stand.
 #include <gtest/gtest.h>
 #include <signal.h>
