@@ -311,6 +311,11 @@ void PngFail(png_structp png, png_const_charp message) {
 
 void PngWarning(png_structp, png_const_charp) {}
 
+struct PngWork {
+  std::vector<png_bytep> rows;
+  ContentCharge charge;
+};
+
 }  // namespace
 
 // Every colour type and depth comes out as 8-bit B, G, R, A bytes (the
@@ -330,11 +335,12 @@ bool ImageDecoder::DecodePng(const uint8_t* data, size_t size, DecodedImage& out
     return Reject(out, error, "Out of memory decoding the picture");
   }
   // The row table must survive the long jump: it lives on the heap, made
-  // before setjmp.
-  std::vector<png_bytep>* rows = new std::vector<png_bytep>();
+  // before setjmp, with libpng's working memory's share of the budget.
+  PngWork* work = new PngWork();
+  std::vector<png_bytep>* rows = &work->rows;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    delete rows;
+    delete work;
     out = DecodedImage();
     error = Line(std::string("PNG: ") + source.message);
     return false;
@@ -344,8 +350,19 @@ bool ImageDecoder::DecodePng(const uint8_t* data, size_t size, DecodedImage& out
   png_uint_32 width = 0, height = 0;
   int depth = 0, colorType = 0;
   png_get_IHDR(png, info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
-  bool ok = CheckDimensions(width, height, error) &&
-            Allocate(out, static_cast<int32_t>(width), static_cast<int32_t>(height), error);
+  bool ok = CheckDimensions(width, height, error);
+  if (ok) {
+    // libpng keeps two rows of the file's widest pixels (16-bit RGBA) and
+    // its inflater; the row table is ours.
+    const uint64_t working =
+        uint64_t(width) * 8 * 3 + uint64_t(height) * sizeof(png_bytep) + (uint64_t(256) << 10);
+    ok = work->charge.Hold(working);
+    if (!ok)
+      error = ContentBudget::RefusalText("Decoding the picture of " + std::to_string(width) +
+                                             " x " + std::to_string(height) + " pixels",
+                                         working);
+  }
+  ok = ok && Allocate(out, static_cast<int32_t>(width), static_cast<int32_t>(height), error);
   if (ok) {
     png_set_expand(png);  // palette to RGB, grey below 8 bits to 8, tRNS to alpha
     png_set_scale_16(png);
@@ -367,7 +384,7 @@ bool ImageDecoder::DecodePng(const uint8_t* data, size_t size, DecodedImage& out
     png_read_end(png, nullptr);
   }
   png_destroy_read_struct(&png, &info, nullptr);
-  delete rows;
+  delete work;
   if (!ok) out = DecodedImage();
   return ok;
 }
@@ -415,6 +432,73 @@ void JpegProgress(j_common_ptr info) {
   }
 }
 
+// How many scans the file holds, counted from its markers before anything is
+// decoded (at most limit + 1: counting stops there). The entropy-coded data
+// after each scan header runs to the next marker that is not a restart
+// marker or a stuffed zero.
+int32_t CountJpegScans(const uint8_t* data, size_t size, int32_t limit) {
+  int32_t scans = 0;
+  size_t at = 2;  // past the start of image
+  while (at + 1 < size && scans <= limit) {
+    if (data[at] != 0xFF) {
+      ++at;  // damage between segments: the decoder reports it
+      continue;
+    }
+    const uint8_t marker = data[at + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    at += 2;
+    if (marker == 0xD9) break;  // end of image
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+    if (at + 1 >= size) break;
+    at += (static_cast<size_t>(data[at]) << 8) | data[at + 1];
+    if (marker != 0xDA) continue;
+    ++scans;
+    // The scan's data, up to the next real marker.
+    while (at + 1 < size) {
+      const void* next = std::memchr(data + at, 0xFF, size - at - 1);
+      if (next == nullptr) return scans;
+      at = static_cast<size_t>(static_cast<const uint8_t*>(next) - data);
+      const uint8_t follower = data[at + 1];
+      if (follower == 0x00 || follower == 0xFF || (follower >= 0xD0 && follower <= 0xD7)) {
+        at += follower == 0xFF ? 1 : 2;
+        continue;
+      }
+      break;
+    }
+  }
+  return scans;
+}
+
+// What libjpeg will allocate for a picture whose header it has read, with
+// room for its tables: a file of several scans is read whole into one
+// coefficient block per 8 x 8 pixels of every component before any row comes
+// out; rows and the colour conversion take a few rows of every component.
+uint64_t JpegWorkingMemory(const jpeg_decompress_struct& info) {
+  uint64_t bytes = uint64_t(1) << 20;
+  const bool wholeImage = info.progressive_mode || info.comps_in_scan < info.num_components;
+  for (int i = 0; i < info.num_components; ++i) {
+    const jpeg_component_info& c = info.comp_info[i];
+    const uint64_t h = static_cast<uint64_t>(std::max(c.h_samp_factor, 1));
+    const uint64_t v = static_cast<uint64_t>(std::max(c.v_samp_factor, 1));
+    const uint64_t columns = (c.width_in_blocks + h - 1) / h * h;
+    const uint64_t rows = (c.height_in_blocks + v - 1) / v * v;
+    if (wholeImage) bytes += columns * rows * DCTSIZE2 * sizeof(JCOEF);
+    // The sample rows of one row of blocks, kept twice, and their upsampling.
+    bytes += columns * DCTSIZE * DCTSIZE * v * 4;
+  }
+  return bytes;
+}
+
+// What the JPEG decode holds through the long jump: its row and the working
+// memory's share of the content budget.
+struct JpegWork {
+  std::vector<uint8_t> row;
+  ContentCharge charge;
+};
+
 }  // namespace
 
 bool ImageDecoder::DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& out,
@@ -431,12 +515,18 @@ bool ImageDecoder::DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& ou
   jpeg_progress_mgr progress;
   std::memset(&progress, 0, sizeof progress);
   progress.progress_monitor = JpegProgress;
+  // A file of more scans than the bound is refused before libjpeg reads it
+  // whole (the progress monitor below stops any it miscounts).
+  if (CountJpegScans(data, size, kMaxJpegScans) > kMaxJpegScans) {
+    error = Line("JPEG: more than " + std::to_string(kMaxJpegScans) + " scans");
+    return false;
+  }
   // Everything that must survive the long jump lives outside this frame's
-  // registers: the result vector and a row buffer allocated before setjmp.
-  std::vector<uint8_t>* row = new std::vector<uint8_t>();
+  // registers: the result vector and the work allocated before setjmp.
+  JpegWork* work = new JpegWork();
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&info);
-    delete row;
+    delete work;
     out = DecodedImage();
     error = Line(std::string("JPEG: ") + err.message);
     return false;
@@ -447,9 +537,22 @@ bool ImageDecoder::DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& ou
   jpeg_read_header(&info, TRUE);
   if (!CheckDimensions(info.image_width, info.image_height, error)) {
     jpeg_destroy_decompress(&info);
-    delete row;
+    delete work;
     return false;
   }
+  // libjpeg's memory is charged before it is spent, and libjpeg is held to
+  // it: a picture that would need more fails as out of memory.
+  const uint64_t working = JpegWorkingMemory(info);
+  if (!work->charge.Hold(working)) {
+    error = ContentBudget::RefusalText("Decoding the picture of " +
+                                           std::to_string(info.image_width) + " x " +
+                                           std::to_string(info.image_height) + " pixels",
+                                       working);
+    jpeg_destroy_decompress(&info);
+    delete work;
+    return false;
+  }
+  info.mem->max_memory_to_use = static_cast<long>(working);
   // CMYK and YCCK files (YCCK is turned into CMYK by libjpeg) come out as
   // four inks, converted to RGB below; everything else as RGB.
   const bool inks = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
@@ -464,10 +567,11 @@ bool ImageDecoder::DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& ou
                 static_cast<int32_t>(info.output_height), error)) {
     if (error.empty()) error = Line("JPEG: unexpected colour layout");
     jpeg_destroy_decompress(&info);
-    delete row;
+    delete work;
     out = DecodedImage();
     return false;
   }
+  std::vector<uint8_t>* row = &work->row;
   row->resize(static_cast<size_t>(info.output_width) * static_cast<size_t>(components));
   while (info.output_scanline < info.output_height) {
     JSAMPROW rows[1] = {row->data()};
@@ -493,7 +597,7 @@ bool ImageDecoder::DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& ou
   bool complete = info.output_scanline == info.output_height;
   if (complete) jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
-  delete row;
+  delete work;
   if (!complete) {
     // A truncated or damaged file decodes to a partly grey picture: refused.
     out = DecodedImage();

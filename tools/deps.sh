@@ -11,12 +11,13 @@ TILVARAN_GAME_PACKAGES=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libvorbis-dev
   fonts-dejavu-core fonts-arphic-ukai
 )
-# The tests, the benchmarks, the fuzzers, the network tests' server and the
-# private X server (with its window tools) of the tests on a real display.
+# The tests, the benchmarks, the fuzzers, the network tests' server, the
+# private X server (with its window tools) of the tests on a real display and
+# Info-ZIP's zip for the archives the program tests write.
 TILVARAN_CHECK_PACKAGES=(
   make libgtest-dev libgmock-dev libbenchmark-dev
   xfonts-base clang libclang-rt-14-dev nginx-light locales
-  xvfb xdotool x11-utils
+  xvfb xdotool x11-utils zip
 )
 
 # tilvaran_install_deps [game]: with "game" only the game's packages.

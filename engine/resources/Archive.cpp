@@ -29,16 +29,23 @@ std::string FoldCase(const std::string& name) {
 
 ArchiveBuffer::~ArchiveBuffer() { Free(); }
 
-void ArchiveBuffer::Allocate(uint32_t n) {
+bool ArchiveBuffer::Allocate(uint32_t n) {
   Free();
-  data_ = new uint8_t[n == 0 ? 1 : n]();
-  size_ = n;
+  if (!charge_.Hold(n)) return false;
+  bytes_.assign(n, '\0');
+  return true;
+}
+
+bool ArchiveBuffer::Adopt(std::string&& bytes) {
+  Free();
+  if (!charge_.Hold(bytes.size())) return false;
+  bytes_ = std::move(bytes);
+  return true;
 }
 
 void ArchiveBuffer::Free() {
-  delete[] data_;
-  data_ = nullptr;
-  size_ = 0;
+  std::string().swap(bytes_);
+  charge_.Release();
 }
 
 std::string NormalizeArchivePath(const std::string& name) {
@@ -213,10 +220,15 @@ void Archive::ReadAll(ArchiveBuffer& buffer) {
     throw GameTextException(0, "Error uncompressing data from %s.\n", path_.c_str());
   uint32_t size = info_.uncompressedSize;
   if (size > kMaxEntrySize) Fail("Error uncompressing data from %s.\n");
+  bool allocated = false;
   try {
-    buffer.Allocate(size);
+    allocated = buffer.Allocate(size);
   } catch (const std::bad_alloc&) {
     Fail("Error uncompressing data from %s.\n");
+  }
+  if (!allocated) {
+    throw GameTextException(
+        0, platform::ContentBudget::RefusalText("The entry " + info_.name + " of " + path_, size));
   }
   uint32_t total = 0;
   while (total < size) {
@@ -255,7 +267,7 @@ bool LoadFileData(const std::string& name, Archive* archive, ArchiveBuffer& buff
       bytes.empty()) {
     return false;
   }
-  buffer.Allocate(static_cast<uint32_t>(bytes.size()));
-  std::memcpy(buffer.GetData(), bytes.data(), bytes.size());
-  return true;
+  const uint64_t size = bytes.size();
+  if (buffer.Adopt(std::move(bytes))) return true;
+  throw GameTextException(0, platform::ContentBudget::RefusalText("The file " + name, size));
 }

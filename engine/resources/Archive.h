@@ -16,8 +16,10 @@
 #include <string>
 
 #include "engine/base/RefCounted.h"
+#include "platform/ContentBudget.h"
 
-// One file's bytes: a heap block of size bytes, owned.
+// One file's bytes: a heap block of size bytes, owned, and charged to the
+// content budget while it is held.
 class ArchiveBuffer : public RefCounted {
  public:
   ArchiveBuffer() = default;
@@ -25,16 +27,20 @@ class ArchiveBuffer : public RefCounted {
   ArchiveBuffer& operator=(const ArchiveBuffer&) = delete;
   ~ArchiveBuffer() override;
 
-  // Frees the old block, then holds n fresh bytes (zeroed).
-  void Allocate(uint32_t n);
+  // Frees the old block, then holds n fresh bytes (zeroed); false, holding
+  // nothing, when they do not fit in the content budget.
+  bool Allocate(uint32_t n);
+  // Frees the old block and holds these bytes (moved, not copied); false as
+  // Allocate is.
+  bool Adopt(std::string&& bytes);
   void Free();
-  uint32_t GetSize() const { return size_; }
-  uint8_t* GetData() { return data_; }
-  const uint8_t* GetData() const { return data_; }
+  uint32_t GetSize() const { return static_cast<uint32_t>(bytes_.size()); }
+  uint8_t* GetData() { return reinterpret_cast<uint8_t*>(&bytes_[0]); }
+  const uint8_t* GetData() const { return reinterpret_cast<const uint8_t*>(bytes_.data()); }
 
  private:
-  uint32_t size_ = 0;
-  uint8_t* data_ = nullptr;
+  std::string bytes_;
+  platform::ContentCharge charge_;
 };
 
 // The information of the entry the archive stands on.
@@ -95,7 +101,8 @@ class Archive : public RefCounted {
   virtual int32_t Read(void* buffer, uint32_t size);
   // Reads the whole current entry and verifies it (count and CRC-32). Throws
   // "Error uncompressing data from %s.\n" without an open entry, for a short
-  // read, or for an entry above kMaxEntrySize.
+  // read, or for an entry above kMaxEntrySize, and the content budget's
+  // refusal for an entry that does not fit in it.
   virtual void ReadAll(ArchiveBuffer& buffer);
   virtual bool IsEndOfFile();
   virtual bool IsOpen() const { return open_; }
@@ -124,7 +131,8 @@ class Archive : public RefCounted {
 // (normalized), else from the disk. True with the bytes in buffer; false for a
 // missing file or an empty disk file (an empty archive entry is true), and
 // for a disk file that is not a regular file or is larger than kMaxEntrySize,
-// which are refused before any read. Disk
+// which are refused before any read. The bytes are charged to the content
+// budget: a file past it throws the budget's refusal, as ReadAll does. Disk
 // names use '\\' or '/' and are found exactly first, then without regard to
 // letter case; absolute names and ".." components are refused (false).
 bool LoadFileData(const std::string& name, Archive* archive, ArchiveBuffer& buffer);

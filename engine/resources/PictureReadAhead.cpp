@@ -5,7 +5,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <zlib.h>
+
+#include <algorithm>
 
 #include "engine/resources/Archive.h"
 
@@ -27,12 +29,33 @@ void PictureReadAhead::Request(const std::string& archivePath,
   wake_.notify_one();
 }
 
+namespace {
+
+// The CRC-32 and the Adler-32 of the bytes, side by side.
+uint64_t Sums(const uint8_t* data, size_t size) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  uLong adler = adler32(0L, Z_NULL, 0);
+  for (size_t done = 0; done < size;) {
+    const uInt part = static_cast<uInt>(std::min<size_t>(size - done, 1u << 30));
+    crc = crc32(crc, data + done, part);
+    adler = adler32(adler, data + done, part);
+    done += part;
+  }
+  return (static_cast<uint64_t>(crc & 0xFFFFFFFFu) << 32) | (adler & 0xFFFFFFFFu);
+}
+
+}  // namespace
+
 bool PictureReadAhead::Take(const uint8_t* data, size_t size, platform::DecodedImage& out) {
   if (data == nullptr) return false;
   std::lock_guard<std::mutex> lock(mutex_);
+  bool summed = false;
+  uint64_t sums = 0;
   for (auto it = decoded_.begin(); it != decoded_.end(); ++it) {
-    if (it->bytes.size() != size || (size != 0 && std::memcmp(it->bytes.data(), data, size) != 0))
-      continue;
+    if (it->size != size) continue;
+    if (!summed) sums = Sums(data, size);
+    summed = true;
+    if (it->sums != sums) continue;
     out = std::move(it->image);
     decoded_.erase(it);
     ++taken_;
@@ -94,10 +117,11 @@ void PictureReadAhead::Run() {
     try {
       ArchiveBuffer bytes;
       if (LoadFileData(file, archive, bytes)) {
-        decoded.bytes.assign(bytes.GetData(), bytes.GetData() + bytes.GetSize());
         std::string error;
-        ok = platform::ImageDecoder::DecodeDirect(decoded.bytes.data(), decoded.bytes.size(),
-                                                  decoded.image, error);
+        ok = platform::ImageDecoder::DecodeDirect(bytes.GetData(), bytes.GetSize(), decoded.image,
+                                                  error);
+        decoded.size = bytes.GetSize();
+        decoded.sums = Sums(bytes.GetData(), bytes.GetSize());
       }
     } catch (...) {
       ok = false;  // the loading step reads and reports it itself

@@ -4,8 +4,9 @@
 //
 // The worker reads each file through an archive object of its own (the same
 // zip file, its own handle) or from the disk, as the loader finds it, and
-// keeps the bytes beside the picture. Decoding a file's bytes takes the
-// picture decoded ahead from exactly the same bytes when one has finished
+// keeps the file's size and two checksums (CRC-32 and Adler-32) beside the
+// picture. Decoding a file's bytes takes the picture decoded ahead from the
+// bytes of that size and those sums when one has finished
 // (ImageDecoder's lookaside), and decodes them as before otherwise: a
 // picture not ready yet is never waited for, so a step costs at most what it
 // cost without the worker. Nothing but decoding moves off the main thread;
@@ -39,8 +40,8 @@ class PictureReadAhead {
   // archivePath when it holds them (empty: none), else from the disk. The
   // worker starts with the first request.
   void Request(const std::string& archivePath, const std::vector<std::string>& files);
-  // The picture decoded ahead from exactly these bytes: moved into out and
-  // forgotten. False when none has finished.
+  // The picture decoded ahead from these bytes (their size and sums): moved
+  // into out and forgotten. False when none has finished.
   bool Take(const uint8_t* data, size_t size, platform::DecodedImage& out);
   // Waits until the queued files are decoded (tests).
   void WaitUntilIdle();
@@ -51,8 +52,11 @@ class PictureReadAhead {
   int GetTakenCount() const;
 
  private:
+  // A picture decoded ahead, known by its file's size and checksums (the
+  // bytes themselves are not kept: a file may be large).
   struct Decoded {
-    std::vector<uint8_t> bytes;
+    size_t size = 0;
+    uint64_t sums = 0;
     platform::DecodedImage image;
   };
   void Run();

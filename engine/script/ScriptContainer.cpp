@@ -2,6 +2,7 @@
 // functions and constants, and the toggle-group state.
 #include "engine/script/ScriptContainer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -299,6 +300,34 @@ void ScriptContainer::RunChunk(const char* data, size_t size, const std::string&
 bool ScriptContainer::ChargeSteps(int64_t steps) {
   stepsLeft_ -= steps;
   return stepsLeft_ > 0;
+}
+
+bool ScriptContainer::HoldText(size_t oldBytes, size_t newBytes) {
+  // A text the game set in between was not charged: never give back more
+  // than was taken.
+  const size_t given = std::min(oldBytes, textHeld_);
+  if (newBytes > given && newBytes - given > kMemoryCap - memoryInUse_) {
+    refusal_ = "not enough memory";
+    return false;
+  }
+  memoryInUse_ = memoryInUse_ - given + newBytes;
+  textHeld_ = textHeld_ - given + newBytes;
+  return true;
+}
+
+bool ScriptContainer::CountComponents(int32_t count) {
+  if (count > kMaxComponents - componentsMade_) {
+    refusal_ = "the page has too many components";
+    return false;
+  }
+  componentsMade_ += count;
+  return true;
+}
+
+const char* ScriptContainer::TakeRefusal() {
+  const char* refusal = refusal_;
+  refusal_ = nullptr;
+  return refusal;
 }
 
 void ScriptContainer::RunScriptResource(const std::string& name) {

@@ -61,6 +61,14 @@ class ScriptContainer : public InputContainer {
   // The most memory a page's state may hold; an allocation past it fails
   // as Lua's "not enough memory" error.
   static constexpr size_t kMemoryCap = 64u << 20;
+  // The texts the page's components keep from the script functions (names,
+  // label texts, sound names) count against that cap too, for as long as
+  // the page lives; a text past it ends the run as "not enough memory".
+  //
+  // The most components the script functions make on one page; each is
+  // updated and drawn every frame, however small. One more ends the run
+  // ("the page has too many components").
+  static constexpr int32_t kMaxComponents = 1000;
   // The largest script file that ExecuteScriptFile and RunScriptFile read;
   // only regular files are read, a larger file or any other kind of file
   // ends the run as a Lua error does.
@@ -104,8 +112,17 @@ class ScriptContainer : public InputContainer {
   // Charges steps to the current run; false once its budget is spent.
   bool ChargeSteps(int64_t steps);
   bool IsOverBudget() const { return stepsLeft_ <= 0; }
-  // The bytes the state holds now.
+  // The bytes the state holds now, with the texts its components keep.
   size_t GetScriptMemory() const { return memoryInUse_; }
+  // A kept text of newBytes takes the place of one of oldBytes; false (with
+  // the run's error set), changing nothing, when it does not fit the cap.
+  bool HoldText(size_t oldBytes, size_t newBytes);
+  // Counts components about to be made; false (with the run's error set)
+  // past kMaxComponents.
+  bool CountComponents(int32_t count);
+  // The error that ended the last page function short of its budget, once
+  // (null when none).
+  const char* TakeRefusal();
   // Runs Lua source (or, when isFile, the file of that name) in the state,
   // in protected mode. A Lua error ends the run (its message goes to the
   // log); a stored C++ exception stays pending for the caller.
@@ -128,4 +145,7 @@ class ScriptContainer : public InputContainer {
   int32_t runDepth_ = 0;
   int64_t stepsLeft_ = kStepBudget;
   size_t memoryInUse_ = 0;
+  size_t textHeld_ = 0;  // the kept texts' share of memoryInUse_
+  int32_t componentsMade_ = 0;
+  const char* refusal_ = nullptr;
 };

@@ -1,8 +1,10 @@
 // The script functions that create a page's components: each builds one
 // component (a slider two), names it and places it on the page with the
 // layout cursor, paying for the pixels it covers (they are drawn every
-// frame). Images and fonts are found by resource name; an image name that
-// names no image creates nothing and is logged.
+// frame), counting toward the page's bound on components and charging the
+// texts it keeps to the page's memory cap. Images and fonts are found by
+// resource name; an image name that names no image creates nothing and is
+// logged.
 #include <string>
 
 #include "engine/app/Logger.h"
@@ -73,7 +75,8 @@ void CreateButtonImpl(ScriptCall& call) {
   if (image == nullptr) return;
   const StripRect r = ReadStripRect(call, image, 4);
   const int32_t placement = call.NextInt();
-  if (!call.ChargeArea(r.width, r.height)) return;
+  if (!call.ChargeArea(r.width, r.height) || !call.AddComponents(1) || !call.Keep(0, name.size()))
+    return;
   Holder<Button> button(new Button(image, r.x, r.y, r.width, r.height, 0));
   button->SetName(name);
   call.Page()->AddAt(button.get(), placement);
@@ -85,7 +88,8 @@ void CreateToggleButtonImpl(ScriptCall& call) {
   if (image == nullptr) return;
   const StripRect r = ReadStripRect(call, image, 6);
   const int32_t placement = call.NextInt();
-  if (!call.ChargeArea(r.width, r.height)) return;
+  if (!call.ChargeArea(r.width, r.height) || !call.AddComponents(1) || !call.Keep(0, name.size()))
+    return;
   Holder<ToggleButton> toggle(new ToggleButton(image, r.x, r.y, r.width, r.height, 0));
   toggle->SetName(name);
   call.Page()->AddAt(toggle.get(), placement);
@@ -109,7 +113,8 @@ void CreateImageImpl(ScriptCall& call) {
     frames = call.NextInt();
   }
   const int32_t placement = call.NextInt();
-  if (!call.ChargeArea(r.width, r.height)) return;
+  if (!call.ChargeArea(r.width, r.height) || !call.AddComponents(1) || !call.Keep(0, name.size()))
+    return;
   Holder<Image> image(
       new Image(graphic, r.x, r.y, r.width, r.height, frames, IMAGESTRIP_DIRECTION_VERT));
   image->SetName(name);
@@ -123,7 +128,9 @@ void CreateSimpleLabelImpl(ScriptCall& call) {
   const int32_t width = call.NextWidth();
   const int32_t height = call.NextHeight();
   const int32_t placement = call.NextInt();
-  if (!call.ChargeArea(width, height)) return;
+  if (!call.ChargeArea(width, height) || !call.AddComponents(1) ||
+      !call.Keep(0, name.size() + 2 * text.size()))
+    return;
   Holder<SimpleLabel> label(new SimpleLabel(font, WRAPSTYLE_WORDWRAP, nullptr));
   label->SetSize(width, height);
   label->SetName(name);
@@ -137,7 +144,8 @@ void CreateIntegerLabelImpl(ScriptCall& call) {
   const int32_t width = call.NextWidth();
   const int32_t height = call.NextHeight();
   const int32_t placement = call.NextInt();
-  if (!call.ChargeArea(width, height)) return;
+  if (!call.ChargeArea(width, height) || !call.AddComponents(1) || !call.Keep(0, name.size()))
+    return;
   Holder<IntegerLabel> label(new IntegerLabel(font, 0, 25, 1, nullptr));
   label->SetSize(width, height);
   label->SetName(name);
@@ -150,7 +158,8 @@ void CreateInputLabelImpl(ScriptCall& call) {
   const int32_t width = call.NextWidth();
   const int32_t height = call.NextHeight();
   const int32_t placement = call.NextInt();
-  if (!call.ChargeArea(width, height)) return;
+  if (!call.ChargeArea(width, height) || !call.AddComponents(1) || !call.Keep(0, name.size()))
+    return;
   Holder<InputLabel> label(new InputLabel(nullptr, 0, nullptr));
   label->SetFont(font);
   label->SetSize(width, height);
@@ -166,7 +175,9 @@ void CreateSliderImpl(ScriptCall& call) {
   const int32_t height = call.NextHeight();
   const int32_t direction = call.NextInt();
   const int32_t placement = call.NextInt();
-  if (!call.ChargeArea(width, height)) return;
+  if (!call.ChargeArea(width, height) || !call.AddComponents(2) ||
+      !call.Keep(0, 2 * name.size() + 1))
+    return;
   Holder<Button> knob(
       new Button(knobImage, 0, 0, knobImage->GetWidth(), knobImage->GetHeight() / 4, 0));
   Holder<Slider> slider(new Slider(knob.get(), 0.0f, 0.0f, width, height, direction));
@@ -179,6 +190,7 @@ void CreateSliderImpl(ScriptCall& call) {
 void CreateListBoxImpl(ScriptCall& call) {
   const std::string name = call.NextText();
   const int32_t placement = call.NextInt();
+  if (!call.AddComponents(1) || !call.Keep(0, name.size())) return;
   Holder<ListBox> list(new ListBox());
   list->SetName(name);
   call.Page()->AddAt(list.get(), placement);
@@ -192,7 +204,9 @@ void CreateCustomComponentImpl(ScriptCall& call) {
   Container* made = call.Page()->CreateCustomComponent(kind, placement);
   if (made == nullptr) return;
   Holder<Container> component(made);
-  if (!call.ChargeArea(component->GetWidth(), component->GetHeight())) return;
+  if (!call.ChargeArea(component->GetWidth(), component->GetHeight()) ||
+      !call.AddComponents(1) || !call.Keep(0, name.size()))
+    return;
   component->SetName(name);
   call.Page()->LayoutContainer::AddAt(component.get(), placement);
 }

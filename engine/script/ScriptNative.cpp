@@ -74,6 +74,20 @@ std::string ScriptCall::LastText() {
   return text;
 }
 
+bool ScriptCall::Keep(size_t oldBytes, size_t newBytes) {
+  if (failed_ || page_->IsOverBudget()) return false;
+  if (page_->HoldText(oldBytes, newBytes)) return true;
+  failed_ = true;
+  return false;
+}
+
+bool ScriptCall::AddComponents(int32_t count) {
+  if (failed_ || page_->IsOverBudget()) return false;
+  if (page_->CountComponents(count)) return true;
+  failed_ = true;
+  return false;
+}
+
 bool ScriptCall::Charge(int64_t steps) {
   if (steps > 0 && !page_->ChargeSteps(steps)) failed_ = true;
   return !page_->IsOverBudget();
@@ -171,10 +185,13 @@ int RunScriptNative(lua_State* state, ScriptContainer* page, int32_t index,
   const size_t base = results.size();
   if (InvokeNative(state, page, index, implementation)) {
     results.resize(base);
+    const char* refusal = page->TakeRefusal();
+    const char* message = "script function failed";
     if (!page->HasPendingException() && page->IsOverBudget())
-      lua_pushliteral(state, "the script ran past its instruction budget");
-    else
-      lua_pushliteral(state, "script function failed");
+      message = "the script ran past its instruction budget";
+    else if (!page->HasPendingException() && refusal != nullptr)
+      message = refusal;
+    lua_pushstring(state, message);
     return lua_error(state);
   }
   const size_t count = results.size() - base;

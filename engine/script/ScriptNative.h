@@ -53,6 +53,14 @@ class ScriptCall {
   float NextFloat();
   // The last argument given, as text ("" when there is none).
   std::string LastText();
+  // A text a component keeps (a name, a label's text, a sound's name) is
+  // to take the place of one of oldBytes: the page's memory cap is charged
+  // the difference. False, failing the call as "not enough memory" and
+  // keeping nothing, when it does not fit (or once the call has failed).
+  bool Keep(size_t oldBytes, size_t newBytes);
+  // Counts components the call is about to make on the page; false, failing
+  // the call, past the page's bound (or once the call has failed).
+  bool AddComponents(int32_t count);
 
   // Charges steps for work in proportion to the call's input (the rates of
   // ScriptContainer); false once the run's budget is spent, and the call

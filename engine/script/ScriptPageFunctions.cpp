@@ -12,7 +12,11 @@ namespace {
 void PageFamily(ScriptCall& call) {
   ScriptContainer* page = call.Page();
   switch (call.Index()) {
-    case 0: page->SetName(call.NextText()); break;
+    case 0: {
+      const std::string name = call.NextText();
+      if (call.Keep(page->GetName().size(), name.size())) page->SetName(name);
+      break;
+    }
     case 1: {
       const float x = call.NextFloat();
       const float y = call.NextFloat();

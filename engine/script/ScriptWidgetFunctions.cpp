@@ -52,7 +52,11 @@ void ButtonFamily(ScriptCall& call) {
   if (b == nullptr) return;
   switch (call.Index()) {
     case 0: b->SetButtonEnabled(call.NextInt()); break;
-    case 1: b->SetButtonSound(call.NextText()); break;
+    case 1: {
+      const std::string sound = call.NextText();
+      if (call.Keep(b->GetSound().size(), sound.size())) b->SetButtonSound(sound);
+      break;
+    }
     case 2: call.PushYesNo(b->IsButtonEnabled()); break;
     default: break;
   }
@@ -64,7 +68,11 @@ void ToggleButtonFamily(ScriptCall& call) {
   switch (call.Index()) {
     case 0: t->SetToggleButtonEnabled(call.NextInt()); break;
     case 1: t->SetToggleButtonOn(call.NextInt()); break;
-    case 2: t->SetToggleButtonSound(call.NextText()); break;
+    case 2: {
+      const std::string sound = call.NextText();
+      if (call.Keep(t->GetSound().size(), sound.size())) t->SetToggleButtonSound(sound);
+      break;
+    }
     case 3: call.PushYesNo(t->IsToggleButtonEnabled()); break;
     case 4: call.PushYesNo(t->IsToggleButtonOn()); break;
     case 5: call.PushYesNo(t->IsToggleButtonOff()); break;
@@ -82,7 +90,12 @@ void LabelFamily(ScriptCall& call) {
     case 3:
       if (BitmapFont* font = GetFont(call.NextText())) l->SetFont(font);
       break;
-    case 4: l->SetText(call.NextText()); break;
+    case 4: {
+      const std::string text = call.NextText();
+      // A label keeps its text and the lines laid out from it.
+      if (call.Keep(2 * l->GetText().size(), 2 * text.size())) l->SetText(text);
+      break;
+    }
     case 5: l->SetLineHeightModifier(call.NextFloat()); break;
     case 6: l->SetBufferTextImage(call.NextInt()); break;
     case 7: l->SetGrabDestination(call.NextInt()); break;
@@ -152,7 +165,11 @@ void InputLabelFamily(ScriptCall& call) {
   InputLabel* l = Named<InputLabel>(call);
   if (l == nullptr) return;
   switch (call.Index()) {
-    case 0: l->SetFilter(call.NextText()); break;
+    case 0: {
+      const std::string filter = call.NextText();
+      if (call.Keep(l->GetFilter().size(), filter.size())) l->SetFilter(filter);
+      break;
+    }
     case 1: l->SetMaxLength(call.NextInt()); break;
     case 2: l->SetFocus(call.NextInt()); break;
     case 3: call.PushText(l->GetFilter()); break;

@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include "platform/ImageDecoder.h"
+#include "tests/support/PeakResident.h"
 
 using platform::DecodedImage;
 using platform::ImageDecoder;
@@ -419,8 +420,62 @@ TEST(ImageDecoder, JpegScansAreBounded) {
   extra += "\xFF\xD9";
   error.clear();
   EXPECT_FALSE(DecodeString(extra, image, error));
-  EXPECT_EQ(error, "JPEG: the data is truncated or corrupt\n");
+  EXPECT_EQ(error, "JPEG: more than 32 scans\n");
   ASSERT_TRUE(DecodeString(progressive, image, error)) << error;
+}
+
+// Files of under 1 KB that libjpeg would spend hundreds of MiB on: its memory
+// is charged to the content budget before it is spent, a file of too many
+// scans is refused before any of it, and a refused decode costs little.
+TEST(ImageDecoder, LibjpegsMemoryIsChargedBeforeItIsSpent) {
+  using platform::ContentBudget;
+  const std::string folder = std::string(TILVARAN_TEST_SOURCE_DIR) + "/tests/platform/data/pictures/";
+  const std::string huge = FileBytes(folder + "huge_cmyk_progressive.jpg");
+  const std::string scans = FileBytes(folder + "huge_gray_33_scans.jpg");
+  ASSERT_LT(huge.size() + scans.size(), 2048u);
+  const uint64_t pixels = uint64_t(8192) * 4096 * 4;
+  // One coefficient block of 128 bytes per 8 x 8 pixels of each ink: two
+  // inks of full size, two of a quarter (ImageMagick's 2x2,1x1,1x1,2x2).
+  const uint64_t coefficients = uint64_t(8192) * 4096 / 64 * 128 * 5 / 2;
+  const uint64_t base = ContentBudget::InUse();
+  {
+    ContentBudget::ResetPeak();
+    DecodedImage image;
+    std::string error;
+    ASSERT_TRUE(DecodeString(huge, image, error)) << error;
+    EXPECT_EQ(image.width, 8192);
+    EXPECT_GE(ContentBudget::Peak() - base, pixels + coefficients);
+    EXPECT_EQ(ContentBudget::InUse() - base, pixels);
+  }
+  EXPECT_EQ(ContentBudget::InUse(), base);
+
+  struct Case {
+    const char* what;
+    const std::string& bytes;
+    uint64_t limit;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"the pixels fit, the coefficients do not", huge, base + pixels + (16u << 20),
+       "Decoding the picture of 8192 x 4096 pixels (1"},
+      {"33 scans", scans, 0, "JPEG: more than 32 scans\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ContentBudget::SetLimit(c.limit);
+    DecodedImage image;
+    std::string error;
+    bool decoded = true;
+    const long grown =
+        test_support::PeakGrowthKb([&] { decoded = DecodeString(c.bytes, image, error); });
+    ContentBudget::SetLimit(0);
+    EXPECT_FALSE(decoded);
+    EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    EXPECT_EQ(ContentBudget::InUse(), base);
+    if (grown >= 0) {
+      EXPECT_LT(grown, 32 * 1024) << "kB";
+    }
+  }
 }
 
 // Every failure is one log line of its own.

@@ -9,6 +9,8 @@
 #include "ResourceTestSupport.h"
 #include "engine/app/GameException.h"
 #include "engine/resources/Archive.h"
+#include "platform/ContentBudget.h"
+#include "tests/support/PeakResident.h"
 
 using namespace resource_test;
 
@@ -113,6 +115,45 @@ TEST(Archive, ArchiveHidesDiskAndDiskServesTheRest) {
   ASSERT_TRUE(LoadFileData("data\\mixed\\case.txt", nullptr, buffer));
   EXPECT_EQ(AsText(buffer), "case");
   archive->Release();
+}
+
+// What an entry or a disk file holds is charged to the content budget while
+// its buffer lives; one past the budget is refused before its bytes are read.
+TEST(Archive, EntriesAndFilesAreChargedToTheContentBudget) {
+  using platform::ContentBudget;
+  TempDir dir;
+  const std::string padded = "\x89PNG" + std::string((64u << 20) - 4, '\0');
+  WriteZip("game.dat", {{"images/padded.png", padded, true}});
+  WriteFile("images/loose.png", std::string(8u << 20, 'x'));
+  Archive archive("game.dat");
+  const uint64_t base = ContentBudget::InUse();
+  {
+    ArchiveBuffer entry;
+    ASSERT_TRUE(LoadFileData("images/padded.png", &archive, entry));
+    ArchiveBuffer loose;
+    ASSERT_TRUE(LoadFileData("images/loose.png", nullptr, loose));
+    EXPECT_EQ(ContentBudget::InUse() - base, (64u << 20) + (8u << 20));
+    entry.Free();
+    EXPECT_EQ(ContentBudget::InUse() - base, 8u << 20);
+  }
+  EXPECT_EQ(ContentBudget::InUse(), base);
+  ContentBudget::SetLimit(base + (4u << 20));
+  ArchiveBuffer buffer;
+  std::string entryRefusal, fileRefusal;
+  const long grown = test_support::PeakGrowthKb([&] {
+    entryRefusal = MessageOf([&] { LoadFileData("images/padded.png", &archive, buffer); });
+    fileRefusal = MessageOf([&] { LoadFileData("images/loose.png", nullptr, buffer); });
+  });
+  ContentBudget::SetLimit(0);
+  EXPECT_EQ(entryRefusal.rfind("The entry images/padded.png of game.dat (64.0 MiB) does not fit", 0),
+            0u)
+      << entryRefusal;
+  EXPECT_EQ(fileRefusal.rfind("The file images/loose.png (8.0 MiB) does not fit", 0), 0u)
+      << fileRefusal;
+  EXPECT_EQ(ContentBudget::InUse(), base);
+  if (grown >= 0) {
+    EXPECT_LT(grown, 24 * 1024) << "kB";
+  }
 }
 
 // A FIFO or a device in the run folder is refused before any read.

@@ -400,17 +400,21 @@ TEST_F(ScriptFunctionsTest, WorkInProportionToTheInputCostsInProportion) {
     const char* setup;  // a run of its own
     const char* loop;   // repeated until n reaches the limit
     int limit;
+    int below;  // where the budget ends it at the latest
   };
   const Case cases[] = {
       {"laying out a long label", "CreateSimpleLabel('l', 'FONT_TEST', TEXT, 640, 480, POS_CURSOR)",
-       "GetTextBounds('l') OptimizeHeight('l')", 1000},
+       "GetTextBounds('l') OptimizeHeight('l')", 1000, 500},
       {"long texts in and out", "CreateSimpleLabel('l', 'FONT_TEST', '', 640, 480, POS_CURSOR)",
-       "SetText('l', TEXT .. n) GetText('l')", 20000},
-      {"page-sized images", "", "CreateImage('i' .. n, 'IMAGE_PAGE', POS_CURSOR)", 1000},
+       "SetText('l', TEXT .. n) GetText('l')", 20000, 10000},
+      {"page-sized images", "", "CreateImage('i' .. n, 'IMAGE_PAGE', POS_CURSOR)", 1000, 500},
       {"sizing to a page", "CreateListBox('b', POS_CURSOR)",
-       "SetSize('b', 1, 1) SetSize('b', 640, 480)", 1000},
+       "SetSize('b', 1, 1) SetSize('b', 640, 480)", 1000, 500},
+      // As many components as a page may have: each search costs half a
+      // call more.
       {"searching many components",
-       "for i = 1, 5000 do CreateListBox('b' .. i, POS_CURSOR) end", "GetWidth('missing')", 30000},
+       "for i = 1, 1000 do CreateListBox('b' .. i, POS_CURSOR) end", "GetWidth('missing')", 50000,
+       34000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -424,6 +428,6 @@ TEST_F(ScriptFunctionsTest, WorkInProportionToTheInputCostsInProportion) {
     EXPECT_NE(logged.find("instruction budget"), std::string::npos) << logged;
     Run(page, "SetName('again ' .. n)");
     EXPECT_EQ(page.GetName().rfind("again ", 0), 0u) << page.GetName();
-    EXPECT_LT(std::stoi(page.GetName().substr(6)), c.limit / 2) << page.GetName();
+    EXPECT_LT(std::stoi(page.GetName().substr(6)), c.below) << page.GetName();
   }
 }

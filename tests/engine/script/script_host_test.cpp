@@ -22,6 +22,8 @@
 #include "ScriptTestSupport.h"
 #include "engine/app/GameException.h"
 #include "engine/app/Logger.h"
+#include "engine/gui/Component.h"
+#include "engine/gui/SimpleLabel.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -121,7 +123,15 @@ TEST_F(ScriptHostTest, RunawayScriptsEndAsScriptErrorsAndThePageGoesOn) {
       {"endless loop creating components",
        "SetName('begun') while true do CreateListBox('x', POS_CURSOR) "
        "CreateSimpleLabel('y', 'FONT_NONE', 'text', 50, 10, POS_CURSOR) end",
-       "instruction budget"},
+       "too many components"},
+      {"40,000 labels of one pixel",
+       "SetName('begun') for i = 1, 40000 do "
+       "CreateSimpleLabel('L' .. i, 'FONT_NONE', '', 1, 1, POS_CURSOR) end",
+       "too many components"},
+      {"labels keeping names and texts of 1 MiB",
+       "SetName('begun') local s = 'x' for i = 1, 20 do s = s .. s end "
+       "for i = 1, 1000 do CreateSimpleLabel(s .. i, 'FONT_NONE', s, 1, 1, POS_CURSOR) end",
+       "not enough memory"},
       {"endless loop in an included script", "SetName('begun') RunScript('SCRIPT_LOOP')",
        "instruction budget"},
       {"endless recursion through includes", "SetName('begun') RunScript('SCRIPT_RECURSE')",
@@ -144,6 +154,17 @@ TEST_F(ScriptHostTest, RunawayScriptsEndAsScriptErrorsAndThePageGoesOn) {
     EXPECT_NE(logged.find("Script error: "), std::string::npos) << logged;
     EXPECT_NE(logged.find(c.message), std::string::npos) << logged;
     EXPECT_LE(page.GetScriptMemory(), ScriptContainer::kMemoryCap);
+    // What the components keep is within the cap too.
+    size_t components = 0;
+    size_t kept = 0;
+    for (ComponentIterator it(&page); it.HasNext();) {
+      Component* c = it.Next();
+      ++components;
+      kept += c->GetName().size();
+      if (auto* label = dynamic_cast<SimpleLabel*>(c)) kept += label->GetText().size();
+    }
+    EXPECT_LE(components, static_cast<size_t>(ScriptContainer::kMaxComponents));
+    EXPECT_LE(kept, ScriptContainer::kMemoryCap);
     // The state stays usable and the next run has a budget of its own.
     Run(page, "local n = 0 for i = 1, 100000 do n = n + 1 end SetName('again ' .. n)");
     EXPECT_EQ(page.GetName(), "again 100000");
