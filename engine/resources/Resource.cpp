@@ -78,6 +78,12 @@ ScriptResource::~ScriptResource() = default;
 bool ScriptResource::Load(Archive* archive) {
   ScriptText* text = new ScriptText();
   text->AddRef();
+  // Let go of however the load ends: the file loader throws for a damaged
+  // archive and for a file that does not fit in the content budget.
+  struct Hold {
+    ScriptText* text;
+    ~Hold() { text->Release(); }
+  } hold{text};
   if (LoadFileData(fileName_, archive, *text)) {
     if (ResourceManager* manager = GetResourceManager()) manager->Scripts().Insert(id_, text);
   } else {
@@ -85,7 +91,6 @@ bool ScriptResource::Load(Archive* archive) {
     // instead of trying this one until the count runs out.
     GetLogger()->Log("ERROR - Could not load script: " + fileName_ + ".\n");
   }
-  text->Release();
   loaded_ = true;
   return true;
 }

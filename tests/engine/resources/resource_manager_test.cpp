@@ -7,8 +7,10 @@
 
 #include "ResourceTestSupport.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/app/GameException.h"
 #include "engine/app/Logger.h"
 #include "engine/resources/ScriptText.h"
+#include "platform/ContentBudget.h"
 
 using namespace resource_test;
 
@@ -115,6 +117,26 @@ TEST(ResourceManager, MissingScriptDoesNotStallTheRun) {
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(b->GetData()), b->GetSize()), "print('b')");
   EXPECT_NE(GetLogger()->GetText().find("scripts/missing.lua"), std::string::npos);
+}
+
+// A script file that the content budget refuses ends the load with the
+// budget's error and leaves nothing behind (the leak checker sees the rest).
+TEST(ResourceManager, AScriptPastTheContentBudgetIsRefusedWithoutALeak) {
+  using platform::ContentBudget;
+  TempDir dir;
+  WriteFile("scripts/big.lua", std::string(4u << 20, '-'));
+  RecordingManager manager;
+  manager.AddResource(new ScriptResource("SCRIPT_BIG", 0, "scripts/big.lua"));
+  ContentBudget::SetLimit(ContentBudget::InUse() + (1u << 20));
+  std::string refusal;
+  try {
+    manager.LoadStep();
+  } catch (const GameTextException& e) {
+    refusal = e.GetMessage();
+  }
+  ContentBudget::SetLimit(0);
+  EXPECT_NE(refusal.find("does not fit"), std::string::npos) << refusal;
+  EXPECT_EQ(manager.LookupScript("SCRIPT_BIG"), nullptr);
 }
 
 TEST(ResourceManager, EmptyRunFinishesAtOnce) {
