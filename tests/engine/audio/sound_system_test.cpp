@@ -21,6 +21,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "platform/ContentBudget.h"
 #include "platform/Sound.h"
+#include "tests/support/PeakResident.h"
 
 using namespace resource_test;
 
@@ -316,34 +317,6 @@ TEST_F(AudibleSound, FifoAndDeviceAreRefusedAtOnce) {
 
 }  // namespace
 
-namespace {
-
-// The peak resident memory from now on: clears the process's high-water
-// mark and reads it back later (kB).
-void ClearPeakResident() {
-  std::FILE* refs = std::fopen("/proc/self/clear_refs", "w");
-  if (refs != nullptr) {
-    std::fputs("5", refs);
-    std::fclose(refs);
-  }
-}
-
-// A "<field>: N kB" line of /proc/self/status (VmHWM, VmRSS); -1 without it.
-long StatusKb(const char* field) {
-  std::FILE* status = std::fopen("/proc/self/status", "r");
-  if (status == nullptr) return -1;
-  const std::string format = std::string(field) + ": %ld kB";
-  char line[256];
-  long kb = -1;
-  while (std::fgets(line, sizeof line, status) != nullptr) {
-    if (std::sscanf(line, format.c_str(), &kb) == 1) break;
-  }
-  std::fclose(status);
-  return kb;
-}
-
-}  // namespace
-
 // Sound files made by sox and oggenc and then patched (the data folder's
 // README gives each command): a chained Ogg stream whose second link says
 // 1 Hz (the mixer would decode it to 2.8 GB), an Ogg stream whose last page
@@ -372,17 +345,16 @@ TEST_F(AudibleSound, LyingSamplesAreRefusedWithinTheirBounds) {
     WriteFile(name, bytes);
     WriteZip("game.dat", {{name, bytes, true}});
     Archive archive("game.dat");
-    const long resident = StatusKb("VmRSS");
-    ClearPeakResident();
-    for (Archive* from : {&archive, static_cast<Archive*>(nullptr)}) {
-      size_t mark = LogSize();
-      EXPECT_NE(sound.LoadSample(from, name, 0, platform::FSOUND_NORMAL), 0) << c.file;
-      EXPECT_EQ(LogSince(mark), "Unknown file format " + name + "\n") << c.file;
-    }
+    const long grown = test_support::PeakGrowthKb([&] {
+      for (Archive* from : {&archive, static_cast<Archive*>(nullptr)}) {
+        size_t mark = LogSize();
+        EXPECT_NE(sound.LoadSample(from, name, 0, platform::FSOUND_NORMAL), 0) << c.file;
+        EXPECT_EQ(LogSince(mark), "Unknown file format " + name + "\n") << c.file;
+      }
+    });
     // What the sample cap allows (32 MiB) and the file, with room for the
     // allocator; not what the header claims (the address sanitizer keeps
     // freed blocks aside, which a resident count would show).
-    const long grown = StatusKb("VmHWM") - resident;
 #if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(grown, 96 * 1024) << c.file;
 #else
@@ -528,19 +500,18 @@ TEST_F(AudibleSound, SoundsOfOtherKindsAndLongChainsAreRefusedCheaply) {
     const std::string refused = readable ? "Unknown file format " : "Error loading file ";
     WriteZip("game.dat", {{readable ? name : "media/other.ogg", readable ? c.bytes : link, true}});
     Archive archive("game.dat");
-    const long resident = StatusKb("VmRSS");
-    ClearPeakResident();
-    for (Archive* from : {&archive, static_cast<Archive*>(nullptr)}) {
+    const long grown = test_support::PeakGrowthKb([&] {
+      for (Archive* from : {&archive, static_cast<Archive*>(nullptr)}) {
+        size_t mark = LogSize();
+        EXPECT_NE(sound.LoadSample(from, name, 0, platform::FSOUND_NORMAL), 0) << c.name;
+        EXPECT_EQ(LogSince(mark), refused + name + "\n") << c.name;
+      }
       size_t mark = LogSize();
-      EXPECT_NE(sound.LoadSample(from, name, 0, platform::FSOUND_NORMAL), 0) << c.name;
-      EXPECT_EQ(LogSince(mark), refused + name + "\n") << c.name;
-    }
-    size_t mark = LogSize();
-    EXPECT_FALSE(sound.OpenMusicStream(name, platform::FSOUND_LOOP_NORMAL)) << c.name;
-    EXPECT_EQ(LogSince(mark), "ERROR: Can't open stream!\n") << c.name;
-    sound.SetMusicVolume(128);
-    sound.StopMusic();
-    const long grown = StatusKb("VmHWM") - resident;
+      EXPECT_FALSE(sound.OpenMusicStream(name, platform::FSOUND_LOOP_NORMAL)) << c.name;
+      EXPECT_EQ(LogSince(mark), "ERROR: Can't open stream!\n") << c.name;
+      sound.SetMusicVolume(128);
+      sound.StopMusic();
+    });
     std::cout << c.name << ": " << c.bytes.size() << " bytes, peak resident " << grown
               << " kB more" << std::endl;
 #if !defined(__SANITIZE_ADDRESS__)
