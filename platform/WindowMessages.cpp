@@ -123,6 +123,11 @@ void Translate(HWND window, const NativeEvent& e) {
     case NativeEvent::MouseMove:
       Post(window, WM_MOUSEMOVE, MouseFlags(), clampedPoint());
       break;
+    case NativeEvent::MouseLeave:
+      // A point outside the client area, as a motion off the window gives
+      // it: nothing lies under the pointer any more. A drag keeps its motion.
+      if (S().buttons == 0) Post(window, WM_MOUSEMOVE, MouseFlags(), MAKELPARAM(0xFFFFu, 0xFFFFu));
+      break;
     case NativeEvent::ButtonDown: {
       const WPARAM bit = ButtonBit(e.button);
       if (!bit) break;

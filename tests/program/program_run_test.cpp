@@ -175,18 +175,20 @@ platform::DecodedImage Capture(const ProgramFolder& folder, const std::string& n
   return image;
 }
 
+// Whether two pixels differ clearly (more than a 16-bit picture's rounding).
+bool PixelsDiffer(uint32_t a, uint32_t b) {
+  int delta = 0;
+  for (int shift = 0; shift < 24; shift += 8)
+    delta += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+  return delta > 48;
+}
+
 // Share of pixels that differ clearly between two pictures of one size.
 double DifferentShare(const platform::DecodedImage& a, const platform::DecodedImage& b) {
   if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return 0.0;
   size_t different = 0;
-  for (size_t i = 0; i < a.pixels.size(); ++i) {
-    int delta = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-      delta += std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
-                        static_cast<int>((b.pixels[i] >> shift) & 0xFF));
-    }
-    if (delta > 48) ++different;
-  }
+  for (size_t i = 0; i < a.pixels.size(); ++i)
+    if (PixelsDiffer(a.pixels[i], b.pixels[i])) ++different;
   return static_cast<double>(different) / static_cast<double>(a.pixels.size());
 }
 
@@ -805,6 +807,249 @@ TEST(ProgramRun, TermOrInterruptWhileTheErrorBoxWaitsEndsTheBoxAndTheProgram) {
     EXPECT_NE(kill(box, 0), 0) << "the box outlived the program";
     EXPECT_NE(folder.Errors().find("Press OK to close the game!"), std::string::npos)
         << folder.Errors();
+  }
+}
+
+namespace {
+
+// Runs a shell command and returns what it printed.
+std::string CommandOutput(const std::string& command) {
+  std::string text;
+  if (FILE* out = popen(command.c_str(), "r")) {
+    char buffer[512];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
+    pclose(out);
+  }
+  return text;
+}
+
+// A window's client area on the screen, as xwininfo tells it.
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const Geometry& o) const {
+    return x == o.x && y == o.y && width == o.width && height == o.height;
+  }
+};
+
+std::string Describe(const Geometry& g) {
+  return std::to_string(g.width) + "x" + std::to_string(g.height) + "+" + std::to_string(g.x) + "+" +
+         std::to_string(g.y);
+}
+
+// The game's window on the display and where it stands; false while there is
+// none (between the two windows of a mode switch).
+bool GameWindowGeometry(const std::string& display, pid_t pid, Geometry& out) {
+  const std::string window = GameWindow(display, pid);
+  if (window.empty()) return false;
+  const std::string info = CommandOutput("DISPLAY=" + display + " xwininfo -id " + window + " 2>/dev/null");
+  auto field = [&](const std::string& name, int& value) {
+    const size_t at = info.find(name);
+    if (at == std::string::npos) return false;
+    value = std::atoi(info.c_str() + at + name.size());
+    return true;
+  };
+  return field("Absolute upper-left X:", out.x) && field("Absolute upper-left Y:", out.y) &&
+         field("Width:", out.width) && field("Height:", out.height);
+}
+
+// Waits (while the program runs) until the game's window satisfies the
+// condition; false when the program ended or, after a minute, it still does
+// not (a hang: a slow machine only takes longer).
+template <class Condition>
+bool WaitForGameWindow(const std::string& display, pid_t pid, Condition condition, Geometry& seen) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return false;
+    if (GameWindowGeometry(display, pid, seen) && condition(seen)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// A small window manager that frames windows with a title bar and does not
+// tell its frames' size (twm), on a private X server; ended with the object.
+class FramingWindowManager {
+ public:
+  FramingWindowManager(const std::string& display, const std::string& folder) {
+    const std::string config = folder + "/twmrc";
+    // The core X fonts only; every window, transient ones too, gets a title
+    // bar; windows stand where they ask to.
+    std::ofstream(config) << "TitleFont \"fixed\"\nResizeFont \"fixed\"\nMenuFont \"fixed\"\n"
+                             "IconFont \"fixed\"\nIconManagerFont \"fixed\"\nDecorateTransients\n"
+                             "UsePPosition \"on\"\nRandomPlacement\nNoGrabServer\n";
+    std::fflush(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+      setenv("DISPLAY", display.c_str(), 1);
+      // The C locale: the fonts need no other character sets.
+      setenv("LC_ALL", "C", 1);
+      if (std::freopen("/dev/null", "w", stdout) == nullptr || std::freopen("/dev/null", "w", stderr) == nullptr)
+        _exit(126);
+      execlp("twm", "twm", "-f", config.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // It manages the screen once its icon manager is there.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!running_ && std::chrono::steady_clock::now() < deadline) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+        return;
+      }
+      running_ = !CommandOutput("DISPLAY=" + display + " xdotool search --name 'TWM Icon Manager' 2>/dev/null").empty();
+      if (!running_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  ~FramingWindowManager() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  FramingWindowManager(const FramingWindowManager&) = delete;
+  FramingWindowManager& operator=(const FramingWindowManager&) = delete;
+  bool Running() const { return running_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool running_ = false;
+};
+
+// The registry store of a run folder: the game starts in a window or in full
+// screen, and F11 into full screen shows no hint first.
+void StartInMode(const ProgramFolder& folder, bool fullscreen) {
+  platform::RegistryStore& registry = platform::RegistryStore::Instance();
+  registry.Open(folder.Config() + "/tilvaran/registry");
+  const char* key = "Software\\Kolvane\\Tilvaran Vessara";
+  ASSERT_TRUE(registry.SetDword(platform::RegistryRoot::CurrentUser, key, "fullscreen", fullscreen ? 1 : 0));
+  ASSERT_TRUE(registry.SetDword(platform::RegistryRoot::CurrentUser, key, "fullscreenwarning", 0));
+}
+
+}  // namespace
+
+// Ten trips to full screen and back (F11) leave the window where it stood,
+// on a bare X server and under a window manager that frames it with a title
+// bar without telling the frame's size: the place kept is the client area's.
+TEST(ProgramRun, TheWindowKeepsItsPlaceAcrossTenTripsToFullScreenWithAndWithoutAWindowManager) {
+  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "twm"}) {
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed (tools/deps.sh installs it)";
+  }
+  for (const bool managed : {false, true}) {
+    SCOPED_TRACE(managed ? "under twm" : "without a window manager");
+    ProgramFolder folder;
+    StartInMode(folder, false);
+    const std::string script = folder.Captures() + "/../idle.script";
+    std::ofstream(script) << "@700 capture ready\n@100000000 quit\n";
+    PrivateXServer server("1024x768x24");
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    std::unique_ptr<FramingWindowManager> manager;
+    if (managed) {
+      manager = std::make_unique<FramingWindowManager>(server.Display(), folder.Captures());
+      ASSERT_TRUE(manager->Running()) << "twm did not start";
+    }
+    const pid_t pid = folder.Spawn(script, false, false, server.Display());
+    // F11 works once the content is loaded.
+    ASSERT_TRUE(WaitForFile(folder.Captures() + "/ready.png", pid, 600)) << folder.Errors();
+    auto windowed = [](const Geometry& g) { return g.width == 640 && g.height == 480; };
+    Geometry start;
+    ASSERT_TRUE(WaitForGameWindow(server.Display(), pid, windowed, start)) << folder.Errors();
+    // The keys go to the window under the pointer.
+    const std::string xdotool = "DISPLAY=" + server.Display() + " xdotool ";
+    ASSERT_EQ(std::system((xdotool + "mousemove " + std::to_string(start.x + 320) + " " +
+                           std::to_string(start.y + 240)).c_str()),
+              0);
+    for (int trip = 1; trip <= 10; ++trip) {
+      SCOPED_TRACE("trip " + std::to_string(trip));
+      Geometry seen;
+      ASSERT_EQ(std::system((xdotool + "key F11").c_str()), 0);
+      ASSERT_TRUE(WaitForGameWindow(server.Display(), pid, [&](const Geometry& g) { return !windowed(g); }, seen))
+          << "no full screen: " << Describe(seen) << "\n" << folder.Errors();
+      ASSERT_EQ(std::system((xdotool + "key F11").c_str()), 0);
+      // Back in a window that stands still (the window manager has placed it).
+      Geometry last;
+      int still = 0;
+      ASSERT_TRUE(WaitForGameWindow(server.Display(), pid,
+                                    [&](const Geometry& g) {
+                                      still = windowed(g) && g == last ? still + 1 : 0;
+                                      last = g;
+                                      if (still < 5) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                      return still >= 5;
+                                    },
+                                    seen))
+          << folder.Errors();
+      ASSERT_EQ(Describe(seen), Describe(start)) << "where the window stood before";
+    }
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_EQ(ProgramFolder::Wait(pid, 120000), 0) << folder.Errors();
+  }
+}
+
+// A tooltip shown in full screen ends when F11 puts the game in a window
+// that does not lie under the pointer, which stays where it was: the
+// pointer has left its control as surely as when it is moved away. On a bare
+// X server and under a window manager that frames the windows.
+TEST(ProgramRun, ATooltipEndsWhenASwitchToAWindowLeavesThePointerOutsideIt) {
+  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "twm"}) {
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed (tools/deps.sh installs it)";
+  }
+  for (const bool managed : {false, true}) {
+    SCOPED_TRACE(managed ? "under twm" : "without a window manager");
+    ProgramFolder folder;
+    WritePlayer(folder.Player() + "/tilvaran.cfg");
+    StartInMode(folder, true);
+    // The help button of the game's bar, in the 640 x 480 picture.
+    const int buttonX = 82, buttonY = 458;
+    const std::string script = folder.Captures() + "/../tooltip.script";
+    {
+      std::ofstream out(script);
+      out << ReadFile(DataScript("deal.script"));
+      // Where the pointer rests (the scripted clicks moved the game's idea of it).
+      out << "@1102 move " << buttonX << " " << buttonY << "\n"
+          << "@1300 capture tip\n@1301 key F11\n@1500 capture after\n@2100 capture later\n@100000000 quit\n";
+    }
+    PrivateXServer server("1024x768x24");
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    std::unique_ptr<FramingWindowManager> manager;
+    if (managed) {
+      manager = std::make_unique<FramingWindowManager>(server.Display(), folder.Captures());
+      ASSERT_TRUE(manager->Running()) << "twm did not start";
+    }
+    const pid_t pid = folder.Spawn(script, false, false, server.Display());
+    // Full screen shows the picture unscaled in the middle of the window;
+    // the pointer goes over the button while the content loads.
+    Geometry full;
+    ASSERT_TRUE(WaitForGameWindow(server.Display(), pid, [](const Geometry& g) { return g.width > 640; }, full))
+        << folder.Errors();
+    const int pointerX = full.x + (full.width - 640) / 2 + buttonX;
+    const int pointerY = full.y + (full.height - 480) / 2 + buttonY;
+    ASSERT_EQ(std::system(("DISPLAY=" + server.Display() + " xdotool mousemove " + std::to_string(pointerX) + " " +
+                           std::to_string(pointerY)).c_str()),
+              0);
+    ASSERT_TRUE(WaitForFile(folder.Captures() + "/later.png", pid, 600)) << folder.Errors();
+    Geometry window;
+    ASSERT_TRUE(GameWindowGeometry(server.Display(), pid, window));
+    ASSERT_EQ(window.width, 640);
+    // The window does not lie under the pointer.
+    ASSERT_TRUE(pointerX < window.x || pointerX >= window.x + window.width || pointerY < window.y ||
+                pointerY >= window.y + window.height)
+        << Describe(window) << " holds " << pointerX << "," << pointerY;
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_EQ(ProgramFolder::Wait(pid, 120000), 0) << folder.Errors();
+
+    // Where the tooltip (and the button's hover look) changed the board.
+    const platform::DecodedImage board = Capture(folder, "board");
+    const platform::DecodedImage tip = Capture(folder, "tip");
+    ASSERT_EQ(board.pixels.size(), tip.pixels.size());
+    std::vector<size_t> shown;
+    for (size_t i = 0; i < board.pixels.size(); ++i)
+      if (PixelsDiffer(board.pixels[i], tip.pixels[i])) shown.push_back(i);
+    ASSERT_GT(shown.size(), 300u) << "no tooltip was shown over the help button";
+    for (const char* name : {"after", "later"}) {
+      SCOPED_TRACE(name);
+      const platform::DecodedImage now = Capture(folder, name);
+      ASSERT_EQ(now.pixels.size(), board.pixels.size());
+      const size_t still = static_cast<size_t>(
+          std::count_if(shown.begin(), shown.end(), [&](size_t i) { return PixelsDiffer(board.pixels[i], now.pixels[i]); }));
+      EXPECT_LT(still * 20, shown.size()) << still << " of the " << shown.size() << " pixels still show it";
+    }
   }
 }
 
