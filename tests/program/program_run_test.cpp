@@ -37,6 +37,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// How long a run may go without ending, or a wait for what it shows: long
+// enough that only a hang trips it, whatever the machine's speed and load
+// (the runs take fixed frame steps and are bounded by their scripts).
+constexpr int kHangSeconds = 600;
+
 std::string BuiltRunFolder() { return fs::canonical(fs::current_path() / ".." / "run").string(); }
 
 std::string ReadFile(const std::string& path) {
@@ -83,7 +88,7 @@ class ProgramFolder {
   // killed after the time limit. stderr goes to "stderr.txt". Without a
   // display the program is started as from a terminal outside any desktop:
   // no DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER.
-  int Start(const std::string& scriptPath, int timeoutSeconds = 60, bool honourModes = false,
+  int Start(const std::string& scriptPath, int timeoutSeconds = kHangSeconds, bool honourModes = false,
             bool noDisplay = false) const {
     return Wait(Spawn(scriptPath, honourModes, noDisplay), timeoutSeconds * 1000);
   }
@@ -294,7 +299,7 @@ TEST(ProgramRun, TwoFixedStepRunsOfOneScriptGiveTheSamePictures) {
 TEST(ProgramRun, WithoutADisplayItSaysSoAndEndsAtOnceWithoutKeepingTheLock) {
   ProgramFolder folder;
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(folder.Start(DataScript("board.script"), 20, false, true), 1);
+  EXPECT_EQ(folder.Start(DataScript("board.script"), kHangSeconds, false, true), 1);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
   const std::string errors = folder.Errors();
   EXPECT_NE(errors.find("No display: set DISPLAY or WAYLAND_DISPLAY"), std::string::npos) << errors;
@@ -440,7 +445,7 @@ TEST(ProgramRun, AReadOnlyRunFolderStillPlaysAndItsPlayersFilesAreCopiedOver) {
   ASSERT_EQ(chmod((folder.Run() + "/savegames").c_str(), 0555), 0);
   ASSERT_EQ(chmod(folder.Run().c_str(), 0555), 0);
 
-  const int status = folder.Start(DataScript("board.script"), 60, true);
+  const int status = folder.Start(DataScript("board.script"), kHangSeconds, true);
   chmod(folder.Run().c_str(), 0755);
   chmod((folder.Run() + "/savegames").c_str(), 0755);
   ASSERT_EQ(status, 0) << folder.Errors();
@@ -466,7 +471,7 @@ TEST(ProgramRun, FifosInPlaceOfTheStoreAndOfSetupRegDoNotStopTheStart) {
   fs::remove(folder.Run() + "/setup.reg");
   ASSERT_EQ(mkfifo((folder.Run() + "/setup.reg").c_str(), 0600), 0);
 
-  ASSERT_EQ(folder.Start(DataScript("start.script"), 30), 0) << folder.Errors();
+  ASSERT_EQ(folder.Start(DataScript("start.script")), 0) << folder.Errors();
   const std::string errors = folder.Errors();
   EXPECT_NE(errors.find(store + " is not read (not a regular file)"), std::string::npos) << errors;
   EXPECT_NE(errors.find("setup.reg: not imported (not a regular file)"), std::string::npos) << errors;
@@ -518,7 +523,7 @@ TEST(ProgramRun, PlayerFilesThatAreNoFilesAreSetAsideAndTheGamePlays) {
       if (fifo) {
         ASSERT_EQ(mkfifo((folder.Player() + "/game.log").c_str(), 0600), 0);
       }
-      EXPECT_EQ(folder.Start(DataScript("start.script"), 30), 0) << folder.Errors();
+      EXPECT_EQ(folder.Start(DataScript("start.script")), 0) << folder.Errors();
       EXPECT_TRUE(k.is(settings + ".bad"));
       EXPECT_FALSE(fs::exists(fs::symlink_status(settings)));
       EXPECT_EQ(Capture(folder, "loading").width, 640);
@@ -534,7 +539,7 @@ TEST(ProgramRun, PlayerFilesThatAreNoFilesAreSetAsideAndTheGamePlays) {
       fs::create_directories(folder.Player() + "/savegames");
       const std::string save = folder.Player() + "/savegames/Mira_classic.sav";
       ASSERT_TRUE(k.make(save));
-      EXPECT_EQ(folder.Start(DataScript("board.script"), 60), 0) << folder.Errors();
+      EXPECT_EQ(folder.Start(DataScript("board.script")), 0) << folder.Errors();
       EXPECT_TRUE(k.is(save + ".bad"));
       const std::string log = ReadFile(folder.Player() + "/game.log");
       EXPECT_NE(log.find("ERROR: Save game savegames/Mira_classic.sav set aside as "
@@ -553,7 +558,7 @@ TEST(ProgramRun, PlayerFilesThatAreNoFilesAreSetAsideAndTheGamePlays) {
 // on standard error, in the log and in the error box.
 TEST(ProgramRun, ALockThatCannotBeTakenForSureStopsTheStartAndSaysWhy) {
   ProgramFolder folder;
-  ASSERT_EQ(folder.Start(DataScript("start.script"), 30), 0) << folder.Errors();
+  ASSERT_EQ(folder.Start(DataScript("start.script")), 0) << folder.Errors();
   std::string lock;
   for (const auto& entry : fs::directory_iterator(folder.Runtime() + "/tilvaran")) {
     if (entry.path().extension() == ".lock") lock = entry.path().string();
@@ -573,7 +578,7 @@ TEST(ProgramRun, ALockThatCannotBeTakenForSureStopsTheStartAndSaysWhy) {
     }
     fs::remove(folder.Captures() + "/loading.png");
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(folder.Start(DataScript("start.script"), 30), 1);
+    EXPECT_EQ(folder.Start(DataScript("start.script")), 1);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
     const std::string errors = folder.Errors();
     const std::string why = "cannot be taken: " + lock + " " + c.what + "; the game does not start";
@@ -590,7 +595,7 @@ TEST(ProgramRun, ALockThatCannotBeTakenForSureStopsTheStartAndSaysWhy) {
     EXPECT_FALSE(fs::exists(folder.Captures() + "/loading.png")) << "the game started";
   }
   fs::remove_all(lock);
-  EXPECT_EQ(folder.Start(DataScript("start.script"), 30), 0) << folder.Errors();
+  EXPECT_EQ(folder.Start(DataScript("start.script")), 0) << folder.Errors();
 }
 
 namespace {
@@ -649,7 +654,7 @@ TEST(ProgramRun, WhenTheXServerOrTheWindowGoesAwayTheGameIsSavedAndTheProgramEnd
     PrivateXServer server("800x600x24");
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     const pid_t pid = folder.Spawn(DataScript("deal.script"), false, false, server.Display());
-    ASSERT_TRUE(WaitForFile(folder.Captures() + "/board.png", pid, 120)) << folder.Errors();
+    ASSERT_TRUE(WaitForFile(folder.Captures() + "/board.png", pid, kHangSeconds)) << folder.Errors();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
     if (c.windowDestroyed) {
@@ -661,7 +666,7 @@ TEST(ProgramRun, WhenTheXServerOrTheWindowGoesAwayTheGameIsSavedAndTheProgramEnd
       server.Kill();
     }
     const auto ended = std::chrono::steady_clock::now();
-    EXPECT_EQ(ProgramFolder::Wait(pid, 5000), 1) << folder.Errors();
+    EXPECT_EQ(ProgramFolder::Wait(pid, kHangSeconds * 1000), 1) << folder.Errors();
     EXPECT_LT(std::chrono::steady_clock::now() - ended, std::chrono::seconds(5));
     EXPECT_NE(folder.Errors().find(c.said), std::string::npos) << folder.Errors();
     EXPECT_NE(ReadFile(folder.Player() + "/game.log").find(c.logged), std::string::npos)
@@ -710,11 +715,11 @@ TEST(ProgramRun, WhenTheWindowGoesAwayUnderASystemBoxTheGameIsSavedAndTheProgram
     PrivateXServer server("800x600x24");
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     const pid_t pid = folder.Spawn(script, false, false, server.Display(), "box.txt");
-    ASSERT_TRUE(WaitForFile(folder.Captures() + "/board.png", pid, 120)) << folder.Errors("box.txt");
+    ASSERT_TRUE(WaitForFile(folder.Captures() + "/board.png", pid, kHangSeconds)) << folder.Errors("box.txt");
     const std::string children =
         "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
     pid_t box = 0;
-    for (int i = 0; i < 1000 && box == 0; ++i) {
+    for (int i = 0; i < kHangSeconds * 50 && box == 0; ++i) {
       std::ifstream(children) >> box;
       if (box == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -725,7 +730,7 @@ TEST(ProgramRun, WhenTheWindowGoesAwayUnderASystemBoxTheGameIsSavedAndTheProgram
     ASSERT_EQ(std::system(("DISPLAY=" + server.Display() + " xdotool " + command + " " + window).c_str()), 0);
 
     const auto ended = std::chrono::steady_clock::now();
-    EXPECT_EQ(ProgramFolder::Wait(pid, 8000), 1) << folder.Errors("box.txt");
+    EXPECT_EQ(ProgramFolder::Wait(pid, kHangSeconds * 1000), 1) << folder.Errors("box.txt");
     EXPECT_LT(std::chrono::steady_clock::now() - ended, std::chrono::seconds(5));
     EXPECT_NE(folder.Errors("box.txt").find(c.said), std::string::npos) << folder.Errors("box.txt");
     EXPECT_NE(kill(box, 0), 0) << "the box outlived the program";
@@ -733,7 +738,7 @@ TEST(ProgramRun, WhenTheWindowGoesAwayUnderASystemBoxTheGameIsSavedAndTheProgram
     std::unique_ptr<GameInfo> saved(
         ReadSaveGame(folder.Player() + "/savegames/Mira_classic.sav", 0, nullptr, &error, "Mira"));
     EXPECT_NE(saved, nullptr) << error;
-    EXPECT_EQ(folder.Start(DataScript("start.script"), 30), 0) << folder.Errors();
+    EXPECT_EQ(folder.Start(DataScript("start.script")), 0) << folder.Errors();
   }
 }
 
@@ -741,16 +746,16 @@ TEST(ProgramRun, ASecondStartWhileTheGameRunsSaysSoAndTermEndsTheFirstLikeTheClo
   ProgramFolder folder;
   WritePlayer(folder.Player() + "/tilvaran.cfg");
   const pid_t first = folder.Spawn(DataScript("deal.script"), false, false, "", "first.txt");
-  ASSERT_TRUE(WaitForFile(folder.Captures() + "/board.png", first, 120))
+  ASSERT_TRUE(WaitForFile(folder.Captures() + "/board.png", first, kHangSeconds))
       << folder.Errors("first.txt");
 
-  EXPECT_EQ(folder.Start(DataScript("board.script"), 20), 255);
+  EXPECT_EQ(folder.Start(DataScript("board.script")), 255);
   const std::string errors = folder.Errors();
   EXPECT_NE(errors.find("tilvaran: Tilvaran Vessara is already running"), std::string::npos)
       << errors;
 
   ASSERT_EQ(kill(first, SIGTERM), 0);
-  EXPECT_EQ(ProgramFolder::Wait(first, 10000), 0) << folder.Errors("first.txt");
+  EXPECT_EQ(ProgramFolder::Wait(first, kHangSeconds * 1000), 0) << folder.Errors("first.txt");
   EXPECT_TRUE(fs::exists(folder.Player() + "/savegames/Mira_classic.sav"));
 }
 
@@ -765,7 +770,7 @@ TEST(ProgramRun, APlayerFolderThatCannotBeMadeIsNamedWithTheRealReasonAndTheErro
         c.playerFolderIsAFile ? folder.Player() : fs::path(folder.Player()).parent_path().string();
     fs::remove_all(file);
     std::ofstream(file) << "not a folder";
-    EXPECT_EQ(folder.Start(DataScript("board.script"), 20, false, !c.display), 1);
+    EXPECT_EQ(folder.Start(DataScript("board.script"), kHangSeconds, false, !c.display), 1);
     const std::string errors = folder.Errors();
     const std::string reason = "tilvaran: cannot create the folder " + folder.Player() + ": " +
                                file + " is a file, not a folder\n";
@@ -795,7 +800,7 @@ TEST(ProgramRun, TermOrInterruptWhileTheErrorBoxWaitsEndsTheBoxAndTheProgram) {
     const std::string children =
         "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
     pid_t box = 0;
-    for (int i = 0; i < 1000 && box == 0; ++i) {
+    for (int i = 0; i < kHangSeconds * 50 && box == 0; ++i) {
       std::ifstream(children) >> box;
       if (box == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -803,7 +808,7 @@ TEST(ProgramRun, TermOrInterruptWhileTheErrorBoxWaitsEndsTheBoxAndTheProgram) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     ASSERT_EQ(kill(pid, signal), 0);
-    EXPECT_EQ(ProgramFolder::Wait(pid, 5000), 1) << folder.Errors();
+    EXPECT_EQ(ProgramFolder::Wait(pid, kHangSeconds * 1000), 1) << folder.Errors();
     EXPECT_NE(kill(box, 0), 0) << "the box outlived the program";
     EXPECT_NE(folder.Errors().find("Press OK to close the game!"), std::string::npos)
         << folder.Errors();
@@ -853,11 +858,10 @@ bool GameWindowGeometry(const std::string& display, pid_t pid, Geometry& out) {
 }
 
 // Waits (while the program runs) until the game's window satisfies the
-// condition; false when the program ended or, after a minute, it still does
-// not (a hang: a slow machine only takes longer).
+// condition; false when the program ended or hangs.
 template <class Condition>
 bool WaitForGameWindow(const std::string& display, pid_t pid, Condition condition, Geometry& seen) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kHangSeconds);
   while (std::chrono::steady_clock::now() < deadline) {
     if (waitpid(pid, nullptr, WNOHANG) == pid) return false;
     if (GameWindowGeometry(display, pid, seen) && condition(seen)) return true;
@@ -889,7 +893,7 @@ class FramingWindowManager {
       _exit(127);
     }
     // It manages the screen once its icon manager is there.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kHangSeconds);
     while (!running_ && std::chrono::steady_clock::now() < deadline) {
       if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
         pid_ = -1;
@@ -947,7 +951,7 @@ TEST(ProgramRun, TheWindowKeepsItsPlaceAcrossTenTripsToFullScreenWithAndWithoutA
     }
     const pid_t pid = folder.Spawn(script, false, false, server.Display());
     // F11 works once the content is loaded.
-    ASSERT_TRUE(WaitForFile(folder.Captures() + "/ready.png", pid, 600)) << folder.Errors();
+    ASSERT_TRUE(WaitForFile(folder.Captures() + "/ready.png", pid, kHangSeconds)) << folder.Errors();
     auto windowed = [](const Geometry& g) { return g.width == 640 && g.height == 480; };
     Geometry start;
     ASSERT_TRUE(WaitForGameWindow(server.Display(), pid, windowed, start)) << folder.Errors();
@@ -978,7 +982,7 @@ TEST(ProgramRun, TheWindowKeepsItsPlaceAcrossTenTripsToFullScreenWithAndWithoutA
       ASSERT_EQ(Describe(seen), Describe(start)) << "where the window stood before";
     }
     ASSERT_EQ(kill(pid, SIGTERM), 0);
-    EXPECT_EQ(ProgramFolder::Wait(pid, 120000), 0) << folder.Errors();
+    EXPECT_EQ(ProgramFolder::Wait(pid, kHangSeconds * 1000), 0) << folder.Errors();
   }
 }
 
@@ -1023,7 +1027,7 @@ TEST(ProgramRun, ATooltipEndsWhenASwitchToAWindowLeavesThePointerOutsideIt) {
     ASSERT_EQ(std::system(("DISPLAY=" + server.Display() + " xdotool mousemove " + std::to_string(pointerX) + " " +
                            std::to_string(pointerY)).c_str()),
               0);
-    ASSERT_TRUE(WaitForFile(folder.Captures() + "/later.png", pid, 600)) << folder.Errors();
+    ASSERT_TRUE(WaitForFile(folder.Captures() + "/later.png", pid, kHangSeconds)) << folder.Errors();
     Geometry window;
     ASSERT_TRUE(GameWindowGeometry(server.Display(), pid, window));
     ASSERT_EQ(window.width, 640);
@@ -1032,7 +1036,7 @@ TEST(ProgramRun, ATooltipEndsWhenASwitchToAWindowLeavesThePointerOutsideIt) {
                 pointerY >= window.y + window.height)
         << Describe(window) << " holds " << pointerX << "," << pointerY;
     ASSERT_EQ(kill(pid, SIGTERM), 0);
-    EXPECT_EQ(ProgramFolder::Wait(pid, 120000), 0) << folder.Errors();
+    EXPECT_EQ(ProgramFolder::Wait(pid, kHangSeconds * 1000), 0) << folder.Errors();
 
     // Where the tooltip (and the button's hover look) changed the board.
     const platform::DecodedImage board = Capture(folder, "board");
@@ -1078,7 +1082,7 @@ TEST(ProgramRun, TheErrorReportsQuestionStandsWholeOnSmallAndLargeScreens) {
     std::ofstream(script) << "@560 move 620 20\n@561 down 620 20\n@562 up 620 20\n@3000 quit\n";
     const std::string command = "XDG_DATA_HOME='" + folder.Player() + "/..' XDG_CONFIG_HOME='" + folder.Config() +
                                 "' XDG_RUNTIME_DIR='" + folder.Runtime() + "' TILVARAN_DATA='" + folder.Run() +
-                                "' timeout 300 '" + SourceDir() + "/tests/program/report_box.sh' " + size + " '" +
+                                "' timeout 1200 '" + SourceDir() + "/tests/program/report_box.sh' " + size + " '" +
                                 folder.Run() + "/tilvaran' '" + script + "' '" + folder.Captures() + "' > '" +
                                 folder.Captures() + "/boxes.txt' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
