@@ -917,6 +917,17 @@ class FramingWindowManager {
   bool running_ = false;
 };
 
+// A private X server of 1024 x 768, with twm on it when managed.
+struct TestScreen {
+  TestScreen(bool managed, const std::string& folder) {
+    if (managed && !server.Display().empty())
+      manager = std::make_unique<FramingWindowManager>(server.Display(), folder);
+  }
+  bool Ready() const { return !server.Display().empty() && (manager == nullptr || manager->Running()); }
+  PrivateXServer server{"1024x768x24"};
+  std::unique_ptr<FramingWindowManager> manager;
+};
+
 // The registry store of a run folder: the game starts in a window or in full
 // screen, and F11 into full screen shows no hint first.
 void StartInMode(const ProgramFolder& folder, bool fullscreen) {
@@ -942,13 +953,9 @@ TEST(ProgramRun, TheWindowKeepsItsPlaceAcrossTenTripsToFullScreenWithAndWithoutA
     StartInMode(folder, false);
     const std::string script = folder.Captures() + "/../idle.script";
     std::ofstream(script) << "@700 capture ready\n@100000000 quit\n";
-    PrivateXServer server("1024x768x24");
-    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-    std::unique_ptr<FramingWindowManager> manager;
-    if (managed) {
-      manager = std::make_unique<FramingWindowManager>(server.Display(), folder.Captures());
-      ASSERT_TRUE(manager->Running()) << "twm did not start";
-    }
+    const TestScreen screen(managed, folder.Captures());
+    ASSERT_TRUE(screen.Ready()) << "Xvfb or twm did not start";
+    const PrivateXServer& server = screen.server;
     const pid_t pid = folder.Spawn(script, false, false, server.Display());
     // F11 works once the content is loaded.
     ASSERT_TRUE(WaitForFile(folder.Captures() + "/ready.png", pid, kHangSeconds)) << folder.Errors();
@@ -1009,13 +1016,9 @@ TEST(ProgramRun, ATooltipEndsWhenASwitchToAWindowLeavesThePointerOutsideIt) {
       out << "@1102 move " << buttonX << " " << buttonY << "\n"
           << "@1300 capture tip\n@1301 key F11\n@1500 capture after\n@2100 capture later\n@100000000 quit\n";
     }
-    PrivateXServer server("1024x768x24");
-    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-    std::unique_ptr<FramingWindowManager> manager;
-    if (managed) {
-      manager = std::make_unique<FramingWindowManager>(server.Display(), folder.Captures());
-      ASSERT_TRUE(manager->Running()) << "twm did not start";
-    }
+    const TestScreen screen(managed, folder.Captures());
+    ASSERT_TRUE(screen.Ready()) << "Xvfb or twm did not start";
+    const PrivateXServer& server = screen.server;
     const pid_t pid = folder.Spawn(script, false, false, server.Display());
     // Full screen shows the picture unscaled in the middle of the window;
     // the pointer goes over the button while the content loads.

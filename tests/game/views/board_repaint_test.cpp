@@ -124,6 +124,16 @@ class BoardRepaint : public ::testing::TestWithParam<platform::ddraw::Format> {
     BlitImageAt(*set->GetClassicBackground(), *screen_->GetSurface(), 0, 0);
   }
 
+  // A dealt board (a reference of it for the caller) in a view drawn once.
+  BoardView* DrawnBoard(TileSet* set, Layout*& board) {
+    board = CreateLevel("TRADITIONAL", nullptr);
+    board->AddRef();
+    BoardView* view = MakeView(board, set, *content_.properties);
+    DrawBackground(set);
+    view->DrawSelf(screen_, frame_);
+    return view;
+  }
+
   // The view's back buffer after its next draw against a fresh view's whole
   // repaint of the same board.
   void ExpectSameAsWholeRepaint(BoardView* view, Layout* board, TileSet* set, const std::string& step) {
@@ -214,11 +224,8 @@ TEST_P(BoardRepaint, EveryRemovalAndReturnPaintsWhatAWholeRepaintPaints) {
 // it, in the new format, not through a picture kept from the old one.
 TEST_P(BoardRepaint, AfterTheDisplaysFormatChangesATileTakenOffAndPutBackPaintsAsAWholeRepaint) {
   TileSet* set = content_.resources->GetTileSet("TILESET_CLASSIC");
-  Layout* board = CreateLevel("TRADITIONAL", nullptr);
-  board->AddRef();
-  BoardView* view = MakeView(board, set, *content_.properties);
-  DrawBackground(set);
-  view->DrawSelf(screen_, frame_);
+  Layout* board = nullptr;
+  BoardView* view = DrawnBoard(set, board);
   Tile* tile = nullptr;
   TileIterator it(*board);
   for (int i = 0; i < 40 && it.HasNext(); ++i) tile = it.Next();
@@ -255,11 +262,8 @@ TEST_P(BoardRepaint, AfterTheDisplaysFormatChangesATileTakenOffAndPutBackPaintsA
 
 TEST_P(BoardRepaint, PixelsAwayFromTheTileAreNotPaintedAgain) {
   TileSet* set = content_.resources->GetTileSet("TILESET_CLASSIC");
-  Layout* board = CreateLevel("TRADITIONAL", nullptr);
-  board->AddRef();
-  BoardView* view = MakeView(board, set, *content_.properties);
-  DrawBackground(set);
-  view->DrawSelf(screen_, frame_);
+  Layout* board = nullptr;
+  BoardView* view = DrawnBoard(set, board);
   // A mark in the top-left corner of the back buffer; the tile taken off is
   // the one at the bottom-right.
   Bitmap* buffer = view->GetBackBuffer()->GetSurface();
