@@ -124,8 +124,9 @@ void Translate(HWND window, const NativeEvent& e) {
       Post(window, WM_MOUSEMOVE, MouseFlags(), clampedPoint());
       break;
     case NativeEvent::MouseLeave:
-      // A point outside the client area, as a motion off the window gives
-      // it: nothing lies under the pointer any more. A drag keeps its motion.
+      // A motion to a point outside the client area (-1, -1 as 16 bits
+      // each): nothing of the window lies under the pointer any more. A drag
+      // keeps its motion.
       if (S().buttons == 0) Post(window, WM_MOUSEMOVE, MouseFlags(), MAKELPARAM(0xFFFFu, 0xFFFFu));
       break;
     case NativeEvent::ButtonDown: {
