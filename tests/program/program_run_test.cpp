@@ -881,13 +881,29 @@ class FramingWindowManager {
     std::ofstream(config) << "TitleFont \"fixed\"\nResizeFont \"fixed\"\nMenuFont \"fixed\"\n"
                              "IconFont \"fixed\"\nIconManagerFont \"fixed\"\nDecorateTransients\n"
                              "UsePPosition \"on\"\nRandomPlacement\nNoGrabServer\n";
+    // A start that ends before it manages the screen is tried again (what
+    // it said is kept in twm.txt).
+    for (int attempt = 0; attempt < 3 && !running_; ++attempt) Start(display, folder, config);
+  }
+  ~FramingWindowManager() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  FramingWindowManager(const FramingWindowManager&) = delete;
+  FramingWindowManager& operator=(const FramingWindowManager&) = delete;
+  bool Running() const { return running_; }
+
+ private:
+  void Start(const std::string& display, const std::string& folder, const std::string& config) {
     std::fflush(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
       setenv("DISPLAY", display.c_str(), 1);
       // The C locale: the fonts need no other character sets.
       setenv("LC_ALL", "C", 1);
-      if (std::freopen("/dev/null", "w", stdout) == nullptr || std::freopen("/dev/null", "w", stderr) == nullptr)
+      const std::string said = folder + "/twm.txt";
+      if (std::freopen("/dev/null", "w", stdout) == nullptr || std::freopen(said.c_str(), "a", stderr) == nullptr)
         _exit(126);
       execlp("twm", "twm", "-f", config.c_str(), static_cast<char*>(nullptr));
       _exit(127);
@@ -903,16 +919,7 @@ class FramingWindowManager {
       if (!running_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
-  ~FramingWindowManager() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  FramingWindowManager(const FramingWindowManager&) = delete;
-  FramingWindowManager& operator=(const FramingWindowManager&) = delete;
-  bool Running() const { return running_; }
 
- private:
   pid_t pid_ = -1;
   bool running_ = false;
 };
@@ -954,7 +961,7 @@ TEST(ProgramRun, TheWindowKeepsItsPlaceAcrossTenTripsToFullScreenWithAndWithoutA
     const std::string script = folder.Captures() + "/../idle.script";
     std::ofstream(script) << "@700 capture ready\n@100000000 quit\n";
     const TestScreen screen(managed, folder.Captures());
-    ASSERT_TRUE(screen.Ready()) << "Xvfb or twm did not start";
+    ASSERT_TRUE(screen.Ready()) << "Xvfb or twm did not start: " << ReadFile(folder.Captures() + "/twm.txt");
     const PrivateXServer& server = screen.server;
     const pid_t pid = folder.Spawn(script, false, false, server.Display());
     // F11 works once the content is loaded.
@@ -1017,7 +1024,7 @@ TEST(ProgramRun, ATooltipEndsWhenASwitchToAWindowLeavesThePointerOutsideIt) {
           << "@1300 capture tip\n@1301 key F11\n@1500 capture after\n@2100 capture later\n@100000000 quit\n";
     }
     const TestScreen screen(managed, folder.Captures());
-    ASSERT_TRUE(screen.Ready()) << "Xvfb or twm did not start";
+    ASSERT_TRUE(screen.Ready()) << "Xvfb or twm did not start: " << ReadFile(folder.Captures() + "/twm.txt");
     const PrivateXServer& server = screen.server;
     const pid_t pid = folder.Spawn(script, false, false, server.Display());
     // Full screen shows the picture unscaled in the middle of the window;
