@@ -40,6 +40,7 @@ struct NativeEvent {
     FocusGained,
     Exposed,
     Moved,
+    MouseLeave,   // the pointer is no longer over the window's client area
   };
   Type type = MouseMove;
   int nativeId = 0;

@@ -298,6 +298,9 @@ struct SdlWindow {
   SDL_Rect dest{0, 0, 0, 0};  // where the picture was drawn, window coordinates
   int clientWidth = 0;
   int clientHeight = 0;
+  // The window was made, reshaped, moved or resized since the pointer was
+  // last looked for: the next poll tells the game where it lies now.
+  bool checkPointer = true;
 };
 
 class SdlBackend : public Backend {
@@ -418,6 +421,7 @@ class SdlBackend : public Backend {
     w->clientWidth = spec.width;
     w->clientHeight = spec.height;
     w->clear = true;
+    w->checkPointer = true;
     const bool isFull = (SDL_GetWindowFlags(w->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (spec.fullscreen != isFull)
       SDL_SetWindowFullscreen(w->window, spec.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -425,7 +429,7 @@ class SdlBackend : public Backend {
       SDL_SetWindowBordered(w->window, spec.popup ? SDL_FALSE : SDL_TRUE);
       SDL_SetWindowResizable(w->window, spec.resizable ? SDL_TRUE : SDL_FALSE);
       SDL_SetWindowSize(w->window, spec.width, spec.height);
-      SDL_SetWindowPosition(w->window, spec.x, spec.y);
+      PlaceClient(*w, spec.x, spec.y);
     }
   }
 
@@ -433,6 +437,8 @@ class SdlBackend : public Backend {
     if (!videoUp_) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) Convert(e, out);
+    for (auto& [id, w] : windows_)
+      if (w.checkPointer) FindPointer(id, w, out);
   }
 
   bool PresentPicture(int id, const PictureView& picture) override {
@@ -723,6 +729,58 @@ class SdlBackend : public Backend {
 
   static int PositionOf(int v) { return v == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : v; }
 
+  // The most a window manager's frame adds above or beside the client area.
+  static constexpr int kMaxFrameOffset = 128;
+
+  // Puts the window's client area at (x, y). A window manager that frames
+  // the window without publishing the frame's size (twm, for one) takes the
+  // position asked for as its frame's, and the client area lands lower by
+  // the title bar: the window is then moved once more by that difference,
+  // so that the position the game keeps for the window, the client area's,
+  // is where the window shows again after a trip to full screen.
+  void PlaceClient(SdlWindow& w, int x, int y) {
+    const int wantX = PositionOf(x), wantY = PositionOf(y);
+    SDL_SetWindowPosition(w.window, wantX, wantY);
+    if (!x11_ || wantX != x || wantY != y) return;
+    int atX = x, atY = y;
+    SDL_GetWindowPosition(w.window, &atX, &atY);
+    const int dx = atX - x, dy = atY - y;
+    if ((dx == 0 && dy == 0) || std::abs(dx) > kMaxFrameOffset || std::abs(dy) > kMaxFrameOffset) return;
+    SDL_SetWindowPosition(w.window, x - dx, y - dy);
+  }
+
+  // Tells the game where the pointer lies after the window changed under it
+  // (a mode switch, a new window, a resize, a move): over the client area, a
+  // motion to that point; elsewhere, that the pointer has left. X sends
+  // neither when the window goes away from under a pointer that stays still.
+  // Only where the pointer's place on the screen can be asked for (X11).
+  void FindPointer(int id, SdlWindow& w, std::vector<NativeEvent>& out) {
+    w.checkPointer = false;
+    if (!x11_ || (SDL_GetWindowFlags(w.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0)
+      return;
+    int pointerX = 0, pointerY = 0;
+    // A held button keeps the pointer's motion with the window that has it.
+    if (SDL_GetGlobalMouseState(&pointerX, &pointerY) != 0) return;
+    int left = 0, top = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(w.window, &left, &top);
+    SDL_GetWindowSize(w.window, &width, &height);
+    const int x = pointerX - left, y = pointerY - top;
+    NativeEvent n;
+    n.nativeId = id;
+    if (x < 0 || y < 0 || x >= width || y >= height || width <= 0 || height <= 0 ||
+        w.clientWidth <= 0 || w.clientHeight <= 0) {
+      n.type = NativeEvent::MouseLeave;
+    } else {
+      // Through where the next present draws the picture in the window as
+      // it is now.
+      const SDL_Rect dest = Fit(w.clientWidth, w.clientHeight, width, height);
+      n.type = NativeEvent::MouseMove;
+      n.x = static_cast<int>(static_cast<int64_t>(x - dest.x) * w.clientWidth / dest.w);
+      n.y = static_cast<int>(static_cast<int64_t>(y - dest.y) * w.clientHeight / dest.h);
+    }
+    out.push_back(n);
+  }
+
   static Uint32 FlagsOf(const NativeWindowSpec& spec) {
     Uint32 flags = 0;
     if (spec.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -768,7 +826,8 @@ class SdlBackend : public Backend {
     }
     videoUp_ = true;
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::strcmp(driver, "x11") == 0) CatchLostXConnection();
+    x11_ = driver && std::strcmp(driver, "x11") == 0;
+    if (x11_) CatchLostXConnection();
     SDL_StartTextInput();
     return true;
   }
@@ -817,7 +876,10 @@ class SdlBackend : public Backend {
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: n.type = NativeEvent::CloseRequest; break;
           case SDL_WINDOWEVENT_MINIMIZED: n.type = NativeEvent::Minimized; break;
-          case SDL_WINDOWEVENT_RESTORED: n.type = NativeEvent::Restored; break;
+          case SDL_WINDOWEVENT_RESTORED:
+            if (SdlWindow* w = Get(n.nativeId)) w->checkPointer = true;
+            n.type = NativeEvent::Restored;
+            break;
           case SDL_WINDOWEVENT_MAXIMIZED:
             // Maximising means "full screen, please"; the window keeps its size.
             n.type = NativeEvent::Maximized;
@@ -830,10 +892,18 @@ class SdlBackend : public Backend {
             if (SdlWindow* w = Get(n.nativeId)) w->clear = true;
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-            // The window's surface is made anew; nothing goes to the game.
-            if (SdlWindow* w = Get(n.nativeId)) w->clear = true;
+            // The window's surface is made anew; nothing goes to the game
+            // but where the pointer lies now.
+            if (SdlWindow* w = Get(n.nativeId)) w->clear = w->checkPointer = true;
             return;
+          case SDL_WINDOWEVENT_SHOWN:
+            if (SdlWindow* w = Get(n.nativeId)) w->checkPointer = true;
+            return;
+          case SDL_WINDOWEVENT_LEAVE:
+            n.type = NativeEvent::MouseLeave;
+            break;
           case SDL_WINDOWEVENT_MOVED:
+            if (SdlWindow* w = Get(n.nativeId)) w->checkPointer = true;
             n.type = NativeEvent::Moved;
             n.x = e.window.data1;
             n.y = e.window.data2;
@@ -887,6 +957,7 @@ class SdlBackend : public Backend {
   bool videoUp_ = false;
   bool triedVideo_ = false;
   bool checkedSurface_ = false;  // a window surface was made once
+  bool x11_ = false;  // the video driver is X11's
   bool forgotten_ = false;  // the display is gone: no call into SDL any more
   int useRenderer_ = -1;  // whether windows take a renderer; -1 until the first window
   std::string videoError_;

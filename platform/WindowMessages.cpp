@@ -125,6 +125,12 @@ void Translate(HWND window, const NativeEvent& e) {
     case NativeEvent::MouseMove:
       Post(window, WM_MOUSEMOVE, MouseFlags(), clampedPoint());
       break;
+    case NativeEvent::MouseLeave:
+      // A motion to a point outside the client area (-1, -1 as 16 bits
+      // each): nothing of the window lies under the pointer any more. A drag
+      // keeps its motion.
+      if (S().buttons == 0) Post(window, WM_MOUSEMOVE, MouseFlags(), MAKELPARAM(0xFFFFu, 0xFFFFu));
+      break;
     case NativeEvent::ButtonDown: {
       const WPARAM bit = ButtonBit(e.button);
       if (!bit) break;

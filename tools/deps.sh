@@ -12,12 +12,13 @@ TILVARAN_GAME_PACKAGES=(
   fonts-dejavu-core fonts-arphic-ukai
 )
 # The tests, the benchmarks, the fuzzers, the network tests' server, the
-# private X server (with its window tools) of the tests on a real display and
-# Info-ZIP's zip for the archives the program tests write.
+# private X server (with its window tools and a small window manager) of the
+# tests on a real display and Info-ZIP's zip for the archives the program
+# tests write.
 TILVARAN_CHECK_PACKAGES=(
   make libgtest-dev libgmock-dev libbenchmark-dev
   xfonts-base clang libclang-rt-14-dev nginx-light locales
-  xvfb xdotool x11-utils zip
+  xvfb xdotool x11-utils twm zip
 )
 
 # tilvaran_install_deps [game]: with "game" only the game's packages.

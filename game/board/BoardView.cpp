@@ -265,6 +265,11 @@ void BoardView::Relayout() {
 void BoardView::RestoreSelf() {
   if (shadowLayerMask_ != nullptr) shadowLayerMask_->CheckRestore();
   if (backBuffer_ != nullptr) backBuffer_->CheckRestore();
+  // The scratch picture of the repaints around a tile was made on the
+  // display of then, and a restore makes it again on that one: the next
+  // repaint makes a new one on the display of now.
+  if (repaintScratch_ != nullptr) repaintScratch_->Release();
+  repaintScratch_ = nullptr;
   if (outsideMask_ != nullptr) outsideMask_->CheckRestore();
   ForgetTileMasks();
   BuildTintedBackgrounds();

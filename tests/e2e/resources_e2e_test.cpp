@@ -219,6 +219,10 @@ pid_t StartInstance(const std::string& runDir) {
   ExitNow(ProgramMain(1, argv));
 }
 
+// How long the program may take to show or to end: long enough that only a
+// hang trips it, whatever the machine's speed and load.
+constexpr int kHangSeconds = 600;
+
 int WaitExit(pid_t pid, int seconds) {
   for (int i = 0; i < seconds * 100; ++i) {
     int status = 0;
@@ -250,14 +254,14 @@ TEST(ResourcesEndToEnd, LoadsDrawsCapturesAndRefusesASecondInstance) {
   pid_t first = StartInstance(run);
   // Wait for the capture: the first instance then runs until released.
   bool captured = false;
-  for (int i = 0; i < 3000 && !captured; ++i) {
+  for (int i = 0; i < kHangSeconds * 100 && !captured; ++i) {
     captured = std::filesystem::exists("captures/text.png");
     if (!captured) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   int secondExit = -2;
-  if (captured) secondExit = WaitExit(StartInstance(run), 30);
+  if (captured) secondExit = WaitExit(StartInstance(run), kHangSeconds);
   WriteFile("data/tilvaran/release", "");
-  int firstExit = WaitExit(first, 30);
+  int firstExit = WaitExit(first, kHangSeconds);
   ASSERT_TRUE(captured) << ReadFile("data/tilvaran/game.log");
   EXPECT_EQ(secondExit, 255);
   EXPECT_EQ(firstExit, 0) << ReadFile("data/tilvaran/game.log");

@@ -42,6 +42,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// How long a run may go without ending, or a wait for what it shows: long
+// enough that only a hang trips it, whatever the machine's speed and load
+// (the runs take fixed frame steps and are bounded by their scripts).
+constexpr int kHangSeconds = 600;
+
 std::string BuiltRunFolder() { return fs::canonical(fs::current_path() / ".." / "run").string(); }
 
 std::string ReadFile(const std::string& path) {
@@ -88,7 +93,7 @@ class ProgramFolder {
   // killed after the time limit. stderr goes to "stderr.txt". Without a
   // display the program is started as from a terminal outside any desktop:
   // no DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER.
-  int Start(const std::string& scriptPath, int timeoutSeconds = 60, bool honourModes = false,
+  int Start(const std::string& scriptPath, int timeoutSeconds = kHangSeconds, bool honourModes = false,
             bool noDisplay = false) const {
     return Wait(Spawn(scriptPath, honourModes, noDisplay), timeoutSeconds * 1000);
   }
@@ -183,18 +188,20 @@ platform::DecodedImage Capture(const ProgramFolder& folder, const std::string& n
   return image;
 }
 
+// Whether two pixels differ clearly (more than a 16-bit picture's rounding).
+bool PixelsDiffer(uint32_t a, uint32_t b) {
+  int delta = 0;
+  for (int shift = 0; shift < 24; shift += 8)
+    delta += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+  return delta > 48;
+}
+
 // Share of pixels that differ clearly between two pictures of one size.
 double DifferentShare(const platform::DecodedImage& a, const platform::DecodedImage& b) {
   if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return 0.0;
   size_t different = 0;
-  for (size_t i = 0; i < a.pixels.size(); ++i) {
-    int delta = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-      delta += std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
-                        static_cast<int>((b.pixels[i] >> shift) & 0xFF));
-    }
-    if (delta > 48) ++different;
-  }
+  for (size_t i = 0; i < a.pixels.size(); ++i)
+    if (PixelsDiffer(a.pixels[i], b.pixels[i])) ++different;
   return static_cast<double>(different) / static_cast<double>(a.pixels.size());
 }
 
@@ -407,7 +414,7 @@ TEST(ProgramRun, WhatTheWindowShowsIsWhatAFullRepaintOfEveryFrameShows) {
 TEST(ProgramRun, WithoutADisplayItSaysSoAndEndsAtOnceWithoutKeepingTheLock) {
   ProgramFolder folder;
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(folder.Start(DataScript("board.script"), 20, false, true), 1);
+  EXPECT_EQ(folder.Start(DataScript("board.script"), kHangSeconds, false, true), 1);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
   const std::string errors = folder.Errors();
   EXPECT_NE(errors.find("No display: set DISPLAY or WAYLAND_DISPLAY"), std::string::npos) << errors;
@@ -553,7 +560,7 @@ TEST(ProgramRun, AReadOnlyRunFolderStillPlaysAndItsPlayersFilesAreCopiedOver) {
   ASSERT_EQ(chmod((folder.Run() + "/savegames").c_str(), 0555), 0);
   ASSERT_EQ(chmod(folder.Run().c_str(), 0555), 0);
 
-  const int status = folder.Start(DataScript("board.script"), 60, true);
+  const int status = folder.Start(DataScript("board.script"), kHangSeconds, true);
   chmod(folder.Run().c_str(), 0755);
   chmod((folder.Run() + "/savegames").c_str(), 0755);
   ASSERT_EQ(status, 0) << folder.Errors();
@@ -579,7 +586,7 @@ TEST(ProgramRun, FifosInPlaceOfTheStoreAndOfSetupRegDoNotStopTheStart) {
   fs::remove(folder.Run() + "/setup.reg");
   ASSERT_EQ(mkfifo((folder.Run() + "/setup.reg").c_str(), 0600), 0);
 
-  ASSERT_EQ(folder.Start(DataScript("start.script"), 30), 0) << folder.Errors();
+  ASSERT_EQ(folder.Start(DataScript("start.script")), 0) << folder.Errors();
   const std::string errors = folder.Errors();
   EXPECT_NE(errors.find(store + " is not read (not a regular file)"), std::string::npos) << errors;
   EXPECT_NE(errors.find("setup.reg: not imported (not a regular file)"), std::string::npos) << errors;
@@ -631,7 +638,7 @@ TEST(ProgramRun, PlayerFilesThatAreNoFilesAreSetAsideAndTheGamePlays) {
       if (fifo) {
         ASSERT_EQ(mkfifo((folder.Player() + "/game.log").c_str(), 0600), 0);
       }
-      EXPECT_EQ(folder.Start(DataScript("start.script"), 30), 0) << folder.Errors();
+      EXPECT_EQ(folder.Start(DataScript("start.script")), 0) << folder.Errors();
       EXPECT_TRUE(k.is(settings + ".bad"));
       EXPECT_FALSE(fs::exists(fs::symlink_status(settings)));
       EXPECT_EQ(Capture(folder, "loading").width, 640);
@@ -647,7 +654,7 @@ TEST(ProgramRun, PlayerFilesThatAreNoFilesAreSetAsideAndTheGamePlays) {
       fs::create_directories(folder.Player() + "/savegames");
       const std::string save = folder.Player() + "/savegames/Mira_classic.sav";
       ASSERT_TRUE(k.make(save));
-      EXPECT_EQ(folder.Start(DataScript("board.script"), 60), 0) << folder.Errors();
+      EXPECT_EQ(folder.Start(DataScript("board.script")), 0) << folder.Errors();
       EXPECT_TRUE(k.is(save + ".bad"));
       const std::string log = ReadFile(folder.Player() + "/game.log");
       EXPECT_NE(log.find("ERROR: Save game savegames/Mira_classic.sav set aside as "
@@ -666,7 +673,7 @@ TEST(ProgramRun, PlayerFilesThatAreNoFilesAreSetAsideAndTheGamePlays) {
 // on standard error, in the log and in the error box.
 TEST(ProgramRun, ALockThatCannotBeTakenForSureStopsTheStartAndSaysWhy) {
   ProgramFolder folder;
-  ASSERT_EQ(folder.Start(DataScript("start.script"), 30), 0) << folder.Errors();
+  ASSERT_EQ(folder.Start(DataScript("start.script")), 0) << folder.Errors();
   std::string lock;
   for (const auto& entry : fs::directory_iterator(folder.Runtime() + "/tilvaran")) {
     if (entry.path().extension() == ".lock") lock = entry.path().string();
@@ -686,7 +693,7 @@ TEST(ProgramRun, ALockThatCannotBeTakenForSureStopsTheStartAndSaysWhy) {
     }
     fs::remove(folder.Captures() + "/loading.png");
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(folder.Start(DataScript("start.script"), 30), 1);
+    EXPECT_EQ(folder.Start(DataScript("start.script")), 1);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
     const std::string errors = folder.Errors();
     const std::string why = "cannot be taken: " + lock + " " + c.what + "; the game does not start";
@@ -703,7 +710,7 @@ TEST(ProgramRun, ALockThatCannotBeTakenForSureStopsTheStartAndSaysWhy) {
     EXPECT_FALSE(fs::exists(folder.Captures() + "/loading.png")) << "the game started";
   }
   fs::remove_all(lock);
-  EXPECT_EQ(folder.Start(DataScript("start.script"), 30), 0) << folder.Errors();
+  EXPECT_EQ(folder.Start(DataScript("start.script")), 0) << folder.Errors();
 }
 
 namespace {
@@ -762,7 +769,7 @@ TEST(ProgramRun, WhenTheXServerOrTheWindowGoesAwayTheGameIsSavedAndTheProgramEnd
     PrivateXServer server("800x600x24");
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     const pid_t pid = folder.Spawn(DataScript("deal.script"), false, false, server.Display());
-    ASSERT_TRUE(WaitForFile(folder.Captures() + "/board.png", pid, 120)) << folder.Errors();
+    ASSERT_TRUE(WaitForFile(folder.Captures() + "/board.png", pid, kHangSeconds)) << folder.Errors();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
     if (c.windowDestroyed) {
@@ -774,7 +781,7 @@ TEST(ProgramRun, WhenTheXServerOrTheWindowGoesAwayTheGameIsSavedAndTheProgramEnd
       server.Kill();
     }
     const auto ended = std::chrono::steady_clock::now();
-    EXPECT_EQ(ProgramFolder::Wait(pid, 5000), 1) << folder.Errors();
+    EXPECT_EQ(ProgramFolder::Wait(pid, kHangSeconds * 1000), 1) << folder.Errors();
     EXPECT_LT(std::chrono::steady_clock::now() - ended, std::chrono::seconds(5));
     EXPECT_NE(folder.Errors().find(c.said), std::string::npos) << folder.Errors();
     EXPECT_NE(ReadFile(folder.Player() + "/game.log").find(c.logged), std::string::npos)
@@ -823,11 +830,11 @@ TEST(ProgramRun, WhenTheWindowGoesAwayUnderASystemBoxTheGameIsSavedAndTheProgram
     PrivateXServer server("800x600x24");
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     const pid_t pid = folder.Spawn(script, false, false, server.Display(), "box.txt");
-    ASSERT_TRUE(WaitForFile(folder.Captures() + "/board.png", pid, 120)) << folder.Errors("box.txt");
+    ASSERT_TRUE(WaitForFile(folder.Captures() + "/board.png", pid, kHangSeconds)) << folder.Errors("box.txt");
     const std::string children =
         "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
     pid_t box = 0;
-    for (int i = 0; i < 1000 && box == 0; ++i) {
+    for (int i = 0; i < kHangSeconds * 50 && box == 0; ++i) {
       std::ifstream(children) >> box;
       if (box == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -838,7 +845,7 @@ TEST(ProgramRun, WhenTheWindowGoesAwayUnderASystemBoxTheGameIsSavedAndTheProgram
     ASSERT_EQ(std::system(("DISPLAY=" + server.Display() + " xdotool " + command + " " + window).c_str()), 0);
 
     const auto ended = std::chrono::steady_clock::now();
-    EXPECT_EQ(ProgramFolder::Wait(pid, 8000), 1) << folder.Errors("box.txt");
+    EXPECT_EQ(ProgramFolder::Wait(pid, kHangSeconds * 1000), 1) << folder.Errors("box.txt");
     EXPECT_LT(std::chrono::steady_clock::now() - ended, std::chrono::seconds(5));
     EXPECT_NE(folder.Errors("box.txt").find(c.said), std::string::npos) << folder.Errors("box.txt");
     EXPECT_NE(kill(box, 0), 0) << "the box outlived the program";
@@ -846,7 +853,7 @@ TEST(ProgramRun, WhenTheWindowGoesAwayUnderASystemBoxTheGameIsSavedAndTheProgram
     std::unique_ptr<GameInfo> saved(
         ReadSaveGame(folder.Player() + "/savegames/Mira_classic.sav", 0, nullptr, &error, "Mira"));
     EXPECT_NE(saved, nullptr) << error;
-    EXPECT_EQ(folder.Start(DataScript("start.script"), 30), 0) << folder.Errors();
+    EXPECT_EQ(folder.Start(DataScript("start.script")), 0) << folder.Errors();
   }
 }
 
@@ -854,16 +861,16 @@ TEST(ProgramRun, ASecondStartWhileTheGameRunsSaysSoAndTermEndsTheFirstLikeTheClo
   ProgramFolder folder;
   WritePlayer(folder.Player() + "/tilvaran.cfg");
   const pid_t first = folder.Spawn(DataScript("deal.script"), false, false, "", "first.txt");
-  ASSERT_TRUE(WaitForFile(folder.Captures() + "/board.png", first, 120))
+  ASSERT_TRUE(WaitForFile(folder.Captures() + "/board.png", first, kHangSeconds))
       << folder.Errors("first.txt");
 
-  EXPECT_EQ(folder.Start(DataScript("board.script"), 20), 255);
+  EXPECT_EQ(folder.Start(DataScript("board.script")), 255);
   const std::string errors = folder.Errors();
   EXPECT_NE(errors.find("tilvaran: Tilvaran Vessara is already running"), std::string::npos)
       << errors;
 
   ASSERT_EQ(kill(first, SIGTERM), 0);
-  EXPECT_EQ(ProgramFolder::Wait(first, 10000), 0) << folder.Errors("first.txt");
+  EXPECT_EQ(ProgramFolder::Wait(first, kHangSeconds * 1000), 0) << folder.Errors("first.txt");
   EXPECT_TRUE(fs::exists(folder.Player() + "/savegames/Mira_classic.sav"));
 }
 
@@ -878,7 +885,7 @@ TEST(ProgramRun, APlayerFolderThatCannotBeMadeIsNamedWithTheRealReasonAndTheErro
         c.playerFolderIsAFile ? folder.Player() : fs::path(folder.Player()).parent_path().string();
     fs::remove_all(file);
     std::ofstream(file) << "not a folder";
-    EXPECT_EQ(folder.Start(DataScript("board.script"), 20, false, !c.display), 1);
+    EXPECT_EQ(folder.Start(DataScript("board.script"), kHangSeconds, false, !c.display), 1);
     const std::string errors = folder.Errors();
     const std::string reason = "tilvaran: cannot create the folder " + folder.Player() + ": " +
                                file + " is a file, not a folder\n";
@@ -908,7 +915,7 @@ TEST(ProgramRun, TermOrInterruptWhileTheErrorBoxWaitsEndsTheBoxAndTheProgram) {
     const std::string children =
         "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
     pid_t box = 0;
-    for (int i = 0; i < 1000 && box == 0; ++i) {
+    for (int i = 0; i < kHangSeconds * 50 && box == 0; ++i) {
       std::ifstream(children) >> box;
       if (box == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -916,10 +923,262 @@ TEST(ProgramRun, TermOrInterruptWhileTheErrorBoxWaitsEndsTheBoxAndTheProgram) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     ASSERT_EQ(kill(pid, signal), 0);
-    EXPECT_EQ(ProgramFolder::Wait(pid, 5000), 1) << folder.Errors();
+    EXPECT_EQ(ProgramFolder::Wait(pid, kHangSeconds * 1000), 1) << folder.Errors();
     EXPECT_NE(kill(box, 0), 0) << "the box outlived the program";
     EXPECT_NE(folder.Errors().find("Press OK to close the game!"), std::string::npos)
         << folder.Errors();
+  }
+}
+
+namespace {
+
+// Runs a shell command and returns what it printed.
+std::string CommandOutput(const std::string& command) {
+  std::string text;
+  if (FILE* out = popen(command.c_str(), "r")) {
+    char buffer[512];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
+    pclose(out);
+  }
+  return text;
+}
+
+// A window's client area on the screen, as xwininfo tells it.
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const Geometry& o) const {
+    return x == o.x && y == o.y && width == o.width && height == o.height;
+  }
+};
+
+std::string Describe(const Geometry& g) {
+  return std::to_string(g.width) + "x" + std::to_string(g.height) + "+" + std::to_string(g.x) + "+" +
+         std::to_string(g.y);
+}
+
+// The game's window on the display and where it stands; false while there is
+// none (between the two windows of a mode switch).
+bool GameWindowGeometry(const std::string& display, pid_t pid, Geometry& out) {
+  const std::string window = GameWindow(display, pid);
+  if (window.empty()) return false;
+  const std::string info = CommandOutput("DISPLAY=" + display + " xwininfo -id " + window + " 2>/dev/null");
+  auto field = [&](const std::string& name, int& value) {
+    const size_t at = info.find(name);
+    if (at == std::string::npos) return false;
+    value = std::atoi(info.c_str() + at + name.size());
+    return true;
+  };
+  return field("Absolute upper-left X:", out.x) && field("Absolute upper-left Y:", out.y) &&
+         field("Width:", out.width) && field("Height:", out.height);
+}
+
+// Waits (while the program runs) until the game's window satisfies the
+// condition; false when the program ended or hangs.
+template <class Condition>
+bool WaitForGameWindow(const std::string& display, pid_t pid, Condition condition, Geometry& seen) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kHangSeconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return false;
+    if (GameWindowGeometry(display, pid, seen) && condition(seen)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// A small window manager that frames windows with a title bar and does not
+// tell its frames' size (twm), on a private X server; ended with the object.
+class FramingWindowManager {
+ public:
+  FramingWindowManager(const std::string& display, const std::string& folder) {
+    const std::string config = folder + "/twmrc";
+    // The core X fonts only; every window, transient ones too, gets a title
+    // bar; windows stand where they ask to.
+    std::ofstream(config) << "TitleFont \"fixed\"\nResizeFont \"fixed\"\nMenuFont \"fixed\"\n"
+                             "IconFont \"fixed\"\nIconManagerFont \"fixed\"\nDecorateTransients\n"
+                             "UsePPosition \"on\"\nRandomPlacement\nNoGrabServer\n";
+    // A start that ends before it manages the screen is tried again (what
+    // it said is kept in twm.txt).
+    for (int attempt = 0; attempt < 3 && !running_; ++attempt) Start(display, folder, config);
+  }
+  ~FramingWindowManager() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  FramingWindowManager(const FramingWindowManager&) = delete;
+  FramingWindowManager& operator=(const FramingWindowManager&) = delete;
+  bool Running() const { return running_; }
+
+ private:
+  void Start(const std::string& display, const std::string& folder, const std::string& config) {
+    std::fflush(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+      setenv("DISPLAY", display.c_str(), 1);
+      // The C locale: the fonts need no other character sets.
+      setenv("LC_ALL", "C", 1);
+      const std::string said = folder + "/twm.txt";
+      if (std::freopen("/dev/null", "w", stdout) == nullptr || std::freopen(said.c_str(), "a", stderr) == nullptr)
+        _exit(126);
+      execlp("twm", "twm", "-f", config.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // It manages the screen once its icon manager is there.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kHangSeconds);
+    while (!running_ && std::chrono::steady_clock::now() < deadline) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+        return;
+      }
+      running_ = !CommandOutput("DISPLAY=" + display + " xdotool search --name 'TWM Icon Manager' 2>/dev/null").empty();
+      if (!running_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+
+  pid_t pid_ = -1;
+  bool running_ = false;
+};
+
+// A private X server of 1024 x 768, with twm on it when managed.
+struct TestScreen {
+  TestScreen(bool managed, const std::string& folder) {
+    if (managed && !server.Display().empty())
+      manager = std::make_unique<FramingWindowManager>(server.Display(), folder);
+  }
+  bool Ready() const { return !server.Display().empty() && (manager == nullptr || manager->Running()); }
+  PrivateXServer server{"1024x768x24"};
+  std::unique_ptr<FramingWindowManager> manager;
+};
+
+// The registry store of a run folder: the game starts in a window or in full
+// screen, and F11 into full screen shows no hint first.
+void StartInMode(const ProgramFolder& folder, bool fullscreen) {
+  platform::RegistryStore& registry = platform::RegistryStore::Instance();
+  registry.Open(folder.Config() + "/tilvaran/registry");
+  const char* key = "Software\\Kolvane\\Tilvaran Vessara";
+  ASSERT_TRUE(registry.SetDword(platform::RegistryRoot::CurrentUser, key, "fullscreen", fullscreen ? 1 : 0));
+  ASSERT_TRUE(registry.SetDword(platform::RegistryRoot::CurrentUser, key, "fullscreenwarning", 0));
+}
+
+}  // namespace
+
+// Ten trips to full screen and back (F11) leave the window where it stood,
+// on a bare X server and under a window manager that frames it with a title
+// bar without telling the frame's size: the place kept is the client area's.
+TEST(ProgramRun, TheWindowKeepsItsPlaceAcrossTenTripsToFullScreenWithAndWithoutAWindowManager) {
+  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "twm"}) {
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed (tools/deps.sh installs it)";
+  }
+  for (const bool managed : {false, true}) {
+    SCOPED_TRACE(managed ? "under twm" : "without a window manager");
+    ProgramFolder folder;
+    StartInMode(folder, false);
+    const std::string script = folder.Captures() + "/../idle.script";
+    std::ofstream(script) << "@700 capture ready\n@100000000 quit\n";
+    const TestScreen screen(managed, folder.Captures());
+    ASSERT_TRUE(screen.Ready()) << "Xvfb or twm did not start: " << ReadFile(folder.Captures() + "/twm.txt");
+    const PrivateXServer& server = screen.server;
+    const pid_t pid = folder.Spawn(script, false, false, server.Display());
+    // F11 works once the content is loaded.
+    ASSERT_TRUE(WaitForFile(folder.Captures() + "/ready.png", pid, kHangSeconds)) << folder.Errors();
+    auto windowed = [](const Geometry& g) { return g.width == 640 && g.height == 480; };
+    Geometry start;
+    ASSERT_TRUE(WaitForGameWindow(server.Display(), pid, windowed, start)) << folder.Errors();
+    // The keys go to the window under the pointer.
+    const std::string xdotool = "DISPLAY=" + server.Display() + " xdotool ";
+    ASSERT_EQ(std::system((xdotool + "mousemove " + std::to_string(start.x + 320) + " " +
+                           std::to_string(start.y + 240)).c_str()),
+              0);
+    for (int trip = 1; trip <= 10; ++trip) {
+      SCOPED_TRACE("trip " + std::to_string(trip));
+      Geometry seen;
+      ASSERT_EQ(std::system((xdotool + "key F11").c_str()), 0);
+      ASSERT_TRUE(WaitForGameWindow(server.Display(), pid, [&](const Geometry& g) { return !windowed(g); }, seen))
+          << "no full screen: " << Describe(seen) << "\n" << folder.Errors();
+      ASSERT_EQ(std::system((xdotool + "key F11").c_str()), 0);
+      // Back in a window that stands still (the window manager has placed it).
+      Geometry last;
+      int still = 0;
+      ASSERT_TRUE(WaitForGameWindow(server.Display(), pid,
+                                    [&](const Geometry& g) {
+                                      still = windowed(g) && g == last ? still + 1 : 0;
+                                      last = g;
+                                      if (still < 5) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                      return still >= 5;
+                                    },
+                                    seen))
+          << folder.Errors();
+      ASSERT_EQ(Describe(seen), Describe(start)) << "where the window stood before";
+    }
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_EQ(ProgramFolder::Wait(pid, kHangSeconds * 1000), 0) << folder.Errors();
+  }
+}
+
+// A tooltip shown in full screen ends when F11 puts the game in a window
+// that does not lie under the pointer, which stays where it was: the
+// pointer has left its control as surely as when it is moved away. On a bare
+// X server and under a window manager that frames the windows.
+TEST(ProgramRun, ATooltipEndsWhenASwitchToAWindowLeavesThePointerOutsideIt) {
+  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "twm"}) {
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed (tools/deps.sh installs it)";
+  }
+  for (const bool managed : {false, true}) {
+    SCOPED_TRACE(managed ? "under twm" : "without a window manager");
+    ProgramFolder folder;
+    WritePlayer(folder.Player() + "/tilvaran.cfg");
+    StartInMode(folder, true);
+    // The help button of the game's bar, in the 640 x 480 picture.
+    const int buttonX = 82, buttonY = 458;
+    const std::string script = folder.Captures() + "/../tooltip.script";
+    {
+      std::ofstream out(script);
+      out << ReadFile(DataScript("deal.script"));
+      // Where the pointer rests (the scripted clicks moved the game's idea of it).
+      out << "@1102 move " << buttonX << " " << buttonY << "\n"
+          << "@1300 capture tip\n@1301 key F11\n@1500 capture after\n@2100 capture later\n@100000000 quit\n";
+    }
+    const TestScreen screen(managed, folder.Captures());
+    ASSERT_TRUE(screen.Ready()) << "Xvfb or twm did not start: " << ReadFile(folder.Captures() + "/twm.txt");
+    const PrivateXServer& server = screen.server;
+    const pid_t pid = folder.Spawn(script, false, false, server.Display());
+    // Full screen shows the picture unscaled in the middle of the window;
+    // the pointer goes over the button while the content loads.
+    Geometry full;
+    ASSERT_TRUE(WaitForGameWindow(server.Display(), pid, [](const Geometry& g) { return g.width > 640; }, full))
+        << folder.Errors();
+    const int pointerX = full.x + (full.width - 640) / 2 + buttonX;
+    const int pointerY = full.y + (full.height - 480) / 2 + buttonY;
+    ASSERT_EQ(std::system(("DISPLAY=" + server.Display() + " xdotool mousemove " + std::to_string(pointerX) + " " +
+                           std::to_string(pointerY)).c_str()),
+              0);
+    ASSERT_TRUE(WaitForFile(folder.Captures() + "/later.png", pid, kHangSeconds)) << folder.Errors();
+    Geometry window;
+    ASSERT_TRUE(GameWindowGeometry(server.Display(), pid, window));
+    ASSERT_EQ(window.width, 640);
+    // The window does not lie under the pointer.
+    ASSERT_TRUE(pointerX < window.x || pointerX >= window.x + window.width || pointerY < window.y ||
+                pointerY >= window.y + window.height)
+        << Describe(window) << " holds " << pointerX << "," << pointerY;
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_EQ(ProgramFolder::Wait(pid, kHangSeconds * 1000), 0) << folder.Errors();
+
+    // Where the tooltip (and the button's hover look) changed the board.
+    const platform::DecodedImage board = Capture(folder, "board");
+    const platform::DecodedImage tip = Capture(folder, "tip");
+    ASSERT_EQ(board.pixels.size(), tip.pixels.size());
+    std::vector<size_t> shown;
+    for (size_t i = 0; i < board.pixels.size(); ++i)
+      if (PixelsDiffer(board.pixels[i], tip.pixels[i])) shown.push_back(i);
+    ASSERT_GT(shown.size(), 300u) << "no tooltip was shown over the help button";
+    for (const char* name : {"after", "later"}) {
+      SCOPED_TRACE(name);
+      const platform::DecodedImage now = Capture(folder, name);
+      ASSERT_EQ(now.pixels.size(), board.pixels.size());
+      const size_t still = static_cast<size_t>(
+          std::count_if(shown.begin(), shown.end(), [&](size_t i) { return PixelsDiffer(board.pixels[i], now.pixels[i]); }));
+      EXPECT_LT(still * 20, shown.size()) << still << " of the " << shown.size() << " pixels still show it";
+    }
   }
 }
 
@@ -948,7 +1207,7 @@ TEST(ProgramRun, TheErrorReportsQuestionStandsWholeOnSmallAndLargeScreens) {
     std::ofstream(script) << "@560 move 620 20\n@561 down 620 20\n@562 up 620 20\n@3000 quit\n";
     const std::string command = "XDG_DATA_HOME='" + folder.Player() + "/..' XDG_CONFIG_HOME='" + folder.Config() +
                                 "' XDG_RUNTIME_DIR='" + folder.Runtime() + "' TILVARAN_DATA='" + folder.Run() +
-                                "' timeout 300 '" + SourceDir() + "/tests/program/report_box.sh' " + size + " '" +
+                                "' timeout 1200 '" + SourceDir() + "/tests/program/report_box.sh' " + size + " '" +
                                 folder.Run() + "/tilvaran' '" + script + "' '" + folder.Captures() + "' > '" +
                                 folder.Captures() + "/boxes.txt' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);

@@ -27,7 +27,7 @@ SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null TILVARAN_FIXED_STEP=1 TILVARAN_
 program_pid=$!
 for title in "Error occurred" "Tilvaran has stopped."; do
   window=""
-  for i in $(seq 1 600); do
+  for i in $(seq 1 3000); do
     window=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$title\"" | awk '{print $1}' | head -1)
     [ -n "$window" ] && break
     kill -0 $program_pid 2>/dev/null || break

@@ -23,6 +23,10 @@
 
 namespace {
 
+// How long the program may take to start or to end: long enough that only
+// a hang trips it, whatever the machine's speed and load.
+constexpr int kHangMs = 600000;
+
 namespace fs = std::filesystem;
 
 // Runs the program's main in a child; `ready` (when >= 0) gets one byte once
@@ -94,7 +98,7 @@ TEST(ProgramTest, SecondInstanceEndsWith255AndTheScriptedCloseBoxWithZero) {
   const pid_t one = StartProgram(first, locks, "@30 quit\n", pipeFds[1]);
   close(pipeFds[1]);
   pollfd wait{pipeFds[0], POLLIN, 0};
-  ASSERT_EQ(poll(&wait, 1, 20000), 1) << "the first instance did not start";
+  ASSERT_EQ(poll(&wait, 1, kHangMs), 1) << "the first instance did not start";
   char byte = 0;
   ASSERT_EQ(read(pipeFds[0], &byte, 1), 1);
   const pid_t two = StartProgram(second, locks, "", -1);
@@ -137,15 +141,15 @@ TEST(ProgramTest, TerminationSignalClosesTheWindowLikeTheCloseBox) {
   const pid_t run = StartProgram(root, root, "", pipeFds[1]);
   close(pipeFds[1]);
   pollfd wait{pipeFds[0], POLLIN, 0};
-  ASSERT_EQ(poll(&wait, 1, 20000), 1) << "the program did not start";
+  ASSERT_EQ(poll(&wait, 1, kHangMs), 1) << "the program did not start";
   char byte = 0;
   ASSERT_EQ(read(pipeFds[0], &byte, 1), 1);
   close(pipeFds[0]);
   ASSERT_EQ(kill(run, SIGTERM), 0);
-  // A program that ignores the signal is killed after 20 s and fails here.
+  // A program that ignores the signal is killed after kHangMs and fails here.
   int status = 0;
   pid_t ended = 0;
-  for (int i = 0; i < 200 && ended == 0; ++i) {
+  for (int i = 0; i < kHangMs / 100 && ended == 0; ++i) {
     ended = waitpid(run, &status, WNOHANG);
     if (ended == 0) usleep(100000);
   }

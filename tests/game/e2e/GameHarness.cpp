@@ -2,9 +2,11 @@
 #include "GameHarness.h"
 
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -251,6 +253,8 @@ bool g_closed = false;
 uint32_t g_framesSinceClose = 0;
 uint32_t g_frameLimit = 0;
 std::string g_report;
+// The child's frame count, in memory shared with the parent's watchdog.
+std::atomic<uint32_t>* g_framesSeen = nullptr;
 
 void WriteReport() {
   std::ofstream out(g_report, std::ios::trunc);
@@ -261,6 +265,7 @@ void WriteReport() {
 class HarnessApplication : public GameApplication {
  public:
   void FrameTick() override {
+    g_framesSeen->store(GetFrameCounter());
     g_player->SetFrame(GetFrameCounter());
     if (!g_closed) {
       if (g_next < g_steps->size() && g_player->failures == 0) {
@@ -302,8 +307,11 @@ Step SendSignal(int signal) {
   };
 }
 
-int RunGame(const RunFolder& folder, std::vector<Step> steps, int timeoutSeconds,
-            uint32_t frameLimit) {
+int RunGame(const RunFolder& folder, std::vector<Step> steps, uint32_t frameLimit) {
+  void* shared = mmap(nullptr, sizeof(std::atomic<uint32_t>), PROT_READ | PROT_WRITE,
+                      MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) throw std::runtime_error("mmap failed");
+  g_framesSeen = new (shared) std::atomic<uint32_t>(0);
   std::fflush(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
@@ -338,16 +346,32 @@ int RunGame(const RunFolder& folder, std::vector<Step> steps, int timeoutSeconds
     }
     ExitNow(code);
   }
-  for (int i = 0; i < timeoutSeconds * 100; ++i) {
+  // The watchdog: frames, not time, bound the run; only a child whose
+  // frames stop is killed.
+  uint32_t frame = 0;
+  auto progress = std::chrono::steady_clock::now();
+  int result = -1;
+  for (;;) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) {
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+      result = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+      break;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (g_framesSeen->load() != frame) {
+      frame = g_framesSeen->load();
+      progress = now;
+    } else if (now - progress > std::chrono::seconds(kHangSeconds)) {
+      std::fprintf(stderr, "the game hangs in frame %u: killed\n", frame);
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return -1;
+  munmap(shared, sizeof(std::atomic<uint32_t>));
+  g_framesSeen = nullptr;
+  return result;
 }
 
 // --- Steps --------------------------------------------------------------------

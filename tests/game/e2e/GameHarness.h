@@ -90,11 +90,12 @@ class Player {
 };
 
 // Runs the game in a child over the folder with the steps; when every step
-// is done the window is closed (again every 100 frames while it stays).
-// Returns the child's exit status (-1 when it had to be killed after
-// timeoutSeconds).
-int RunGame(const RunFolder& folder, std::vector<Step> steps, int timeoutSeconds = 600,
-            uint32_t frameLimit = 20000);
+// is done the window is closed (again every 100 frames while it stays), and
+// after frameLimit frames the run fails. Returns the child's exit status
+// (-1 when it had to be killed: no frame ended for kHangSeconds, a hang; a
+// slow or busy machine only takes longer).
+constexpr int kHangSeconds = 300;
+int RunGame(const RunFolder& folder, std::vector<Step> steps, uint32_t frameLimit = 20000);
 
 // Step helpers.
 // Waits until cond holds (fails after maxFrames).

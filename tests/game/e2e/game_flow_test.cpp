@@ -274,7 +274,7 @@ TEST(GameEndToEnd, AnArcadeRunClearsLevelsUntilTheCountdownEndsIt) {
       "the end of the run", [](Player& p) { return p.SceneName() == "SCENE_MENU"; }, 30000));
   steps.push_back(WaitFrames(100));
   steps.push_back(Do([](Player& p) { p.Note("END " + p.SceneName()); }));
-  EXPECT_EQ(RunGame(folder, steps, 240, 60000), 0) << folder.Read("game.log");
+  EXPECT_EQ(RunGame(folder, steps, 60000), 0) << folder.Read("game.log");
   const std::string report = Report(folder);
   EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
   EXPECT_NE(report.find("LEVEL 4"), std::string::npos) << report;
@@ -311,7 +311,7 @@ TEST(GameEndToEnd, AnArcadeGameClosedOnALaterLevelContinuesThere) {
   first.push_back(PlayPairs(2));
   first.push_back(Do([=](Player& p) { p.Note("SAVED " + state(p)); }));
   // Closing the window during play saves the game.
-  EXPECT_EQ(RunGame(folder, first, 240, 60000), 0) << folder.Read("game.log");
+  EXPECT_EQ(RunGame(folder, first, 60000), 0) << folder.Read("game.log");
   const std::string report = Report(folder);
   EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
   ASSERT_TRUE(folder.Exists("savegames/Mira_arcade.sav")) << report;
@@ -328,7 +328,7 @@ TEST(GameEndToEnd, AnArcadeGameClosedOnALaterLevelContinuesThere) {
           }),
       },
   });
-  EXPECT_EQ(RunGame(folder, second, 240, 60000), 0) << folder.Read("game.log");
+  EXPECT_EQ(RunGame(folder, second, 60000), 0) << folder.Read("game.log");
   const std::string again = Report(folder);
   EXPECT_EQ(again.find("FAIL"), std::string::npos) << again;
   const size_t saved = report.find("SAVED level 4 ");

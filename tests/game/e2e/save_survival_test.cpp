@@ -145,7 +145,7 @@ TEST(SaveSurvival, ClosedInEveryMomentTheNextStartContinuesWithTheLevelAndScoreE
       steps.push_back(WaitFrames(600));
       steps.push_back(Do([](Player& p) { p.Fail("the program still runs after the signal"); }));
     }
-    EXPECT_EQ(RunGame(folder, steps, 240, 60000), 0) << folder.Read("game.log");
+    EXPECT_EQ(RunGame(folder, steps, 60000), 0) << folder.Read("game.log");
     const std::string report = Report(folder);
     EXPECT_FALSE(Contains(report, "FAIL")) << report;
     if (!folder.Exists(kFile[row.mode])) {

@@ -18,6 +18,7 @@
 #include "engine/display/Fills.h"
 #include "engine/display/Graphic.h"
 #include "engine/display/PixelFormat.h"
+#include "engine/display/Restorable.h"
 #include "engine/display/Surface.h"
 #include "engine/resources/Archive.h"
 #include "engine/resources/PropertyManager.h"
@@ -123,6 +124,16 @@ class BoardRepaint : public ::testing::TestWithParam<platform::ddraw::Format> {
     BlitImageAt(*set->GetClassicBackground(), *screen_->GetSurface(), 0, 0);
   }
 
+  // A dealt board (a reference of it for the caller) in a view drawn once.
+  BoardView* DrawnBoard(TileSet* set, Layout*& board) {
+    board = CreateLevel("TRADITIONAL", nullptr);
+    board->AddRef();
+    BoardView* view = MakeView(board, set, *content_.properties);
+    DrawBackground(set);
+    view->DrawSelf(screen_, frame_);
+    return view;
+  }
+
   // The view's back buffer after its next draw against a fresh view's whole
   // repaint of the same board.
   void ExpectSameAsWholeRepaint(BoardView* view, Layout* board, TileSet* set, const std::string& step) {
@@ -207,13 +218,52 @@ TEST_P(BoardRepaint, EveryRemovalAndReturnPaintsWhatAWholeRepaintPaints) {
   odd->Release();
 }
 
+// The display changes its pixel format under the board (F11 between the
+// 16-bit full screen and a 32-bit window): the surfaces are made again, and
+// the next tile taken off and put back is painted as a whole repaint paints
+// it, in the new format, not through a picture kept from the old one.
+TEST_P(BoardRepaint, AfterTheDisplaysFormatChangesATileTakenOffAndPutBackPaintsAsAWholeRepaint) {
+  TileSet* set = content_.resources->GetTileSet("TILESET_CLASSIC");
+  Layout* board = nullptr;
+  BoardView* view = DrawnBoard(set, board);
+  Tile* tile = nullptr;
+  TileIterator it(*board);
+  for (int i = 0; i < 40 && it.HasNext(); ++i) tile = it.Next();
+  ASSERT_NE(tile, nullptr);
+  tile->AddRef();
+  view->RepaintAroundTile(tile);
+  board->RemoveTile(tile);
+  ExpectSameAsWholeRepaint(view, board, set, "removal before the switch");
+
+  // The switch: a display of the other format, everything restored on it.
+  const platform::ddraw::Format other = GetParam() == platform::ddraw::Format::Rgb565
+                                            ? platform::ddraw::Format::Xrgb8888
+                                            : platform::ddraw::Format::Rgb565;
+  g_dd->Release();
+  platform::ddraw::SetDesktopFormat(other);
+  ASSERT_EQ(CreateDirectDraw7(&g_dd), 0);
+  AdvanceFallbackFrame();
+  content_.resources->Restore();
+  screen_->Restore();
+  view->Restore();
+  ASSERT_NE(screen_->GetSurface()->GetDescription().pixelFormat.bitsPerPixel,
+            GetParam() == platform::ddraw::Format::Rgb565 ? 16 : 32);
+  ExpectSameAsWholeRepaint(view, board, set, "the whole repaint after the switch");
+  board->AddTile(tile);
+  view->RepaintAroundTile(tile);
+  ExpectSameAsWholeRepaint(view, board, set, "return after the switch");
+  view->RepaintAroundTile(tile);
+  board->RemoveTile(tile);
+  ExpectSameAsWholeRepaint(view, board, set, "removal after the switch");
+  tile->Release();
+  view->Release();
+  board->Release();
+}
+
 TEST_P(BoardRepaint, PixelsAwayFromTheTileAreNotPaintedAgain) {
   TileSet* set = content_.resources->GetTileSet("TILESET_CLASSIC");
-  Layout* board = CreateLevel("TRADITIONAL", nullptr);
-  board->AddRef();
-  BoardView* view = MakeView(board, set, *content_.properties);
-  DrawBackground(set);
-  view->DrawSelf(screen_, frame_);
+  Layout* board = nullptr;
+  BoardView* view = DrawnBoard(set, board);
   // A mark in the top-left corner of the back buffer; the tile taken off is
   // the one at the bottom-right.
   Bitmap* buffer = view->GetBackBuffer()->GetSurface();
