@@ -93,7 +93,7 @@ int RunWithSound(const RunFolder& folder) {
           }),
       },
   });
-  const int code = RunGame(folder, steps, 240);
+  const int code = RunGame(folder, steps);
   unsetenv("TILVARAN_E2E_AUDIODRIVER");
   unsetenv("SDL_DISKAUDIOFILE");
   return code;
