@@ -28,6 +28,7 @@
 # main-thread figure of that mode and way over the program's. The X
 # server's own CPU is counted for neither program.
 # Usage: tools/frame_cpu.sh [seconds on the board, default 20] [build folder, default build/release]
+# (the game of that build folder; the yardsticks are always built in build/release)
 # With TILVARAN_CORE=N the game and the yardstick run on that core only
 # (taskset); the load average is printed before and after.
 set -euo pipefail
@@ -36,7 +37,11 @@ seconds=${1:-20}
 build=${2:-build/release}
 
 source tools/measure.sh
-tilvaran_measure_setup frame_cpu "$build" present_minimal present_unchanged
+tilvaran_measure_setup frame_cpu "$build"
+# The yardsticks are this tree's, whatever build the game comes from.
+yardsticks=build/release
+[ -d "$yardsticks" ] || cmake -S . -B "$yardsticks" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$yardsticks" --target present_minimal present_unchanged -j 4 >/dev/null
 
 frames=$((seconds * 1000 / 16))  # the game's frame period is 16 ms
 
@@ -114,7 +119,7 @@ yardstick() {
   shift 2
   local line
   line=$(env -u SDL_VIDEODRIVER DISPLAY="$display" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
-    timeout -s KILL 300 "${pin[@]}" "$build/$program" "$@" --frames "$frames" 2>"$work/yardstick_errors") ||
+    timeout -s KILL 300 "${pin[@]}" "$yardsticks/$program" "$@" --frames "$frames" 2>"$work/yardstick_errors") ||
     { cat "$work/yardstick_errors" >&2; echo "$name: the yardstick failed" >&2; return 1; }
   if [ "$program" = present_unchanged ]; then
     line="$line; the game's main thread / this: $(awk -v g="$game_main" -v l="$line" 'BEGIN {
