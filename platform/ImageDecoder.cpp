@@ -29,14 +29,20 @@ uint32_t Read32(const uint8_t* p) {
 // Every message ends its log line: the loader writes it as it stands.
 std::string Line(const std::string& text) { return text + "\n"; }
 
+// Charges bytes for a picture of width x height to the content budget; when
+// they do not fit, false with the budget's refusal of "<what> of W x H
+// pixels".
+bool HoldFor(ContentCharge& charge, const char* what, uint64_t width, uint64_t height, uint64_t bytes,
+             std::string& error) {
+  if (charge.Hold(bytes)) return true;
+  error = ContentBudget::RefusalText(
+      std::string(what) + " of " + std::to_string(width) + " x " + std::to_string(height) + " pixels", bytes);
+  return false;
+}
+
 bool Allocate(DecodedImage& out, int32_t width, int32_t height, std::string& error) {
   const uint64_t bytes = uint64_t(width) * uint64_t(height) * sizeof(uint32_t);
-  if (!out.charge.Hold(bytes)) {
-    error = ContentBudget::RefusalText("The picture of " + std::to_string(width) + " x " +
-                                           std::to_string(height) + " pixels",
-                                       bytes);
-    return false;
-  }
+  if (!HoldFor(out.charge, "The picture", uint64_t(width), uint64_t(height), bytes, error)) return false;
   try {
     out.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   } catch (const std::bad_alloc&) {
@@ -356,11 +362,7 @@ bool ImageDecoder::DecodePng(const uint8_t* data, size_t size, DecodedImage& out
     // its inflater; the row table is ours.
     const uint64_t working =
         uint64_t(width) * 8 * 3 + uint64_t(height) * sizeof(png_bytep) + (uint64_t(256) << 10);
-    ok = work->charge.Hold(working);
-    if (!ok)
-      error = ContentBudget::RefusalText("Decoding the picture of " + std::to_string(width) +
-                                             " x " + std::to_string(height) + " pixels",
-                                         working);
+    ok = HoldFor(work->charge, "Decoding the picture", width, height, working, error);
   }
   ok = ok && Allocate(out, static_cast<int32_t>(width), static_cast<int32_t>(height), error);
   if (ok) {
@@ -543,11 +545,8 @@ bool ImageDecoder::DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& ou
   // libjpeg's memory is charged before it is spent, and libjpeg is held to
   // it: a picture that would need more fails as out of memory.
   const uint64_t working = JpegWorkingMemory(info);
-  if (!work->charge.Hold(working)) {
-    error = ContentBudget::RefusalText("Decoding the picture of " +
-                                           std::to_string(info.image_width) + " x " +
-                                           std::to_string(info.image_height) + " pixels",
-                                       working);
+  if (!HoldFor(work->charge, "Decoding the picture", info.image_width, info.image_height, working,
+               error)) {
     jpeg_destroy_decompress(&info);
     delete work;
     return false;
