@@ -22,6 +22,13 @@
 
 namespace {
 
+// What making components costs the page, paid before they are made: the
+// pixels they cover, their count toward the page's bound and the texts they
+// keep. False, making nothing, when any of it does not fit.
+bool Admit(ScriptCall& call, int64_t width, int64_t height, int32_t components, size_t keptBytes) {
+  return call.ChargeArea(width, height) && call.AddComponents(components) && call.Keep(0, keptBytes);
+}
+
 // Holds a new component until the page has taken it (or the call failed).
 template <class T>
 class Holder {
@@ -75,8 +82,7 @@ void CreateButtonImpl(ScriptCall& call) {
   if (image == nullptr) return;
   const StripRect r = ReadStripRect(call, image, 4);
   const int32_t placement = call.NextInt();
-  if (!call.ChargeArea(r.width, r.height) || !call.AddComponents(1) || !call.Keep(0, name.size()))
-    return;
+  if (!Admit(call, r.width, r.height, 1, name.size())) return;
   Holder<Button> button(new Button(image, r.x, r.y, r.width, r.height, 0));
   button->SetName(name);
   call.Page()->AddAt(button.get(), placement);
@@ -88,8 +94,7 @@ void CreateToggleButtonImpl(ScriptCall& call) {
   if (image == nullptr) return;
   const StripRect r = ReadStripRect(call, image, 6);
   const int32_t placement = call.NextInt();
-  if (!call.ChargeArea(r.width, r.height) || !call.AddComponents(1) || !call.Keep(0, name.size()))
-    return;
+  if (!Admit(call, r.width, r.height, 1, name.size())) return;
   Holder<ToggleButton> toggle(new ToggleButton(image, r.x, r.y, r.width, r.height, 0));
   toggle->SetName(name);
   call.Page()->AddAt(toggle.get(), placement);
@@ -113,8 +118,7 @@ void CreateImageImpl(ScriptCall& call) {
     frames = call.NextInt();
   }
   const int32_t placement = call.NextInt();
-  if (!call.ChargeArea(r.width, r.height) || !call.AddComponents(1) || !call.Keep(0, name.size()))
-    return;
+  if (!Admit(call, r.width, r.height, 1, name.size())) return;
   Holder<Image> image(
       new Image(graphic, r.x, r.y, r.width, r.height, frames, IMAGESTRIP_DIRECTION_VERT));
   image->SetName(name);
@@ -128,9 +132,7 @@ void CreateSimpleLabelImpl(ScriptCall& call) {
   const int32_t width = call.NextWidth();
   const int32_t height = call.NextHeight();
   const int32_t placement = call.NextInt();
-  if (!call.ChargeArea(width, height) || !call.AddComponents(1) ||
-      !call.Keep(0, name.size() + 2 * text.size()))
-    return;
+  if (!Admit(call, width, height, 1, name.size() + 2 * text.size())) return;
   Holder<SimpleLabel> label(new SimpleLabel(font, WRAPSTYLE_WORDWRAP, nullptr));
   label->SetSize(width, height);
   label->SetName(name);
@@ -144,8 +146,7 @@ void CreateIntegerLabelImpl(ScriptCall& call) {
   const int32_t width = call.NextWidth();
   const int32_t height = call.NextHeight();
   const int32_t placement = call.NextInt();
-  if (!call.ChargeArea(width, height) || !call.AddComponents(1) || !call.Keep(0, name.size()))
-    return;
+  if (!Admit(call, width, height, 1, name.size())) return;
   Holder<IntegerLabel> label(new IntegerLabel(font, 0, 25, 1, nullptr));
   label->SetSize(width, height);
   label->SetName(name);
@@ -158,8 +159,7 @@ void CreateInputLabelImpl(ScriptCall& call) {
   const int32_t width = call.NextWidth();
   const int32_t height = call.NextHeight();
   const int32_t placement = call.NextInt();
-  if (!call.ChargeArea(width, height) || !call.AddComponents(1) || !call.Keep(0, name.size()))
-    return;
+  if (!Admit(call, width, height, 1, name.size())) return;
   Holder<InputLabel> label(new InputLabel(nullptr, 0, nullptr));
   label->SetFont(font);
   label->SetSize(width, height);
@@ -175,9 +175,7 @@ void CreateSliderImpl(ScriptCall& call) {
   const int32_t height = call.NextHeight();
   const int32_t direction = call.NextInt();
   const int32_t placement = call.NextInt();
-  if (!call.ChargeArea(width, height) || !call.AddComponents(2) ||
-      !call.Keep(0, 2 * name.size() + 1))
-    return;
+  if (!Admit(call, width, height, 2, 2 * name.size() + 1)) return;
   Holder<Button> knob(
       new Button(knobImage, 0, 0, knobImage->GetWidth(), knobImage->GetHeight() / 4, 0));
   Holder<Slider> slider(new Slider(knob.get(), 0.0f, 0.0f, width, height, direction));
@@ -190,7 +188,7 @@ void CreateSliderImpl(ScriptCall& call) {
 void CreateListBoxImpl(ScriptCall& call) {
   const std::string name = call.NextText();
   const int32_t placement = call.NextInt();
-  if (!call.AddComponents(1) || !call.Keep(0, name.size())) return;
+  if (!Admit(call, 0, 0, 1, name.size())) return;
   Holder<ListBox> list(new ListBox());
   list->SetName(name);
   call.Page()->AddAt(list.get(), placement);
@@ -204,9 +202,7 @@ void CreateCustomComponentImpl(ScriptCall& call) {
   Container* made = call.Page()->CreateCustomComponent(kind, placement);
   if (made == nullptr) return;
   Holder<Container> component(made);
-  if (!call.ChargeArea(component->GetWidth(), component->GetHeight()) ||
-      !call.AddComponents(1) || !call.Keep(0, name.size()))
-    return;
+  if (!Admit(call, component->GetWidth(), component->GetHeight(), 1, name.size())) return;
   component->SetName(name);
   call.Page()->LayoutContainer::AddAt(component.get(), placement);
 }
