@@ -325,9 +325,10 @@ bool GameSettings::WriteUnsaved() { return !unsaved_ || WriteSettings(); }
 
 void GameSettings::NoteFinishedSave(const std::string& saveFile, const std::string& player) {
   ForgetFinishedSave(saveFile);
+  if (saveFile.empty()) return;
   std::string named;
   const SaveOwner owner = ReadSaveOwner(saveFile, &named);
-  if (saveFile.empty() || owner == SaveOwner::None || (owner == SaveOwner::Named && named != player)) return;
+  if (owner == SaveOwner::None || (owner == SaveOwner::Named && named != player)) return;
   finished_.push_back(FinishedSave{saveFile, player, SaveFileDigest(saveFile)});
 }
 
