@@ -6,11 +6,28 @@
 namespace platform {
 namespace ddraw_detail {
 
+namespace {
+
+// Stamps and versions are drawn from one count, so that no two rows or
+// origins ever take the same number by chance.
+uint64_t NextNumber() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+}  // namespace
+
 PixelOrigins::PixelOrigins(LONG width, LONG height)
     : width_(width),
       height_(std::max<LONG>(height, 0)),
       spans_(static_cast<size_t>(height_) * kSpansPerRow),
-      counts_(static_cast<size_t>(height_)) {
+      counts_(static_cast<size_t>(height_)),
+      stamps_(static_cast<size_t>(height_)),
+      unknown_(static_cast<size_t>(height_)) {
   ForgetAll();
 }
 
@@ -18,7 +35,38 @@ void PixelOrigins::ForgetAll() {
   for (LONG y = 0; y < height_; ++y) {
     Row(y)[0] = Span{0, 0, 0, 0, static_cast<int16_t>(width_)};
     counts_[static_cast<size_t>(y)] = 1;
+    Changed(y);
   }
+}
+
+void PixelOrigins::Changed(LONG y) {
+  const size_t at = static_cast<size_t>(y);
+  stamps_[at] = NextNumber();
+  bool unknown = false;
+  const Span* row = Row(y);
+  for (int i = 0, n = counts_[at]; i < n; ++i) unknown |= row[i].content == 0;
+  unknown_[at] = unknown ? 1 : 0;
+  version_ = NextNumber();
+}
+
+bool PixelOrigins::Holds(const RECT& r, const Origin& o) const {
+  if (!o.Known()) return false;
+  for (const HeldCopy& h : held_) {
+    if (h.version == version_ && h.origin == o && SameRect(h.rect, r)) return true;
+  }
+  return false;
+}
+
+void PixelOrigins::Held(const RECT& r, const Origin& o) {
+  if (!o.Known()) return;
+  for (HeldCopy& h : held_) {
+    if (h.origin == o && SameRect(h.rect, r)) {
+      h.version = version_;
+      return;
+    }
+  }
+  held_[nextHeld_] = HeldCopy{o, r, version_};
+  nextHeld_ = (nextHeld_ + 1) % kHeldCopies;
 }
 
 void PixelOrigins::Forget(const RECT& r) {
@@ -30,6 +78,7 @@ void PixelOrigins::Set(LONG y, LONG left, LONG right, const Origin& o) {
   if (left == 0 && right == width_) {
     Row(y)[0] = Span{o.content, o.dx, o.dy, 0, static_cast<int16_t>(width_)};
     counts_[static_cast<size_t>(y)] = 1;
+    Changed(y);
     return;
   }
   // The row is rebuilt in `out`: what lies left of [left, right), the new
@@ -73,20 +122,30 @@ void PixelOrigins::Set(LONG y, LONG left, LONG right, const Origin& o) {
   if (!placed) push(placedSpan);
   std::copy(out, out + n, Row(y));
   counts_[static_cast<size_t>(y)] = static_cast<uint8_t>(n);
+  Changed(y);
 }
 
-void PixelOrigins::TakeDifferences(PixelOrigins& last, std::vector<PictureRowSpan>& out) const {
+void PixelOrigins::TakeDifferences(PixelOrigins& last, std::vector<PictureRowSpan>& out) {
   out.resize(static_cast<size_t>(height_));
+  bool copied = false;
   for (LONG y = 0; y < height_; ++y) {
     const size_t at = static_cast<size_t>(y);
+    if (stamps_[at] == last.stamps_[at] && unknown_[at] == 0) {
+      out[at] = PictureRowSpan{};
+      continue;
+    }
     const Span* now = Row(y);
     Span* then = last.Row(y);
     const int nowCount = counts_[at];
     const int thenCount = last.counts_[at];
     LONG first = width_, end = 0;
-    bool same = nowCount == thenCount;
-    for (int i = 0; same && i < nowCount; ++i)
-      same = now[i].left == then[i].left && now[i].right == then[i].right && now[i].origin() == then[i].origin();
+    bool same = stamps_[at] == last.stamps_[at];
+    if (!same && nowCount == thenCount) {
+      same = true;
+      for (int i = 0; same && i < nowCount; ++i)
+        same = now[i].left == then[i].left && now[i].right == then[i].right && now[i].origin() == then[i].origin();
+      if (same) stamps_[at] = last.stamps_[at];
+    }
     if (same) {
       // The same spans: only those of unknown origin differ.
       for (int i = 0; i < nowCount; ++i) {
@@ -109,9 +168,13 @@ void PixelOrigins::TakeDifferences(PixelOrigins& last, std::vector<PictureRowSpa
       }
       std::copy(now, now + nowCount, then);
       last.counts_[at] = static_cast<uint8_t>(nowCount);
+      last.stamps_[at] = stamps_[at];
+      last.unknown_[at] = unknown_[at];
+      copied = true;
     }
     out[at] = first < end ? PictureRowSpan{first, end} : PictureRowSpan{};
   }
+  if (copied) last.version_ = NextNumber();
 }
 
 }  // namespace ddraw_detail

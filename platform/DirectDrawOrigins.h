@@ -37,9 +37,19 @@ struct Origin {
 // larger surface). Each row holds at most kSpansPerRow spans; past that its
 // rightmost ones become one span of unknown origin. Nothing is allocated
 // after construction.
+//
+// So that a frame drawn again as the last one costs little more than its
+// calls, two things are kept beside the spans: each row's stamp, a number
+// that rows of the same spans may share (a row takes a new one whenever its
+// spans change, and a copy of a row keeps it), so that rows of one stamp
+// need not be compared; and the last copies made onto these origins with
+// the version of the origins after each (a new version with every change of
+// a span), so that a copy made again onto origins unchanged since needs no
+// look at its rows.
 class PixelOrigins {
  public:
   static constexpr int kSpansPerRow = 16;
+  static constexpr int kHeldCopies = 16;
 
   PixelOrigins(LONG width, LONG height);
 
@@ -54,6 +64,12 @@ class PixelOrigins {
   // each run [a, b) of pixels whose origin is not `o` already (those the
   // copy must write), then records `o` for the whole of [left, right).
   // Returns whether any run was written.
+  // Whether every pixel of r holds `o`, known from a copy of `o` onto r
+  // made (Held) since the last change of these origins.
+  bool Holds(const RECT& r, const Origin& o) const;
+  // A copy of `o` onto r was just made: r holds `o`.
+  void Held(const RECT& r, const Origin& o);
+
   template <class Write>
   bool Copy(LONG y, LONG left, LONG right, const Origin& o, Write write) {
     bool wrote = false;
@@ -86,8 +102,9 @@ class PixelOrigins {
   // Writes into `out`, for each row, the span [first, end) of the pixels
   // whose origin differs from that of the same pixel in `last` (of the same
   // size) or is unknown in either, first == end where the row is the same;
-  // then makes `last` a copy of these origins.
-  void TakeDifferences(PixelOrigins& last, std::vector<PictureRowSpan>& out) const;
+  // then makes `last` a copy of these origins. A row found to have the same
+  // spans as in `last` takes the stamp it has there.
+  void TakeDifferences(PixelOrigins& last, std::vector<PictureRowSpan>& out);
 
  private:
   // Pixels [left, right) hold the content's pixels (x + dx, y + dy).
@@ -102,11 +119,24 @@ class PixelOrigins {
   Span* Row(LONG y) { return &spans_[static_cast<size_t>(y) * kSpansPerRow]; }
   const Span* Row(LONG y) const { return &spans_[static_cast<size_t>(y) * kSpansPerRow]; }
   void Set(LONG y, LONG left, LONG right, const Origin& o);
+  // The row's spans were set: a new stamp, whether one is of unknown origin.
+  void Changed(LONG y);
+
+  struct HeldCopy {
+    Origin origin;
+    RECT rect;
+    uint64_t version = 0;  // 0: none
+  };
 
   LONG width_;
   LONG height_;
-  std::vector<Span> spans_;     // kSpansPerRow a row, left to right, covering it
-  std::vector<uint8_t> counts_; // spans in use a row
+  std::vector<Span> spans_;      // kSpansPerRow a row, left to right, covering it
+  std::vector<uint8_t> counts_;  // spans in use a row
+  std::vector<uint64_t> stamps_; // a row's stamp
+  std::vector<uint8_t> unknown_; // whether a row has a span of unknown origin
+  uint64_t version_ = 0;
+  HeldCopy held_[kHeldCopies];
+  int nextHeld_ = 0;
 };
 
 }  // namespace ddraw_detail

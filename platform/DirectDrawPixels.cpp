@@ -442,6 +442,8 @@ void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface
   if (dst.origins != nullptr && sameSize && !keyed && &dst != &src && dx >= INT16_MIN &&
       dx <= INT16_MAX && dy >= INT16_MIN && dy <= INT16_MAX) {
     const Origin origin{src.content, static_cast<int16_t>(dx), static_cast<int16_t>(dy)};
+    // The same copy made since the last change finds every pixel in place.
+    if (dst.origins->Holds(dr, origin)) return;
     // Whole rows that lie back to back in both surfaces are copied together.
     const size_t row = static_cast<size_t>(dw) * bytes;
     const bool backToBack = row == static_cast<size_t>(dst.pitch) && dst.pitch == src.pitch;
@@ -472,6 +474,7 @@ void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface
     }
     copyWhole();
     if (wrote) Renumber(dst);
+    dst.origins->Held(dr, origin);
     return;
   }
   d.copiedPixels += int64_t{dw} * dh;

@@ -184,6 +184,13 @@ HRESULT Bitmap::Lock() {
   return hr;
 }
 
+HRESULT Bitmap::LockForReading() {
+  if (surface_ == nullptr) return E_FAIL;
+  HRESULT hr = surface_->Lock(nullptr, lockDesc_.get(), DDLOCK_WAIT | DDLOCK_READONLY, nullptr);
+  if (hr == DD_OK) description_.UpdateFromSurfaceDesc(*lockDesc_);
+  return hr;
+}
+
 HRESULT Bitmap::Unlock() {
   if (surface_ == nullptr) return E_FAIL;
   return surface_->Unlock(nullptr);

@@ -114,6 +114,9 @@ class Bitmap : public Surface {
 
   void* GetBits() override;
   HRESULT Lock() override;
+  // A lock through which the pixels are only read: what the surface holds
+  // stays known to the display (see Lock).
+  HRESULT LockForReading();
   HRESULT Unlock() override;
   HRESULT RestoreSurface() override;
   HRESULT Recreate() override;

@@ -75,22 +75,30 @@ void Container::SetDebugColor(uint32_t color) {
   SetDirty(1);
 }
 
+Point Container::screenShift_;
+
+Container::ScreenShift::ScreenShift(int32_t dx, int32_t dy) : saved_(screenShift_) {
+  screenShift_ = Point(saved_.x + dx, saved_.y + dy);
+}
+
+Container::ScreenShift::~ScreenShift() { screenShift_ = saved_; }
+
 int32_t Container::GetScreenX() const {
   double value = static_cast<double>(position_.x) - anchor_.x;
   if (relative_) {
-    const Container* parent = dynamic_cast<const Container*>(GetParent());
-    if (parent) value += parent->GetScreenX();
+    if (const Container* parent = dynamic_cast<const Container*>(GetParent()))
+      return TruncateToInt(value + parent->GetScreenX());
   }
-  return TruncateToInt(value);
+  return TruncateToInt(value) + screenShift_.x;
 }
 
 int32_t Container::GetScreenY() const {
   double value = static_cast<double>(position_.y) - anchor_.y;
   if (relative_) {
-    const Container* parent = dynamic_cast<const Container*>(GetParent());
-    if (parent) value += parent->GetScreenY();
+    if (const Container* parent = dynamic_cast<const Container*>(GetParent()))
+      return TruncateToInt(value + parent->GetScreenY());
   }
-  return TruncateToInt(value);
+  return TruncateToInt(value) + screenShift_.y;
 }
 
 void Container::SetAnchor(int32_t alignH, int32_t alignV) {

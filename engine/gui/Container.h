@@ -80,6 +80,19 @@ class Container : public Component, public TooltipSource {
   // every level of a relative chain.
   virtual int32_t GetScreenX() const;
   virtual int32_t GetScreenY() const;
+  // While one lives, every screen position is moved by (dx, dy): a part of
+  // the screen drawn into a picture of its own places its components there.
+  // Positions are moved once, where a chain of relative containers starts.
+  class ScreenShift {
+   public:
+    ScreenShift(int32_t dx, int32_t dy);
+    ~ScreenShift();
+    ScreenShift(const ScreenShift&) = delete;
+    ScreenShift& operator=(const ScreenShift&) = delete;
+
+   private:
+    Point saved_;
+  };
   virtual int32_t IsRelative() const { return relative_; }
   virtual void SetRelative(int32_t flag) { relative_ = flag; }
   // alignH 0 left, 1 centre, 2 right; alignV 0 top, 1 centre, 2 bottom; other
@@ -131,4 +144,5 @@ class Container : public Component, public TooltipSource {
   std::string tooltipText_;
   // The containers whose next focus is this one.
   std::vector<Container*> focusPredecessors_;
+  static Point screenShift_;
 };

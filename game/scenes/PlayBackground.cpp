@@ -2,6 +2,9 @@
 // the screen when the board covers it.
 #include "game/scenes/PlayBackground.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/display/Graphic.h"
 #include "engine/display/Surface.h"
 #include "engine/gui/GuiDisplay.h"
@@ -65,20 +68,67 @@ void PlayBackground::DrawSelf(Graphic* target, const FrameInfo& frameInfo) {
     Image::DrawSelf(target, frameInfo);
     return;
   }
-  // The picture is copied as it is: the bands above, below, left and right
-  // of the covered part give the pixels of the whole copy there.
-  const int32_t width = static_cast<int32_t>(td.width), height = static_cast<int32_t>(td.height);
-  const int32_t coveredRight = covered.x + covered.width;
-  const int32_t coveredBottom = covered.y + covered.height;
-  const Rect bands[4] = {
-      Rect(0, 0, width, covered.y),
-      Rect(0, coveredBottom, width, height - coveredBottom),
-      Rect(0, covered.y, covered.x, covered.height),
-      Rect(coveredRight, covered.y, width - coveredRight, covered.height),
-  };
+  // The picture is copied as it is, around the board and the parts of the
+  // controls drawn whole through their plates: the rectangles left give the
+  // pixels of the whole copy there.
   const Point& offset = GetCurrentFrameOffset();
-  for (const Rect& band : bands) {
-    if (band.width <= 0 || band.height <= 0) continue;
-    gui_display::DrawFrame(picture, offset.x, offset.y, GetWidth(), GetHeight(), target, x, y, &band);
+  const int32_t width = static_cast<int32_t>(td.width), height = static_cast<int32_t>(td.height);
+  holes_.clear();
+  holes_.push_back(covered);
+  view_->PromisePlates(target, PlateBackground{picture, offset.x, offset.y, GetWidth(), GetHeight(), x, y},
+                       covered, holes_);
+  cut_.Cut(Rect(0, 0, width, height), holes_);
+  for (const Rect& piece : cut_.Pieces()) {
+    gui_display::DrawFrame(picture, offset.x, offset.y, GetWidth(), GetHeight(), target, x, y, &piece);
+  }
+}
+
+void RectangleCut::Cut(const Rect& whole, const std::vector<Rect>& holes) {
+  std::vector<Rect>& pieces = pieces_;
+  std::vector<int64_t>& edges = edges_;
+  std::vector<std::pair<int64_t, int64_t>>& spans = spans_;
+  pieces.clear();
+  const int64_t right = int64_t{whole.x} + whole.width, bottom = int64_t{whole.y} + whole.height;
+  // Rows are cut where a hole begins or ends; in each run of rows the
+  // spans between the holes crossing it are pieces, a piece joined to the
+  // one above it when they have the same span.
+  edges.clear();
+  edges.push_back(whole.y);
+  edges.push_back(bottom);
+  for (const Rect& h : holes) {
+    if (h.width <= 0 || h.height <= 0) continue;
+    edges.push_back(std::clamp<int64_t>(h.y, whole.y, bottom));
+    edges.push_back(std::clamp<int64_t>(int64_t{h.y} + h.height, whole.y, bottom));
+  }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  for (size_t e = 0; e + 1 < edges.size(); ++e) {
+    const int64_t top = edges[e], end = edges[e + 1];
+    spans.clear();
+    for (const Rect& h : holes) {
+      if (h.width <= 0 || h.height <= 0 || h.y > top || int64_t{h.y} + h.height < end) continue;
+      spans.emplace_back(std::clamp<int64_t>(h.x, whole.x, right),
+                         std::clamp<int64_t>(int64_t{h.x} + h.width, whole.x, right));
+    }
+    std::sort(spans.begin(), spans.end());
+    const size_t first = pieces.size();
+    int64_t from = whole.x;
+    auto piece = [&](int64_t a, int64_t b) {
+      if (b <= a) return;
+      for (size_t i = 0; i < first; ++i) {
+        Rect& p = pieces[i];
+        if (p.x == a && int64_t{p.x} + p.width == b && int64_t{p.y} + p.height == top) {
+          p.height = static_cast<int32_t>(end - p.y);
+          return;
+        }
+      }
+      pieces.emplace_back(static_cast<int32_t>(a), static_cast<int32_t>(top), static_cast<int32_t>(b - a),
+                          static_cast<int32_t>(end - top));
+    };
+    for (const auto& [a, b] : spans) {
+      piece(from, a);
+      from = std::max(from, b);
+    }
+    piece(from, right);
   }
 }

@@ -15,6 +15,7 @@
 #include "engine/gui/Oscillator.h"
 #include "game/play/GameViewInterface.h"
 #include "game/play/StateMachine.h"
+#include "game/views/HudPlate.h"
 
 class BoardView;
 class Button;
@@ -57,6 +58,17 @@ class GameView : public Component, public GameViewInterface, public GameEventLis
 
   void UpdateSelf(Graphic* target, const FrameInfo& frameInfo) override;
   void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
+  // The children in order; the status display and the button bar through
+  // their plates when so promised.
+  void DrawChildren(Graphic* target, const FrameInfo& frameInfo) override;
+  // In a frame where the background is drawn onto the target as given, then
+  // this view with its board drawn onto `covered` only: appends to `parts`
+  // the parts of the target that the status display and the button bar
+  // will draw whole in this frame (through their plates), which the
+  // background need not draw. Every part is drawn by the next DrawChildren
+  // onto that target.
+  void PromisePlates(Graphic* target, const PlateBackground& background, const Rect& covered,
+                     std::vector<Rect>& parts);
 
   virtual void BuildGui(const GameInfo& info);
   virtual BoardView* GetBoardView() const { return boardView_; }
@@ -190,4 +202,8 @@ class GameView : public Component, public GameViewInterface, public GameEventLis
   // (BuildStartMenu moves them here from the button tooltips).
   TooltipManager* menuTooltips_ = nullptr;
   float frameSeconds_ = 0.0f;
+  // The plates of the status display and of the button bar.
+  HudPlate statusPlate_;
+  HudPlate barPlate_;
+  HudPlate* PlateOf(Component* child);
 };
