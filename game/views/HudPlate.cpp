@@ -209,9 +209,9 @@ bool HudPlate::Promise(Component* layer, Graphic* target, const PlateBackground&
   return true;
 }
 
-void HudPlate::ReadMargin(std::vector<uint8_t>& out) {
+void HudPlate::ReadMargin(Graphic* picture, std::vector<uint8_t>& out) {
   out.clear();
-  Bitmap* s = work_->GetSurface();
+  Bitmap* s = picture->GetSurface();
   if (s->LockForReading() != 0) return;
   const auto* bits = static_cast<const uint8_t*>(s->GetBits());
   if (bits != nullptr) {
@@ -245,33 +245,47 @@ void HudPlate::Draw(Component* layer, Graphic* target, const FrameInfo& frameInf
   promised_ = nullptr;
   const Rect whole(0, 0, part_.width, part_.height);
   const PlateBackground& b = background_;
-  gui_display::DrawFrame(b.picture, b.sx, b.sy, b.width, b.height, work_, b.x - part_.x, b.y - part_.y,
-                         &whole);
-  const bool margin = !SameRect(part_, drawn_);
-  if (margin) ReadMargin(marginBefore_);
+  auto drawBackground = [&](Graphic* onto) {
+    gui_display::DrawFrame(b.picture, b.sx, b.sy, b.width, b.height, onto, b.x - part_.x, b.y - part_.y,
+                           &whole);
+  };
+  drawBackground(work_);
   {
     Container::ScreenShift shift(-part_.x, -part_.y);
     layer->Draw(work_, frameInfo);
   }
-  if (margin) {
-    ReadMargin(marginAfter_);
-    if (marginAfter_ != marginBefore_) {
-      // The layer draws past its components: from now on it is drawn as it
-      // is, this time over the background the screen was not given.
-      refused_ = true;
-      Drop();
-      gui_display::DrawFrame(b.picture, b.sx, b.sy, b.width, b.height, target, b.x, b.y, &part_);
-      layer->Draw(target, frameInfo);
-      return;
-    }
-  }
   Bitmap* onto = target->GetSurface();
-  if (!plateValid_ || !SamePixels(*work_->GetSurface(), *plate_->GetSurface())) {
-    plateValid_ = HardwareBlit(*work_->GetSurface(), whole, *plate_->GetSurface(), 0, 0) == 0;
-    if (!plateValid_) {
+  // A plate that holds what the layer drew is shown again as it is; it was
+  // checked when it was written, over the same background.
+  const bool sameBackground = plateValid_ && b.picture == plateBackground_.picture &&
+                              b.sx == plateBackground_.sx && b.sy == plateBackground_.sy &&
+                              b.x - part_.x == plateBackground_.x && b.y - part_.y == plateBackground_.y;
+  if (!sameBackground || !SamePixels(*work_->GetSurface(), *plate_->GetSurface())) {
+    plateValid_ = false;
+    if (!SameRect(part_, drawn_)) {
+      // The margin around what the layer's components cover must still show
+      // the background: the plate is drawn over with it to compare.
+      drawBackground(plate_);
+      ReadMargin(plate_, marginBackground_);
+      ReadMargin(work_, marginDrawn_);
+      if (marginDrawn_ != marginBackground_) {
+        // The layer draws past its components: from now on it is drawn as
+        // it is, this time over the background the screen was not given.
+        refused_ = true;
+        Drop();
+        gui_display::DrawFrame(b.picture, b.sx, b.sy, b.width, b.height, target, b.x, b.y, &part_);
+        layer->Draw(target, frameInfo);
+        return;
+      }
+    }
+    if (HardwareBlit(*work_->GetSurface(), whole, *plate_->GetSurface(), 0, 0) != 0) {
       if (onto != nullptr) HardwareBlit(*work_->GetSurface(), whole, *onto, part_.x, part_.y);
       return;
     }
+    plateValid_ = true;
+    plateBackground_ = b;
+    plateBackground_.x = b.x - part_.x;
+    plateBackground_.y = b.y - part_.y;
   }
   if (onto != nullptr) HardwareBlit(*plate_->GetSurface(), whole, *onto, part_.x, part_.y);
 }

@@ -58,9 +58,9 @@ class HudPlate {
   // draws; false when it draws none or one of them cannot be moved.
   bool DrawnRect(Component* layer, Rect& drawn);
   bool MakePictures(Graphic* target, int32_t width, int32_t height);
-  // The pixels of the margin between the part and what the layer draws,
-  // read from the work picture.
-  void ReadMargin(std::vector<uint8_t>& out);
+  // The pixels of the margin between the part and what the layer's
+  // components cover, read from a picture of the part.
+  void ReadMargin(Graphic* picture, std::vector<uint8_t>& out);
 
   Component* promised_ = nullptr;  // the layer promised for this frame
   Graphic* promisedTarget_ = nullptr;
@@ -70,10 +70,12 @@ class HudPlate {
   Graphic* work_ = nullptr;   // drawn anew each frame
   Graphic* plate_ = nullptr;  // what the screen is given; rewritten when work differs
   bool plateValid_ = false;
+  // The background the plate was drawn over (its place in the plate).
+  PlateBackground plateBackground_;
   // Set for good once the layer was seen to draw beyond its components.
   bool refused_ = false;
   std::vector<Container*> drawnComponents_;
   std::vector<Point> drawnAt_;
-  std::vector<uint8_t> marginBefore_;
-  std::vector<uint8_t> marginAfter_;
+  std::vector<uint8_t> marginBackground_;
+  std::vector<uint8_t> marginDrawn_;
 };

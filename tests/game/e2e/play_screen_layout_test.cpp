@@ -7,11 +7,14 @@
 // none of the controls of their page beside the one they explain; every
 // frame of play, with removals, a hint, an undo, a shuffle and the pause,
 // draws every pixel, in full screen and in a window, and idle frames leave
-// no copy of a presented picture to be made.
+// no copy of a presented picture to be made; nor, while only the clock
+// moves, any pixel to be written or handed to the window beyond the
+// clock's part of the screen.
 // Set TILVARAN_KEEP_CAPTURES=DIR to keep the pictures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +40,8 @@
 #include "game/views/ArcadeGameView.h"
 #include "game/views/GameView.h"
 #include "platform/DirectDrawDevice.h"
+#include "platform/PictureView.h"
+#include "platform/Window.h"
 
 using namespace e2e;
 
@@ -511,5 +516,88 @@ TEST(PlayScreenLayout, IdleFramesOfPlayCopyNoPresentedPicture) {
     EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
     EXPECT_NE(report.find("COPIES 0\n"), std::string::npos) << report;
     EXPECT_NE(report.find(window ? "WINDOWED 1" : "WINDOWED 0"), std::string::npos) << report;
+  }
+}
+
+// On the idle board of a Classic game nothing changes but the clock: a frame
+// hands the window no row, except when the clock's hands move, and then only
+// rows of the status display beside the board (in each of the two pictures
+// that take turns on the screen).
+namespace {
+
+// The number after "KEY " in a report, or -1.
+int Noted(const std::string& report, const std::string& key) {
+  const size_t at = report.find(key + " ");
+  return at == std::string::npos ? -1 : std::stoi(report.substr(at + key.size() + 1));
+}
+
+}  // namespace
+
+TEST(PlayScreenLayout, IdleFramesPresentOnlyWhatTheClockChanges) {
+  for (const bool window : {false, true}) {
+    SCOPED_TRACE(window ? "window" : "full screen");
+    RunFolder folder;
+    WritePlayer(folder, "Mira");
+    struct Seen {
+      int frames = 0;
+      int presenting = 0;  // frames that handed the window changed rows
+      int wholePictures = 0;
+      int lowestRow = 480;
+      int highestRow = -1;
+      bool changedRows = false;
+    };
+    auto seen = std::make_shared<Seen>();
+    std::vector<Step> steps = Join({
+        LoadToMenu(),
+        {
+            window ? ToWindow() : WaitFrames(1),
+            StartGame(0, "TRADITIONAL"),
+            WaitForScene("SCENE_PLAY", 5),
+            WaitForGameState(GAMESTATE_PLAY),
+            WaitFrames(120),
+            Do([seen](Player&) {
+              platform::ddraw::SetPresentSink([seen](platform::HWND w, const platform::PictureView& view) {
+                if (view.changed == nullptr) {
+                  ++seen->wholePictures;
+                } else {
+                  for (int y = 0; y < view.height; ++y) {
+                    if (view.changed[y].first >= view.changed[y].end) continue;
+                    seen->changedRows = true;
+                    seen->lowestRow = std::min(seen->lowestRow, y);
+                    seen->highestRow = std::max(seen->highestRow, y);
+                  }
+                }
+                return platform::PresentPicture(w, view);
+              });
+            }),
+            [seen](Player&) {
+              if (seen->changedRows) ++seen->presenting;
+              seen->changedRows = false;
+              return ++seen->frames >= 180;
+            },
+            Do([seen](Player& p) {
+              platform::ddraw::SetPresentSink(
+                  [](platform::HWND w, const platform::PictureView& view) { return platform::PresentPicture(w, view); });
+              p.Note("PRESENTING " + std::to_string(seen->presenting));
+              p.Note("WHOLE " + std::to_string(seen->wholePictures));
+              p.Note("ROWS " + std::to_string(seen->lowestRow) + " " + std::to_string(seen->highestRow));
+              p.Note("WINDOWED " + std::to_string(p.App()->GetDisplay()->IsWindowed()));
+            }),
+        },
+    });
+    ASSERT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
+    const std::string report = Report(folder);
+    EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
+    EXPECT_NE(report.find(window ? "WINDOWED 1" : "WINDOWED 0"), std::string::npos) << report;
+    // 180 frames of 16 ms: the seconds hand moves two or three times.
+    EXPECT_GE(Noted(report, "PRESENTING"), 2) << report;
+    EXPECT_LE(Noted(report, "PRESENTING"), 8) << report;
+    EXPECT_EQ(Noted(report, "WHOLE"), 0) << report;
+    const size_t rows = report.find("ROWS ");
+    ASSERT_NE(rows, std::string::npos) << report;
+    int lowest = 0, highest = 0;
+    ASSERT_EQ(std::sscanf(report.c_str() + rows, "ROWS %d %d", &lowest, &highest), 2) << report;
+    // The status display stands above the board's bottom edge.
+    EXPECT_LT(highest, 240) << report;
   }
 }
