@@ -304,15 +304,18 @@ TEST(ProgramRun, TwoFixedStepRunsOfOneScriptGiveTheSamePictures) {
   }
 }
 
+namespace {
+
 // What the window shows is what it shows when no work is left out: one
 // random run of changes (hovers and tooltips, moves over the board, clicks
 // on tiles, the game menu's dialogs, pause, full-screen switches, the
 // transitions between the screens) is played twice, once as the program
 // plays it and once with TILVARAN_REPAINT_ALL (every copy written, every
 // present naming the whole picture, the window's surface written whole),
-// and every capture reads back what the window shows.
-TEST(ProgramRun, WhatTheWindowShowsIsWhatAFullRepaintOfEveryFrameShows) {
-  std::mt19937 random(46);
+// and every capture reads back what the window shows. A game of the mode (0
+// Classic, 1 Arcade).
+void PlayAgainstAFullRepaint(int mode) {
+  std::mt19937 random(46 + static_cast<unsigned>(mode));
   auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
   std::ostringstream script;
   std::vector<std::string> names;
@@ -324,14 +327,14 @@ TEST(ProgramRun, WhatTheWindowShowsIsWhatAFullRepaintOfEveryFrameShows) {
     script << "@" << frame << " move " << x << " " << y << "\n@" << frame + 1 << " down " << x << " " << y
            << "\n@" << frame + 2 << " up " << x << " " << y << "\n";
   };
-  // The menu (hovers over its buttons), the Classic start dialog, the deal.
+  // The menu (hovers over its buttons), the mode's start dialog, the deal.
   for (int frame : {562, 570, 585, 598}) capture(frame);
   script << "@560 move 620 20\n@561 down 620 20\n@562 up 620 20\n@600 down 620 20\n@601 up 620 20\n";
   for (int frame = 605; frame < 655; frame += pick(6, 12)) {
     script << "@" << frame << " move " << pick(0, 639) << " " << pick(0, 479) << "\n";
     capture(frame + pick(1, 5));
   }
-  click(662, 320, 157);
+  click(662, 320, mode == 0 ? 157 : 203);
   for (int frame = 666; frame < 760; frame += pick(9, 20)) capture(frame);
   click(762, 260, 383);
   for (int frame = 768; frame < 1100; frame += pick(20, 50)) capture(frame);
@@ -409,6 +412,17 @@ TEST(ProgramRun, WhatTheWindowShowsIsWhatAFullRepaintOfEveryFrameShows) {
   }
   // The run shows change after change, not one still picture.
   EXPECT_GT(changes, static_cast<int>(names.size()) / 3) << changes << " of " << names.size();
+}
+
+
+}  // namespace
+
+// In both modes.
+TEST(ProgramRun, WhatTheWindowShowsIsWhatAFullRepaintOfEveryFrameShows) {
+  for (const int mode : {0, 1}) {
+    SCOPED_TRACE(mode == 0 ? "Classic" : "Arcade");
+    PlayAgainstAFullRepaint(mode);
+  }
 }
 
 TEST(ProgramRun, WithoutADisplayItSaysSoAndEndsAtOnceWithoutKeepingTheLock) {
