@@ -8,6 +8,7 @@
 #include "engine/app/GameException.h"
 #include "engine/display/BlitDispatch.h"
 #include "engine/display/Graphic.h"
+#include "engine/display/PixelFormat.h"
 #include "engine/display/Surface.h"
 #include "engine/gui/Container.h"
 #include "engine/gui/GuiDisplay.h"
@@ -147,12 +148,14 @@ bool HudPlate::DrawnRect(Component* layer, Rect& drawn) {
 }
 
 bool HudPlate::MakePictures(Graphic* target, int32_t width, int32_t height) {
-  const auto bits = target->GetSurface()->GetDescription().pixelFormat.bitsPerPixel;
+  const PixelFormat& format = target->GetSurface()->GetDescription().pixelFormat;
   auto fits = [&](Graphic* g) {
-    return g != nullptr && g->GetSurface() != nullptr && g->GetSurface()->HasSurface() &&
-           g->GetSurface()->GetWidth() == static_cast<uint32_t>(width) &&
+    if (g == nullptr || g->GetSurface() == nullptr || !g->GetSurface()->HasSurface()) return false;
+    const PixelFormat& f = g->GetSurface()->GetDescription().pixelFormat;
+    return g->GetSurface()->GetWidth() == static_cast<uint32_t>(width) &&
            g->GetSurface()->GetHeight() == static_cast<uint32_t>(height) &&
-           g->GetSurface()->GetDescription().pixelFormat.bitsPerPixel == bits;
+           f.bitsPerPixel == format.bitsPerPixel && f.redMask == format.redMask &&
+           f.greenMask == format.greenMask && f.blueMask == format.blueMask && f.alphaMask == format.alphaMask;
   };
   if (fits(work_) && fits(plate_)) return true;
   Drop();
