@@ -22,6 +22,7 @@
 
 class Graphic;
 class Component;
+class Container;
 
 // Component event codes (engine codes have the high bit set).
 constexpr uint32_t GUI_EVENT_REGISTER_INPUT = 0x80000014u;
@@ -175,6 +176,9 @@ class Component : public RefCounted, public ComponentListener {
   virtual void OnAttached() {}
   virtual void OnDetached() {}
   virtual void OnDisposed() {}
+  // The component as a Container, or null (cheaper than a dynamic_cast).
+  virtual Container* AsContainer() { return nullptr; }
+  virtual const Container* AsContainer() const { return nullptr; }
 
   virtual int32_t IsActive() const { return active_; }
   virtual int32_t IsEnabled() const { return enabled_; }

@@ -86,7 +86,7 @@ Container::ScreenShift::~ScreenShift() { screenShift_ = saved_; }
 int32_t Container::GetScreenX() const {
   double value = static_cast<double>(position_.x) - anchor_.x;
   if (relative_) {
-    if (const Container* parent = dynamic_cast<const Container*>(GetParent()))
+    if (const Container* parent = GetParent() != nullptr ? GetParent()->AsContainer() : nullptr)
       return TruncateToInt(value + parent->GetScreenX());
   }
   return TruncateToInt(value) + screenShift_.x;
@@ -95,7 +95,7 @@ int32_t Container::GetScreenX() const {
 int32_t Container::GetScreenY() const {
   double value = static_cast<double>(position_.y) - anchor_.y;
   if (relative_) {
-    if (const Container* parent = dynamic_cast<const Container*>(GetParent()))
+    if (const Container* parent = GetParent() != nullptr ? GetParent()->AsContainer() : nullptr)
       return TruncateToInt(value + parent->GetScreenY());
   }
   return TruncateToInt(value) + screenShift_.y;

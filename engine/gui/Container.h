@@ -93,6 +93,10 @@ class Container : public Component, public TooltipSource {
    private:
     Point saved_;
   };
+  // Whether what it draws is held to a clip rectangle on the screen.
+  virtual int32_t IsClipRectActive() const { return 0; }
+  Container* AsContainer() override { return this; }
+  const Container* AsContainer() const override { return this; }
   virtual int32_t IsRelative() const { return relative_; }
   virtual void SetRelative(int32_t flag) { relative_ = flag; }
   // alignH 0 left, 1 centre, 2 right; alignV 0 top, 1 centre, 2 bottom; other

@@ -47,7 +47,7 @@ class Image : public Widget {
   virtual int32_t GetFrameCount() const { return frameCount_; }
   virtual void SetFrameCount(int32_t count);
   virtual Point& GetCurrentFrameOffset() { return currentFrameOffset_; }
-  virtual int32_t IsClipRectActive() const { return clipActive_; }
+  int32_t IsClipRectActive() const override { return clipActive_; }
   virtual void SetClipRectActive(int32_t flag);
   virtual Rect& GetClipRect() { return clipRect_; }
   virtual int32_t GetAnimationDirection() const { return animationDirection_; }

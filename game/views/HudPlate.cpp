@@ -12,7 +12,6 @@
 #include "engine/display/Surface.h"
 #include "engine/gui/Container.h"
 #include "engine/gui/GuiDisplay.h"
-#include "engine/gui/Image.h"
 
 namespace {
 
@@ -121,8 +120,8 @@ bool HudPlate::DrawnRect(Component* layer, Rect& drawn) {
     int64_t& bottom;
     bool Visit(Component* c) {
       if (!c->IsEnabled() || !c->IsVisible()) return true;
-      if (auto* image = dynamic_cast<Image*>(c); image != nullptr && image->IsClipRectActive()) return false;
-      if (auto* container = dynamic_cast<Container*>(c)) {
+      if (Container* container = c->AsContainer()) {
+        if (container->IsClipRectActive()) return false;
         const int32_t x = container->GetScreenX(), y = container->GetScreenY();
         plate.drawnComponents_.push_back(container);
         plate.drawnAt_.emplace_back(x, y);
@@ -131,6 +130,8 @@ bool HudPlate::DrawnRect(Component* layer, Rect& drawn) {
           top = std::min<int64_t>(top, y);
           right = std::max<int64_t>(right, int64_t{x} + container->GetWidth());
           bottom = std::max<int64_t>(bottom, int64_t{y} + container->GetHeight());
+        } else if (c->GetChildCount() == 0) {
+          return false;  // what it draws has no rectangle to go by
         }
       }
       CountedDynamicArray<Component*>* children = c->GetChildren();
@@ -192,8 +193,15 @@ bool HudPlate::Promise(Component* layer, Graphic* target, const PlateBackground&
   if (!clear(withMargin)) withMargin = drawn;
   if (!clear(withMargin)) return false;
   // Drawn into the work picture, each component stands where it stands on
-  // the screen less the part's corner.
-  {
+  // the screen less the part's corner. Positions are truncated toward zero
+  // at each level of a relative chain: where every chain starts within the
+  // layer and every position lies at or past the corner, the shift moves no
+  // value past zero and they come out so; else each is checked.
+  const Container* asContainer = layer->AsContainer();
+  bool pastCorner = asContainer == nullptr || !asContainer->IsRelative() || layer->GetParent() == nullptr ||
+                    layer->GetParent()->AsContainer() == nullptr;
+  for (const Point& at : drawnAt_) pastCorner &= at.x >= withMargin.x && at.y >= withMargin.y;
+  if (!pastCorner) {
     Container::ScreenShift shift(-withMargin.x, -withMargin.y);
     for (size_t i = 0; i < drawnComponents_.size(); ++i) {
       if (drawnComponents_[i]->GetScreenX() != drawnAt_[i].x - withMargin.x ||
