@@ -300,6 +300,9 @@ class IDirectDrawSurface7 {
   HRESULT SetColorKey(DWORD flags, DDCOLORKEY* key);
   HRESULT GetColorKey(DWORD flags, DDCOLORKEY* key);
   HRESULT IsLost();
+  // A number that changes whenever the surface's pixels may have changed
+  // (a write, a lock for writing, a restore) and is never given twice.
+  uint64_t ContentNumber() const;
   HRESULT Restore();
   // The display object that made the surface, with one added reference.
   HRESULT GetDDInterface(void** directDraw);

@@ -163,6 +163,8 @@ HRESULT IDirectDrawSurface7::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* sour
   return DD_OK;
 }
 
+uint64_t IDirectDrawSurface7::ContentNumber() const { return impl_->content; }
+
 HRESULT IDirectDrawSurface7::Discard() {
   if (impl_->lost) return DDERR_SURFACELOST;
   if (impl_->locks != 0 || impl_->dc != nullptr) return DD_OK;
@@ -232,7 +234,11 @@ HRESULT IDirectDrawSurface7::Restore() {
       CurrentModeFormat().dwRGBBitCount != s.format.dwRGBBitCount)
     return DDERR_WRONGMODE;
   s.lost = false;
-  if (s.attached != nullptr) s.attached->impl_->lost = false;
+  Renumber(s);
+  if (s.attached != nullptr) {
+    s.attached->impl_->lost = false;
+    Renumber(*s.attached->impl_);
+  }
   return DD_OK;
 }
 

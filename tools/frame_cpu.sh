@@ -24,9 +24,11 @@
 # of its main thread (the frame's own work and what it hands to the window)
 # and of all its threads, from /proc/PID/task/*/schedstat (nanoseconds);
 # the CPU of A..B less that of B..B+1 (one frame and one picture written) is
-# the CPU of F - 1 frames. Each update-only line ends with the game's
-# main-thread figure of that mode and way over the program's. The X
-# server's own CPU is counted for neither program.
+# the CPU of F - 1 frames. The update-only program runs just before and
+# just after the game's run of each mode (with sound and without); the line
+# after ends with the game's main-thread figure of that mode and way over
+# that program's, and over the mean of its two runs. The X server's own CPU
+# is counted for neither program.
 # Usage: tools/frame_cpu.sh [seconds on the board, default 20] [build folder, default build/release]
 # (the game of that build folder; the yardsticks are always built in build/release)
 # With TILVARAN_CORE=N the game and the yardstick run on that core only
@@ -113,7 +115,11 @@ run() {
 }
 
 # yardstick NAME PROGRAM [--fullscreen] [--sound]: a yardstick on the private
-# X server (sound on SDL's disk driver, as the game's).
+# X server (sound on SDL's disk driver, as the game's). The update-only
+# program runs twice, just before the game's run (NAME ends in "before the
+# game") and just after it: the game's figure is set against the mean of the
+# two, so that a change of the host's load while they run weighs on both
+# sides alike.
 yardstick() {
   local name=$1 program=$2
   shift 2
@@ -122,8 +128,18 @@ yardstick() {
     timeout -s KILL 300 "${pin[@]}" "$yardsticks/$program" "$@" --frames "$frames" 2>"$work/yardstick_errors") ||
     { cat "$work/yardstick_errors" >&2; echo "$name: the yardstick failed" >&2; return 1; }
   if [ "$program" = present_unchanged ]; then
-    line="$line; the game's main thread / this: $(awk -v g="$game_main" -v l="$line" 'BEGIN {
-      split(l, w, " "); printf "%.2f", g / w[3] }')"
+    local main
+    main=$(awk -v l="$line" 'BEGIN { split(l, w, " "); print w[3] }')
+    case "$name" in
+    *"before the game")
+      yardstick_before=$main
+      ;;
+    *)
+      line="$line; the game's main thread / this: $(awk -v g="$game_main" -v m="$main" 'BEGIN {
+        printf "%.2f", g / m }'), / the mean of this and the run before the game: $(awk -v g="$game_main" \
+        -v m="$main" -v b="$yardstick_before" 'BEGIN { printf "%.2f", g / ((m + b) / 2) }')"
+      ;;
+    esac
   fi
   echo "$name: $line"
 }
@@ -141,6 +157,11 @@ for way in x11 x11-silent headless; do
     label="headless (dummy video, dummy audio: no sound)"
   fi
   rm -rf "$work/config" "$work/data"
+  if [ "$way" = x11 ]; then
+    yardstick "update-only SDL program, full screen, sound on, same X server, before the game" present_unchanged --fullscreen --sound
+  elif [ "$way" = x11-silent ]; then
+    yardstick "update-only SDL program, full screen, sound off, same X server, before the game" present_unchanged --fullscreen
+  fi
   # The menu and the board come about 1000 frames in; captures start after
   # the deal has settled.
   run "rgb565 full screen, $label" "$work/config" tools/peak_memory.script 1300 "$way"
@@ -153,6 +174,11 @@ for way in x11 x11-silent headless; do
   registry="$work/config/tilvaran/registry"
   [ -f "$registry" ] || { echo "the first run wrote no registry store" >&2; exit 1; }
   sed -i 's/^V 4 fullscreen %01%00%00%00$/V 4 fullscreen %00%00%00%00/' "$registry"
+  if [ "$way" = x11 ]; then
+    yardstick "update-only SDL program, window, sound on, same X server, before the game" present_unchanged --sound
+  elif [ "$way" = x11-silent ]; then
+    yardstick "update-only SDL program, window, sound off, same X server, before the game" present_unchanged
+  fi
   run "32-bit window, $label" "$work/config" tools/peak_memory_returning.script 1000 "$way"
   if [ "$way" = x11 ]; then
     yardstick "minimal SDL program, 32-bit picture, window, same X server" present_minimal

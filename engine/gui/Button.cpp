@@ -1,6 +1,8 @@
 // Button and ToggleButton: the state machines that follow the mouse.
 #include "engine/gui/Button.h"
 
+#include <typeinfo>
+
 #include "engine/gui/WidgetHost.h"
 
 namespace {
@@ -46,6 +48,10 @@ Button::~Button() {
 void Button::Post(uint32_t code) {
   ComponentEvent event(this, code, GetType(), GetID(), 0, 0, 0, nullptr);
   PostEvent(&event);
+}
+
+bool Button::AddLook(std::vector<uint64_t>& look) const {
+  return typeid(*this) == typeid(Button) && AddFrameLook(look);
 }
 
 void Button::SetState(int32_t state) {

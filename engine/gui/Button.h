@@ -52,6 +52,8 @@ class Button : public Image {
   // The page's input: inactive, the hover ends; active again, the hover is
   // taken from the mouse's position.
   void SetActive(int32_t flag) override;
+  // Drawn as an Image: its state is the frame it shows.
+  bool AddLook(std::vector<uint64_t>& look) const override;
 
   int32_t IsPressed() const { return pressed_; }
   int32_t HasHandCursor() const { return handCursor_; }

@@ -2,6 +2,7 @@
 #include "engine/gui/Container.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/base/Truncate.h"
 #include "engine/display/Fills.h"
@@ -73,6 +74,12 @@ void Container::SetSpareValue(int32_t value) {
 void Container::SetDebugColor(uint32_t color) {
   debugColor_ = color;
   SetDirty(1);
+}
+
+bool Container::AddLook(std::vector<uint64_t>& look) const {
+  if (typeid(*this) != typeid(Container)) return false;
+  look.push_back(static_cast<uint64_t>(g_debugFrames));
+  return true;
 }
 
 Point Container::screenShift_;

@@ -95,6 +95,14 @@ class Container : public Component, public TooltipSource {
   };
   // Whether what it draws is held to a clip rectangle on the screen.
   virtual int32_t IsClipRectActive() const { return 0; }
+  // Appends to `look` numbers for everything its own drawing (not its
+  // children's) takes from its state and its pictures, for a caller that
+  // compares them with those of another frame: where they are the same, it
+  // draws the same pixels at the same screen position. False where it cannot
+  // tell (a class that does not say, or a drawing that will change what it
+  // holds): it must then be taken to draw anew. A plain container draws
+  // nothing itself.
+  virtual bool AddLook(std::vector<uint64_t>& look) const;
   Container* AsContainer() override { return this; }
   const Container* AsContainer() const override { return this; }
   virtual int32_t IsRelative() const { return relative_; }

@@ -1,6 +1,9 @@
 // Image: frame selection, animation stepping and drawing.
 #include "engine/gui/Image.h"
 
+#include <typeinfo>
+
+#include "engine/display/Graphic.h"
 #include "engine/gui/GuiDisplay.h"
 
 namespace {
@@ -159,6 +162,20 @@ void DrawImageFrameAt(Image* image, Graphic* target, int32_t x, int32_t y) {
 void Image::DrawSelf(Graphic* target, const FrameInfo& /*frameInfo*/) {
   DrawImageFrameAt(this, target, GetScreenX(), GetScreenY());
   if (g_debugFrames) DrawDebugFrame(target);
+}
+
+bool Image::AddLook(std::vector<uint64_t>& look) const {
+  return typeid(*this) == typeid(Image) && AddFrameLook(look);
+}
+
+bool Image::AddFrameLook(std::vector<uint64_t>& look) const {
+  AddGraphicLook(image_, look);
+  look.push_back(static_cast<uint32_t>(currentFrameOffset_.x));
+  look.push_back(static_cast<uint32_t>(currentFrameOffset_.y));
+  look.push_back(static_cast<uint32_t>(GetWidth()));
+  look.push_back(static_cast<uint32_t>(GetHeight()));
+  look.push_back(static_cast<uint64_t>(clipActive_) << 1 | (g_debugFrames != 0 ? 1 : 0));
+  return true;
 }
 
 void Image::RestoreSelf() {

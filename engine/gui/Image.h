@@ -61,6 +61,7 @@ class Image : public Widget {
 
   void UpdateSelf(Graphic* target, const FrameInfo& frameInfo) override;
   void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
+  bool AddLook(std::vector<uint64_t>& look) const override;
 
   const Point& GetStripOrigin() const { return stripOrigin_; }
   int32_t GetStripDirection() const { return stripDirection_; }
@@ -68,6 +69,8 @@ class Image : public Widget {
 
  protected:
   void RestoreSelf() override;
+  // The look of the frame DrawSelf draws: the picture, the frame, its size.
+  bool AddFrameLook(std::vector<uint64_t>& look) const;
 
  private:
   Point stripOrigin_;

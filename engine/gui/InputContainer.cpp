@@ -1,6 +1,8 @@
 // InputContainer: input lists, forwarding, registration and event bubbling.
 #include "engine/gui/InputContainer.h"
 
+#include <typeinfo>
+
 InputContainer::InputContainer() = default;
 
 InputContainer::~InputContainer() {
@@ -8,6 +10,12 @@ InputContainer::~InputContainer() {
   // The children may outlive the container (someone else may hold them):
   // none may keep calling it as a listener.
   for (uint32_t i = 0; i < listened_.Size(); ++i) listened_.ElementAt(i)->RemoveListener(this);
+}
+
+bool InputContainer::AddLook(std::vector<uint64_t>& look) const {
+  if (typeid(*this) != typeid(InputContainer)) return false;
+  look.push_back(static_cast<uint64_t>(g_debugFrames));
+  return true;
 }
 
 void InputContainer::Add(Widget* w) {

@@ -25,6 +25,8 @@ class InputContainer : public LayoutContainer, public InputListener {
  public:
   InputContainer();
   ~InputContainer() override;
+  // Draws nothing itself.
+  bool AddLook(std::vector<uint64_t>& look) const override;
 
   using LayoutContainer::Add;
   using LayoutContainer::AddAt;

@@ -2,6 +2,8 @@
 // FitComponents.
 #include "engine/gui/LayoutContainer.h"
 
+#include <typeinfo>
+
 #include <vector>
 
 #include "engine/base/Truncate.h"
@@ -28,6 +30,12 @@ void LayoutContainer::Add(Container* c) {
   // also dropped it from the placed list; it is appended once here.
   placed_.AddElement(c);
   SetCursorComponent(c);
+}
+
+bool LayoutContainer::AddLook(std::vector<uint64_t>& look) const {
+  if (typeid(*this) != typeid(LayoutContainer)) return false;
+  look.push_back(static_cast<uint64_t>(g_debugFrames));
+  return true;
 }
 
 FloatPoint LayoutContainer::ComputePlacement(int32_t placement, float ownX, float ownY,

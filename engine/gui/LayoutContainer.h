@@ -35,6 +35,8 @@ class LayoutContainer : public Container {
  public:
   LayoutContainer();
   ~LayoutContainer() override;
+  // Draws nothing itself.
+  bool AddLook(std::vector<uint64_t>& look) const override;
 
   // c becomes relative, a child and placed, and the cursor moves onto it; c
   // keeps its own position.

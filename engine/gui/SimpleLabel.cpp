@@ -1,6 +1,9 @@
 // SimpleLabel: setters, layout, the label buffer, rendering and drawing.
 #include "engine/gui/SimpleLabel.h"
 
+#include <typeinfo>
+
+#include "engine/display/Graphic.h"
 #include "engine/gui/GuiDisplay.h"
 
 namespace {
@@ -315,6 +318,15 @@ void SimpleLabel::DrawShadowOnto(Graphic* target, int32_t sx, int32_t sy) {
                                  Pen(sy, lineOrigins_[i].y, shadow_.offset.y), lines_[i],
                                  shadow_.color, shadowAlpha);
   }
+}
+
+bool SimpleLabel::AddLook(std::vector<uint64_t>& look) const {
+  if (typeid(*this) != typeid(SimpleLabel) || IsChanged()) return false;
+  if (!bufferOptions_.buffered || bufferOptions_.grabDestination != 0 || shadowActive_) return false;
+  look.push_back(reinterpret_cast<uintptr_t>(font_));
+  AddGraphicLook(buffer_, look);
+  look.push_back(uint64_t{alpha_} << 1 | (g_debugFrames != 0 ? 1 : 0));
+  return true;
 }
 
 void SimpleLabel::DrawSelf(Graphic* target, const FrameInfo& frameInfo) {

@@ -97,6 +97,9 @@ class SimpleLabel : public Widget {
   virtual void WordWrapLines();
 
   void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
+  // Known only for a label whose text is drawn, as it is, from its buffer
+  // (buffered, no shadow, nothing to render anew).
+  bool AddLook(std::vector<uint64_t>& look) const override;
   void SetWidth(int32_t width) override;
   void SetHeight(int32_t height) override;
   void SetSize(int32_t width, int32_t height) override;

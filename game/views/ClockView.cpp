@@ -2,6 +2,7 @@
 #include "game/views/ClockView.h"
 
 #include <cstring>
+#include <typeinfo>
 
 #include "engine/app/FrameInfo.h"
 #include "engine/display/BlitDispatch.h"
@@ -194,6 +195,15 @@ void ClockView::DrawSelf(Graphic* target, const FrameInfo& /*frameInfo*/) {
   if (target != nullptr && target->GetSurface() != nullptr && result_->GetSurface() != nullptr) {
     BlitImageAt(*result_, *target->GetSurface(), GetScreenX(), GetScreenY());
   }
+}
+
+bool ClockView::AddLook(std::vector<uint64_t>& look) const {
+  if (typeid(*this) != typeid(ClockView) || IsChanged() || shownSeconds_ != renderedSeconds_ ||
+      shownMinutes_ != renderedMinutes_) {
+    return false;
+  }
+  AddGraphicLook(result_, look);
+  return true;
 }
 
 std::string ClockView::GetTooltipText() {

@@ -4,6 +4,7 @@
 #include "game/views/HudPlate.h"
 
 #include <cstring>
+#include <typeinfo>
 
 #include "engine/app/GameException.h"
 #include "engine/display/BlitDispatch.h"
@@ -104,12 +105,15 @@ void HudPlate::Drop() {
   Release(work_);
   Release(plate_);
   plateValid_ = false;
+  plateLookKnown_ = false;
   promised_ = nullptr;
 }
 
 bool HudPlate::DrawnRect(Component* layer, Rect& drawn) {
   drawnComponents_.clear();
   drawnAt_.clear();
+  look_.clear();
+  lookKnown_ = true;
   int64_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
   // Components that are not drawn, and what they hold, draw nothing.
   struct Walk {
@@ -120,11 +124,17 @@ bool HudPlate::DrawnRect(Component* layer, Rect& drawn) {
     int64_t& bottom;
     bool Visit(Component* c) {
       if (!c->IsEnabled() || !c->IsVisible()) return true;
+      std::vector<uint64_t>& look = plate.look_;
+      look.push_back(reinterpret_cast<uintptr_t>(c));
       if (Container* container = c->AsContainer()) {
         if (container->IsClipRectActive()) return false;
         const int32_t x = container->GetScreenX(), y = container->GetScreenY();
         plate.drawnComponents_.push_back(container);
         plate.drawnAt_.emplace_back(x, y);
+        look.push_back(uint64_t{static_cast<uint32_t>(x)} << 32 | static_cast<uint32_t>(y));
+        look.push_back(uint64_t{static_cast<uint32_t>(container->GetWidth())} << 32 |
+                       static_cast<uint32_t>(container->GetHeight()));
+        if (!container->AddLook(look)) plate.lookKnown_ = false;
         if (container->GetWidth() > 0 && container->GetHeight() > 0) {
           left = std::min<int64_t>(left, x);
           top = std::min<int64_t>(top, y);
@@ -133,7 +143,10 @@ bool HudPlate::DrawnRect(Component* layer, Rect& drawn) {
         } else if (c->GetChildCount() == 0) {
           return false;  // what it draws has no rectangle to go by
         }
+      } else if (typeid(*c) != typeid(Component)) {
+        plate.lookKnown_ = false;  // not a plain component: it may draw
       }
+      look.push_back(c->GetChildCount());
       CountedDynamicArray<Component*>* children = c->GetChildren();
       for (uint32_t i = 0; children != nullptr && i < children->Size(); ++i) {
         if (!Visit(children->ElementAt(i))) return false;
@@ -211,6 +224,10 @@ bool HudPlate::Promise(Component* layer, Graphic* target, const PlateBackground&
     }
   }
   if (!MakePictures(target, withMargin.width, withMargin.height)) return false;
+  // What the work picture takes from the background.
+  const Bitmap* backdropSurface = background.picture->GetSurface();
+  look_.push_back(backdropSurface != nullptr ? backdropSurface->ContentNumber() : 0);
+  look_.push_back(uint64_t{static_cast<uint32_t>(withMargin.x)} << 32 | static_cast<uint32_t>(withMargin.y));
   promised_ = layer;
   promisedTarget_ = target;
   background_ = background;
@@ -256,6 +273,17 @@ void HudPlate::Draw(Component* layer, Graphic* target, const FrameInfo& frameInf
   promised_ = nullptr;
   const Rect whole(0, 0, part_.width, part_.height);
   const PlateBackground& b = background_;
+  Bitmap* onto = target->GetSurface();
+  // A layer that looks as it looked when the plate was last drawn from it,
+  // over the same background, would draw the plate's pixels again.
+  const bool sameBackground = plateValid_ && b.picture == plateBackground_.picture &&
+                              b.sx == plateBackground_.sx && b.sy == plateBackground_.sy &&
+                              b.x - part_.x == plateBackground_.x && b.y - part_.y == plateBackground_.y;
+  if (sameBackground && lookKnown_ && plateLookKnown_ && look_ == plateLook_) {
+    if (onto != nullptr) HardwareBlit(*plate_->GetSurface(), whole, *onto, part_.x, part_.y);
+    return;
+  }
+  plateLookKnown_ = false;
   auto drawBackground = [&](Graphic* onto) {
     gui_display::DrawFrame(b.picture, b.sx, b.sy, b.width, b.height, onto, b.x - part_.x, b.y - part_.y,
                            &whole);
@@ -265,12 +293,8 @@ void HudPlate::Draw(Component* layer, Graphic* target, const FrameInfo& frameInf
     Container::ScreenShift shift(-part_.x, -part_.y);
     layer->Draw(work_, frameInfo);
   }
-  Bitmap* onto = target->GetSurface();
   // A plate that holds what the layer drew is shown again as it is; it was
   // checked when it was written, over the same background.
-  const bool sameBackground = plateValid_ && b.picture == plateBackground_.picture &&
-                              b.sx == plateBackground_.sx && b.sy == plateBackground_.sy &&
-                              b.x - part_.x == plateBackground_.x && b.y - part_.y == plateBackground_.y;
   if (!sameBackground || !SamePixels(*work_->GetSurface(), *plate_->GetSurface())) {
     plateValid_ = false;
     if (!SameRect(part_, drawn_)) {
@@ -298,5 +322,8 @@ void HudPlate::Draw(Component* layer, Graphic* target, const FrameInfo& frameInf
     plateBackground_.x = b.x - part_.x;
     plateBackground_.y = b.y - part_.y;
   }
+  // The plate holds what the layer draws while it keeps this look.
+  plateLook_ = look_;
+  plateLookKnown_ = lookKnown_;
   if (onto != nullptr) HardwareBlit(*plate_->GetSurface(), whole, *onto, part_.x, part_.y);
 }

@@ -3,7 +3,9 @@
 // it. The picture is copied onto the screen as it is, so that in a frame
 // where it comes out as in the last one nothing of that part is written or
 // handed to the window: the play background leaves the part out, and the
-// copy finds its pixels in place.
+// copy finds its pixels in place. While every component of the layer looks
+// as it looked when the plate was drawn (Container::AddLook), the layer is
+// not drawn at all.
 //
 // A part is drawn this way only where nothing else is drawn between the
 // background and it; the screen then shows exactly what drawing the
@@ -76,6 +78,13 @@ class HudPlate {
   bool refused_ = false;
   std::vector<Container*> drawnComponents_;
   std::vector<Point> drawnAt_;
+  // What the layer's drawing takes from its components and the background
+  // in this frame (Container::AddLook), and whether every component could
+  // tell; and the same of the frame the plate was last drawn from.
+  std::vector<uint64_t> look_;
+  bool lookKnown_ = false;
+  std::vector<uint64_t> plateLook_;
+  bool plateLookKnown_ = false;
   std::vector<uint8_t> marginBackground_;
   std::vector<uint8_t> marginDrawn_;
 };

@@ -1,7 +1,8 @@
 // A layer drawn through its plate shows what drawing the background and the
 // layer onto the screen shows, wherever its components stand, also when one
-// draws past its rectangle (the plate then gives way for good); the play
-// background's cut covers the screen less its holes, each pixel once.
+// draws past its rectangle (the plate then gives way for good) and when a
+// layer that looks the same is not drawn again; the play background's cut
+// covers the screen less its holes, each pixel once.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -13,8 +14,10 @@
 #include "engine/display/Graphic.h"
 #include "engine/gui/Container.h"
 #include "engine/gui/GuiDisplay.h"
+#include "engine/gui/Image.h"
 #include "game/scenes/PlayBackground.h"
 #include "game/views/HudPlate.h"
+#include "platform/DirectDrawDevice.h"
 
 using namespace view_test;
 
@@ -134,6 +137,41 @@ TEST_F(HudPlateTest, ALayerNotClearOfTheBoardOrDrawingPastItsComponentsIsDrawnAs
   EXPECT_EQ(Pixels(screen), Pixels(reference));
   EXPECT_FALSE(Frame(Rect(0, 0, 50, kHeight)));
   EXPECT_EQ(Pixels(screen), Pixels(reference));
+}
+
+// A layer of pictures (whose look is known) is not drawn again while it
+// looks the same; a new frame of a strip, new pixels in the picture and a
+// move each show at once.
+TEST_F(HudPlateTest, ALayerThatLooksTheSameIsNotDrawnAgainAndEveryChangeShows) {
+  Graphic* strip = MakeGraphic(12, 20, 0xFF0000, false);
+  Fill(strip, 0, 10, 12, 10, 0x0000FF);
+  auto* image = new Image(strip, 0, 0, 12, 10, 2, IMAGESTRIP_DIRECTION_VERT);
+  image->SetX(70.0f);
+  image->SetY(20.0f);
+  layer->AddChild(image);
+  const Rect board(0, 0, 50, kHeight);
+  auto frameCopies = [&] {
+    const int64_t before = platform::ddraw::CopiedPixelCount();
+    EXPECT_TRUE(Frame(board));
+    EXPECT_EQ(Pixels(screen), Pixels(reference));
+    // Less what the reference frame copies (its background, the image).
+    return platform::ddraw::CopiedPixelCount() - before - kWidth * kHeight - 12 * 10;
+  };
+  // The background around the board and the part, then the plate's copy.
+  const int64_t plateOnly = kWidth * kHeight - board.width * board.height;
+  frameCopies();
+  frameCopies();
+  // Unchanged: the screen gets the plate, nothing is drawn into it.
+  EXPECT_EQ(frameCopies(), plateOnly);
+  image->SetCurrentFrame(1);
+  EXPECT_GT(frameCopies(), plateOnly);
+  Fill(strip, 0, 10, 12, 10, 0x00FF00);
+  EXPECT_GT(frameCopies(), plateOnly);
+  frameCopies();
+  EXPECT_EQ(frameCopies(), plateOnly);
+  image->SetX(74.0f);
+  EXPECT_GT(frameCopies(), plateOnly);
+  strip->Release();
 }
 
 TEST(RectangleCut, PiecesCoverTheWholeLessTheHolesEachPixelOnce) {
