@@ -115,8 +115,11 @@ bool HasKeyRuns(IDirectDrawSurface7* surface) {
   return false;
 }
 
-void SetWideKeyedCopies(bool wide) { State().wideKeyedCopies = wide; }
-bool WideKeyedCopies() { return State().wideKeyedCopies && ddraw_detail::HasWideKeyedCopies(); }
+void SetWidestKeyedLane(int bytes) { State().widestKeyedLane = bytes; }
+int KeyedLaneInUse() {
+  const int lane = std::min(State().widestKeyedLane, ddraw_detail::WidestKeyedLane());
+  return lane >= 64 ? 64 : lane >= 32 ? 32 : 0;
+}
 
 void ResetDevice() {
   Device& d = State();
@@ -131,7 +134,7 @@ void ResetDevice() {
   d.deferredCopies = 0;
   d.copiedPixels = 0;
   d.keyRunsMade = 0;
-  d.wideKeyedCopies = true;
+  d.widestKeyedLane = 64;
 }
 
 }  // namespace ddraw

@@ -104,12 +104,14 @@ int KeyRunsMadeCount();
 bool HasKeyRuns(IDirectDrawSurface7* surface);
 // Keyed copies of 16- and 32-bit pixels between two surfaces go 64 bytes at
 // a time where the processor has the instructions for it (AVX-512: each
-// pixel compared with the key, the others stored under a mask), and need no
-// run-length form; with false they keep to the runs and the 16-byte
-// compares. WideKeyedCopies tells whether they are in use. ResetDevice sets
-// it back on.
-void SetWideKeyedCopies(bool wide);
-bool WideKeyedCopies();
+// pixel compared with the key, the others stored under a mask), 32 bytes at
+// a time where it has AVX2 (the others blended over the destination's), and
+// need no run-length form. SetWidestKeyedLane keeps them to lanes of at most
+// that many bytes (below 32: the runs and the 16-byte compares);
+// KeyedLaneInUse gives the lanes' bytes, 0 for none. ResetDevice sets 64
+// back.
+void SetWidestKeyedLane(int bytes);
+int KeyedLaneInUse();
 
 // Back to the start state: desktop format from the environment, no faults,
 // no padding, counts cleared, sinks kept. Live surfaces stay valid.

@@ -139,9 +139,9 @@ struct Device {
   int deferredCopies = 0;
   int64_t copiedPixels = 0;
   int keyRunsMade = 0;
-  // Keyed copies of 16- and 32-bit pixels in 64-byte lanes where the
-  // processor has them (ddraw::SetWideKeyedCopies).
-  bool wideKeyedCopies = true;
+  // The widest lanes, in bytes, that keyed copies of 16- and 32-bit pixels
+  // may take where the processor has them (ddraw::SetWidestKeyedLane).
+  int widestKeyedLane = 64;
   uint64_t contents = 0;  // the last content number given; never reset
   // The primary that handed each window its last picture.
   std::vector<std::pair<HWND, IDirectDrawSurface7::Impl*>> lastPresenters;
@@ -170,8 +170,9 @@ inline uint8_t* PixelAt(const IDirectDrawSurface7::Impl& s, LONG x, LONG y) {
 // as they lie in the surface; any other format is converted to XRGB8888.
 HRESULT PresentPrimary(IDirectDrawSurface7::Impl& s);
 
-// Whether the processor has the keyed copies in 64-byte lanes.
-bool HasWideKeyedCopies();
+// The widest lanes of keyed copies the processor has: 64 bytes (AVX-512),
+// 32 (AVX2) or none (0).
+int WidestKeyedLane();
 
 // Copies a rectangle between surfaces of the same depth (scaling by nearest
 // pixel when the sizes differ), skipping source pixels equal to the key.

@@ -14,9 +14,9 @@
 #if defined(__x86_64__)
 #include <cpuid.h>
 #include <immintrin.h>
-#define TILVARAN_KEYED_AVX512 1
+#define TILVARAN_KEYED_WIDE 1
 #else
-#define TILVARAN_KEYED_AVX512 0
+#define TILVARAN_KEYED_WIDE 0
 #endif
 
 #include "platform/DirectDrawInternal.h"
@@ -78,15 +78,16 @@ bool Covers(const RECT& r, const IDirectDrawSurface7::Impl& s) {
 
 }  // namespace
 
-bool HasWideKeyedCopies() {
-#if TILVARAN_KEYED_AVX512
-  static const bool has = [] {
+int WidestKeyedLane() {
+#if TILVARAN_KEYED_WIDE
+  static const int widest = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
+    if (__builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0) return 64;
+    return __builtin_cpu_supports("avx2") != 0 ? 32 : 0;
   }();
-  return has;
+  return widest;
 #else
-  return false;
+  return 0;
 #endif
 }
 
@@ -254,9 +255,13 @@ bool HasFastStringMoves() {
 }
 
 // Copies the n bytes of whole rows that lie back to back in both surfaces.
+// Some processors with fast string moves (AMD's family 19h) move a block
+// some ten times slower when the destination lies 1 to 31 bytes past the
+// source's place in a 64-byte line: memcpy takes those.
 void CopyBlock(uint8_t* d, const uint8_t* s, size_t n) {
 #if defined(__x86_64__)
-  if (n >= kStringMoveBytes && HasFastStringMoves()) {
+  const uintptr_t apart = (reinterpret_cast<uintptr_t>(d) - reinterpret_cast<uintptr_t>(s)) & 63u;
+  if (n >= kStringMoveBytes && (apart == 0 || apart >= 32) && HasFastStringMoves()) {
     asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
     return;
   }
@@ -274,7 +279,7 @@ void CopyRows(uint8_t* d, std::ptrdiff_t dpitch, const uint8_t* s, std::ptrdiff_
   for (LONG y = 0; y < rows; ++y, d += dpitch, s += spitch) CopyBytes(d, s, row);
 }
 
-#if TILVARAN_KEYED_AVX512
+#if TILVARAN_KEYED_WIDE
 // A keyed copy of 16- or 32-bit pixels (kBytes) in 64-byte lanes: each pixel
 // of a row's step compared with the key's range, the others stored under a
 // mask; the last step of a row loads and stores only the row's pixels.
@@ -320,6 +325,57 @@ __attribute__((target("avx512f,avx512bw"))) void KeyedRows512(uint8_t* d, std::p
       for (LONG x = 0; x < whole; x += kStep) step(d + x * 2, s + x * 2, 0xFFFFFFFFu);
       if (rest != 0) step(d + whole * 2, s + whole * 2, last);
     }
+  }
+}
+
+// The same in 32-byte lanes for a processor without AVX-512: each step
+// compares its pixels with the key's range (unsigned, through the sign bit)
+// and blends the others over the destination's. A row's last step ends at
+// its last pixel, over pixels of the step before where the row is not a
+// whole number of steps: those take the same values again. Rows of less
+// than one step go pixel by pixel.
+template <int kBytes>
+__attribute__((target("avx2"))) void KeyedRows256(uint8_t* d, std::ptrdiff_t dpitch, const uint8_t* s,
+                                                  std::ptrdiff_t spitch, LONG width, LONG rows,
+                                                  uint32_t keyLow, uint32_t keyHigh, uint32_t keyMask) {
+  constexpr LONG kStep = 32 / kBytes;
+  if (width < kStep) {
+    for (LONG y = 0; y < rows; ++y, d += dpitch, s += spitch)
+      for (LONG x = 0; x < width; ++x) {
+        const uint32_t v = ReadPixel(s + x * kBytes, kBytes);
+        const uint32_t k = v & keyMask;
+        if (k < keyLow || k > keyHigh) WritePixel(d + x * kBytes, kBytes, v);
+      }
+    return;
+  }
+  __m256i mask, low, high, sign;
+  if constexpr (kBytes == 4) {
+    sign = _mm256_set1_epi32(static_cast<int>(0x80000000u));
+    mask = _mm256_set1_epi32(static_cast<int>(keyMask));
+    low = _mm256_set1_epi32(static_cast<int>(keyLow ^ 0x80000000u));
+    high = _mm256_set1_epi32(static_cast<int>(keyHigh ^ 0x80000000u));
+  } else {
+    sign = _mm256_set1_epi16(static_cast<short>(0x8000));
+    mask = _mm256_set1_epi16(static_cast<short>(keyMask));
+    low = _mm256_set1_epi16(static_cast<short>((keyLow ^ 0x8000u) & 0xFFFFu));
+    high = _mm256_set1_epi16(static_cast<short>((keyHigh ^ 0x8000u) & 0xFFFFu));
+  }
+  auto step = [&](uint8_t* to, const uint8_t* from) __attribute__((target("avx2"))) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+    const __m256i k = _mm256_xor_si256(_mm256_and_si256(v, mask), sign);
+    __m256i copy;
+    if constexpr (kBytes == 4) {
+      copy = _mm256_or_si256(_mm256_cmpgt_epi32(low, k), _mm256_cmpgt_epi32(k, high));
+    } else {
+      copy = _mm256_or_si256(_mm256_cmpgt_epi16(low, k), _mm256_cmpgt_epi16(k, high));
+    }
+    const __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_blendv_epi8(under, v, copy));
+  };
+  const LONG last = width - kStep;
+  for (LONG y = 0; y < rows; ++y, d += dpitch, s += spitch) {
+    for (LONG x = 0; x < last; x += kStep) step(d + x * kBytes, s + x * kBytes);
+    step(d + last * kBytes, s + last * kBytes);
   }
 }
 #endif
@@ -480,12 +536,17 @@ void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface
   d.copiedPixels += int64_t{dw} * dh;
   Rewritten(dst, dr);
   const uint32_t keyMask = KeyMask(src.format);
-#if TILVARAN_KEYED_AVX512
-  if (keyed && sameSize && &dst != &src && (bytes == 4 || bytes == 2) && d.wideKeyedCopies &&
-      HasWideKeyedCopies()) {
-    (bytes == 4 ? KeyedRows512<4> : KeyedRows512<2>)(PixelAt(dst, dr.left, dr.top), dst.pitch,
-                                                     PixelAt(src, sr.left, sr.top), src.pitch, dw, dh,
-                                                     keyLow, keyHigh, keyMask);
+#if TILVARAN_KEYED_WIDE
+  const int lane = std::min(d.widestKeyedLane, WidestKeyedLane());
+  if (keyed && sameSize && &dst != &src && (bytes == 4 || bytes == 2) && lane >= 32) {
+    uint8_t* const to = PixelAt(dst, dr.left, dr.top);
+    const uint8_t* const from = PixelAt(src, sr.left, sr.top);
+    if (lane == 64)
+      (bytes == 4 ? KeyedRows512<4> : KeyedRows512<2>)(to, dst.pitch, from, src.pitch, dw, dh, keyLow,
+                                                       keyHigh, keyMask);
+    else
+      (bytes == 4 ? KeyedRows256<4> : KeyedRows256<2>)(to, dst.pitch, from, src.pitch, dw, dh, keyLow,
+                                                       keyHigh, keyMask);
     return;
   }
 #endif

@@ -120,8 +120,8 @@ std::vector<uint32_t> KeyedArt(std::mt19937& random, const Form& f, int width, i
 // lanes, which use them.
 class Copies : public ::testing::Test {
  protected:
-  void SetUp() override { ddraw::SetWideKeyedCopies(false); }
-  void TearDown() override { ddraw::SetWideKeyedCopies(true); }
+  void SetUp() override { ddraw::SetWidestKeyedLane(0); }
+  void TearDown() override { ddraw::SetWidestKeyedLane(64); }
   DisplayFixture display{12};
 };
 
@@ -208,13 +208,14 @@ TEST_F(Copies, WholeSurfacesOfRowsBackToBack) {
 // rows, of the whole source (whole rows of runs) and of parts of it from
 // every column modulo 4 (runs cut at both ends), each twice: the first from
 // the pixels, the second and later by the runs, which the source then holds;
-// and the same in 64-byte lanes where the processor has them (rows of 16 or
-// 32 pixels and their last, shorter step), which make no runs.
+// and the same in 32- and 64-byte lanes where the processor has them (rows
+// shorter than a step, of whole steps and of a last step that is shorter,
+// or that overlaps the one before), which make no runs.
 TEST_F(Copies, KeyedByRunsOfEveryWidthAndOffset) {
   std::mt19937 random(11);
-  for (const bool wide : {false, true})
+  for (const int lane : {0, 32, 64})
     for (const Form& f : kForms) {
-      ddraw::SetWideKeyedCopies(wide);
+      ddraw::SetWidestKeyedLane(lane);
       for (int width = 1; width <= 48; ++width) {
         const int sw = width + 3, sh = 2 + 2 * sw;
         Bitmap* src = MakeBitmap(display.dd, static_cast<uint32_t>(sw), static_cast<uint32_t>(sh), f.format);
@@ -245,9 +246,9 @@ TEST_F(Copies, KeyedByRunsOfEveryWidthAndOffset) {
                       DD_OK);
             ASSERT_EQ(ReadRaw(*dst).bytes, expected.bytes) << f.name << " width " << part.width << " from "
                                                            << part.sx << " to " << part.dx << " time " << time
-                                                           << " wide " << ddraw::WideKeyedCopies();
+                                                           << " lane " << ddraw::KeyedLaneInUse();
             if (time == 1) {
-              ASSERT_EQ(ddraw::HasKeyRuns(s), !ddraw::WideKeyedCopies()) << f.name << " width " << width;
+              ASSERT_EQ(ddraw::HasKeyRuns(s), ddraw::KeyedLaneInUse() == 0) << f.name << " width " << width;
             }
           }
         src->Release();
@@ -256,13 +257,13 @@ TEST_F(Copies, KeyedByRunsOfEveryWidthAndOffset) {
     }
 }
 
-// A key that is a range of colours, in both lanes: every pixel whose colour
+// A key that is a range of colours, in every lane: every pixel whose colour
 // bits lie in it is left out, those on either side of it are copied.
 TEST_F(Copies, KeyRangesLeaveOutEveryColourInThem) {
   std::mt19937 random(13);
-  for (const bool wide : {false, true})
+  for (const int lane : {0, 32, 64})
     for (const Form& f : kForms) {
-      ddraw::SetWideKeyedCopies(wide);
+      ddraw::SetWidestKeyedLane(lane);
       const uint32_t low = KeyOf(f) - 40, high = KeyOf(f) + 40;
       for (const int width : {1, 7, 15, 16, 17, 31, 32, 33, 47, 70}) {
         const int height = 4;
@@ -293,7 +294,7 @@ TEST_F(Copies, KeyRangesLeaveOutEveryColourInThem) {
                                                          DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY),
                     DD_OK);
           ASSERT_EQ(ReadRaw(*dst).bytes, expected.bytes)
-              << f.name << " width " << width << " time " << time << " wide " << ddraw::WideKeyedCopies();
+              << f.name << " width " << width << " time " << time << " lane " << ddraw::KeyedLaneInUse();
         }
         src->Release();
         dst->Release();
