@@ -116,10 +116,7 @@ bool HasKeyRuns(IDirectDrawSurface7* surface) {
 }
 
 void SetWidestKeyedLane(int bytes) { State().widestKeyedLane = bytes; }
-int KeyedLaneInUse() {
-  const int lane = std::min(State().widestKeyedLane, ddraw_detail::WidestKeyedLane());
-  return lane >= 64 ? 64 : lane >= 32 ? 32 : 0;
-}
+int KeyedLaneInUse(int pixelBytes) { return ddraw_detail::KeyedLaneFor(pixelBytes); }
 
 void ResetDevice() {
   Device& d = State();

@@ -173,6 +173,9 @@ HRESULT PresentPrimary(IDirectDrawSurface7::Impl& s);
 // The widest lanes of keyed copies the processor has: 64 bytes (AVX-512),
 // 32 (AVX2) or none (0).
 int WidestKeyedLane();
+// The lanes' bytes that keyed copies of pixels of that many bytes take now
+// (within ddraw::SetWidestKeyedLane), 0 where they keep to the runs.
+int KeyedLaneFor(int pixelBytes);
 
 // Copies a rectangle between surfaces of the same depth (scaling by nearest
 // pixel when the sizes differ), skipping source pixels equal to the key.

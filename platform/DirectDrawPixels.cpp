@@ -91,6 +91,13 @@ int WidestKeyedLane() {
 #endif
 }
 
+int KeyedLaneFor(int pixelBytes) {
+  const int lane = std::min(State().widestKeyedLane, WidestKeyedLane());
+  if (lane >= 64 && (pixelBytes == 4 || pixelBytes == 2)) return 64;
+  if (lane >= 32 && pixelBytes == 4) return 32;
+  return 0;
+}
+
 DDPIXELFORMAT CurrentModeFormat() {
   auto& d = State();
   return ddraw::DescribeFormat(d.modeSet ? d.mode : d.desktop);
@@ -328,54 +335,42 @@ __attribute__((target("avx512f,avx512bw"))) void KeyedRows512(uint8_t* d, std::p
   }
 }
 
-// The same in 32-byte lanes for a processor without AVX-512: each step
-// compares its pixels with the key's range (unsigned, through the sign bit)
-// and blends the others over the destination's. A row's last step ends at
-// its last pixel, over pixels of the step before where the row is not a
-// whole number of steps: those take the same values again. Rows of less
-// than one step go pixel by pixel.
-template <int kBytes>
+// The same for 32-bit pixels in 32-byte lanes, for a processor without
+// AVX-512: each step compares its eight pixels with the key's range
+// (unsigned, through the sign bit) and blends the others over the
+// destination's. A row's last step ends at its last pixel, over pixels of
+// the step before where the row is not a whole number of steps: those take
+// the same values again. Rows of less than a step go pixel by pixel.
+// (16-bit pixels keep to their runs there, which copy the tiles' short runs
+// faster than these lanes blend their rows.)
 __attribute__((target("avx2"))) void KeyedRows256(uint8_t* d, std::ptrdiff_t dpitch, const uint8_t* s,
                                                   std::ptrdiff_t spitch, LONG width, LONG rows,
                                                   uint32_t keyLow, uint32_t keyHigh, uint32_t keyMask) {
-  constexpr LONG kStep = 32 / kBytes;
+  constexpr LONG kStep = 8;
   if (width < kStep) {
     for (LONG y = 0; y < rows; ++y, d += dpitch, s += spitch)
       for (LONG x = 0; x < width; ++x) {
-        const uint32_t v = ReadPixel(s + x * kBytes, kBytes);
+        const uint32_t v = ReadPixel(s + x * 4, 4);
         const uint32_t k = v & keyMask;
-        if (k < keyLow || k > keyHigh) WritePixel(d + x * kBytes, kBytes, v);
+        if (k < keyLow || k > keyHigh) WritePixel(d + x * 4, 4, v);
       }
     return;
   }
-  __m256i mask, low, high, sign;
-  if constexpr (kBytes == 4) {
-    sign = _mm256_set1_epi32(static_cast<int>(0x80000000u));
-    mask = _mm256_set1_epi32(static_cast<int>(keyMask));
-    low = _mm256_set1_epi32(static_cast<int>(keyLow ^ 0x80000000u));
-    high = _mm256_set1_epi32(static_cast<int>(keyHigh ^ 0x80000000u));
-  } else {
-    sign = _mm256_set1_epi16(static_cast<short>(0x8000));
-    mask = _mm256_set1_epi16(static_cast<short>(keyMask));
-    low = _mm256_set1_epi16(static_cast<short>((keyLow ^ 0x8000u) & 0xFFFFu));
-    high = _mm256_set1_epi16(static_cast<short>((keyHigh ^ 0x8000u) & 0xFFFFu));
-  }
+  const __m256i sign = _mm256_set1_epi32(static_cast<int>(0x80000000u));
+  const __m256i mask = _mm256_set1_epi32(static_cast<int>(keyMask));
+  const __m256i low = _mm256_set1_epi32(static_cast<int>(keyLow ^ 0x80000000u));
+  const __m256i high = _mm256_set1_epi32(static_cast<int>(keyHigh ^ 0x80000000u));
   auto step = [&](uint8_t* to, const uint8_t* from) __attribute__((target("avx2"))) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
     const __m256i k = _mm256_xor_si256(_mm256_and_si256(v, mask), sign);
-    __m256i copy;
-    if constexpr (kBytes == 4) {
-      copy = _mm256_or_si256(_mm256_cmpgt_epi32(low, k), _mm256_cmpgt_epi32(k, high));
-    } else {
-      copy = _mm256_or_si256(_mm256_cmpgt_epi16(low, k), _mm256_cmpgt_epi16(k, high));
-    }
+    const __m256i copy = _mm256_or_si256(_mm256_cmpgt_epi32(low, k), _mm256_cmpgt_epi32(k, high));
     const __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_blendv_epi8(under, v, copy));
   };
   const LONG last = width - kStep;
   for (LONG y = 0; y < rows; ++y, d += dpitch, s += spitch) {
-    for (LONG x = 0; x < last; x += kStep) step(d + x * kBytes, s + x * kBytes);
-    step(d + last * kBytes, s + last * kBytes);
+    for (LONG x = 0; x < last; x += kStep) step(d + x * 4, s + x * 4);
+    step(d + last * 4, s + last * 4);
   }
 }
 #endif
@@ -537,16 +532,15 @@ void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface
   Rewritten(dst, dr);
   const uint32_t keyMask = KeyMask(src.format);
 #if TILVARAN_KEYED_WIDE
-  const int lane = std::min(d.widestKeyedLane, WidestKeyedLane());
-  if (keyed && sameSize && &dst != &src && (bytes == 4 || bytes == 2) && lane >= 32) {
+  const int lane = KeyedLaneFor(bytes);
+  if (keyed && sameSize && &dst != &src && lane != 0) {
     uint8_t* const to = PixelAt(dst, dr.left, dr.top);
     const uint8_t* const from = PixelAt(src, sr.left, sr.top);
     if (lane == 64)
       (bytes == 4 ? KeyedRows512<4> : KeyedRows512<2>)(to, dst.pitch, from, src.pitch, dw, dh, keyLow,
                                                        keyHigh, keyMask);
     else
-      (bytes == 4 ? KeyedRows256<4> : KeyedRows256<2>)(to, dst.pitch, from, src.pitch, dw, dh, keyLow,
-                                                       keyHigh, keyMask);
+      KeyedRows256(to, dst.pitch, from, src.pitch, dw, dh, keyLow, keyHigh, keyMask);
     return;
   }
 #endif

@@ -208,9 +208,9 @@ TEST_F(Copies, WholeSurfacesOfRowsBackToBack) {
 // rows, of the whole source (whole rows of runs) and of parts of it from
 // every column modulo 4 (runs cut at both ends), each twice: the first from
 // the pixels, the second and later by the runs, which the source then holds;
-// and the same in 32- and 64-byte lanes where the processor has them (rows
-// shorter than a step, of whole steps and of a last step that is shorter,
-// or that overlaps the one before), which make no runs.
+// and the same in 32- and 64-byte lanes where the processor has them for
+// the pixels' size (rows shorter than a step, of whole steps and of a last
+// step that is shorter or overlaps the one before), which make no runs.
 TEST_F(Copies, KeyedByRunsOfEveryWidthAndOffset) {
   std::mt19937 random(11);
   for (const int lane : {0, 32, 64})
@@ -246,9 +246,9 @@ TEST_F(Copies, KeyedByRunsOfEveryWidthAndOffset) {
                       DD_OK);
             ASSERT_EQ(ReadRaw(*dst).bytes, expected.bytes) << f.name << " width " << part.width << " from "
                                                            << part.sx << " to " << part.dx << " time " << time
-                                                           << " lane " << ddraw::KeyedLaneInUse();
+                                                           << " lane " << ddraw::KeyedLaneInUse(f.bytes);
             if (time == 1) {
-              ASSERT_EQ(ddraw::HasKeyRuns(s), ddraw::KeyedLaneInUse() == 0) << f.name << " width " << width;
+              ASSERT_EQ(ddraw::HasKeyRuns(s), ddraw::KeyedLaneInUse(f.bytes) == 0) << f.name << " width " << width;
             }
           }
         src->Release();
@@ -294,7 +294,7 @@ TEST_F(Copies, KeyRangesLeaveOutEveryColourInThem) {
                                                          DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY),
                     DD_OK);
           ASSERT_EQ(ReadRaw(*dst).bytes, expected.bytes)
-              << f.name << " width " << width << " time " << time << " lane " << ddraw::KeyedLaneInUse();
+              << f.name << " width " << width << " time " << time << " lane " << ddraw::KeyedLaneInUse(f.bytes);
         }
         src->Release();
         dst->Release();
