@@ -1,10 +1,10 @@
 // The display layer's copies (BltFast, Blt) held to a pixel-by-pixel
 // reference: plain copies of rows of every width from 1 to 48 at every
 // offset, and keyed copies, which go by the source's runs once a source is
-// blitted twice with the same pixels, or in 64-byte lanes where the
+// blitted twice with the same pixels, or in 32- or 64-byte lanes where the
 // processor has them, with keys at every place in a row and keys that are
-// ranges; the runs follow every change of the source's pixels and key. Both at 32 bits
-// and RGB565, on padded pitches whose padding must stay as it was.
+// ranges; the runs follow every change of the source's pixels and key. Both
+// at 32 bits and RGB565, on padded pitches whose padding must stay as it was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
