@@ -259,7 +259,8 @@ void GameView::PromisePlates(Graphic* target, const PlateBackground& background,
   if (!IsEnabled() || !IsVisible() || platform::RepaintsEverything()) return;
   // A plate holds the background beneath its layer: only while every child
   // before the layer draws nothing, or only into other plates' parts.
-  std::vector<Rect> taken;
+  std::vector<Rect>& taken = promisedParts_;
+  taken.clear();
   CountedDynamicArray<Component*>* children = GetChildren();
   for (uint32_t i = 0; children != nullptr && i < children->Size(); ++i) {
     Component* child = children->ElementAt(i);

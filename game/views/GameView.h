@@ -205,5 +205,6 @@ class GameView : public Component, public GameViewInterface, public GameEventLis
   // The plates of the status display and of the button bar.
   HudPlate statusPlate_;
   HudPlate barPlate_;
+  std::vector<Rect> promisedParts_;  // the plates' parts of this frame
   HudPlate* PlateOf(Component* child);
 };
