@@ -125,11 +125,21 @@ void PixelOrigins::Set(LONG y, LONG left, LONG right, const Origin& o) {
   Changed(y);
 }
 
-void PixelOrigins::TakeDifferences(PixelOrigins& last, std::vector<PictureRowSpan>& out) {
+void PixelOrigins::TakeDifferences(PixelOrigins& last, std::vector<PictureRowSpan>& out, LONG& firstRow,
+                                   LONG& endRow) {
+  firstRow = endRow = 0;
+  if (taken_.last == &last && taken_.version == version_ && taken_.lastVersion == last.version_ &&
+      !taken_.unknown) {
+    out.assign(static_cast<size_t>(height_), PictureRowSpan{});
+    return;
+  }
   out.resize(static_cast<size_t>(height_));
   bool copied = false;
+  bool unknownRows = false;
+  firstRow = height_;
   for (LONG y = 0; y < height_; ++y) {
     const size_t at = static_cast<size_t>(y);
+    unknownRows |= unknown_[at] != 0;
     if (stamps_[at] == last.stamps_[at] && unknown_[at] == 0) {
       out[at] = PictureRowSpan{};
       continue;
@@ -172,9 +182,17 @@ void PixelOrigins::TakeDifferences(PixelOrigins& last, std::vector<PictureRowSpa
       last.unknown_[at] = unknown_[at];
       copied = true;
     }
-    out[at] = first < end ? PictureRowSpan{first, end} : PictureRowSpan{};
+    if (first < end) {
+      out[at] = PictureRowSpan{first, end};
+      firstRow = std::min(firstRow, y);
+      endRow = y + 1;
+    } else {
+      out[at] = PictureRowSpan{};
+    }
   }
+  if (firstRow >= endRow) firstRow = endRow = 0;
   if (copied) last.version_ = NextNumber();
+  taken_ = Taken{&last, version_, last.version_, unknownRows};
 }
 
 }  // namespace ddraw_detail

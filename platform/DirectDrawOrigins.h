@@ -103,8 +103,9 @@ class PixelOrigins {
   // whose origin differs from that of the same pixel in `last` (of the same
   // size) or is unknown in either, first == end where the row is the same;
   // then makes `last` a copy of these origins. A row found to have the same
-  // spans as in `last` takes the stamp it has there.
-  void TakeDifferences(PixelOrigins& last, std::vector<PictureRowSpan>& out);
+  // spans as in `last` takes the stamp it has there. Every span of `out`
+  // that is not empty lies in rows `first` to `end` (exclusive).
+  void TakeDifferences(PixelOrigins& last, std::vector<PictureRowSpan>& out, LONG& first, LONG& end);
 
  private:
   // Pixels [left, right) hold the content's pixels (x + dx, y + dy).
@@ -135,6 +136,15 @@ class PixelOrigins {
   std::vector<uint64_t> stamps_; // a row's stamp
   std::vector<uint8_t> unknown_; // whether a row has a span of unknown origin
   uint64_t version_ = 0;
+  // The last TakeDifferences: after it these origins and that `last` had the
+  // same spans in every row, and while neither has changed since (their
+  // versions) the next finds nothing to differ but spans of unknown origin.
+  struct Taken {
+    const PixelOrigins* last = nullptr;
+    uint64_t version = 0;
+    uint64_t lastVersion = 0;
+    bool unknown = true;  // a row had a span of unknown origin
+  } taken_;
   HeldCopy held_[kHeldCopies];
   int nextHeld_ = 0;
 };

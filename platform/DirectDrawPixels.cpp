@@ -168,8 +168,11 @@ HRESULT PresentPrimary(IDirectDrawSurface7::Impl& s) {
   if (!known) {
     s.presented.reset();
   } else if (s.presented != nullptr && s.presentedTo == window && lastWasOurs) {
-    shown.origins->TakeDifferences(*s.presented, s.changed);
+    LONG first = 0, end = 0;
+    shown.origins->TakeDifferences(*s.presented, s.changed, first, end);
     view.changed = s.changed.data();
+    view.changedFirst = static_cast<int>(first);
+    view.changedEnd = static_cast<int>(end);
   } else {
     s.presented = std::make_unique<PixelOrigins>(*shown.origins);
   }

@@ -28,6 +28,10 @@ struct PictureView {
   // just before it (one span a row; outside them every pixel is the same),
   // or null: anywhere.
   const PictureRowSpan* changed = nullptr;
+  // With `changed`: every span that is not empty lies in rows changedFirst
+  // to changedEnd (exclusive).
+  int changedFirst = 0;
+  int changedEnd = INT32_MAX;
 };
 
 // Bytes per pixel of a picture format.

@@ -656,7 +656,9 @@ class SdlBackend : public Backend {
       const PictureRowSpan* spans = fresh ? nullptr : picture.changed;
       const int screenBytes = SDL_BYTESPERPIXEL(screenFormat);
       int firstRow = height, endRow = 0, firstX = width, endX = 0;
-      for (int y = 0; y < height; ++y) {
+      const int rowsFrom = spans != nullptr ? std::max(0, picture.changedFirst) : 0;
+      const int rowsEnd = spans != nullptr ? std::min(height, picture.changedEnd) : height;
+      for (int y = rowsFrom; y < rowsEnd; ++y) {
         int x0 = 0, x1 = width;
         if (spans != nullptr) {
           x0 = std::max(0, spans[y].first);

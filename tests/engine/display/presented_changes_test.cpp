@@ -31,6 +31,7 @@ struct Handed {
   std::vector<uint8_t> pixels;  // rows back to back
   bool hasChanges = false;
   std::vector<PictureRowSpan> changed;
+  int changedFirst = 0, changedEnd = 0;  // the rows that hold every span
 };
 
 class PresentedChangesTest : public ::testing::TestWithParam<ddraw::Format> {
@@ -52,6 +53,8 @@ class PresentedChangesTest : public ::testing::TestWithParam<ddraw::Format> {
         std::memcpy(&h.pixels[row * y], static_cast<const uint8_t*>(view.pixels) + y * view.pitchBytes, row);
       h.hasChanges = view.changed != nullptr;
       if (view.changed != nullptr) h.changed.assign(view.changed, view.changed + view.height);
+      h.changedFirst = view.changedFirst;
+      h.changedEnd = view.changedEnd;
       handed.push_back(std::move(h));
       return PresentPicture(window, view);
     });
@@ -367,8 +370,55 @@ TEST_P(PresentedChangesTest, RandomFramesPresentWhatAPlainDrawingShows) {
       const PictureRowSpan& told = handed.back().changed[y];
       ASSERT_LE(told.first, real[y].first) << "row " << y;
       ASSERT_GE(told.end, real[y].end) << "row " << y;
+      ASSERT_LE(handed.back().changedFirst, y);
+      ASSERT_GT(handed.back().changedEnd, y);
     }
   }
+}
+
+// A frame drawn again as the frames before it, in both buffers, hands the
+// window no row; a source that changes under it, and pixels written through
+// a lock (whose origin is not known), are handed where the window's picture
+// needs them, within the rows the picture names.
+TEST_P(PresentedChangesTest, AnUnchangedFrameHandsNoRowAndEveryChangeIsHanded) {
+  IDirectDrawSurface7* background = Make(kWidth, kHeight, 31);
+  IDirectDrawSurface7* board = Make(300, 200, 32);
+  auto frame = [&](bool locked) {
+    ASSERT_EQ(back->BltFast(0, 0, background, nullptr, DDBLTFAST_WAIT), DD_OK);
+    ASSERT_EQ(back->BltFast(37, 21, board, nullptr, DDBLTFAST_WAIT), DD_OK);
+    if (locked) Scribble(back, RECT{8, 440, 52, 480}, 7);
+    ASSERT_EQ(display.Present(), DD_OK);
+    ASSERT_TRUE(handed.size() == 1 || handed.back().hasChanges);
+  };
+  // The rows from `first` to `end` are named, each with a span, and no other.
+  auto handedRows = [&](int first, int end) {
+    const Handed& h = handed.back();
+    if (h.changedFirst != first || h.changedEnd != end) return false;
+    for (int y = 0; y < kHeight; ++y) {
+      const PictureRowSpan& span = h.changed[static_cast<size_t>(y)];
+      if ((span.first < span.end) != (y >= first && y < end)) return false;
+    }
+    return true;
+  };
+  for (int i = 0; i < 5; ++i) frame(false);
+  EXPECT_TRUE(handedRows(0, 0));
+  // A pixel of the board changes (and so the whole board's origin): the first
+  // frame after it hands the board's rows; the other buffer then holds what
+  // the window shows already.
+  Scribble(board, RECT{10, 5, 11, 6}, 99);
+  frame(false);
+  EXPECT_TRUE(handedRows(21, 221));
+  frame(false);
+  EXPECT_TRUE(handedRows(0, 0));
+  // Pixels written through a lock are handed in every frame that writes them.
+  for (int i = 0; i < 4; ++i) {
+    frame(true);
+    EXPECT_TRUE(handedRows(440, 480)) << "locked, frame " << i;
+  }
+  frame(false);
+  EXPECT_TRUE(handedRows(440, 480));
+  for (int i = 0; i < 3; ++i) frame(false);
+  EXPECT_TRUE(handedRows(0, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PresentedChangesTest,
