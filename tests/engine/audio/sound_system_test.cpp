@@ -57,6 +57,26 @@ std::string Wav(int samples) {
 size_t LogSize() { return GetLogger()->GetText().size(); }
 std::string LogSince(size_t mark) { return GetLogger()->GetText().substr(mark); }
 
+// The one line of a sound the sound system refused: the error's text, the
+// file and, after a colon, the reason.
+testing::AssertionResult Refused(const std::string& log, const std::string& text,
+                                 const std::string& name) {
+  const std::string start = text + " " + name + ": ";
+  if (log.rfind(start, 0) != 0 || log.size() < start.size() + 2 || log.back() != '\n' ||
+      log.find('\n') != log.size() - 1) {
+    return testing::AssertionFailure() << "not one line \"" << start << "<reason>\": " << log;
+  }
+  return testing::AssertionSuccess();
+}
+
+// The same for a music stream, after the line that it did not open.
+testing::AssertionResult MusicRefused(const std::string& log, const std::string& text,
+                                      const std::string& name) {
+  const std::string opened = "ERROR: Can't open stream!\n";
+  if (log.rfind(opened, 0) != 0) return testing::AssertionFailure() << "no \"" << opened << "\": " << log;
+  return Refused(log.substr(opened.size()), text, name);
+}
+
 // Mixes into a file instead of a device, so sound really plays.
 class AudibleSound : public testing::Test {
  protected:
@@ -173,7 +193,7 @@ TEST_F(AudibleSound, MusicStreamAndFade) {
   sound.SetMusicVolume(200);  // no stream: only stored
   size_t mark = LogSize();
   EXPECT_FALSE(sound.OpenMusicStream("music/none.ogg", 0));
-  EXPECT_EQ(LogSince(mark), "ERROR: Can't open stream!\n");
+  EXPECT_EQ(LogSince(mark), "ERROR: Can't open stream!\nFile not found music/none.ogg\n");
   EXPECT_FALSE(sound.IsMusicOpen());
 
   ASSERT_TRUE(sound.OpenMusicStream("MUSIC\\Theme.wav", platform::FSOUND_LOOP_NORMAL));
@@ -243,11 +263,11 @@ TEST_F(AudibleSound, ImpossibleWaveDescriptionsAreRefused) {
     for (const char* music : {"music/bad.wav", "music/bad"}) {
       size_t mark = LogSize();
       EXPECT_FALSE(sound.OpenMusicStream(music, platform::FSOUND_LOOP_NORMAL)) << c.what;
-      EXPECT_EQ(LogSince(mark), "ERROR: Can't open stream!\n") << c.what;
+      EXPECT_TRUE(MusicRefused(LogSince(mark), "Unknown file format", music)) << c.what;
     }
     size_t mark = LogSize();
     EXPECT_NE(sound.LoadSample(&archive, "sounds/bad.wav", 0, platform::FSOUND_NORMAL), 0) << c.what;
-    EXPECT_EQ(LogSince(mark), "Unknown file format sounds/bad.wav\n") << c.what;
+    EXPECT_TRUE(Refused(LogSince(mark), "Unknown file format", "sounds/bad.wav")) << c.what;
   }
   for (const char* name : {"stereo16.wav", "extensible24.wav", "ulaw.wav", "mono16.aiff", "tone.ogg",
                            "interleaved.ogg"}) {
@@ -287,10 +307,11 @@ TEST_F(AudibleSound, AbsurdSoundsAreRefusedBeforeTheMixer) {
     Archive archive("game.dat");
     size_t mark = LogSize();
     EXPECT_NE(sound.LoadSample(&archive, name, 0, platform::FSOUND_NORMAL), 0) << c.file;
-    EXPECT_EQ(LogSince(mark), "Unknown file format " + name + "\n") << c.file;
+    EXPECT_TRUE(Refused(LogSince(mark), "Unknown file format", name)) << c.file;
     mark = LogSize();
     EXPECT_EQ(sound.OpenMusicStream(name, platform::FSOUND_LOOP_NORMAL), c.musicPlays) << c.file;
-    EXPECT_EQ(LogSince(mark), c.musicPlays ? "" : "ERROR: Can't open stream!\n") << c.file;
+    if (c.musicPlays) EXPECT_EQ(LogSince(mark), "") << c.file;
+    else EXPECT_TRUE(MusicRefused(LogSince(mark), "Unknown file format", name)) << c.file;
     sound.StopMusic();
   }
   WriteFile("sounds/good.wav", DataFile("stereo16.wav"));
@@ -308,10 +329,11 @@ TEST_F(AudibleSound, FifoAndDeviceAreRefusedAtOnce) {
   for (const char* name : {"sounds-fifo", "sounds-zero"}) {
     size_t mark = LogSize();
     EXPECT_NE(sound.LoadSample(nullptr, name, 0, platform::FSOUND_NORMAL), 0) << name;
-    EXPECT_EQ(LogSince(mark), std::string("Error loading file ") + name + "\n");
+    EXPECT_EQ(LogSince(mark), std::string("Error loading file ") + name + ": not a regular file\n");
     mark = LogSize();
     EXPECT_FALSE(sound.OpenMusicStream(name, 0)) << name;
-    EXPECT_EQ(LogSince(mark), "ERROR: Can't open stream!\n");
+    EXPECT_EQ(LogSince(mark),
+              std::string("ERROR: Can't open stream!\nError loading file ") + name + ": not a regular file\n");
   }
 }
 
@@ -349,7 +371,7 @@ TEST_F(AudibleSound, LyingSamplesAreRefusedWithinTheirBounds) {
       for (Archive* from : {&archive, static_cast<Archive*>(nullptr)}) {
         size_t mark = LogSize();
         EXPECT_NE(sound.LoadSample(from, name, 0, platform::FSOUND_NORMAL), 0) << c.file;
-        EXPECT_EQ(LogSince(mark), "Unknown file format " + name + "\n") << c.file;
+        EXPECT_TRUE(Refused(LogSince(mark), "Unknown file format", name)) << c.file;
       }
     });
     // What the sample cap allows (32 MiB) and the file, with room for the
@@ -363,7 +385,8 @@ TEST_F(AudibleSound, LyingSamplesAreRefusedWithinTheirBounds) {
     EXPECT_EQ(platform::ContentBudget::InUse(), budget) << c.file;
     size_t mark = LogSize();
     EXPECT_EQ(sound.OpenMusicStream(name, platform::FSOUND_LOOP_NORMAL), c.musicPlays) << c.file;
-    EXPECT_EQ(LogSince(mark), c.musicPlays ? "" : "ERROR: Can't open stream!\n") << c.file;
+    if (c.musicPlays) EXPECT_EQ(LogSince(mark), "") << c.file;
+    else EXPECT_TRUE(MusicRefused(LogSince(mark), "Unknown file format", name)) << c.file;
     sound.StopMusic();
   }
 }
@@ -497,18 +520,18 @@ TEST_F(AudibleSound, SoundsOfOtherKindsAndLongChainsAreRefusedCheaply) {
     WriteFile(name, c.bytes);
     // A sample file larger than a decoded sample may be is not read at all.
     const bool readable = c.bytes.size() <= (32u << 20);
-    const std::string refused = readable ? "Unknown file format " : "Error loading file ";
+    const std::string refused = readable ? "Unknown file format" : "Error loading file";
     WriteZip("game.dat", {{readable ? name : "media/other.ogg", readable ? c.bytes : link, true}});
     Archive archive("game.dat");
     const long grown = test_support::PeakGrowthKb([&] {
       for (Archive* from : {&archive, static_cast<Archive*>(nullptr)}) {
         size_t mark = LogSize();
         EXPECT_NE(sound.LoadSample(from, name, 0, platform::FSOUND_NORMAL), 0) << c.name;
-        EXPECT_EQ(LogSince(mark), refused + name + "\n") << c.name;
+        EXPECT_TRUE(Refused(LogSince(mark), refused, name)) << c.name;
       }
       size_t mark = LogSize();
       EXPECT_FALSE(sound.OpenMusicStream(name, platform::FSOUND_LOOP_NORMAL)) << c.name;
-      EXPECT_EQ(LogSince(mark), "ERROR: Can't open stream!\n") << c.name;
+      EXPECT_TRUE(MusicRefused(LogSince(mark), "Unknown file format", name)) << c.name;
       sound.SetMusicVolume(128);
       sound.StopMusic();
     });
