@@ -30,11 +30,13 @@ const size_t kScanRead = size_t(1) << 20;
 
 // What the decoder holds, estimated from the headers' sizes: its state and
 // one link's decoding tables, once for each link (measured with oggenc's
-// files: about 80 KB a link once decoded, most of it the decoding tables
-// built from the setup header) and its setup header (unpacked into the
-// tables). Comments are charged as libvorbis keeps them (below).
+// files: 110 to 190 KB for one link once decoded, most of it the decoding
+// tables built from the setup header and the buffers for its blocks), its
+// setup header (unpacked into the tables) and its block size for each
+// channel. Comments are charged as libvorbis keeps them (below).
 const uint64_t kLinkBytes = uint64_t(64) << 10;
 const uint64_t kSetupFactor = 32;
+const uint64_t kBlockFactor = 24;
 
 // A block of the C library's allocator for bytes: a header of 8 bytes,
 // rounded up to 16, at least 32.
@@ -123,7 +125,11 @@ class LinkCount {
           return Refuse("an Ogg link whose first stream is not Vorbis (only Ogg Vorbis plays)");
         }
         Settle();
-        out_->decoderBytes += kLinkBytes;
+        // The decoder's buffers and transforms for the link's larger blocks,
+        // for each channel and once more.
+        const uint64_t channels = bodySize >= 30 ? body[11] : 0;
+        const uint64_t block = bodySize >= 30 ? uint64_t(1) << (body[28] >> 4) : 0;
+        out_->decoderBytes += kLinkBytes + kBlockFactor * (channels + 1) * block;
         serial_ = serial;
         packets_ = 0;
         comments_ = CommentCost();

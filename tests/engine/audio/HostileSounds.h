@@ -1,10 +1,13 @@
 // Sound files that no check of the sound layer's may let through to the
-// mixer, made at run time: chained Ogg streams of many links (too large to
-// keep in the repository), MIDI files and a module file.
+// mixer, made at run time: chained Ogg streams of many links and Ogg files
+// with megabytes of junk after them or in their headers (too large to keep
+// in the repository), MIDI files and a module file.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/OggSound.h"
 
@@ -63,6 +66,142 @@ inline std::string OggNested(const std::string& first, const std::string& hidden
     Put32(page, 22, OggPageCrc(page));
     out += page;
   }
+  return out;
+}
+
+// The pages of an Ogg stream, each whole.
+inline std::vector<std::string> OggPages(const std::string& stream) {
+  std::vector<std::string> pages;
+  size_t at = 0;
+  while (at + 27 <= stream.size()) {
+    const size_t segments = static_cast<uint8_t>(stream[at + 26]);
+    size_t size = 27 + segments;
+    for (size_t i = 0; i < segments; ++i) size += static_cast<uint8_t>(stream[at + 27 + i]);
+    pages.push_back(stream.substr(at, size));
+    at += size;
+  }
+  return pages;
+}
+
+// A page of serial's stream, sealed, holding the packet bytes from body
+// (a packet that goes on when the last lacing value is 255).
+inline std::string OggPage(uint32_t serial, uint32_t sequence, uint8_t flags, uint64_t granule,
+                           const std::string& lacing, const std::string& body) {
+  std::string page = "OggS";
+  page += '\0';
+  page += static_cast<char>(flags);
+  for (int i = 0; i < 8; ++i) page += static_cast<char>((granule >> (8 * i)) & 0xFF);
+  page += std::string(12, '\0');
+  Put32(page, 14, serial);
+  Put32(page, 18, sequence);
+  page += static_cast<char>(lacing.size());
+  page += lacing;
+  page += body;
+  Put32(page, 22, OggPageCrc(page));
+  return page;
+}
+
+// A valid Ogg stream followed by bytes bytes of what no page reader takes
+// for a page: whole pages of 64 KB whose checksums fail (badPages) or
+// zeros.
+inline std::string OggWithTail(const std::string& stream, size_t bytes, bool badPages) {
+  std::string out = stream;
+  out.reserve(stream.size() + bytes);
+  const std::string lacing(255, static_cast<char>(255));
+  uint32_t sequence = 1000;
+  while (out.size() < stream.size() + bytes) {
+    if (!badPages) {
+      out.append(std::min<size_t>(bytes - (out.size() - stream.size()), 1 << 20), '\0');
+      continue;
+    }
+    std::string page = OggPage(0x4242, sequence++, 0, 0, lacing, std::string(255 * 255, 'x'));
+    page[22] = static_cast<char>(page[22] ^ 0x55);  // the checksum fails
+    out += page;
+  }
+  out.resize(stream.size() + bytes);
+  return out;
+}
+
+// A one-stream Ogg Vorbis file (as oggenc writes it: the identification
+// header alone on the first page, then the comment and setup headers) with
+// its comment header replaced by one of comments empty comments.
+inline std::string OggEmptyComments(const std::string& stream, uint32_t comments) {
+  const std::vector<std::string> pages = OggPages(stream);
+  const std::string& second = pages.at(1);
+  const uint32_t serial = static_cast<uint8_t>(second[14]) | static_cast<uint8_t>(second[15]) << 8 |
+                          static_cast<uint8_t>(second[16]) << 16 |
+                          static_cast<uint32_t>(static_cast<uint8_t>(second[17])) << 24;
+  // The comment and setup packets of the second page.
+  const size_t segments = static_cast<uint8_t>(second[26]);
+  size_t commentBytes = 0, i = 0;
+  while (i < segments) {
+    const size_t value = static_cast<uint8_t>(second[27 + i++]);
+    commentBytes += value;
+    if (value < 255) break;
+  }
+  const std::string body = second.substr(27 + segments);
+  const std::string setup = body.substr(commentBytes);
+  std::string comment = "\x03vorbis";
+  comment += std::string(4, '\0');  // no vendor
+  comment += std::string(4, '\0');
+  Put32(comment, 11, comments);
+  comment.append(4 * size_t(comments), '\0');
+  comment += '\x01';  // framing
+  // Both packets laced, cut into pages of at most 255 segments.
+  std::string lacing, bytes = comment + setup;
+  for (const std::string* packet : {static_cast<const std::string*>(&comment), &setup}) {
+    lacing.append(packet->size() / 255, static_cast<char>(255));
+    lacing += static_cast<char>(packet->size() % 255);
+  }
+  std::string out = pages[0];
+  uint32_t sequence = 1;
+  size_t at = 0;
+  bool continued = false;
+  for (size_t first = 0; first < lacing.size(); first += 255) {
+    const std::string part = lacing.substr(first, 255);
+    size_t size = 0;
+    bool ends = false;  // a packet ends on this page
+    for (char c : part) {
+      size += static_cast<uint8_t>(c);
+      ends = ends || static_cast<uint8_t>(c) < 255;
+    }
+    out += OggPage(serial, sequence++, continued ? 1 : 0, ends ? 0 : ~uint64_t(0), part,
+                   bytes.substr(at, size));
+    continued = static_cast<uint8_t>(part.back()) == 255;
+    at += size;
+  }
+  for (size_t p = 2; p < pages.size(); ++p) {
+    std::string page = pages[p];
+    Put32(page, 18, sequence++);
+    Put32(page, 22, OggPageCrc(page));
+    out += page;
+  }
+  return out;
+}
+
+// Two one-link Ogg streams multiplexed into one link, first's stream first:
+// their beginning pages, then the rest of each.
+inline std::string OggMultiplexed(const std::string& first, const std::string& second) {
+  const std::vector<std::string> a = OggPages(first), b = OggPages(second);
+  std::string out = a.at(0) + b.at(0);
+  for (size_t i = 1; i < a.size(); ++i) out += a[i];
+  for (size_t i = 1; i < b.size(); ++i) out += b[i];
+  return out;
+}
+
+// An Ogg Vorbis stream of one link beside streams - 1 other streams that
+// begin (copies of its first page under other serial numbers) and hold
+// nothing more.
+inline std::string OggManyStreams(const std::string& stream, int streams) {
+  const std::vector<std::string> pages = OggPages(stream);
+  std::string out = pages.at(0);
+  for (int n = 1; n < streams; ++n) {
+    std::string page = pages[0];
+    Put32(page, 14, 0x6000u + static_cast<uint32_t>(n));
+    Put32(page, 22, OggPageCrc(page));
+    out += page;
+  }
+  for (size_t i = 1; i < pages.size(); ++i) out += pages[i];
   return out;
 }
 
