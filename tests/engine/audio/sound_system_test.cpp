@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -310,8 +311,11 @@ TEST_F(AudibleSound, AbsurdSoundsAreRefusedBeforeTheMixer) {
     EXPECT_TRUE(Refused(LogSince(mark), "Unknown file format", name)) << c.file;
     mark = LogSize();
     EXPECT_EQ(sound.OpenMusicStream(name, platform::FSOUND_LOOP_NORMAL), c.musicPlays) << c.file;
-    if (c.musicPlays) EXPECT_EQ(LogSince(mark), "") << c.file;
-    else EXPECT_TRUE(MusicRefused(LogSince(mark), "Unknown file format", name)) << c.file;
+    if (c.musicPlays) {
+      EXPECT_EQ(LogSince(mark), "") << c.file;
+    } else {
+      EXPECT_TRUE(MusicRefused(LogSince(mark), "Unknown file format", name)) << c.file;
+    }
     sound.StopMusic();
   }
   WriteFile("sounds/good.wav", DataFile("stereo16.wav"));
@@ -385,8 +389,11 @@ TEST_F(AudibleSound, LyingSamplesAreRefusedWithinTheirBounds) {
     EXPECT_EQ(platform::ContentBudget::InUse(), budget) << c.file;
     size_t mark = LogSize();
     EXPECT_EQ(sound.OpenMusicStream(name, platform::FSOUND_LOOP_NORMAL), c.musicPlays) << c.file;
-    if (c.musicPlays) EXPECT_EQ(LogSince(mark), "") << c.file;
-    else EXPECT_TRUE(MusicRefused(LogSince(mark), "Unknown file format", name)) << c.file;
+    if (c.musicPlays) {
+      EXPECT_EQ(LogSince(mark), "") << c.file;
+    } else {
+      EXPECT_TRUE(MusicRefused(LogSince(mark), "Unknown file format", name)) << c.file;
+    }
     sound.StopMusic();
   }
 }
@@ -556,4 +563,107 @@ TEST_F(AudibleSound, SoundsOfOtherKindsAndLongChainsAreRefusedCheaply) {
   EXPECT_GT(platform::ContentBudget::InUse(), budget + sample + 256 * 64 * 1024);
   EXPECT_TRUE(sound.StopMusic());
   EXPECT_EQ(platform::ContentBudget::InUse(), budget + sample);
+}
+
+// The bytes this process has read from files so far (the kernel's count).
+uint64_t BytesRead() {
+  std::ifstream io("/proc/self/io");
+  for (std::string line; std::getline(io, line);) {
+    if (line.rfind("rchar: ", 0) == 0) return std::stoull(line.substr(7));
+  }
+  return 0;
+}
+
+// One judgement of a sound for samples and music: files as sox and oggenc
+// write them, and Ogg files made hostile at run time (megabytes after the
+// sound, a comment header of a million empty comments, an Opus stream
+// first in its link with a Vorbis one beside it, a link of more streams
+// than any file holds). Each plays as both a sample (from the archive and
+// from disk) and music, or is refused as both with one line naming the file
+// and the same reason; the checks and the decoders read little more of a
+// file than its sound, what the budget lent comes back, the process grows
+// little, and a good sample plays after them.
+TEST_F(AudibleSound, EachSoundIsJudgedOnceForSampleAndMusic) {
+  using namespace hostile_sounds;
+  const std::string tone = DataFile("tone.ogg");
+  const std::string opus = DataFile("opus_named.ogg");
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* refusal;  // null: it plays
+  } cases[] = {
+      {"bad_pages_after.ogg", OggWithTail(tone, 16 << 20, true), nullptr},
+      {"zeros_after.ogg", OggWithTail(tone, 16 << 20, false), nullptr},
+      {"opus_beside.ogg", OggMultiplexed(tone, opus), nullptr},
+      {"streams512.ogg", OggManyStreams(tone, 512), nullptr},
+      {"float32.wav", DataFile("float32.wav"), nullptr},
+      {"empty_comments.ogg", OggEmptyComments(tone, 1000000), "more than 10000 Vorbis comments"},
+      {"opus_first.ogg", OggMultiplexed(opus, tone), "first stream is not Vorbis"},
+      {"streams513.ogg", OggManyStreams(tone, 513), "more than 512 Ogg streams"},
+      {"ms_adpcm.wav", DataFile("ms_adpcm.wav"), "ADPCM"},
+      {"ima_adpcm.wav", DataFile("ima_adpcm.wav"), "ADPCM"},
+      {"float64.wav", DataFile("float64.wav"), "other than PCM, 32-bit float"},
+      {"aifc_none.aifc", DataFile("aifc_none.aifc"), "AIFF-C"},
+      {"aifc_float.aifc", DataFile("aifc_float.aifc"), "AIFF-C"},
+      {"aiff24.aiff", DataFile("aiff24.aiff"), "other than 8 or 16 bits"},
+  };
+  SoundSystem sound(0, 44100, 32);
+  ASSERT_TRUE(sound.IsAvailable());
+  WriteFile("sounds/good.wav", DataFile("stereo16.wav"));
+  ASSERT_EQ(sound.LoadSample(nullptr, "sounds/good.wav", 1, platform::FSOUND_NORMAL), 0);
+  for (const auto& c : cases) {
+    ASSERT_GT(c.bytes.size(), 100u) << c.name;
+    const uint64_t budget = platform::ContentBudget::InUse();
+    const std::string name = std::string("media/") + c.name;
+    WriteFile(name, c.bytes);
+    WriteZip("game.dat", {{name, c.bytes, false}});
+    Archive archive("game.dat");
+    platform::ContentBudget::ResetPeak();
+    uint64_t read = 0;
+    const long grown = test_support::PeakGrowthKb([&] {
+      for (Archive* from : {&archive, static_cast<Archive*>(nullptr)}) {
+        const uint64_t before = BytesRead();
+        size_t mark = LogSize();
+        EXPECT_EQ(sound.LoadSample(from, name, 0, platform::FSOUND_NORMAL) == 0, c.refusal == nullptr)
+            << c.name;
+        const std::string log = LogSince(mark);
+        if (c.refusal == nullptr) {
+          EXPECT_EQ(log, "") << c.name;
+        } else {
+          EXPECT_TRUE(Refused(log, "Unknown file format", name)) << c.name;
+          EXPECT_NE(log.find(c.refusal), std::string::npos) << log;
+        }
+        if (from == nullptr) read += BytesRead() - before;
+      }
+      const uint64_t before = BytesRead();
+      size_t mark = LogSize();
+      EXPECT_EQ(sound.OpenMusicStream(name, platform::FSOUND_LOOP_NORMAL), c.refusal == nullptr)
+          << c.name;
+      sound.SetMusicVolume(128);
+      read += BytesRead() - before;
+      const std::string log = LogSince(mark);
+      if (c.refusal == nullptr) {
+        EXPECT_EQ(log, "") << c.name;
+        EXPECT_TRUE(platform::FSOUND_IsPlaying(sound.GetStreamChannel())) << c.name;
+      } else {
+        EXPECT_TRUE(MusicRefused(log, "Unknown file format", name)) << c.name;
+        EXPECT_NE(log.find(c.refusal), std::string::npos) << log;
+      }
+      sound.StopMusic();
+    });
+    // From disk, a sample's check and its decoding, then the music's check
+    // and its opening.
+    EXPECT_LT(read, 4 * std::min<uint64_t>(c.bytes.size(), platform::kMaxOggGap) + (8 << 20)) << c.name;
+    // The archive's entry as read, the decoder's share and the sample.
+    EXPECT_LT(platform::ContentBudget::Peak(), budget + c.bytes.size() + (4 << 20)) << c.name;
+    if (c.refusal != nullptr) {
+      EXPECT_EQ(platform::ContentBudget::InUse(), budget) << c.name;
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(grown, 64 * 1024) << c.name;
+#else
+    (void)grown;
+#endif
+  }
+  EXPECT_GE(sound.PlaySample(1, 255), 0);
 }
