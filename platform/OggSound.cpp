@@ -126,9 +126,10 @@ class LinkCount {
         }
         Settle();
         // The decoder's buffers and transforms for the link's larger blocks,
-        // for each channel and once more.
-        const uint64_t channels = bodySize >= 30 ? body[11] : 0;
-        const uint64_t block = bodySize >= 30 ? uint64_t(1) << (body[28] >> 4) : 0;
+        // for each channel and once more (as far as the decoder and the
+        // format check let a link through).
+        const uint64_t channels = bodySize >= 30 ? std::min<uint64_t>(body[11], kMaxChannels) : 0;
+        const uint64_t block = bodySize >= 30 ? uint64_t(1) << std::min(body[28] >> 4, 13) : 0;
         out_->decoderBytes += kLinkBytes + kBlockFactor * (channels + 1) * block;
         serial_ = serial;
         packets_ = 0;

@@ -19,10 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   if (ok) {
+    // Each link's state, and its blocks' buffers at most 8192 samples for
+    // each of 8 channels and once more.
     const uint64_t least = static_cast<uint64_t>(links.links) * (64 << 10);
+    const uint64_t blocks = static_cast<uint64_t>(links.links) * 24 * 9 * 8192;
     if (links.links < 1 || links.links > platform::kMaxOggLinks || links.streams < links.links ||
         links.streams > platform::kMaxOggStreams || links.decoderBytes < least ||
-        links.decoderBytes > least + 32 * static_cast<uint64_t>(size)) {
+        links.decoderBytes > least + blocks + 32 * static_cast<uint64_t>(size) ||
+        links.end > static_cast<Sint64>(size) || links.comments > platform::kMaxOggComments) {
       std::abort();
     }
   }
