@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/Sound.h"
@@ -35,7 +36,7 @@ const size_t kScanRead = size_t(1) << 20;
 // setup header (unpacked into the tables) and its block size for each
 // channel. Comments are charged as libvorbis keeps them (below).
 const uint64_t kLinkBytes = uint64_t(64) << 10;
-const uint64_t kSetupFactor = 32;
+const uint64_t kSetupFactor = 8;
 const uint64_t kBlockFactor = 24;
 
 // A block of the C library's allocator for bytes: a header of 8 bytes,
@@ -102,6 +103,106 @@ class CommentCost {
   uint64_t comments_ = 0;
 };
 
+// The bits of a packet, least significant first, as Vorbis packs them.
+class PacketBits {
+ public:
+  PacketBits(const uint8_t* bytes, size_t size) : bytes_(bytes), bits_(uint64_t(size) * 8) {}
+  // The next count bits (at most 32); false once the packet has run out.
+  bool Read(int count, uint32_t* value) {
+    *value = 0;
+    if (count > 0 && (at_ >= bits_ || bits_ - at_ < static_cast<uint64_t>(count))) return false;
+    for (int i = 0; i < count; ++i, ++at_) *value |= ((bytes_[at_ >> 3] >> (at_ & 7)) & 1u) << i;
+    return true;
+  }
+  bool Skip(uint64_t count) {
+    if (at_ >= bits_ || bits_ - at_ < count) return false;
+    at_ += count;
+    return true;
+  }
+
+ private:
+  const uint8_t* bytes_;
+  uint64_t bits_;
+  uint64_t at_ = 0;
+};
+
+int BitsOf(uint64_t value) {
+  int bits = 0;
+  for (; value != 0; value >>= 1) ++bits;
+  return bits;
+}
+
+// The largest q with q^dimensions <= entries (the values a codebook of map
+// type 1 lists).
+uint64_t Quantvals(uint64_t entries, uint64_t dimensions) {
+  uint64_t low = 0, high = entries + 1;
+  while (high - low > 1) {
+    const uint64_t mid = low + (high - low) / 2;
+    uint64_t power = 1;
+    for (uint64_t d = 0; d < dimensions && power <= entries; ++d) power *= mid;
+    (power <= entries ? low : high) = mid;
+  }
+  return low;
+}
+
+// What libvorbis builds from the codebooks at the start of a setup header,
+// read as it reads them: each book's code lengths and values as unpacked,
+// and its decoding tables (the codes, their order, the values of every used
+// entry in floats, and their index and lengths). A book of a few bytes may
+// count millions of entries (lengths coded in runs), whose tables take
+// hundreds of megabytes. Books the library would refuse end the count.
+uint64_t CodebookBytes(const std::string& setup) {
+  PacketBits bits(reinterpret_cast<const uint8_t*>(setup.data()), setup.size());
+  uint32_t value = 0, books = 0;
+  if (!bits.Skip(7 * 8) || !bits.Read(8, &books)) return 0;
+  uint64_t total = 0;
+  for (uint32_t book = 0; book <= books; ++book) {
+    uint32_t sync = 0, dimensions = 0, entries = 0, ordered = 0;
+    if (!bits.Read(24, &sync) || sync != 0x564342 || !bits.Read(16, &dimensions) ||
+        !bits.Read(24, &entries) || !bits.Read(1, &ordered)) {
+      break;
+    }
+    if (BitsOf(dimensions) + BitsOf(entries) > 24) break;
+    uint64_t used = 0;
+    bool whole = true;
+    if (ordered) {
+      whole = bits.Read(5, &value);
+      for (uint64_t i = 0; whole && i < entries;) {
+        whole = bits.Read(BitsOf(entries - i), &value) && value <= entries - i;
+        i += value;
+        used += value;
+      }
+    } else {
+      uint32_t sparse = 0;
+      whole = bits.Read(1, &sparse);
+      for (uint64_t i = 0; whole && i < entries; ++i) {
+        uint32_t present = 1;
+        if (sparse) whole = bits.Read(1, &present);
+        if (whole && present) {
+          whole = bits.Read(5, &value);
+          ++used;
+        }
+      }
+    }
+    uint32_t mapType = 0;
+    if (!whole || !bits.Read(4, &mapType)) break;
+    uint64_t quantvals = 0;
+    if (mapType == 1 || mapType == 2) {
+      uint32_t valueBits = 0, sequence = 0;
+      quantvals = mapType == 1 ? Quantvals(entries, dimensions) : uint64_t(entries) * dimensions;
+      if (!bits.Skip(64) || !bits.Read(4, &valueBits) || !bits.Read(1, &sequence) ||
+          !bits.Skip(quantvals * (valueBits + 1))) {
+        break;
+      }
+    } else if (mapType != 0) {
+      break;
+    }
+    const uint64_t values = mapType == 0 ? 0 : 4 * uint64_t(dimensions);
+    total += entries + 4 * quantvals + used * (4 + 8 + 4 + 4 + 1 + values) + 1024;
+  }
+  return total;
+}
+
 // The links of the pages found, in the order found. A run of
 // beginning-of-stream pages begins a link, whose first stream must be
 // Vorbis: the decoder plays it, and its first three packets (the
@@ -134,6 +235,7 @@ class LinkCount {
         serial_ = serial;
         packets_ = 0;
         comments_ = CommentCost();
+        setup_.clear();
       }
       beginning_ = true;
     } else {
@@ -143,7 +245,7 @@ class LinkCount {
     size_t at = 0;
     for (size_t i = 0; i < segments && packets_ < 3; ++i) {
       if (packets_ == 1) comments_.Take(body + at, lacing[i]);
-      if (packets_ == 2) out_->decoderBytes += kSetupFactor * lacing[i];
+      if (packets_ == 2 && !Setup(body + at, lacing[i])) return false;
       at += lacing[i];
       if (lacing[i] < 255) ++packets_;
     }
@@ -154,6 +256,19 @@ class LinkCount {
     if (commentBytes_ + comments_.PacketBytes() > kMaxOggCommentBytes) {
       return Refuse("Vorbis comments of more than 16 MiB");
     }
+    return true;
+  }
+
+  // The next segment of the link's setup header.
+  bool Setup(const uint8_t* bytes, uint8_t size) {
+    out_->decoderBytes += kSetupFactor * size;
+    if (setup_.size() + size > kMaxOggSetupBytes) return Refuse("a Vorbis setup header of more than 1 MiB");
+    setup_.append(reinterpret_cast<const char*>(bytes), size);
+    if (size == 255) return true;
+    const uint64_t tables = CodebookBytes(setup_);
+    setup_.clear();
+    if (tables > kMaxOggCodebookBytes) return Refuse("Vorbis codebooks of more than 16 MiB once unpacked");
+    out_->decoderBytes += tables;
     return true;
   }
 
@@ -179,6 +294,7 @@ class LinkCount {
   uint32_t serial_ = 0;     // of the current link's Vorbis stream
   int packets_ = 0;         // of its packets seen
   CommentCost comments_;    // its comment header
+  std::string setup_;       // its setup header as far as it has come
   uint64_t commentBytes_ = 0;  // of the links before it
 };
 
