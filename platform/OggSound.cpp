@@ -150,12 +150,14 @@ uint64_t Quantvals(uint64_t entries, uint64_t dimensions) {
 // and its decoding tables (the codes, their order, the values of every used
 // entry in floats, and their index and lengths). A book of a few bytes may
 // count millions of entries (lengths coded in runs), whose tables take
-// hundreds of megabytes. Books the library would refuse end the count.
-uint64_t CodebookBytes(const std::string& setup) {
+// hundreds of megabytes (and whose sorting takes a pointer for each entry
+// from the decoding thread's stack). Books the library would refuse end the
+// count. False when a book has more entries than kMaxOggCodebookEntries.
+bool CodebookBytes(const std::string& setup, uint64_t* bytes) {
   PacketBits bits(reinterpret_cast<const uint8_t*>(setup.data()), setup.size());
   uint32_t value = 0, books = 0;
-  if (!bits.Skip(7 * 8) || !bits.Read(8, &books)) return 0;
-  uint64_t total = 0;
+  uint64_t& total = *bytes = 0;
+  if (!bits.Skip(7 * 8) || !bits.Read(8, &books)) return true;
   for (uint32_t book = 0; book <= books; ++book) {
     uint32_t sync = 0, dimensions = 0, entries = 0, ordered = 0;
     if (!bits.Read(24, &sync) || sync != 0x564342 || !bits.Read(16, &dimensions) ||
@@ -163,6 +165,7 @@ uint64_t CodebookBytes(const std::string& setup) {
       break;
     }
     if (BitsOf(dimensions) + BitsOf(entries) > 24) break;
+    if (entries > kMaxOggCodebookEntries) return false;
     uint64_t used = 0;
     bool whole = true;
     if (ordered) {
@@ -200,7 +203,7 @@ uint64_t CodebookBytes(const std::string& setup) {
     const uint64_t values = mapType == 0 ? 0 : 4 * uint64_t(dimensions);
     total += entries + 4 * quantvals + used * (4 + 8 + 4 + 4 + 1 + values) + 1024;
   }
-  return total;
+  return true;
 }
 
 // The links of the pages found, in the order found. A run of
@@ -265,8 +268,10 @@ class LinkCount {
     if (setup_.size() + size > kMaxOggSetupBytes) return Refuse("a Vorbis setup header of more than 1 MiB");
     setup_.append(reinterpret_cast<const char*>(bytes), size);
     if (size == 255) return true;
-    const uint64_t tables = CodebookBytes(setup_);
+    uint64_t tables = 0;
+    const bool books = CodebookBytes(setup_, &tables);
     setup_.clear();
+    if (!books) return Refuse("a Vorbis codebook of more than 65536 entries");
     if (tables > kMaxOggCodebookBytes) return Refuse("Vorbis codebooks of more than 16 MiB once unpacked");
     out_->decoderBytes += tables;
     return true;

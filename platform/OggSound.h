@@ -28,11 +28,13 @@ const int kMaxOggStreams = 2 * kMaxOggLinks;
 // their header packets (real files hold a few dozen, a picture at most).
 const uint64_t kMaxOggComments = 10000;
 const uint64_t kMaxOggCommentBytes = uint64_t(16) << 20;
-// A link's setup header, and what its codebooks take once libvorbis has
+// A link's setup header, what its codebooks take once libvorbis has
 // unpacked them and built their decoding tables (real files: well under a
-// megabyte).
+// megabyte), and the entries of one codebook (real files: at most 6561;
+// libvorbis sorts a book's codes with a pointer for each on the stack).
 const uint64_t kMaxOggSetupBytes = uint64_t(1) << 20;
 const uint64_t kMaxOggCodebookBytes = uint64_t(16) << 20;
+const uint64_t kMaxOggCodebookEntries = 65536;
 // Bytes without a whole page after which the stream is taken to have ended
 // at its last page: the decoder searches back from the end for pages, again
 // and again over such bytes, and is never shown them.
@@ -69,9 +71,9 @@ uint32_t PageCrc(const uint8_t* page, size_t size);
 // would be played by another decoder), when the stream holds more than
 // kMaxOggLinks links or kMaxOggStreams streams, more Vorbis comments than
 // kMaxOggComments or kMaxOggCommentBytes allow, or a setup header past
-// kMaxOggSetupBytes or kMaxOggCodebookBytes, or when checking its pages
-// would take more than twice its length (pages nested in pages, or countless
-// broken ones, which no writer makes).
+// kMaxOggSetupBytes, kMaxOggCodebookBytes or kMaxOggCodebookEntries, or
+// when checking its pages would take more than twice its length (pages
+// nested in pages, or countless broken ones, which no writer makes).
 bool ScanOggPages(SDL_RWops* rw, Sint64 start, Sint64 end, OggLinks* links);
 
 // Ogg Vorbis: the scan above, then every link's headers as the decoder reads

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/OggSound.h"
@@ -122,16 +123,11 @@ inline std::string OggWithTail(const std::string& stream, size_t bytes, bool bad
   return out;
 }
 
-// A one-stream Ogg Vorbis file (as oggenc writes it: the identification
-// header alone on the first page, then the comment and setup headers) with
-// its comment header replaced by one of comments empty comments.
-inline std::string OggEmptyComments(const std::string& stream, uint32_t comments) {
-  const std::vector<std::string> pages = OggPages(stream);
-  const std::string& second = pages.at(1);
-  const uint32_t serial = static_cast<uint8_t>(second[14]) | static_cast<uint8_t>(second[15]) << 8 |
-                          static_cast<uint8_t>(second[16]) << 16 |
-                          static_cast<uint32_t>(static_cast<uint8_t>(second[17])) << 24;
-  // The comment and setup packets of the second page.
+// The comment and setup headers of a one-stream Ogg Vorbis file as oggenc
+// writes it: the identification header alone on the first page, then the
+// comment and setup headers on the second.
+inline std::pair<std::string, std::string> OggHeaders(const std::string& stream) {
+  const std::string second = OggPages(stream).at(1);
   const size_t segments = static_cast<uint8_t>(second[26]);
   size_t commentBytes = 0, i = 0;
   while (i < segments) {
@@ -140,16 +136,21 @@ inline std::string OggEmptyComments(const std::string& stream, uint32_t comments
     if (value < 255) break;
   }
   const std::string body = second.substr(27 + segments);
-  const std::string setup = body.substr(commentBytes);
-  std::string comment = "\x03vorbis";
-  comment += std::string(4, '\0');  // no vendor
-  comment += std::string(4, '\0');
-  Put32(comment, 11, comments);
-  comment.append(4 * size_t(comments), '\0');
-  comment += '\x01';  // framing
+  return {body.substr(0, commentBytes), body.substr(commentBytes)};
+}
+
+// Such a file with other comment and setup headers, paged anew.
+inline std::string OggWithHeaders(const std::string& stream, const std::string& comment,
+                                  const std::string& setup) {
+  const std::vector<std::string> pages = OggPages(stream);
+  const std::string& second = pages.at(1);
+  const uint32_t serial = static_cast<uint8_t>(second[14]) | static_cast<uint8_t>(second[15]) << 8 |
+                          static_cast<uint8_t>(second[16]) << 16 |
+                          static_cast<uint32_t>(static_cast<uint8_t>(second[17])) << 24;
   // Both packets laced, cut into pages of at most 255 segments.
-  std::string lacing, bytes = comment + setup;
-  for (const std::string* packet : {static_cast<const std::string*>(&comment), &setup}) {
+  std::string lacing;
+  const std::string bytes = comment + setup;
+  for (const std::string* packet : {&comment, &setup}) {
     lacing.append(packet->size() / 255, static_cast<char>(255));
     lacing += static_cast<char>(packet->size() % 255);
   }
@@ -177,6 +178,108 @@ inline std::string OggEmptyComments(const std::string& stream, uint32_t comments
     out += page;
   }
   return out;
+}
+
+// Such a file whose comment header holds comments empty comments.
+inline std::string OggEmptyComments(const std::string& stream, uint32_t comments) {
+  std::string comment = "\x03vorbis";
+  comment += std::string(4, '\0');  // no vendor
+  comment += std::string(4, '\0');
+  Put32(comment, 11, comments);
+  comment.append(4 * size_t(comments), '\0');
+  comment += '\x01';  // framing
+  return OggWithHeaders(stream, comment, OggHeaders(stream).second);
+}
+
+// Such a file whose setup header holds one more codebook after its own:
+// 2^lengthBits entries all lengthBits long (which takes a few bytes to say,
+// the lengths coded as one run), in dimensions dimensions, with values (map
+// type 1) when dimensions is more than 1. For 2^22 entries libvorbis builds
+// some 90 MB of decoding tables and sorts them with 32 MB on the stack; for
+// 2^16 entries in 127 dimensions it keeps 33 MB of values.
+inline std::string OggExtraCodebook(const std::string& stream, int lengthBits, int dimensions) {
+  const std::string setup = OggHeaders(stream).second;
+  size_t at = 8 * 8;  // the bit read next, after the count of books
+  auto get = [&](int count) {
+    uint64_t value = 0;
+    for (int i = 0; i < count; ++i, ++at) value |= uint64_t((setup[at / 8] >> (at % 8)) & 1) << i;
+    return value;
+  };
+  auto bitsOf = [](uint64_t value) {
+    int n = 0;
+    for (; value != 0; value >>= 1) ++n;
+    return n;
+  };
+  // The books as oggenc writes them: lengths, then values of map type 1.
+  const int books = static_cast<uint8_t>(setup[7]) + 1;
+  for (int book = 0; book < books; ++book) {
+    get(24);
+    const uint64_t dimensions = get(16), entries = get(24);
+    if (get(1)) {
+      get(5);
+      for (uint64_t i = 0; i < entries;) i += get(bitsOf(entries - i));
+    } else {
+      const bool sparse = get(1) != 0;
+      for (uint64_t i = 0; i < entries; ++i) {
+        if (!sparse || get(1)) get(5);
+      }
+    }
+    const uint64_t mapType = get(4);
+    if (mapType != 0) {
+      get(32);
+      get(32);
+      const uint64_t valueBits = get(4) + 1;
+      get(1);
+      uint64_t quantvals = 1;
+      while (true) {
+        uint64_t power = 1;
+        for (uint64_t d = 0; d < dimensions && power <= entries; ++d) power *= quantvals + 1;
+        if (power > entries) break;
+        ++quantvals;
+      }
+      at += (mapType == 1 ? quantvals : entries * dimensions) * valueBits;
+    }
+  }
+  std::string out = setup.substr(0, 7);
+  int used = 0;
+  auto put = [&](uint64_t value, int count) {
+    for (int i = 0; i < count; ++i) {
+      if (used == 0) out += '\0';
+      out.back() = static_cast<char>(out.back() | (((value >> i) & 1) << used));
+      used = (used + 1) % 8;
+    }
+  };
+  auto copy = [&](size_t from, size_t to) {
+    for (size_t bit = from; bit < to; ++bit) put((setup[bit / 8] >> (bit % 8)) & 1, 1);
+  };
+  put(static_cast<uint64_t>(books), 8);  // one book more
+  copy(8 * 8, at);
+  const uint64_t entries = uint64_t(1) << lengthBits;
+  put(0x564342, 24);
+  put(static_cast<uint64_t>(dimensions), 16);
+  put(entries, 24);
+  put(1, 1);                                   // ordered
+  put(static_cast<uint64_t>(lengthBits - 1), 5);  // the first length, less one
+  put(entries, bitsOf(entries));               // that many entries of it
+  if (dimensions == 1) {
+    put(0, 4);  // no values
+  } else {
+    put(1, 4);           // map type 1: a value per dimension from a list
+    put(0x60000000, 32);  // the least value, 0.0
+    put(0x68000000, 32);  // the step, 1.0
+    put(0, 4);            // values of one bit
+    put(0, 1);            // not a sequence
+    uint64_t quantvals = 1;
+    while (true) {
+      uint64_t power = 1;
+      for (int d = 0; d < dimensions && power <= entries; ++d) power *= quantvals + 1;
+      if (power > entries) break;
+      ++quantvals;
+    }
+    put(0, static_cast<int>(quantvals));
+  }
+  copy(at, 8 * setup.size());
+  return OggWithHeaders(stream, OggHeaders(stream).first, out);
 }
 
 // Two one-link Ogg streams multiplexed into one link, first's stream first:
