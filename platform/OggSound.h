@@ -4,9 +4,14 @@
 // link's headers when it opens a stream (once per link, in a recursion as
 // deep as the links are many) and keeps each link's decoded headers until
 // it closes, so a stream of thousands of tiny links costs with their count,
-// not with its size. A stream of more links than real files hold is refused,
-// and so is one whose links do not each begin a Vorbis stream. Internal to
-// the sound layer; the scan is also fuzzed on its own.
+// not with its size, and a header of a few bytes may unpack into tables of
+// megabytes. A stream of more links, streams, comments or codebook entries
+// than real files hold is refused, and so is one whose links do not each
+// begin with a Vorbis stream. The scan also finds where the stream's last
+// page ends: the decoders are shown nothing after it, so junk after a sound
+// (which libvorbisfile's search back from the end would go over again and
+// again) costs only the scan's one look. Internal to the sound layer; the
+// scan is also fuzzed on its own.
 #pragma once
 
 #include <SDL.h>
