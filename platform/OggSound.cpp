@@ -51,12 +51,13 @@ class CommentCost {
  public:
   void Take(const uint8_t* bytes, size_t size) {
     packet_ += size;
-    while (size > 0) {
+    while (size > 0 && state_ != kDone) {
       if (skip_ > 0) {
         const size_t skipped = static_cast<size_t>(std::min<uint64_t>(skip_, size));
         skip_ -= skipped;
         bytes += skipped;
         size -= skipped;
+        if (skip_ == 0) Copied();
         continue;
       }
       field_ = (field_ >> 8) | (static_cast<uint32_t>(*bytes++) << 24);
@@ -80,21 +81,30 @@ class CommentCost {
  private:
   // A length or count, little-endian.
   void Field(uint32_t value) {
-    if (state_ == kVendor) {
-      held_ += Allocation(uint64_t(value) + 1);
-      skip_ = value;
-      state_ = kCount;
-    } else if (state_ == kCount) {
+    if (state_ == kCount) {
       claimed_ = value;
-      state_ = kComment;
-      if (claimed_ == 0) skip_ = UINT64_MAX;
-    } else {
-      held_ += Allocation(uint64_t(value) + 1);
-      skip_ = ++comments_ < claimed_ ? value : UINT64_MAX;
+      state_ = claimed_ == 0 ? kDone : kComment;
+      return;
     }
+    // The vendor's text or a comment: copied once all its bytes are there
+    // (libvorbis refuses a length past the packet's end).
+    length_ = value;
+    skip_ = value;
+    if (state_ == kVendor) {
+      state_ = kCount;
+    } else if (++comments_ == claimed_) {
+      state_ = kLast;
+    }
+    if (skip_ == 0) Copied();
   }
-  enum { kVendor, kCount, kComment } state_ = kVendor;
-  uint64_t skip_ = 7;  // the packet's type and "vorbis"
+  void Copied() {
+    if (state_ == kVendor) return;  // the packet's type, not a text
+    held_ += Allocation(length_ + 1);
+    if (state_ == kLast) state_ = kDone;
+  }
+  enum { kVendor, kCount, kComment, kLast, kDone } state_ = kVendor;
+  uint64_t skip_ = 7;     // the packet's type and "vorbis" first
+  uint64_t length_ = 0;   // of the text being skipped
   uint32_t field_ = 0;
   int fieldBytes_ = 0;
   uint64_t packet_ = 0;
