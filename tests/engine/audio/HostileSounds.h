@@ -205,6 +205,16 @@ inline std::string OggExtraCodebook(const std::string& stream, int lengthBits, i
     for (int i = 0; i < count; ++i, ++at) value |= uint64_t((setup[at / 8] >> (at % 8)) & 1) << i;
     return value;
   };
+  // The values a book of map type 1 lists: the largest q with q^dimensions
+  // at most its entries.
+  auto quantvalsOf = [](uint64_t entries, uint64_t dimensions) {
+    uint64_t q = 1;
+    for (;; ++q) {
+      uint64_t power = 1;
+      for (uint64_t d = 0; d < dimensions && power <= entries; ++d) power *= q + 1;
+      if (power > entries) return q;
+    }
+  };
   auto bitsOf = [](uint64_t value) {
     int n = 0;
     for (; value != 0; value >>= 1) ++n;
@@ -230,14 +240,7 @@ inline std::string OggExtraCodebook(const std::string& stream, int lengthBits, i
       get(32);
       const uint64_t valueBits = get(4) + 1;
       get(1);
-      uint64_t quantvals = 1;
-      while (true) {
-        uint64_t power = 1;
-        for (uint64_t d = 0; d < dimensions && power <= entries; ++d) power *= quantvals + 1;
-        if (power > entries) break;
-        ++quantvals;
-      }
-      at += (mapType == 1 ? quantvals : entries * dimensions) * valueBits;
+      at += (mapType == 1 ? quantvalsOf(entries, dimensions) : entries * dimensions) * valueBits;
     }
   }
   std::string out = setup.substr(0, 7);
@@ -269,14 +272,7 @@ inline std::string OggExtraCodebook(const std::string& stream, int lengthBits, i
     put(0x68000000, 32);  // the step, 1.0
     put(0, 4);            // values of one bit
     put(0, 1);            // not a sequence
-    uint64_t quantvals = 1;
-    while (true) {
-      uint64_t power = 1;
-      for (int d = 0; d < dimensions && power <= entries; ++d) power *= quantvals + 1;
-      if (power > entries) break;
-      ++quantvals;
-    }
-    put(0, static_cast<int>(quantvals));
+    put(0, static_cast<int>(quantvalsOf(entries, static_cast<uint64_t>(dimensions))));
   }
   copy(at, 8 * setup.size());
   return OggWithHeaders(stream, OggHeaders(stream).first, out);
