@@ -668,5 +668,11 @@ TEST_F(AudibleSound, EachSoundIsJudgedOnceForSampleAndMusic) {
     (void)grown;
 #endif
   }
+  // Refused from the archive with no copy on disk: the archive's reason.
+  WriteZip("game.dat", {{"media/packed.ogg", OggMultiplexed(opus, tone), false}});
+  Archive archive("game.dat");
+  const size_t mark = LogSize();
+  EXPECT_NE(sound.LoadSample(&archive, "media/packed.ogg", 0, platform::FSOUND_NORMAL), 0);
+  EXPECT_TRUE(Refused(LogSince(mark), "Unknown file format", "media/packed.ogg"));
   EXPECT_GE(sound.PlaySample(1, 255), 0);
 }
