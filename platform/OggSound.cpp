@@ -29,12 +29,13 @@ const size_t kMaxPage = kPageHead + 255 + 255 * 255;
 // The scan reads this much at a time, beside the page it may have begun.
 const size_t kScanRead = size_t(1) << 20;
 
-// What the decoder holds, estimated from the headers' sizes: its state and
-// one link's decoding tables, once for each link (measured with oggenc's
-// files: 110 to 190 KB for one link once decoded, most of it the decoding
-// tables built from the setup header and the buffers for its blocks), its
-// setup header (unpacked into the tables) and its block size for each
-// channel. Comments are charged as libvorbis keeps them (below).
+// What the decoder holds, estimated from the headers: its state and one
+// link's decoding tables, once for each link (measured with oggenc's files:
+// 130 KB for 8 kHz mono to 670 KB for six channels at 48 kHz once decoding,
+// most of it the tables built from the setup header and the buffers for its
+// blocks): a share for the link, for each byte of its setup header and for
+// each sample of its longer block in each channel and once more, and its
+// codebooks and comments as libvorbis keeps them (below).
 const uint64_t kLinkBytes = uint64_t(64) << 10;
 const uint64_t kSetupFactor = 8;
 const uint64_t kBlockFactor = 24;
