@@ -70,15 +70,16 @@ Step EnsureWindowed(int32_t windowed) {
 Step NoteBox(const std::string& key) {
   return Do([key](Player& p) {
     auto* box = dynamic_cast<ToggleButton*>(p.Find("CHECKBOX_FULLSCREEN"));
-    p.Note(key + " box " + (box == nullptr ? "missing" : box->IsToggleButtonOn() ? "on" : "off") + " windowed " +
-           std::to_string(Windowed(p)));
+    const char* shown = box == nullptr ? "missing" : box->IsToggleButtonOn() ? "on" : "off";
+    p.Note(key + " box " + shown + " windowed " + std::to_string(Windowed(p)));
   });
 }
 
 Step NoteHover(const std::string& key, const std::string& name) {
   return Do([=](Player& p) {
     auto* button = dynamic_cast<Button*>(p.Find(name));
-    p.Note(key + " " + name + " " + (button == nullptr ? "missing" : button->IsHovering() ? "hovered" : "plain"));
+    const char* look = button == nullptr ? "missing" : button->IsHovering() ? "hovered" : "plain";
+    p.Note(key + " " + name + " " + look);
   });
 }
 
