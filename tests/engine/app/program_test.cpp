@@ -96,6 +96,17 @@ int Wait(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
+// Waits for the byte a run started with pipeFds[1] sends once its window is
+// up, and closes the pipe; false when none came.
+bool WaitUntilUp(int pipeFds[2]) {
+  close(pipeFds[1]);
+  pollfd wait{pipeFds[0], POLLIN, 0};
+  char byte = 0;
+  const bool up = poll(&wait, 1, kHangMs) == 1 && read(pipeFds[0], &byte, 1) == 1;
+  close(pipeFds[0]);
+  return up;
+}
+
 TEST(ProgramTest, SecondInstanceEndsWith255AndTheScriptedCloseBoxWithZero) {
   char pattern[] = "/tmp/tilvaran-program-XXXXXX";
   const fs::path root = mkdtemp(pattern);
@@ -134,12 +145,7 @@ TEST(ProgramTest, OneRunAtATimeOnAPlayerFolderAndOnARegistryStore) {
   ASSERT_EQ(pipe(pipeFds), 0);
   // The first runs until it is ended (whatever script an earlier test ran).
   const pid_t one = StartProgram(first, "", "@100000000 quit\n", pipeFds[1], false, first / "config");
-  close(pipeFds[1]);
-  pollfd wait{pipeFds[0], POLLIN, 0};
-  ASSERT_EQ(poll(&wait, 1, kHangMs), 1) << "the first run did not start";
-  char byte = 0;
-  ASSERT_EQ(read(pipeFds[0], &byte, 1), 1);
-  close(pipeFds[0]);
+  ASSERT_TRUE(WaitUntilUp(pipeFds)) << "the first run did not start";
   struct Case {
     const char* what;
     bool samePlayerFolder;
@@ -194,12 +200,7 @@ TEST(ProgramTest, TerminationSignalClosesTheWindowLikeTheCloseBox) {
   int pipeFds[2];
   ASSERT_EQ(pipe(pipeFds), 0);
   const pid_t run = StartProgram(root, root, "", pipeFds[1]);
-  close(pipeFds[1]);
-  pollfd wait{pipeFds[0], POLLIN, 0};
-  ASSERT_EQ(poll(&wait, 1, kHangMs), 1) << "the program did not start";
-  char byte = 0;
-  ASSERT_EQ(read(pipeFds[0], &byte, 1), 1);
-  close(pipeFds[0]);
+  ASSERT_TRUE(WaitUntilUp(pipeFds)) << "the program did not start";
   ASSERT_EQ(kill(run, SIGTERM), 0);
   // A program that ignores the signal is killed after kHangMs and fails here.
   int status = 0;
