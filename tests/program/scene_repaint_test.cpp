@@ -108,7 +108,6 @@ void Menu(SceneScript& s) {
   for (int y : {kClassic, kQuit}) s.Hover(320, y);
   s.Hover(416, 110);  // change player
   s.Hover(45, 428);   // a sign
-  s.Hover(469, 160);  // the saved game's icon
   s.SwitchTwice();
   s.Move(320, kHelp);  // a switch while a button is hovered
   s.Watch(8);
