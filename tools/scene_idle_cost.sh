@@ -10,12 +10,14 @@
 # first as a new player in the game's full-screen mode of 16 bits (RGB565),
 # then as the returning player in a window on the 32-bit desktop (the
 # registry store's full-screen flag cleared, the saved games removed). One
-# script walks through the scenes in the order of the table below: each is
-# reached with the scripted input, the pointer is put where it hovers over
-# nothing, and after a second of standing still the script captures three
-# pictures, at frames A, B = A + F and B + 1; the CPU of A..B less that of
-# B..B+1 (one frame and one picture written) is the CPU of F - 1 frames
-# (tools/measure.sh, as tools/frame_cpu.sh measures the idle board).
+# script walks through the scenes in the order of the table below (those of
+# tests/program/scene_repaint_test.cpp, in its order and with its names):
+# each is reached with the scripted input, the pointer is put where it
+# hovers over nothing, and after a second of standing still the script
+# captures three pictures, at frames A, B = A + F and B + 1; the CPU of A..B
+# less that of B..B+1 (one frame and one picture written) is the CPU of
+# F - 1 frames (tools/measure.sh, as tools/frame_cpu.sh measures the idle
+# board).
 #
 # The yardstick is tools/present_unchanged.cpp (an SDL program that only
 # hands its unchanged picture to the window every frame, with --sound
