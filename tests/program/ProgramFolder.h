@@ -23,6 +23,7 @@
 
 #include "game/persist/GameSettings.h"
 #include "platform/ImageDecoder.h"
+#include "platform/RegistryStore.h"
 
 // How long a run may go without ending, or a wait for what it shows: long
 // enough that only a hang trips it, whatever the machine's speed and load
@@ -179,4 +180,14 @@ inline void WritePlayer(const std::string& path, const std::string& name = "Mira
   settings->SelectProfile(name);
   ASSERT_TRUE(settings->WriteSettings());
   DeleteGameSettings();
+}
+
+// The registry store of a run folder: the game starts in a window or in full
+// screen, and F11 into full screen shows no hint first.
+inline void StartInMode(const ProgramFolder& folder, bool fullscreen) {
+  platform::RegistryStore& registry = platform::RegistryStore::Instance();
+  registry.Open(folder.Config() + "/tilvaran/registry");
+  const char* key = "Software\\Kolvane\\Tilvaran Vessara";
+  ASSERT_TRUE(registry.SetDword(platform::RegistryRoot::CurrentUser, key, "fullscreen", fullscreen ? 1 : 0));
+  ASSERT_TRUE(registry.SetDword(platform::RegistryRoot::CurrentUser, key, "fullscreenwarning", 0));
 }

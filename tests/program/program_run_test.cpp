@@ -910,16 +910,6 @@ struct TestScreen {
   std::unique_ptr<FramingWindowManager> manager;
 };
 
-// The registry store of a run folder: the game starts in a window or in full
-// screen, and F11 into full screen shows no hint first.
-void StartInMode(const ProgramFolder& folder, bool fullscreen) {
-  platform::RegistryStore& registry = platform::RegistryStore::Instance();
-  registry.Open(folder.Config() + "/tilvaran/registry");
-  const char* key = "Software\\Kolvane\\Tilvaran Vessara";
-  ASSERT_TRUE(registry.SetDword(platform::RegistryRoot::CurrentUser, key, "fullscreen", fullscreen ? 1 : 0));
-  ASSERT_TRUE(registry.SetDword(platform::RegistryRoot::CurrentUser, key, "fullscreenwarning", 0));
-}
-
 }  // namespace
 
 // Ten trips to full screen and back (F11) leave the window where it stood,

@@ -9,8 +9,9 @@
 // every present naming the whole picture, the window's surface written
 // whole), and every capture of the one is the capture of the other, pixel
 // for pixel. The scenes are those of tools/scene_idle_cost.sh, in its order
-// and with its names; each runs in the 32-bit picture, the Classic board in
-// the 16-bit one too (TILVARAN_DEPTH=16).
+// and with its names; each runs in a window with the 32-bit picture, the
+// Classic board also from full screen (16 bits), the game menu also with
+// the 15-bit picture (TILVARAN_DEPTH=15).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -80,12 +81,14 @@ class SceneScript {
     Click(x, y);
     Watch(frames);
   }
-  // Full screen and back.
-  void SwitchTwice() {
-    for (int i = 0; i < 2; ++i) {
-      Key("F11");
-      Watch(32);
-    }
+  // Full screen and back (or the other way), with a hover at (x, y) before
+  // the way back when given.
+  void SwitchTwice(int x = -1, int y = -1) {
+    Key("F11");
+    Watch(32);
+    if (x >= 0) Hover(x, y);
+    Key("F11");
+    Watch(32);
   }
 
   std::string Text() const { return text_.str() + "@" + std::to_string(frame_ + 10) + " quit\n"; }
@@ -108,7 +111,7 @@ void Menu(SceneScript& s) {
   for (int y : {kClassic, kQuit}) s.Hover(320, y);
   s.Hover(416, 110);  // change player
   s.Hover(45, 428);   // a sign
-  s.SwitchTwice();
+  s.SwitchTwice(320, kArcade);
   s.Move(320, kHelp);  // a switch while a button is hovered
   s.Watch(8);
   s.SwitchTwice();
@@ -132,7 +135,7 @@ void ChangePlayer(SceneScript& s) {
   s.Watch(8);
   s.Hover(379, 337);
   s.ClickWatched(379, 337, 64);  // Cancel
-  s.SwitchTwice();
+  s.SwitchTwice(320, 373);
   s.ClickWatched(320, 373, 64);  // OK
 }
 
@@ -145,7 +148,7 @@ void StartDialog(SceneScript& s, int menuY) {
   s.ClickWatched(433, 288);
   for (int x : {455, 361}) s.ClickWatched(x, 341);  // Hard, Normal
   s.Hover(260, 382);                                // Start
-  s.SwitchTwice();
+  s.SwitchTwice(498, 153);
   s.ClickWatched(379, 382, 64);  // Cancel
 }
 
@@ -160,7 +163,7 @@ void HighScores(SceneScript& s) {
   s.ClickWatched(220, 288);  // the next layout
   s.ClickWatched(56, 288);
   s.Hover(239, 405);  // Clear
-  s.SwitchTwice();
+  s.SwitchTwice(378, 96);
   s.ClickWatched(400, 407, 64);  // OK
 }
 
@@ -170,7 +173,7 @@ void Help(SceneScript& s) {
   for (int x : {225, 507, 131}) s.ClickWatched(x, 96);  // the chapters' tabs
   s.Hover(225, 96);
   s.Hover(320, 407);  // OK
-  s.SwitchTwice();
+  s.SwitchTwice(413, 96);
   s.ClickWatched(320, 407, 64);
 }
 
@@ -182,7 +185,7 @@ void Settings(SceneScript& s) {
   s.Hover(320, 224);
   for (int i = 0; i < 2; ++i) s.ClickWatched(230, 304);  // visual effects, off and on
   s.Hover(254, 355);                                     // Credits
-  s.SwitchTwice();
+  s.SwitchTwice(386, 354);
   s.ClickWatched(386, 354, 64);  // OK
 }
 
@@ -190,7 +193,7 @@ void QuitQuestion(SceneScript& s) {
   s.ClickWatched(320, kQuit, 64);
   s.Away();
   s.Hover(259, 297);  // Yes
-  s.SwitchTwice();
+  s.SwitchTwice(380, 297);
   s.ClickWatched(380, 297, 64);  // No
 }
 
@@ -213,7 +216,7 @@ void Pause(SceneScript& s) {
   s.Char('p');
   s.Watch(64);
   s.Hover(320, 149);  // Continue
-  s.SwitchTwice();
+  s.SwitchTwice(320, 149);
   s.Char('x');
   s.Watch(96);
   s.Char('p');
@@ -238,7 +241,7 @@ void GameMenu(SceneScript& s) {
   }
   s.Move(320, 88);  // its header
   s.Watch(16);
-  s.SwitchTwice();
+  s.SwitchTwice(320, kMenuHighScores);
   struct Entry {
     int y, okX, okY;
   };
@@ -272,7 +275,7 @@ void Board(SceneScript& s, bool classic) {
   if (classic) s.Hover(605, 55);  // the clock
   s.ClickWatched(80, 458, 64);
   s.ClickWatched(133, 458, 96);
-  s.SwitchTwice();
+  s.SwitchTwice(133, 458);
   s.Away();
   s.Watch(128);  // the clock or the time bar goes on
 }
@@ -327,23 +330,34 @@ const Scene kScenes[] = {
     {"arcade_paused", ArcadePaused},
 };
 
-// The scene and the picture's depth in bits.
-class SceneRepaint : public testing::TestWithParam<std::tuple<Scene, int>> {};
+// How a run starts: in a window with a picture of `depth` bits, or in full
+// screen (16 bits, as a new player starts).
+struct Start {
+  const char* name;
+  bool fullscreen;
+  int depth;
+};
+
+void PrintTo(const Start& start, std::ostream* out) { *out << start.name; }
+
+class SceneRepaint : public testing::TestWithParam<std::tuple<Scene, Start>> {};
 
 TEST_P(SceneRepaint, EveryFrameShowsWhatAFullRepaintShows) {
   const Scene& scene = std::get<0>(GetParam());
-  const int depth = std::get<1>(GetParam());
+  const Start& start = std::get<1>(GetParam());
   SceneScript script;
   scene.play(script);
 
   ProgramFolder played, repainted;
   const std::string path = played.Run() + "/../scene.script";
   std::ofstream(path) << script.Text();
-  WritePlayer(played.Player() + "/tilvaran.cfg");
-  WritePlayer(repainted.Player() + "/tilvaran.cfg");
+  for (const ProgramFolder* folder : {&played, &repainted}) {
+    WritePlayer(folder->Player() + "/tilvaran.cfg");
+    StartInMode(*folder, start.fullscreen);
+  }
   // Both runs side by side; what the window shows is captured.
   setenv("TILVARAN_CAPTURE_SHOWN", "1", 1);
-  setenv("TILVARAN_DEPTH", std::to_string(depth).c_str(), 1);
+  setenv("TILVARAN_DEPTH", std::to_string(start.depth).c_str(), 1);
   const pid_t playing = played.Spawn(path);
   setenv("TILVARAN_REPAINT_ALL", "1", 1);
   const pid_t repainting = repainted.Spawn(path);
@@ -382,16 +396,18 @@ TEST_P(SceneRepaint, EveryFrameShowsWhatAFullRepaintShows) {
   EXPECT_GT(changes, static_cast<int>(script.Names().size()) / 8) << changes << " of " << script.Names().size();
 }
 
-std::string SceneName(const testing::TestParamInfo<std::tuple<Scene, int>>& info) {
-  return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
+std::string SceneName(const testing::TestParamInfo<std::tuple<Scene, Start>>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
 }
 
-// Every scene in the 32-bit picture (its full-screen switches show it at 16
-// bits), the board in the 16-bit one too.
-std::vector<std::tuple<Scene, int>> SceneRuns() {
-  std::vector<std::tuple<Scene, int>> runs;
-  for (const Scene& scene : kScenes) runs.emplace_back(scene, 32);
-  runs.emplace_back(Scene{"classic_board", ClassicBoard}, 16);
+// Every scene in a window with the 32-bit picture (its full-screen switches
+// show it at 16 bits); the board starting in full screen, the game menu in a
+// window with the 15-bit picture (RGB555).
+std::vector<std::tuple<Scene, Start>> SceneRuns() {
+  std::vector<std::tuple<Scene, Start>> runs;
+  for (const Scene& scene : kScenes) runs.emplace_back(scene, Start{"window_32", false, 32});
+  runs.emplace_back(Scene{"classic_board", ClassicBoard}, Start{"full_screen_16", true, 16});
+  runs.emplace_back(Scene{"game_menu", GameMenu}, Start{"window_15", false, 15});
   return runs;
 }
 
