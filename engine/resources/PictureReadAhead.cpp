@@ -69,6 +69,12 @@ void PictureReadAhead::WaitUntilIdle() {
   idle_.wait(lock, [this] { return (queue_.empty() && !busy_) || !worker_.joinable(); });
 }
 
+void PictureReadAhead::Settle() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  queue_.clear();
+  idle_.wait(lock, [this] { return !busy_ || !worker_.joinable(); });
+}
+
 void PictureReadAhead::Stop() {
   {
     std::lock_guard<std::mutex> lock(mutex_);

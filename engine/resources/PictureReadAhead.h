@@ -6,13 +6,15 @@
 // zip file, its own handle) or from the disk, as the loader finds it, and
 // keeps the file's size and two checksums (CRC-32 and Adler-32) beside the
 // picture. Decoding a file's bytes takes the picture decoded ahead from the
-// bytes of that size and those sums when one has finished
-// (ImageDecoder's lookaside), and decodes them as before otherwise: a
-// picture not ready yet is never waited for, so a step costs at most what it
-// cost without the worker. Nothing but decoding moves off the main thread;
-// the display surfaces, the tables and the log are written by the loading
-// step alone, one resource a step. A file that fails to read or decode on the
-// worker is simply decoded again by the step, which reports its error.
+// bytes of that size and those sums when one has finished (ImageDecoder's
+// lookaside), and decodes them as before otherwise. Before a step reads its
+// files it waits for the file the worker is on (whose picture it then takes)
+// and drops those not begun: no file's bytes are held twice at once, and a
+// step waits for one picture at most. Nothing but decoding moves off the
+// main thread; the display surfaces, the tables and the log are written by
+// the loading step alone, one resource a step. A file that fails to read or
+// decode on the worker is simply decoded again by the step, which reports
+// its error.
 #pragma once
 
 #include <condition_variable>
@@ -45,6 +47,8 @@ class PictureReadAhead {
   bool Take(const uint8_t* data, size_t size, platform::DecodedImage& out);
   // Waits until the queued files are decoded (tests).
   void WaitUntilIdle();
+  // Drops the files not begun and waits for the one being decoded.
+  void Settle();
   // Ends the worker after the file it is decoding and frees everything kept.
   void Stop();
 
