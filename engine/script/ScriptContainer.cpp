@@ -14,6 +14,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/script/ScriptNative.h"
 #include "platform/DiskPath.h"
+#include "platform/MessageText.h"
 #include "platform/RegularFile.h"
 #include "platform/Timer.h"
 
@@ -167,8 +168,9 @@ int RunProtected(lua_State* state) {
 
 void ReportScriptError(lua_State* state) {
   const char* message = lua_type(state, -1) == LUA_TSTRING ? lua_tostring(state, -1) : nullptr;
+  // Lua's message may quote the script (a token, a long string), in part.
   std::string text = "Script error: ";
-  text += message ? message : "(no message)";
+  text += message ? platform::QuoteInput(message) : "(no message)";
   text += "\n";
   GetLogger()->Log(text);
 }

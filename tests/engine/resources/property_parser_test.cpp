@@ -241,6 +241,13 @@ TEST(PropertyParser, ElementErrors) {
       {"<String id=\"S\">ab\\</String>", "Missing escape character: ab\\\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(File(c.body)), c.error) << c.body;
+  // An error quotes a bounded part of the input.
+  std::string escapes;
+  for (int i = 0; i < 200000; ++i) escapes += "\\u";
+  std::string quoted;
+  for (int i = 0; i < 128; ++i) quoted += "\\u";
+  EXPECT_EQ(ErrorOf(File("<String id=\"S\">" + escapes + "</String>")),
+            "Illegal escape character: " + quoted + "...\n");
   // An empty quoted value is no word: the '>' behind it becomes the id.
   PropertyManager store(nullptr);
   store.ParseProperties(File("<String id=\"\">x</String>"));
