@@ -337,6 +337,36 @@ TEST(PropertyParser, ResourceElementsBecomeDescriptors) {
   EXPECT_EQ(g.charHeight, 0);  // charheight without baseline is not read
 }
 
+// Coordinates and sizes (points, rectangles, fonts' metrics) at any 32-bit
+// value are kept within the coordinate bound; integers keep their 32 bits.
+TEST(PropertyParser, CoordinatesAndSizesAreBounded) {
+  const int32_t bound = PropertyManager::kMaxCoordinate;
+  RecordingManager manager;
+  PropertyManager store(&manager);
+  ASSERT_TRUE(store.ParseProperties(File(
+      "<Point id=\"P\"><x>-2147483648</x><y>2147483647</y></Point>\n"
+      "<Rectangle id=\"R\"><x>-2147483648</x><y>32767</y><width>99999999999</width>"
+      "<height>-32768</height></Rectangle>\n"
+      "<Integer id=\"I\">-2147483648</Integer>\n"
+      "<Font id=\"F\" charspace=\"-2147483648\" linespace=\"2147483647\" spacewidth=\"40000\" "
+      "baseline=\"-40000\" charheight=\"2147483647\"><Surface>S</Surface></Font>\n")));
+  EXPECT_EQ(store.GetPoint("P").x, -bound);
+  EXPECT_EQ(store.GetPoint("P").y, bound);
+  const Rect& r = store.GetRectangle("R");
+  EXPECT_EQ(r.x, -bound);
+  EXPECT_EQ(r.y, bound);
+  EXPECT_EQ(r.width, bound);
+  EXPECT_EQ(r.height, -bound);
+  EXPECT_EQ(store.GetInteger("I"), -2147483647 - 1);
+  ASSERT_EQ(manager.GetPendingFonts().Size(), 1u);
+  const FontSettings& f = manager.GetPendingFonts().ElementAt(0)->GetSettings();
+  EXPECT_EQ(f.charSpace, -bound);
+  EXPECT_EQ(f.lineSpace, bound);
+  EXPECT_EQ(f.spaceWidth, bound);
+  EXPECT_EQ(f.baseline, -bound);
+  EXPECT_EQ(f.charHeight, bound);
+}
+
 TEST(PropertyParser, ResourceElementErrors) {
   EXPECT_EQ(ErrorOf(File("<Surface id=\"S\"><Image>a.png</Image>x</Surface>")),
             "Invalid close tag: x\n");
