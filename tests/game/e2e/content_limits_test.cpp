@@ -77,8 +77,9 @@ void WritePaddedArchive(const std::string& path, const std::string& name, const 
 
 // One start with all of these, which the game goes through: a menu script
 // that inserts 200,000 table keys that hash alike (one instruction each, a
-// walk over all the keys before it), a font whose character spacing and a
-// board rectangle whose x are -2147483648, and the menu's background padded
+// walk over all the keys before it), a font whose character spacing and the
+// Classic board's rectangle whose x and width are -2147483648, and the
+// menu's background padded
 // with zeros to 64 MiB in the archive (65 KB of zip). The script ends at its
 // time budget with its log line, the numbers are used without overflow (the
 // sanitizer build checks) while the menu is drawn and a Classic board is
@@ -92,8 +93,8 @@ TEST(ContentLimits, CostlyScriptsExtremeNumbersAndAPaddedEntryAndTheGameGoesOn) 
   std::string properties = folder.Read("properties/default.uprop");
   ASSERT_TRUE(ReplaceAll(properties, "<Font id=\"FONT_TILVARAN_16\" charspace=\"1\"",
                          "<Font id=\"FONT_TILVARAN_16\" charspace=\"-2147483648\""));
-  ASSERT_TRUE(ReplaceAll(properties, "<Rectangle id=\"RECT_CLASSIC_LAYOUT\"><x>0</x>",
-                         "<Rectangle id=\"RECT_CLASSIC_LAYOUT\"><x>-2147483648</x>"));
+  ASSERT_TRUE(ReplaceAll(properties, "<x>0</x><y>16</y><width>574</width>",
+                         "<x>-2147483648</x><y>16</y><width>-2147483648</width>"));
   folder.Write("properties/default.uprop", properties);
   const uint64_t padded = uint64_t(64) << 20;
   WritePaddedArchive(folder.File("tilvaran.dat"), "images/ui/menu_bg.png",
