@@ -314,8 +314,10 @@ void BitmapFont::DrawLoop(Variant variant, Bitmap* dst, Mask* dstMask, int32_t x
       // Far past any surface the pen draws nothing; the blits' own sums
       // stay within range.
       const int64_t far = int64_t(1) << 30;
-      DrawOne(variant, dst, dstMask, static_cast<int32_t>(std::clamp(penX - GetLeftTrim(c), -far, far)),
-              static_cast<int32_t>(std::clamp(penY, -far, far)), c, colour, alpha, op);
+      const int64_t left = std::clamp(penX - GetLeftTrim(c), -far, far);
+      const int64_t top = std::clamp(penY, -far, far);
+      DrawOne(variant, dst, dstMask, static_cast<int32_t>(left), static_cast<int32_t>(top), c,
+              colour, alpha, op);
       penX += Advance(c);
     }
   }

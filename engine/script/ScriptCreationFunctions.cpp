@@ -48,7 +48,8 @@ class Holder {
 Graphic* FindImage(const std::string& function, const std::string& name) {
   Graphic* image = GetImage(name);
   if (image == nullptr)
-    GetLogger()->Log("ERROR: " + function + ": image not found: " + platform::QuoteInput(name) + "\n");
+    GetLogger()->Log("ERROR: " + function + ": image not found: " + platform::QuoteInput(name) +
+                     "\n");
   return image;
 }
 

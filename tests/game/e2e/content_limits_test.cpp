@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,7 +50,8 @@ void LooseContent(const RunFolder& folder) {
     const fs::path from = fs::canonical(folder.File(part));
     folder.Remove(part);
     for (const auto& entry : fs::directory_iterator(from))
-      folder.Write(std::string(part) + "/" + entry.path().filename().string(), ReadPath(entry.path()));
+      folder.Write(std::string(part) + "/" + entry.path().filename().string(),
+                   ReadPath(entry.path()));
   }
 }
 
@@ -59,8 +61,8 @@ void WritePaddedArchive(const std::string& path, const std::string& name, const 
   zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
   ASSERT_NE(zip, nullptr);
   zip_fileinfo info{};
-  ASSERT_EQ(zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                Z_BEST_SPEED),
+  ASSERT_EQ(zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                Z_DEFLATED, Z_BEST_SPEED),
             ZIP_OK);
   ASSERT_EQ(zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())), ZIP_OK);
   const std::vector<char> zeros(1 << 20, '\0');
@@ -106,7 +108,9 @@ TEST(ContentLimits, CostlyScriptsExtremeNumbersAndAPaddedEntryAndTheGameGoesOn) 
           // The board stands far off the screen: dealt and drawn, not played.
           StartPlaying(0, "CATERPILLAR"),
           WaitFrames(30),
-          Do([](Player& p) { p.Note("BUDGET " + std::to_string(platform::ContentBudget::Peak())); }),
+          Do([](Player& p) {
+            p.Note("BUDGET " + std::to_string(platform::ContentBudget::Peak()));
+          }),
       },
   });
   EXPECT_EQ(RunGame(folder, steps), 0) << folder.Read("game.log");
@@ -118,6 +122,7 @@ TEST(ContentLimits, CostlyScriptsExtremeNumbersAndAPaddedEntryAndTheGameGoesOn) 
   const size_t at = report.find("BUDGET ");
   ASSERT_NE(at, std::string::npos) << report;
   const uint64_t peak = std::stoull(report.substr(at + 7));
+  std::cout << "content budget peak " << (peak >> 10) << " KiB" << std::endl;
   // The shipped content takes about 16 MiB at its peak.
   EXPECT_GE(peak, padded);
   EXPECT_LT(peak, padded + (uint64_t(32) << 20)) << report;
