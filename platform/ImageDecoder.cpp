@@ -664,6 +664,12 @@ bool ImageDecoder::DecodeFile(const std::string& name, DecodedImage& out, std::s
       error = Line("File not readable: " + QuoteInput(name) + " (" + FileReadText(read, why) + ")");
       return false;
   }
+  // The file's bytes are held while they decode, as an archive entry's are.
+  ContentCharge held;
+  if (!held.Hold(bytes.size())) {
+    error = ContentBudget::RefusalText("The file " + QuoteInput(name), bytes.size());
+    return false;
+  }
   return Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out, error);
 }
 

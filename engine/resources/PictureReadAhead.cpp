@@ -10,6 +10,8 @@
 #include <algorithm>
 
 #include "engine/resources/Archive.h"
+#include "platform/DiskPath.h"
+#include "platform/RegularFile.h"
 
 PictureReadAhead::PictureReadAhead() = default;
 
@@ -44,6 +46,26 @@ uint64_t Sums(const uint8_t* data, size_t size) {
   return (static_cast<uint64_t>(crc & 0xFFFFFFFFu) << 32) | (adler & 0xFFFFFFFFu);
 }
 
+// The file's bytes as the loader finds them (the archive's entry, else the
+// disk's file), when they are at most kMaxFileBytes; false for a larger file
+// (left to the loading step) and one that does not read.
+bool ReadSmallFile(const std::string& file, Archive* archive, ArchiveBuffer& bytes) {
+  if (archive != nullptr && archive->LocateFile(file)) {
+    if (archive->GetCurrentFileInfo().uncompressedSize > PictureReadAhead::kMaxFileBytes)
+      return false;
+    archive->OpenCurrentFile();
+    archive->ReadAll(bytes);
+    return true;
+  }
+  std::string path, data, why;
+  if (!platform::ResolveDiskPath(file, path)) return false;
+  if (platform::ReadRegularFile(path, PictureReadAhead::kMaxFileBytes, &data, &why) !=
+          platform::FileRead::Read ||
+      data.empty())
+    return false;
+  return bytes.Adopt(std::move(data));
+}
+
 }  // namespace
 
 bool PictureReadAhead::Take(const uint8_t* data, size_t size, platform::DecodedImage& out) {
@@ -67,12 +89,6 @@ bool PictureReadAhead::Take(const uint8_t* data, size_t size, platform::DecodedI
 void PictureReadAhead::WaitUntilIdle() {
   std::unique_lock<std::mutex> lock(mutex_);
   idle_.wait(lock, [this] { return (queue_.empty() && !busy_) || !worker_.joinable(); });
-}
-
-void PictureReadAhead::Settle() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  queue_.clear();
-  idle_.wait(lock, [this] { return !busy_ || !worker_.joinable(); });
 }
 
 void PictureReadAhead::Stop() {
@@ -122,7 +138,7 @@ void PictureReadAhead::Run() {
     bool ok = false;
     try {
       ArchiveBuffer bytes;
-      if (LoadFileData(file, archive, bytes)) {
+      if (ReadSmallFile(file, archive, bytes)) {
         std::string error;
         ok = platform::ImageDecoder::DecodeDirect(bytes.GetData(), bytes.GetSize(), decoded.image,
                                                   error);

@@ -7,12 +7,14 @@
 // keeps the file's size and two checksums (CRC-32 and Adler-32) beside the
 // picture. Decoding a file's bytes takes the picture decoded ahead from the
 // bytes of that size and those sums when one has finished (ImageDecoder's
-// lookaside), and decodes them as before otherwise. Before a step reads its
-// files it waits for the file the worker is on (whose picture it then takes)
-// and drops those not begun: no file's bytes are held twice at once, and a
-// step waits for one picture at most. Nothing but decoding moves off the
-// main thread; the display surfaces, the tables and the log are written by
-// the loading step alone, one resource a step. A file that fails to read or
+// lookaside), and decodes them as before otherwise: a picture not ready yet
+// is never waited for, so a step costs at most what it cost without the
+// worker. Only files of at most kMaxFileBytes are read ahead (an entry's
+// declared size, a disk file's size): the step reads the same file, so a
+// larger file's bytes are never held twice at once, and a smaller one's cost
+// at most kMaxFileBytes more. Nothing but decoding moves off the main
+// thread; the display surfaces, the tables and the log are written by the
+// loading step alone, one resource a step. A file that fails to read or
 // decode on the worker is simply decoded again by the step, which reports
 // its error.
 #pragma once
@@ -31,6 +33,9 @@
 
 class PictureReadAhead {
  public:
+  // The largest file the worker reads; the shipped pictures are far smaller.
+  static constexpr uint32_t kMaxFileBytes = 1u << 20;
+
   PictureReadAhead();
   PictureReadAhead(const PictureReadAhead&) = delete;
   PictureReadAhead& operator=(const PictureReadAhead&) = delete;
@@ -47,8 +52,6 @@ class PictureReadAhead {
   bool Take(const uint8_t* data, size_t size, platform::DecodedImage& out);
   // Waits until the queued files are decoded (tests).
   void WaitUntilIdle();
-  // Drops the files not begun and waits for the one being decoded.
-  void Settle();
   // Ends the worker after the file it is decoding and frees everything kept.
   void Stop();
 

@@ -112,9 +112,6 @@ void ResourceManager::AddFontResource(FontResource* resource) {
 }
 
 void ResourceManager::LoadDescriptor(Resource* resource) {
-  // The files the worker is decoding are read here too: their bytes are
-  // held once at a time.
-  readAhead_->Settle();
   // The list's reference keeps the descriptor alive through its own Load,
   // even when loading replaces pending entries.
   resource->AddRef();
