@@ -81,11 +81,11 @@ void WritePaddedArchive(const std::string& path, const std::string& name, const 
 // that inserts 200,000 table keys that hash alike (one instruction each, a
 // walk over all the keys before it), a font whose character spacing and the
 // Classic board's rectangle whose x and width are -2147483648, and the
-// menu's background padded
-// with zeros to 64 MiB in the archive (65 KB of zip). The script ends at its
-// time budget with its log line, the numbers are used without overflow (the
-// sanitizer build checks) while the menu is drawn and a Classic board is
-// dealt, and the padded entry costs one copy of its bytes.
+// menu's background padded with zeros to 64 MiB in the archive (65 KB of
+// zip). The script ends at its time budget with its log line, the numbers
+// are used without overflow (the sanitizer build checks) while the menu is
+// drawn and a Classic board is dealt, and the padded entry costs one copy of
+// its bytes.
 TEST(ContentLimits, CostlyScriptsExtremeNumbersAndAPaddedEntryAndTheGameGoesOn) {
   RunFolder folder;
   LooseContent(folder);
