@@ -661,7 +661,8 @@ bool ImageDecoder::DecodeFile(const std::string& name, DecodedImage& out, std::s
       error = Line("File too large: " + QuoteInput(name));
       return false;
     default:
-      error = Line("File not readable: " + QuoteInput(name) + " (" + FileReadText(read, why) + ")");
+      error =
+          Line("File not readable: " + QuoteInput(name) + " (" + FileReadText(read, why) + ")");
       return false;
   }
   // The file's bytes are held while they decode, as an archive entry's are.
