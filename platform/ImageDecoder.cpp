@@ -15,6 +15,7 @@
 #include <jpeglib.h>
 
 #include "platform/DiskPath.h"
+#include "platform/MessageText.h"
 #include "platform/RegularFile.h"
 
 namespace platform {
@@ -646,7 +647,7 @@ bool ImageDecoder::DecodeFile(const std::string& name, DecodedImage& out, std::s
   out = DecodedImage();
   std::string path;
   if (!ResolveDiskPath(name, path)) {
-    error = Line("Invalid file name: " + name);
+    error = Line("Invalid file name: " + QuoteInput(name));
     return false;
   }
   std::string bytes, why;
@@ -654,14 +655,21 @@ bool ImageDecoder::DecodeFile(const std::string& name, DecodedImage& out, std::s
     case FileRead::Read:
       break;
     case FileRead::Missing:
-      error = Line("File not found: " + name);
+      error = Line("File not found: " + QuoteInput(name));
       return false;
     case FileRead::TooLarge:
-      error = Line("File too large: " + name);
+      error = Line("File too large: " + QuoteInput(name));
       return false;
     default:
-      error = Line("File not readable: " + name + " (" + FileReadText(read, why) + ")");
+      error =
+          Line("File not readable: " + QuoteInput(name) + " (" + FileReadText(read, why) + ")");
       return false;
+  }
+  // The file's bytes are held while they decode, as an archive entry's are.
+  ContentCharge held;
+  if (!held.Hold(bytes.size())) {
+    error = ContentBudget::RefusalText("The file " + QuoteInput(name), bytes.size());
+    return false;
   }
   return Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out, error);
 }

@@ -81,6 +81,13 @@ void WrapParagraph(const std::string& paragraph, int columns, std::vector<std::s
 
 }  // namespace
 
+std::string QuoteInput(const std::string& text) {
+  if (text.size() <= kMaxQuotedBytes) return text;
+  size_t end = kMaxQuotedBytes;
+  while (end > 0 && IsContinuation(text[end])) --end;
+  return text.substr(0, end) + "...";
+}
+
 std::string WrapMessageText(const std::string& text, int columns, int maxLines) {
   columns = std::max(columns, 4);
   maxLines = std::max(maxLines, 1);

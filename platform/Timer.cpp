@@ -1,6 +1,8 @@
 // The millisecond clock and sleeping, over the backend's clock.
 #include "platform/Timer.h"
 
+#include <time.h>
+
 #include "platform/Backend.h"
 
 namespace platform {
@@ -36,5 +38,11 @@ void SetFixedStep(bool on) {
 bool IsFixedStep() { return g_fixedStep; }
 
 void AdvanceFixedClock(DWORD milliseconds) { g_fixedClock += milliseconds; }
+
+uint64_t ThreadCpuNanoseconds() {
+  timespec now{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) return 0;
+  return static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec);
+}
 
 }  // namespace platform

@@ -8,6 +8,8 @@
 // runs are fast and repeatable.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/WinTypes.h"
 
 namespace platform {
@@ -20,5 +22,10 @@ void Sleep(DWORD milliseconds);
 void SetFixedStep(bool on);
 bool IsFixedStep();
 void AdvanceFixedClock(DWORD milliseconds);
+
+// The processor time the calling thread has spent, in nanoseconds (the
+// system's own clock, never the fixed-step one): what a piece of work cost
+// whatever else the machine runs. A system call; monotonic time is cheaper.
+uint64_t ThreadCpuNanoseconds();
 
 }  // namespace platform

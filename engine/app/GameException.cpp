@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/MessageText.h"
+
 namespace {
 
 // printf-style formatting measured first, so nothing is ever cut.
@@ -26,6 +28,12 @@ std::string FormatExact(const char* format, ...) {
   return result;
 }
 
+// An argument is input the error quotes (a name, a value read from a file):
+// a bounded part of it.
+std::string Quoted(const char* text) {
+  return platform::QuoteInput(text != nullptr ? text : "");
+}
+
 const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 }  // namespace
@@ -39,11 +47,12 @@ GameTextException::GameTextException(int32_t code, const std::string& text)
     : code_(code), message_(text) {}
 
 GameTextException::GameTextException(int32_t code, const char* format, const char* argument)
-    : code_(code), message_(FormatExact(format, OrEmpty(argument))) {}
+    : code_(code), message_(FormatExact(format, Quoted(argument).c_str())) {}
 
 GameTextException::GameTextException(int32_t code, const char* format, const char* first,
                                      const char* second)
-    : code_(code), message_(FormatExact(format, OrEmpty(first), OrEmpty(second))) {}
+    : code_(code),
+      message_(FormatExact(format, Quoted(first).c_str(), Quoted(second).c_str())) {}
 
 GameTextException::~GameTextException() = default;
 

@@ -22,8 +22,9 @@ class GameTextException : public GameException {
   // The message is a copy of text (null counts as "").
   GameTextException(int32_t code, const char* text);
   GameTextException(int32_t code, const std::string& text);
-  // The message is format filled printf-style with the string argument(s); the
-  // result is measured first, so any length is exact. A null argument is "".
+  // The message is format filled printf-style with the string argument(s),
+  // each quoted as platform::QuoteInput bounds it; the result is measured
+  // first, so any length is exact. A null argument is "".
   GameTextException(int32_t code, const char* format, const char* argument);
   GameTextException(int32_t code, const char* format, const char* first, const char* second);
   GameTextException(int32_t code, const char* format, const std::string& argument)

@@ -13,3 +13,11 @@ inline int32_t TruncateToInt(double value) {
   if (value <= -2147483648.0) return INT32_MIN;
   return static_cast<int32_t>(value);
 }
+
+// A sum taken in 64 bits (widths of a long text, a pen moving along it) as
+// the nearest 32-bit value.
+inline int32_t ClampToInt(int64_t value) {
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}

@@ -2,7 +2,10 @@
 // and measuring.
 #include "engine/display/BitmapFont.h"
 
+#include <algorithm>
+
 #include "engine/base/StringUtils.h"
+#include "engine/base/Truncate.h"
 #include "engine/display/BlitDispatch.h"
 #include "engine/display/Fills.h"
 #include "engine/display/Graphic.h"
@@ -218,9 +221,9 @@ int32_t BitmapFont::Advance(uint8_t c) const {
 int32_t BitmapFont::GetSubstringWidth(const std::string& text, int32_t from, int32_t to) const {
   if (from < 0) from = 0;
   if (to > static_cast<int32_t>(text.size())) to = static_cast<int32_t>(text.size());
-  int32_t width = 0;
+  int64_t width = 0;
   for (int32_t i = from; i < to; ++i) width += Advance(static_cast<uint8_t>(text[i]));
-  return width;
+  return ClampToInt(width);
 }
 
 int32_t BitmapFont::GetTextWidth(const std::string& text) const {
@@ -228,7 +231,7 @@ int32_t BitmapFont::GetTextWidth(const std::string& text) const {
 }
 
 int32_t BitmapFont::GetTextWidthStripCodes(const std::string& text) const {
-  int32_t width = 0;
+  int64_t width = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '^') {
       size_t close = text.find('^', i + 1);
@@ -240,13 +243,13 @@ int32_t BitmapFont::GetTextWidthStripCodes(const std::string& text) const {
     }
     width += Advance(static_cast<uint8_t>(text[i]));
   }
-  return width;
+  return ClampToInt(width);
 }
 
 int32_t BitmapFont::GetTextHeight(const std::string& text) const {
-  int32_t lines = 1;
+  int64_t lines = 1;
   for (char c : text) lines += c == '\n';
-  return lineSpace_ * lines;
+  return ClampToInt(lineSpace_ * lines);
 }
 
 // ---------------------------------------------------------------- drawing
@@ -285,8 +288,8 @@ void BitmapFont::DrawOne(Variant variant, Bitmap* dst, Mask* dstMask, int32_t x,
 void BitmapFont::DrawLoop(Variant variant, Bitmap* dst, Mask* dstMask, int32_t x, int32_t y,
                           const std::string& text, uint32_t colour, uint8_t alpha, int32_t op,
                           bool codes, bool stripCodes) {
-  int32_t penX = x;
-  int32_t penY = y;
+  int64_t penX = x;
+  int64_t penY = y;
   for (size_t i = 0; i < text.size(); ++i) {
     uint8_t c = static_cast<uint8_t>(text[i]);
     if ((codes || stripCodes) && c == '^') {
@@ -308,7 +311,13 @@ void BitmapFont::DrawLoop(Variant variant, Bitmap* dst, Mask* dstMask, int32_t x
       penX = x;
       penY += lineSpace_;
     } else {
-      DrawOne(variant, dst, dstMask, penX - GetLeftTrim(c), penY, c, colour, alpha, op);
+      // Far past any surface the pen draws nothing; the blits' own sums
+      // stay within range.
+      const int64_t far = int64_t(1) << 30;
+      const int64_t left = std::clamp(penX - GetLeftTrim(c), -far, far);
+      const int64_t top = std::clamp(penY, -far, far);
+      DrawOne(variant, dst, dstMask, static_cast<int32_t>(left), static_cast<int32_t>(top), c,
+              colour, alpha, op);
       penX += Advance(c);
     }
   }

@@ -10,6 +10,8 @@
 #include <algorithm>
 
 #include "engine/resources/Archive.h"
+#include "platform/DiskPath.h"
+#include "platform/RegularFile.h"
 
 PictureReadAhead::PictureReadAhead() = default;
 
@@ -42,6 +44,26 @@ uint64_t Sums(const uint8_t* data, size_t size) {
     done += part;
   }
   return (static_cast<uint64_t>(crc & 0xFFFFFFFFu) << 32) | (adler & 0xFFFFFFFFu);
+}
+
+// The file's bytes as the loader finds them (the archive's entry, else the
+// disk's file), when they are at most kMaxFileBytes; false for a larger file
+// (left to the loading step) and one that does not read.
+bool ReadSmallFile(const std::string& file, Archive* archive, ArchiveBuffer& bytes) {
+  if (archive != nullptr && archive->LocateFile(file)) {
+    if (archive->GetCurrentFileInfo().uncompressedSize > PictureReadAhead::kMaxFileBytes)
+      return false;
+    archive->OpenCurrentFile();
+    archive->ReadAll(bytes);
+    return true;
+  }
+  std::string path, data, why;
+  if (!platform::ResolveDiskPath(file, path)) return false;
+  if (platform::ReadRegularFile(path, PictureReadAhead::kMaxFileBytes, &data, &why) !=
+          platform::FileRead::Read ||
+      data.empty())
+    return false;
+  return bytes.Adopt(std::move(data));
 }
 
 }  // namespace
@@ -116,7 +138,7 @@ void PictureReadAhead::Run() {
     bool ok = false;
     try {
       ArchiveBuffer bytes;
-      if (LoadFileData(file, archive, bytes)) {
+      if (ReadSmallFile(file, archive, bytes)) {
         std::string error;
         ok = platform::ImageDecoder::DecodeDirect(bytes.GetData(), bytes.GetSize(), decoded.image,
                                                   error);

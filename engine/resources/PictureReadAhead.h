@@ -6,13 +6,17 @@
 // zip file, its own handle) or from the disk, as the loader finds it, and
 // keeps the file's size and two checksums (CRC-32 and Adler-32) beside the
 // picture. Decoding a file's bytes takes the picture decoded ahead from the
-// bytes of that size and those sums when one has finished
-// (ImageDecoder's lookaside), and decodes them as before otherwise: a
-// picture not ready yet is never waited for, so a step costs at most what it
-// cost without the worker. Nothing but decoding moves off the main thread;
-// the display surfaces, the tables and the log are written by the loading
-// step alone, one resource a step. A file that fails to read or decode on the
-// worker is simply decoded again by the step, which reports its error.
+// bytes of that size and those sums when one has finished (ImageDecoder's
+// lookaside), and decodes them as before otherwise: a picture not ready yet
+// is never waited for, so a step costs at most what it cost without the
+// worker. Only files of at most kMaxFileBytes are read ahead (an entry's
+// declared size, a disk file's size): the step reads the same file, so a
+// larger file's bytes are never held twice at once, and a smaller one's cost
+// at most kMaxFileBytes more. Nothing but decoding moves off the main
+// thread; the display surfaces, the tables and the log are written by the
+// loading step alone, one resource a step. A file that fails to read or
+// decode on the worker is simply decoded again by the step, which reports
+// its error.
 #pragma once
 
 #include <condition_variable>
@@ -29,6 +33,9 @@
 
 class PictureReadAhead {
  public:
+  // The largest file the worker reads; the shipped pictures are far smaller.
+  static constexpr uint32_t kMaxFileBytes = 1u << 20;
+
   PictureReadAhead();
   PictureReadAhead(const PictureReadAhead&) = delete;
   PictureReadAhead& operator=(const PictureReadAhead&) = delete;

@@ -3,6 +3,7 @@
 // The file cascade lives in PropertyLoader.cpp.
 #include "engine/resources/PropertyManager.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -90,6 +91,10 @@ int32_t PropertyManager::ParseDecimal(const std::string& text) {
   if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
   if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(value);
+}
+
+int32_t PropertyManager::ParseCoordinate(const std::string& text) {
+  return std::clamp(ParseDecimal(text), -kMaxCoordinate, kMaxCoordinate);
 }
 
 double PropertyManager::ParseDouble(const std::string& text) {
@@ -446,8 +451,8 @@ bool PropertyManager::ReadColorElement() {
 
 bool PropertyManager::ReadPointElement() {
   std::string id = ReadId();
-  int32_t x = ParseDecimal(ReadChildElement("x"));
-  int32_t y = ParseDecimal(ReadChildElement("y"));
+  int32_t x = ParseCoordinate(ReadChildElement("x"));
+  int32_t y = ParseCoordinate(ReadChildElement("y"));
   ExpectCloseTag("Point");
   points_[id] = Point(x, y);
   return true;
@@ -455,10 +460,10 @@ bool PropertyManager::ReadPointElement() {
 
 bool PropertyManager::ReadRectangleElement() {
   std::string id = ReadId();
-  int32_t x = ParseDecimal(ReadChildElement("x"));
-  int32_t y = ParseDecimal(ReadChildElement("y"));
-  int32_t width = ParseDecimal(ReadChildElement("width"));
-  int32_t height = ParseDecimal(ReadChildElement("height"));
+  int32_t x = ParseCoordinate(ReadChildElement("x"));
+  int32_t y = ParseCoordinate(ReadChildElement("y"));
+  int32_t width = ParseCoordinate(ReadChildElement("width"));
+  int32_t height = ParseCoordinate(ReadChildElement("height"));
   ExpectCloseTag("Rectangle");
   rectangles_[id] = Rect(x, y, width, height);
   return true;
@@ -530,6 +535,10 @@ int32_t PropertyManager::DecimalAttribute(const char* name) const {
   return HasAttribute(name) ? ParseDecimal(GetAttribute(name)) : 0;
 }
 
+int32_t PropertyManager::CoordinateAttribute(const char* name) const {
+  return HasAttribute(name) ? ParseCoordinate(GetAttribute(name)) : 0;
+}
+
 bool PropertyManager::ReadFileElement(int kind) {
   static const char* const kNames[] = {"Mask", "Sound", "Script"};
   const char* name = kNames[kind];
@@ -590,13 +599,13 @@ bool PropertyManager::ReadFontElement() {
   std::string id = ReadId();
   FontSettings settings;
   settings.tag = DecimalAttribute("tag");
-  settings.charSpace = DecimalAttribute("charspace");
-  settings.lineSpace = DecimalAttribute("linespace");
-  settings.spaceWidth = DecimalAttribute("spacewidth");
+  settings.charSpace = CoordinateAttribute("charspace");
+  settings.lineSpace = CoordinateAttribute("linespace");
+  settings.spaceWidth = CoordinateAttribute("spacewidth");
   settings.color = HasAttribute("color") ? static_cast<int32_t>(ParseHex(GetAttribute("color"))) : 0;
   if (HasAttribute("baseline")) {
-    settings.baseline = ParseDecimal(GetAttribute("baseline"));
-    settings.charHeight = DecimalAttribute("charheight");
+    settings.baseline = ParseCoordinate(GetAttribute("baseline"));
+    settings.charHeight = CoordinateAttribute("charheight");
     settings.baselineGiven = true;
   }
   for (;;) {

@@ -117,12 +117,19 @@ class PropertyManager : public RefCounted {
   // sign, digits up to the first other character; no digits give 0. Values
   // beyond 32 bits are clamped.
   static int32_t ParseDecimal(const std::string& text);
+  // The bound of coordinates and sizes (of points, rectangles and fonts'
+  // metrics): decimal values past it are taken as kMaxCoordinate or its
+  // negative. No picture or page is that large, and sums and products of a
+  // few such values stay far from 32-bit overflow wherever they are used.
+  static constexpr int32_t kMaxCoordinate = 32767;
+  static int32_t ParseCoordinate(const std::string& text);
   // A decimal floating-point prefix; nothing readable gives 0.0.
   static double ParseDouble(const std::string& text);
 
  private:
   bool AtEnd() const { return position_ >= text_.size(); }
   int32_t DecimalAttribute(const char* name) const;
+  int32_t CoordinateAttribute(const char* name) const;
   bool ReadFileElement(int kind);
   template <class Array>
   void StoreArray(std::map<std::string, Array*>& table, const std::string& id, Array* array);

@@ -7,6 +7,7 @@
 #include "engine/resources/Archive.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/ScriptText.h"
+#include "platform/MessageText.h"
 
 ScriptText::~ScriptText() = default;
 
@@ -89,7 +90,7 @@ bool ScriptResource::Load(Archive* archive) {
   } else {
     // Counted as loaded, so that the run goes on with the next descriptor
     // instead of trying this one until the count runs out.
-    GetLogger()->Log("ERROR - Could not load script: " + fileName_ + ".\n");
+    GetLogger()->Log("ERROR - Could not load script: " + platform::QuoteInput(fileName_) + ".\n");
   }
   loaded_ = true;
   return true;

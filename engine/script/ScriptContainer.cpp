@@ -3,6 +3,7 @@
 #include "engine/script/ScriptContainer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,7 +14,9 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/script/ScriptNative.h"
 #include "platform/DiskPath.h"
+#include "platform/MessageText.h"
 #include "platform/RegularFile.h"
+#include "platform/Timer.h"
 
 namespace {
 
@@ -165,23 +168,31 @@ int RunProtected(lua_State* state) {
 
 void ReportScriptError(lua_State* state) {
   const char* message = lua_type(state, -1) == LUA_TSTRING ? lua_tostring(state, -1) : nullptr;
+  // Lua's message may quote the script (a token, a long string), in part.
   std::string text = "Script error: ";
-  text += message ? message : "(no message)";
+  text += message ? platform::QuoteInput(message) : "(no message)";
   text += "\n";
   GetLogger()->Log(text);
 }
 
 // Called every kHookInterval instructions: charges them to the run and ends
-// the run once its budget is spent (again at every later call, should the
-// script go on).
+// the run once its budget of steps or of time is spent (again at every later
+// call, should the script go on).
 void CountHook(lua_State* state, lua_Debug*) {
   ScriptContainer* page = ScriptPageOf(state);
-  if (page == nullptr || page->ChargeSteps(ScriptContainer::kHookInterval)) return;
+  if (page == nullptr) return;
+  if (page->ChargeSteps(ScriptContainer::kHookInterval) && page->CheckTime()) return;
   // The hook runs in the script's own frame: level 0 is where it stopped.
   luaL_where(state, 0);
-  lua_pushliteral(state, "the script ran past its instruction budget");
+  lua_pushstring(state, page->BudgetText());
   lua_concat(state, 2);
   lua_error(state);
+}
+
+int64_t SteadyNanoseconds() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 int Panic(lua_State* state) {
@@ -278,12 +289,19 @@ void ScriptContainer::RunChunk(const char* data, size_t size, const std::string&
   ChunkSource source{data, size, chunkName.c_str(), failure.empty() ? nullptr : failure.c_str(),
                      isFile ? &text : nullptr};
   // The budget covers a whole run with the scripts it includes.
-  if (runDepth_ == 0) stepsLeft_ = kStepBudget;
+  if (runDepth_ == 0) {
+    stepsLeft_ = kStepBudget;
+    outOfTime_ = false;
+    runNanoseconds_ = 0;
+    runStartCpu_ = platform::ThreadCpuNanoseconds();
+    nextCpuCheck_ = SteadyNanoseconds() + static_cast<int64_t>(kTimeBudgetNanoseconds);
+  }
   ++runDepth_;
   lua_pushcfunction(state_, RunProtected);
   lua_pushlightuserdata(state_, &source);
   const int status = lua_pcall(state_, 1, 0, 0);
   --runDepth_;
+  if (runDepth_ == 0) runNanoseconds_ = platform::ThreadCpuNanoseconds() - runStartCpu_;
   if (status != LUA_OK) {
     if (!pending_) ReportScriptError(state_);
     lua_pop(state_, 1);
@@ -300,6 +318,26 @@ void ScriptContainer::RunChunk(const char* data, size_t size, const std::string&
 bool ScriptContainer::ChargeSteps(int64_t steps) {
   stepsLeft_ -= steps;
   return stepsLeft_ > 0;
+}
+
+bool ScriptContainer::CheckTime() {
+  if (outOfTime_) return false;
+  const int64_t now = SteadyNanoseconds();
+  if (now < nextCpuCheck_) return true;
+  runNanoseconds_ = platform::ThreadCpuNanoseconds() - runStartCpu_;
+  if (runNanoseconds_ >= kTimeBudgetNanoseconds) {
+    outOfTime_ = true;
+    return false;
+  }
+  // The thread's time grows no faster than the clock: nothing to ask
+  // before the rest of the budget has passed on it.
+  nextCpuCheck_ = now + static_cast<int64_t>(kTimeBudgetNanoseconds - runNanoseconds_);
+  return true;
+}
+
+const char* ScriptContainer::BudgetText() const {
+  return outOfTime_ ? "the script ran past its time budget"
+                    : "the script ran past its instruction budget";
 }
 
 bool ScriptContainer::HoldText(size_t oldBytes, size_t newBytes) {

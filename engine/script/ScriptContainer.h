@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,14 @@ class ScriptContainer : public InputContainer {
   // bytes the state allocates. A run past its budget ends as a Lua error
   // does. The shipped pages use far less (docs/DEVELOPING.md).
   static constexpr int64_t kStepBudget = 100000000;
-  static constexpr int32_t kHookInterval = 10000;
+  static constexpr int32_t kHookInterval = 100;
+  // Some single instructions cost far more than others (a lookup among
+  // table keys that hash alike walks all of them, comparing two long
+  // strings reads both), so a run may also take no more than this much of
+  // the processor's time, counting the page functions it calls; the clock
+  // is looked at with every kHookInterval instructions and every page
+  // function called. A run past it ends as a run past its budget does.
+  static constexpr uint64_t kTimeBudgetNanoseconds = 2000000000;
   static constexpr int64_t kNativeCallSteps = 2000;
   static constexpr int64_t kTextBytesPerStep = 16;
   static constexpr int64_t kLayoutStepsPerByte = 8;
@@ -111,7 +119,18 @@ class ScriptContainer : public InputContainer {
   int32_t GetRunDepth() const { return runDepth_; }
   // Charges steps to the current run; false once its budget is spent.
   bool ChargeSteps(int64_t steps);
-  bool IsOverBudget() const { return stepsLeft_ <= 0; }
+  // False once the current run has spent its time (the processor time its
+  // thread took since the run began, at most kTimeBudgetNanoseconds).
+  bool CheckTime();
+  bool IsOverBudget() const { return stepsLeft_ <= 0 || outOfTime_; }
+  // Why a run over its budget ends: its instructions or its time.
+  const char* BudgetText() const;
+  // The last (or current) run's account: the steps it was charged, the
+  // processor time it had spent when the clock was last read, and whether
+  // its time ran out.
+  int64_t GetRunSteps() const { return kStepBudget - stepsLeft_; }
+  uint64_t GetRunNanoseconds() const { return runNanoseconds_; }
+  bool RanOutOfTime() const { return outOfTime_; }
   // The bytes the state holds now, with the texts its components keep.
   size_t GetScriptMemory() const { return memoryInUse_; }
   // A kept text of newBytes takes the place of one of oldBytes; false (with
@@ -144,6 +163,13 @@ class ScriptContainer : public InputContainer {
   std::exception_ptr pending_;
   int32_t runDepth_ = 0;
   int64_t stepsLeft_ = kStepBudget;
+  // The run's start on the thread's processor clock, the monotonic time
+  // before which its time cannot have run out (the processor clock, a
+  // system call, is read only then), and the time spent at the last read.
+  uint64_t runStartCpu_ = 0;
+  int64_t nextCpuCheck_ = std::numeric_limits<int64_t>::max();
+  uint64_t runNanoseconds_ = 0;
+  bool outOfTime_ = false;
   size_t memoryInUse_ = 0;
   size_t textHeld_ = 0;  // the kept texts' share of memoryInUse_
   int32_t componentsMade_ = 0;

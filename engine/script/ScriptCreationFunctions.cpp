@@ -19,6 +19,7 @@
 #include "engine/gui/TextLayout.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/script/ScriptNative.h"
+#include "platform/MessageText.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ class Holder {
 Graphic* FindImage(const std::string& function, const std::string& name) {
   Graphic* image = GetImage(name);
   if (image == nullptr)
-    GetLogger()->Log("ERROR: " + function + ": image not found: " + name + "\n");
+    GetLogger()->Log("ERROR: " + function + ": image not found: " + platform::QuoteInput(name) +
+                     "\n");
   return image;
 }
 

@@ -177,8 +177,8 @@ void PushValue(lua_State* state, const ScriptValue& value) {
 int RunScriptNative(lua_State* state, ScriptContainer* page, int32_t index,
                     ScriptImplementation implementation) {
   if (page == nullptr) return 0;
-  if (!page->ChargeSteps(ScriptContainer::kNativeCallSteps)) {
-    lua_pushliteral(state, "the script ran past its instruction budget");
+  if (!page->ChargeSteps(ScriptContainer::kNativeCallSteps) || !page->CheckTime()) {
+    lua_pushstring(state, page->BudgetText());
     return lua_error(state);
   }
   std::vector<ScriptValue>& results = page->ScriptResults();
@@ -188,7 +188,7 @@ int RunScriptNative(lua_State* state, ScriptContainer* page, int32_t index,
     const char* refusal = page->TakeRefusal();
     const char* message = "script function failed";
     if (!page->HasPendingException() && page->IsOverBudget())
-      message = "the script ran past its instruction budget";
+      message = page->BudgetText();
     else if (!page->HasPendingException() && refusal != nullptr)
       message = refusal;
     lua_pushstring(state, message);

@@ -16,6 +16,7 @@
 #include "engine/gui/Slider.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/script/ScriptNative.h"
+#include "platform/MessageText.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ void ImageFamily(ScriptCall& call) {
       const int32_t frames = call.NextInt();
       Graphic* graphic = GetImage(name);
       if (graphic == nullptr) {
-        GetLogger()->Log("ERROR: SetImage: image not found: " + name + "\n");
+        GetLogger()->Log("ERROR: SetImage: image not found: " + platform::QuoteInput(name) + "\n");
         break;
       }
       if (!call.ChargeArea(width, height)) break;

@@ -97,7 +97,7 @@ Layout* GameResources::GetLayout(const std::string& name) {
   for (uint32_t i = 0; i < layouts_.Size(); ++i) {
     if (layouts_.ElementAt(i)->GetName() == name) return layouts_.ElementAt(i);
   }
-  throw GameTextException(0, std::string("Layout ") + name + " does not exist!\n");
+  throw GameTextException(0, "Layout %s does not exist!\n", name);
 }
 
 namespace {
@@ -106,7 +106,7 @@ TileSet* FindTileSet(CountedDynamicArray<TileSet*>& sets, const std::string& id)
   for (uint32_t i = 0; i < sets.Size(); ++i) {
     if (sets.ElementAt(i)->GetId() == id) return sets.ElementAt(i);
   }
-  throw GameTextException(0, std::string("TileSet ") + id + " does not exist!\n");
+  throw GameTextException(0, "TileSet %s does not exist!\n", id);
 }
 
 }  // namespace

@@ -478,6 +478,43 @@ TEST(ImageDecoder, LibjpegsMemoryIsChargedBeforeItIsSpent) {
   }
 }
 
+// libpng's working memory (two rows of the widest pixels, the row table and
+// its inflater) is charged beside the picture, before the picture: a wide
+// picture whose pixels fit and whose working memory does not is refused.
+TEST(ImageDecoder, LibpngsWorkingMemoryIsCharged) {
+  using platform::ContentBudget;
+  DecodedImage wide;
+  wide.width = 16000;
+  wide.height = 4;
+  wide.pixels.assign(static_cast<size_t>(wide.width) * wide.height, 0xFF336699u);
+  const std::string path = "image_decoder_wide_test.png";
+  std::string error;
+  ASSERT_TRUE(platform::WritePng(path, wide, error)) << error;
+  const std::string png = FileBytes(path);
+  std::remove(path.c_str());
+  ASSERT_FALSE(png.empty());
+  const uint64_t pixels = uint64_t(16000) * 4 * 4;
+  const uint64_t working = uint64_t(16000) * 8 * 3 + 4 * sizeof(void*) + (uint64_t(256) << 10);
+  const uint64_t base = ContentBudget::InUse();
+  {
+    ContentBudget::ResetPeak();
+    DecodedImage image;
+    ASSERT_TRUE(DecodeString(png, image, error)) << error;
+    EXPECT_EQ(image.pixels, wide.pixels);
+    EXPECT_GE(ContentBudget::Peak() - base, pixels + working);
+    EXPECT_EQ(ContentBudget::InUse() - base, pixels);
+  }
+  EXPECT_EQ(ContentBudget::InUse(), base);
+  ContentBudget::SetLimit(base + pixels + working / 2);
+  DecodedImage image;
+  const bool decoded = DecodeString(png, image, error);
+  ContentBudget::SetLimit(0);
+  EXPECT_FALSE(decoded);
+  EXPECT_EQ(error.rfind("Decoding the picture of 16000 x 4 pixels (", 0), 0u) << error;
+  EXPECT_TRUE(image.pixels.empty());
+  EXPECT_EQ(ContentBudget::InUse(), base);
+}
+
 // Every failure is one log line of its own.
 TEST(ImageDecoder, MessagesEndTheirLine) {
   const std::string png = FileBytes(std::string(TILVARAN_TEST_SOURCE_DIR) +

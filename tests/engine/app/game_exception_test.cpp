@@ -1,4 +1,4 @@
-// Exception texts: copies, exact formatting of any length, null arguments.
+// Exception texts: copies, exact formatting, bounded quotes, null arguments.
 #include "engine/app/GameException.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +29,18 @@ TEST(GameTextException, FormatsOneAndTwoArguments) {
   EXPECT_STREQ(GameTextException(0, "[%s|%s]", nullptr, "b").GetMessage(), "[|b]");
 }
 
-TEST(GameTextException, LongArgumentsAndWidthFormatsAreExact) {
-  std::string longText(10000, 'q');
+// An argument is input the error quotes: its first 256 bytes and "...",
+// never a UTF-8 sequence cut in two.
+TEST(GameTextException, LongArgumentsAreQuotedInPartAndWidthFormatsAreExact) {
+  const std::string bound(256, 'q');
+  EXPECT_EQ(std::string(GameTextException(0, "ERROR: %s!\n", bound.c_str()).GetMessage()),
+            "ERROR: " + bound + "!\n");
+  const std::string longText(10000, 'q');
   GameTextException e(0, "ERROR: %s!\n", longText.c_str());
-  EXPECT_EQ(std::string(e.GetMessage()), "ERROR: " + longText + "!\n");
+  EXPECT_EQ(std::string(e.GetMessage()), "ERROR: " + bound + "...!\n");
+  const std::string accents = std::string(255, 'a') + "\xC3\xA9\xC3\xA9";
+  GameTextException two(0, "%s|%s", longText, accents);
+  EXPECT_EQ(std::string(two.GetMessage()), bound + "...|" + std::string(255, 'a') + "...");
   // A width larger than the format and argument lengths together.
   GameTextException wide(0, "%40s|", "x");
   EXPECT_EQ(std::string(wide.GetMessage()), std::string(39, ' ') + "x|");

@@ -191,6 +191,32 @@ TEST(BitmapFont, ColourCodes) {
   image->Release();
 }
 
+// Metrics at the coordinate bound over texts far longer than a page: the
+// widths and heights come out as the nearest 32-bit values, and drawing
+// them moves the pen past any surface without overflow.
+TEST(BitmapFont, LongTextsAtTheBoundOfTheMetricsMeasureWithoutOverflow) {
+  DisplayFixture display;
+  Graphic* image = MakeImage(display.dd, 14, 6, false);
+  for (int x : {4, 10}) SetPixel(*image->GetSurface(), x, 5, kWhite);
+  BitmapFont font(image, "ab");
+  const std::string text(100000, 'a');
+  const std::string lines(100000, '\n');
+  for (int32_t space : {32767, -32767}) {
+    font.SetCharSpace(space);
+    font.SetSpaceWidth(space);
+    font.SetLineSpace(space);
+    const int32_t limit = space > 0 ? INT32_MAX : INT32_MIN;
+    EXPECT_EQ(font.GetTextWidth(text), limit);
+    EXPECT_EQ(font.GetTextWidth(std::string(100000, ' ')), limit);
+    EXPECT_EQ(font.GetTextWidthStripCodes(text + "^FF^"), limit);
+    EXPECT_EQ(font.GetTextHeight(lines), limit);
+    Bitmap* target = MakeBitmap(display.dd, 16, 16, PixelFormat::Xrgb8888());
+    font.DrawText(target, 0, 0, text + "\n" + lines + "b", 255);
+    target->Release();
+  }
+  image->Release();
+}
+
 TEST(BitmapFont, FontsWithoutGlyphsHaveZeroMetrics) {
   DisplayFixture display;
   Graphic* empty = new Graphic();

@@ -424,6 +424,38 @@ TEST_F(ImageResources, LoadingStepsFindTheNextPicturesDecodedAhead) {
   EXPECT_EQ(GetMask("M1")->GetBytes()[0], 0xFF);
 }
 
+// A file of 32 MiB (a small picture padded with zeros), in the archive or on
+// the disk, loading right after the step that asks for it to be decoded
+// ahead: its bytes are held once at a time (the worker leaves files that
+// large to the step).
+TEST_F(ImageResources, ALargeFileIsHeldOnceWhileItsStepReadsIt) {
+  Picture("images/a.png", 4, 3, Gradient);
+  Picture("images/padded.png", 4, 3, Gradient);
+  std::string padded = ReadFile("images/padded.png");
+  const uint64_t size = uint64_t(32) << 20;
+  padded.resize(size, '\0');
+  WriteZip("game.dat", {{"images/a.png", ReadFile("images/a.png"), true},
+                        {"images/padded.png", padded, true}});
+  WriteFile("images/padded.png", padded);
+  std::string().swap(padded);
+  for (const bool fromArchive : {true, false}) {
+    SCOPED_TRACE(fromArchive ? "archive" : "disk");
+    Manager manager;
+    if (fromArchive) manager.SetArchive(new Archive("game.dat"));
+    manager.AddResource(new SurfaceResource("A", 0, "", "images/a.png", "", "", ""));
+    manager.AddResource(new SurfaceResource("PADDED", 0, "", "images/padded.png", "", "", ""));
+    const uint64_t base = platform::ContentBudget::InUse();
+    platform::ContentBudget::ResetPeak();
+    manager.LoadStep();
+    manager.LoadStep();
+    EXPECT_TRUE(manager.IsLoadingDone());
+    ASSERT_NE(GetImage("PADDED"), nullptr);
+    EXPECT_EQ(GetImage("PADDED")->GetWidth(), 4);
+    EXPECT_GE(platform::ContentBudget::Peak() - base, size);
+    EXPECT_LT(platform::ContentBudget::Peak() - base, size + (uint64_t(1) << 20));
+  }
+}
+
 // A picture decoded ahead serves only the bytes it was decoded from: a file
 // changed after the worker read it loads as it is now.
 TEST_F(ImageResources, PictureChangedAfterItsReadAheadLoadsAsItIsNow) {

@@ -241,6 +241,13 @@ TEST(PropertyParser, ElementErrors) {
       {"<String id=\"S\">ab\\</String>", "Missing escape character: ab\\\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(File(c.body)), c.error) << c.body;
+  // An error quotes a bounded part of the input.
+  std::string escapes;
+  for (int i = 0; i < 200000; ++i) escapes += "\\u";
+  std::string quoted;
+  for (int i = 0; i < 128; ++i) quoted += "\\u";
+  EXPECT_EQ(ErrorOf(File("<String id=\"S\">" + escapes + "</String>")),
+            "Illegal escape character: " + quoted + "...\n");
   // An empty quoted value is no word: the '>' behind it becomes the id.
   PropertyManager store(nullptr);
   store.ParseProperties(File("<String id=\"\">x</String>"));
@@ -328,6 +335,36 @@ TEST(PropertyParser, ResourceElementsBecomeDescriptors) {
   const FontSettings& g = fonts.ElementAt(1)->GetSettings();
   EXPECT_FALSE(g.baselineGiven);
   EXPECT_EQ(g.charHeight, 0);  // charheight without baseline is not read
+}
+
+// Coordinates and sizes (points, rectangles, fonts' metrics) at any 32-bit
+// value are kept within the coordinate bound; integers keep their 32 bits.
+TEST(PropertyParser, CoordinatesAndSizesAreBounded) {
+  const int32_t bound = PropertyManager::kMaxCoordinate;
+  RecordingManager manager;
+  PropertyManager store(&manager);
+  ASSERT_TRUE(store.ParseProperties(File(
+      "<Point id=\"P\"><x>-2147483648</x><y>2147483647</y></Point>\n"
+      "<Rectangle id=\"R\"><x>-2147483648</x><y>32767</y><width>99999999999</width>"
+      "<height>-32768</height></Rectangle>\n"
+      "<Integer id=\"I\">-2147483648</Integer>\n"
+      "<Font id=\"F\" charspace=\"-2147483648\" linespace=\"2147483647\" spacewidth=\"40000\" "
+      "baseline=\"-40000\" charheight=\"2147483647\"><Surface>S</Surface></Font>\n")));
+  EXPECT_EQ(store.GetPoint("P").x, -bound);
+  EXPECT_EQ(store.GetPoint("P").y, bound);
+  const Rect& r = store.GetRectangle("R");
+  EXPECT_EQ(r.x, -bound);
+  EXPECT_EQ(r.y, bound);
+  EXPECT_EQ(r.width, bound);
+  EXPECT_EQ(r.height, -bound);
+  EXPECT_EQ(store.GetInteger("I"), -2147483647 - 1);
+  ASSERT_EQ(manager.GetPendingFonts().Size(), 1u);
+  const FontSettings& f = manager.GetPendingFonts().ElementAt(0)->GetSettings();
+  EXPECT_EQ(f.charSpace, -bound);
+  EXPECT_EQ(f.lineSpace, bound);
+  EXPECT_EQ(f.spaceWidth, bound);
+  EXPECT_EQ(f.baseline, -bound);
+  EXPECT_EQ(f.charHeight, bound);
 }
 
 TEST(PropertyParser, ResourceElementErrors) {

@@ -171,6 +171,33 @@ TEST_F(ScriptHostTest, RunawayScriptsEndAsScriptErrorsAndThePageGoesOn) {
   }
 }
 
+// Some instructions cost far more than others: a lookup among table keys
+// that hash alike (1 + k * 2^-45 all do) walks every one of them. A run of
+// such lookups ends at its time budget, long before its instruction budget,
+// and the page goes on.
+TEST_F(ScriptHostTest, InstructionsThatCostFarMoreEndAtTheTimeBudget) {
+  TestPage page;
+  const size_t logBefore = GetLogger()->GetText().size();
+  Run(page,
+      "SetName('begun') local t = {} local e = 2^-45 "
+      "for k = 1, 20000 do t[1 + k * e] = k end "
+      "local n = 0 for i = 1, 3000000 do n = n + (t[1 + 30000 * e] or 1) end SetName('done')");
+  EXPECT_EQ(page.GetName(), "begun");
+  const std::string logged = GetLogger()->GetText().substr(logBefore);
+  EXPECT_NE(logged.find("Script error: SCRIPT_TEST:1: the script ran past its time budget\n"),
+            std::string::npos)
+      << logged;
+  EXPECT_TRUE(page.RanOutOfTime());
+  EXPECT_LT(page.GetRunSteps(), ScriptContainer::kStepBudget / 10);
+  // The processor time the budget counted: the clock is read often enough
+  // that the run ends soon after its time is spent.
+  EXPECT_GE(page.GetRunNanoseconds(), ScriptContainer::kTimeBudgetNanoseconds);
+  EXPECT_LT(page.GetRunNanoseconds(), 2 * ScriptContainer::kTimeBudgetNanoseconds);
+  Run(page, "SetName('again')");
+  EXPECT_EQ(page.GetName(), "again");
+  EXPECT_FALSE(page.RanOutOfTime());
+}
+
 TEST_F(ScriptHostTest, WhatARunAllocatesCostsInProportion) {
   // One instruction may copy a long string: a loop of such copies ends at
   // the budget long before its own limit, as a script error.
