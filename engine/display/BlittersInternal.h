@@ -47,6 +47,8 @@ struct Job {
   uint32_t key = 0;
   const uint8_t* mask = nullptr;  // the byte of the first source pixel
   int32_t maskPitch = 0;
+  const Mask* maskSurface = nullptr;  // the mask itself, for its runs
+  int32_t sx = 0, sy = 0;             // the source rectangle's first pixel
   uint32_t alpha = 0;
 };
 
@@ -99,6 +101,14 @@ void VectorConstant32Sse(const Job& j, bool keyed);
 void VectorConstant16Sse(const Job& j, bool keyed);
 void VectorMask32Sse(const Job& j);
 void VectorMask16Sse(const Job& j);
+// Whether the SSE2 forms take 32-byte lanes now: the processor has them
+// (AVX2) and SetVectorBlittersUseWideLanes leaves them on.
+bool UseWideLanes();
+// The vector mask rows of 32-bit, RGB565 and RGB555 pixels drawn from the
+// runs of the job's mask in 32-byte lanes (BlittersMaskRuns.cpp), only where
+// UseWideLanes(); false, having drawn nothing, while the mask has no runs
+// for the job's phase (engine/display/MaskRuns.h).
+bool VectorMaskRunsAvx2(const Job& j);
 // The plain 32-bit constant blit is E on every pixel, which the SSE2 lanes
 // compute exactly as well.
 void PlainConstant32Sse(const Job& j, bool keyed);

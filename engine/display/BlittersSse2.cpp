@@ -245,6 +245,11 @@ bool HasAvx2() {
   return __builtin_cpu_supports("avx2") != 0;
 }
 const bool g_avx2 = HasAvx2();
+}  // namespace
+
+bool UseWideLanes() { return g_avx2 && g_wideLanes; }
+
+namespace {
 
 // The 32-bit constant-alpha rows eight pixels a step where the processor
 // has 32-byte lanes, with the arithmetic of the 16-byte steps: at 128 on the
@@ -327,6 +332,8 @@ __attribute__((target("avx2"))) inline int32_t Constant16Avx2(uint8_t* d, const 
   return x;
 }
 }  // namespace
+#else
+bool UseWideLanes() { return false; }
 #endif
 
 namespace {
@@ -408,7 +415,7 @@ __attribute__((target("avx2"))) void VectorConstant16Avx2(const Job& j, bool key
 
 void VectorConstant32Sse(const Job& j, bool keyed) {
 #if TILVARAN_BLEND_AVX2
-  if (g_avx2 && g_wideLanes) {
+  if (UseWideLanes()) {
     VectorConstant32Avx2(j, keyed);
     return;
   }
@@ -421,11 +428,11 @@ void VectorConstant32Sse(const Job& j, bool keyed) {
 
 void VectorConstant16Sse(const Job& j, bool keyed) {
 #if TILVARAN_BLEND_AVX2
-  if (g_avx2 && g_wideLanes && j.kind == Rgb565) {
+  if (UseWideLanes() && j.kind == Rgb565) {
     VectorConstant16Avx2<11, 5, 5, 6>(j, keyed);
     return;
   }
-  if (g_avx2 && g_wideLanes && j.kind == Rgb555) {
+  if (UseWideLanes() && j.kind == Rgb555) {
     VectorConstant16Avx2<10, 5, 5, 5>(j, keyed);
     return;
   }
@@ -621,13 +628,15 @@ TILVARAN_AVX2 void VectorMask32Avx2(uint8_t* dst, int32_t dpitch, const uint8_t*
 }  // namespace
 #endif
 
-// Where the processor has 32-byte lanes, eight pixels at a time up to the
-// last whole eight, the rest as in 16 bytes.
+// Where the processor has 32-byte lanes, by the mask's runs when it has
+// them (BlittersMaskRuns.cpp), else eight pixels at a time up to the last
+// whole eight, the rest as in 16 bytes.
 void VectorMask32Sse(const Job& j) {
   const int32_t width = j.width;  // held apart from the job, which the stores could alias
 #if TILVARAN_BLEND_AVX2
-  if (g_avx2 && g_wideLanes) {
-    VectorMask32Avx2(j.dst, j.dpitch, j.src, j.spitch, j.mask, j.maskPitch, width, j.height);
+  if (UseWideLanes()) {
+    if (!VectorMaskRunsAvx2(j))
+      VectorMask32Avx2(j.dst, j.dpitch, j.src, j.spitch, j.mask, j.maskPitch, width, j.height);
     return;
   }
 #endif
@@ -638,6 +647,7 @@ void VectorMask32Sse(const Job& j) {
 }
 
 void VectorMask16Sse(const Job& j) {
+  if (UseWideLanes() && (j.kind == Rgb565 || j.kind == Rgb555) && VectorMaskRunsAvx2(j)) return;
   const int32_t width = j.width;  // held apart from the job, which the stores could alias
   const Lanes16 l = MakeLanes16(j.dch);
   const bool narrow = WidestChannel(j.dch) <= 7;
