@@ -31,14 +31,31 @@ inline void Store128(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<
 inline __m128i Load64(const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
 inline void Store64(uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
 
-// Copies bytes (an even number, at least 2) in moves of up to 32 bytes, the
-// last one ending at the run's end. Every load of a move comes before its
-// store.
+// Copies bytes (an even number, at least 2) in moves that may overlap one
+// another inside the run: up to 256 bytes in a fixed pattern of 32-byte moves
+// for each power of two (no loop whose end a row's runs of unlike lengths
+// would mispredict), fewer than 32 in two moves of 16, 8, 4 or 2; longer runs
+// go to memcpy. Every move's load comes before any of its pattern's stores.
 TILVARAN_AVX2 inline void CopyRun(uint8_t* d, const uint8_t* s, size_t bytes) {
   if (bytes >= 32) {
-    const __m256i last = Load256(s + bytes - 32);
-    for (size_t k = 0; k + 32 < bytes; k += 32) Store256(d + k, Load256(s + k));
-    Store256(d + bytes - 32, last);
+    if (bytes > 256) {
+      std::memcpy(d, s, bytes);
+      return;
+    }
+    // Moves at 0, 32, ... from the start and the same back from the end.
+    auto both = [&](size_t k) TILVARAN_AVX2 {
+      const __m256i a = Load256(s + k), b = Load256(s + bytes - 32 - k);
+      Store256(d + k, a);
+      Store256(d + bytes - 32 - k, b);
+    };
+    both(0);
+    if (bytes > 64) {
+      both(32);
+      if (bytes > 128) {
+        both(64);
+        both(96);
+      }
+    }
   } else if (bytes >= 16) {
     const __m128i a = Load128(s), b = Load128(s + bytes - 16);
     Store128(d, a);
@@ -134,8 +151,9 @@ TILVARAN_AVX2 inline __m256i Blend32Lanes(__m256i sv, __m256i dv, __m128i bytes)
 struct Pixels32 {
   static constexpr int kGroup = 2;
   static constexpr int kBytes = 4;
-  // Blends the n pixels from d, s, m (n even, or the row's last one).
-  TILVARAN_AVX2 static void Blend(uint8_t* d, const uint8_t* s, const uint8_t* m, int32_t n, const Channels&) {
+  // Blends the n pixels from d, s, m (n even, or the row's last one). Not
+  // inlined: the rows' loop keeps its pointers in registers.
+  TILVARAN_AVX2 __attribute__((noinline)) static void Blend(uint8_t* d, const uint8_t* s, const uint8_t* m, int32_t n, const Channels&) {
     for (; n >= 8; n -= 8, d += 32, s += 32, m += 8) Store256(d, Blend32Lanes(Load256(s), Load256(d), Load64(m)));
     if (n >= 4) {
       Store128(d, _mm256_castsi256_si128(Blend32Lanes(_mm256_castsi128_si256(Load128(s)),
@@ -170,12 +188,22 @@ TILVARAN_AVX2 void RunRows(const Job& j, const MaskRuns::Form& form, int32_t mas
   const MaskRuns::Run* const runs = form.runs.data();
   const uint32_t* rowStart = form.rowStart.data() + j.sy;
   if (from == 0 && width == maskWidth) {
-    for (int32_t y = 0; y < height; ++y, d += dpitch, s += spitch, m += maskPitch) {
+    const uint32_t* copiedRows = form.copiedRows.data() + j.sy;
+    const size_t rowBytes = static_cast<size_t>(width) * B;
+    for (int32_t y = 0; y < height;) {
+      // Rows copied whole go in a loop of their own, a row's copy the same
+      // moves every time.
+      int32_t copied = std::min<int32_t>(static_cast<int32_t>(copiedRows[y]), height - y);
+      if (copied > 0) {
+        for (y += copied; copied > 0; --copied, d += dpitch, s += spitch, m += maskPitch) CopyRun(d, s, rowBytes);
+        continue;
+      }
       const MaskRuns::Run* const end = runs + rowStart[y + 1];
       for (const MaskRuns::Run* r = runs + rowStart[y]; r != end; ++r) {
         if (r->copy) CopyRun(d + r->start * B, s + r->start * B, static_cast<size_t>(r->length) * B);
         else P::Blend(d + r->start * B, s + r->start * B, m + r->start, r->length, ch);
       }
+      ++y, d += dpitch, s += spitch, m += maskPitch;
     }
     return;
   }
@@ -257,6 +285,13 @@ const MaskRuns::Form* MaskRunsFor(const Mask& mask, int group, int phase) {
       if (row[x] != 0) add(x, 1, row[x] == 255);
   }
   form.rowStart.push_back(static_cast<uint32_t>(form.runs.size()));
+  form.copiedRows.assign(static_cast<size_t>(height) + 1, 0);
+  for (int32_t y = height - 1; y >= 0; --y) {
+    const MaskRuns::Run* r = form.runs.data() + form.rowStart[static_cast<size_t>(y)];
+    const bool whole = form.rowStart[static_cast<size_t>(y) + 1] - form.rowStart[static_cast<size_t>(y)] == 1 &&
+                       r->copy && r->start == 0 && r->length == width;
+    if (whole) form.copiedRows[static_cast<size_t>(y)] = form.copiedRows[static_cast<size_t>(y) + 1] + 1;
+  }
   form.content = content;
   return &form;
 }

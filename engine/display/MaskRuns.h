@@ -29,6 +29,9 @@ struct MaskRuns {
     uint64_t asked = 0;    // the content number the last blit with this form read
     std::vector<uint32_t> rowStart;  // per row, the index of its first run; one more at the end
     std::vector<Run> runs;
+    // Per row, how many rows from it on are one copied run of the whole row
+    // (phase 0 only); one more at the end.
+    std::vector<uint32_t> copiedRows;
   };
   // Forms by group size and phase: pairs at 0 and 1, groups of four at 2 to 5.
   Form forms[6];
