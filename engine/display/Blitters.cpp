@@ -33,11 +33,6 @@ void SetChannels(const DDPIXELFORMAT& f, Channels& c) {
   }
 }
 
-Channels ChannelsOf(const DDPIXELFORMAT& f) {
-  Channels c;
-  SetChannels(f, c);
-  return c;
-}
 
 // ---------------------------------------------------------------------------
 // Plain rows.
@@ -299,7 +294,7 @@ void RunRows(Op op, bool vector, const Job& j) {
       const bool scaled = op == Op::MaskScaled;
 #if TILVARAN_SSE2
       if (scaled && ScaledMaskSse<false>(j.kind, j.dst, j.dpitch, j.src, j.spitch, 0, j.mask,
-                                         j.maskPitch, j.width, j.height, j.alpha, j.dch))
+                                         j.maskPitch, j.width, j.height, j.alpha))
         return;
 #endif
       if (wide) PlainMask32(j, scaled);
@@ -382,14 +377,13 @@ HRESULT RunBlit(Op op, bool vector, Bitmap& source, int32_t sx, int32_t sy, int3
 
 }  // namespace
 
-bool FillColorThroughMaskRows(PixelKind kind, const DDPIXELFORMAT& format, uint8_t* dst,
-                              int32_t dpitch, const uint8_t* mask, int32_t maskPitch,
+bool FillColorThroughMaskRows(PixelKind kind, uint8_t* dst, int32_t dpitch, const uint8_t* mask, int32_t maskPitch,
                               int32_t width, int32_t height, uint32_t color, uint8_t alpha) {
 #if TILVARAN_SSE2
   return ScaledMaskSse<true>(kind, dst, dpitch, nullptr, 0, color, mask, maskPitch, width, height,
-                             alpha, ChannelsOf(format));
+                             alpha);
 #else
-  (void)kind, (void)format, (void)dst, (void)dpitch, (void)mask, (void)maskPitch, (void)width,
+  (void)kind, (void)dst, (void)dpitch, (void)mask, (void)maskPitch, (void)width,
       (void)height, (void)color, (void)alpha;
   return false;
 #endif

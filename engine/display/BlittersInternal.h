@@ -121,7 +121,7 @@ void PlainConstant32Sse(const Job& j, bool keyed);
 template <bool kConstant>
 bool ScaledMaskSse(PixelKind kind, uint8_t* dst, int32_t dpitch, const uint8_t* src,
                    int32_t spitch, uint32_t color, const uint8_t* mask, int32_t maskPitch,
-                   int32_t width, int32_t height, uint32_t alpha, const Channels& ch);
+                   int32_t width, int32_t height, uint32_t alpha);
 #endif
 
 }  // namespace blitters_detail

@@ -110,6 +110,27 @@ inline __m128i Exact16Any(PixelKind kind, bool narrow, __m128i s, __m128i d, __m
   return narrow ? Exact16Narrow(s, d, a, l) : Exact16(s, d, a, inv, l);
 }
 
+// E on the four bytes of a 32-bit pixel, two bytes a multiply: each
+// 16-bit half of a word holds d x (256 - a) + s x a, at most 65280, so the
+// halves never carry into one another.
+inline uint32_t ExactPixel32(uint32_t s, uint32_t d, uint32_t a) {
+  const uint32_t rb = (((d & 0x00FF00FFu) * (256 - a) + (s & 0x00FF00FFu) * a) >> 8) & 0x00FF00FFu;
+  const uint32_t ag = (((d >> 8) & 0x00FF00FFu) * (256 - a) + ((s >> 8) & 0x00FF00FFu) * a) & 0xFF00FF00u;
+  return rb | ag;
+}
+
+// E (bias 0) or P (bias 64 x (a mod 4)) on the channels of an RGB565 or
+// RGB555 pixel, with the shifts fixed; 0 outside the colour masks.
+template <int kRedShift, int kGreenShift, int kRedBits, int kGreenBits>
+inline uint16_t BlendPixel16(uint32_t s, uint32_t d, uint32_t a, uint32_t bias) {
+  auto channel = [&](int shift, uint32_t mask) {
+    const uint32_t sc = (s >> shift) & mask, dc = (d >> shift) & mask;
+    return ((dc * (256 - a) + sc * a + bias) >> 8) << shift;
+  };
+  return static_cast<uint16_t>(channel(kRedShift, (1u << kRedBits) - 1) |
+                               channel(kGreenShift, (1u << kGreenBits) - 1) | channel(0, 0x1F));
+}
+
 // The scaled mask rules (a' = floor(m x alpha / 256), at most 254, so never
 // a copy) on SSE2, for a source row or for one constant source pixel (the
 // colour fill through a mask). 32 bits: E with each pixel's a' on all four
@@ -154,7 +175,7 @@ void ScaledMask32Sse(uint8_t* dst, int32_t dpitch, const uint8_t* src, int32_t s
       const uint32_t a = (static_cast<uint32_t>(m[x]) * alpha) >> 8;
       if (a == 0) continue;
       const uint32_t sp = kConstant ? color : Load32(s + x * 4);
-      Store32(d + x * 4, Blend32<BlendExact>(sp, Load32(d + x * 4), a));
+      Store32(d + x * 4, ExactPixel32(sp, Load32(d + x * 4), a));
     }
   }
 }
@@ -168,7 +189,7 @@ void ScaledMask32Sse(uint8_t* dst, int32_t dpitch, const uint8_t* src, int32_t s
 template <bool kConstant, int kRedShift, int kGreenShift, int kRedBits, int kGreenBits>
 void ScaledMask16Sse(uint8_t* dst, int32_t dpitch, const uint8_t* src, int32_t spitch,
                      uint32_t color, const uint8_t* mask, int32_t maskPitch, int32_t width,
-                     int32_t height, uint32_t alpha, const Channels& ch) {
+                     int32_t height, uint32_t alpha) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i full = _mm_set1_epi16(256);
   const __m128i three = _mm_set1_epi16(3);
@@ -183,26 +204,31 @@ void ScaledMask16Sse(uint8_t* dst, int32_t dpitch, const uint8_t* src, int32_t s
   };
   auto green = [&](__m128i v) { return _mm_and_si128(_mm_srli_epi16(v, kGreenShift), greenMask); };
   auto blue = [&](__m128i v) { return _mm_and_si128(v, blueMask); };
+  auto pixel = BlendPixel16<kRedShift, kGreenShift, kRedBits, kGreenBits>;
   for (int32_t y = 0; y < height; ++y) {
     uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dpitch;
     const uint8_t* s = kConstant ? nullptr : src + static_cast<std::ptrdiff_t>(y) * spitch;
     const uint8_t* m = mask + static_cast<std::ptrdiff_t>(y) * maskPitch;
-    int32_t x = 0;
-    for (; x + 7 < width; x += 8) {
-      uint64_t group;
-      std::memcpy(&group, m + x, 8);
-      if (group == 0) continue;
-      __m128i m16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + x)), zero);
+    // Eight pixels from x, or four (the 64-bit halves of the registers).
+    auto step = [&](int32_t x, bool four) {
+      uint64_t group = 0;
+      std::memcpy(&group, m + x, four ? 4 : 8);
+      if (group == 0) return;
+      __m128i m16 = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(group)), zero);
       __m128i a = _mm_srli_epi16(_mm_mullo_epi16(m16, scale), 8);
       __m128i isZero = _mm_cmpeq_epi16(a, zero);
-      if (_mm_movemask_epi8(isZero) == 0xFFFF) continue;
+      if (_mm_movemask_epi8(isZero) == 0xFFFF) return;
       __m128i swapped = _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, _MM_SHUFFLE(2, 3, 0, 1)),
                                             _MM_SHUFFLE(2, 3, 0, 1));
       __m128i equal = _mm_cmpeq_epi16(a, swapped);
       __m128i bias = _mm_and_si128(equal, _mm_slli_epi16(_mm_and_si128(a, three), 6));
       __m128i inv = _mm_sub_epi16(full, a);
-      __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 2));
-      __m128i sv = kConstant ? constant : _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2));
+      auto load = [&](const uint8_t* p) {
+        return four ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))
+                    : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      };
+      __m128i dv = load(d + x * 2);
+      __m128i sv = kConstant ? constant : load(s + x * 2);
       auto blend = [&](__m128i sc, __m128i dc) {
         return _mm_srli_epi16(
             _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(dc, inv), _mm_mullo_epi16(sc, a)), bias), 8);
@@ -212,26 +238,30 @@ void ScaledMask16Sse(uint8_t* dst, int32_t dpitch, const uint8_t* src, int32_t s
                        _mm_slli_epi16(blend(green(sv), green(dv)), kGreenShift)),
           blend(blue(sv), blue(dv)));
       out = Select(_mm_and_si128(equal, isZero), dv, out);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2), out);
+      if (four) _mm_storel_epi64(reinterpret_cast<__m128i*>(d + x * 2), out);
+      else _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2), out);
+    };
+    int32_t x = 0;
+    for (; x + 7 < width; x += 8) step(x, false);
+    if (x + 3 < width) {
+      step(x, true);
+      x += 4;
     }
     for (; x + 1 < width; x += 2) {
       const uint32_t a0 = (static_cast<uint32_t>(m[x]) * alpha) >> 8;
       const uint32_t a1 = (static_cast<uint32_t>(m[x + 1]) * alpha) >> 8;
       const uint32_t s0 = kConstant ? color : Load16(s + x * 2);
       const uint32_t s1 = kConstant ? color : Load16(s + (x + 1) * 2);
-      if (a0 == a1) {
-        if (a0 == 0) continue;
-        Store16(d + x * 2, Blend16<BlendPaired>(s0, Load16(d + x * 2), a0, ch, ch));
-        Store16(d + (x + 1) * 2, Blend16<BlendPaired>(s1, Load16(d + (x + 1) * 2), a0, ch, ch));
-      } else {
-        Store16(d + x * 2, Blend16<BlendExact>(s0, Load16(d + x * 2), a0, ch, ch));
-        Store16(d + (x + 1) * 2, Blend16<BlendExact>(s1, Load16(d + (x + 1) * 2), a1, ch, ch));
-      }
+      if (a0 == a1 && a0 == 0) continue;
+      // A pair with equal a' blends with P, else each pixel with E.
+      const uint32_t bias = a0 == a1 ? 64 * (a0 & 3) : 0;
+      Store16(d + x * 2, pixel(s0, Load16(d + x * 2), a0, bias));
+      Store16(d + (x + 1) * 2, pixel(s1, Load16(d + (x + 1) * 2), a1, bias));
     }
     if (x < width) {
       const uint32_t a = (static_cast<uint32_t>(m[x]) * alpha) >> 8;
       const uint32_t sp = kConstant ? color : Load16(s + x * 2);
-      Store16(d + x * 2, Blend16<BlendExact>(sp, Load16(d + x * 2), a, ch, ch));
+      Store16(d + x * 2, pixel(sp, Load16(d + x * 2), a, 0));
     }
   }
 }
@@ -723,7 +753,7 @@ void VectorMask16Sse(const Job& j) {
 template <bool kConstant>
 bool ScaledMaskSse(PixelKind kind, uint8_t* dst, int32_t dpitch, const uint8_t* src,
                    int32_t spitch, uint32_t color, const uint8_t* mask, int32_t maskPitch,
-                   int32_t width, int32_t height, uint32_t alpha, const Channels& ch) {
+                   int32_t width, int32_t height, uint32_t alpha) {
   if (g_vectorScalar) return false;
   switch (kind) {
     case Bits32:
@@ -732,11 +762,11 @@ bool ScaledMaskSse(PixelKind kind, uint8_t* dst, int32_t dpitch, const uint8_t* 
       return true;
     case Rgb565:
       ScaledMask16Sse<kConstant, 11, 5, 5, 6>(dst, dpitch, src, spitch, color, mask, maskPitch,
-                                              width, height, alpha, ch);
+                                              width, height, alpha);
       return true;
     case Rgb555:
       ScaledMask16Sse<kConstant, 10, 5, 5, 5>(dst, dpitch, src, spitch, color, mask, maskPitch,
-                                              width, height, alpha, ch);
+                                              width, height, alpha);
       return true;
     default:
       return false;
@@ -745,10 +775,10 @@ bool ScaledMaskSse(PixelKind kind, uint8_t* dst, int32_t dpitch, const uint8_t* 
 
 template bool ScaledMaskSse<false>(PixelKind, uint8_t*, int32_t, const uint8_t*, int32_t,
                                    uint32_t, const uint8_t*, int32_t, int32_t, int32_t,
-                                   uint32_t, const Channels&);
+                                   uint32_t);
 template bool ScaledMaskSse<true>(PixelKind, uint8_t*, int32_t, const uint8_t*, int32_t,
                                   uint32_t, const uint8_t*, int32_t, int32_t, int32_t,
-                                  uint32_t, const Channels&);
+                                  uint32_t);
 
 void PlainConstant32Sse(const Job& j, bool keyed) {
   const int32_t width = j.width;  // held apart from the job, which the stores could alias

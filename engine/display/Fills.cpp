@@ -103,7 +103,7 @@ HRESULT FillColorThroughMask(Bitmap& dest, const Mask& mask, int32_t mx, int32_t
     return (static_cast<uint32_t>(bytes[(my + row) * maskWidth + mx + col]) * alpha) >> 8;
   };
   const bool vectorDone =
-      FillColorThroughMaskRows(kind, lock.ddpfPixelFormat, base, lock.lPitch,
+      FillColorThroughMaskRows(kind, base, lock.lPitch,
                                bytes + static_cast<std::ptrdiff_t>(my) * maskWidth + mx, maskWidth,
                                width, height, color, alpha);
   PixelFormat f;  // the channels of the scalar 16-bit rows
