@@ -151,9 +151,8 @@ TILVARAN_AVX2 inline __m256i Blend32Lanes(__m256i sv, __m256i dv, __m128i bytes)
 struct Pixels32 {
   static constexpr int kGroup = 2;
   static constexpr int kBytes = 4;
-  // Blends the n pixels from d, s, m (n even, or the row's last one). Not
-  // inlined: the rows' loop keeps its pointers in registers.
-  TILVARAN_AVX2 __attribute__((noinline)) static void Blend(uint8_t* d, const uint8_t* s, const uint8_t* m, int32_t n, const Channels&) {
+  // Blends the n pixels from d, s, m (n even, or the row's last one).
+  TILVARAN_AVX2 static void Blend(uint8_t* d, const uint8_t* s, const uint8_t* m, int32_t n, const Channels&) {
     for (; n >= 8; n -= 8, d += 32, s += 32, m += 8) Store256(d, Blend32Lanes(Load256(s), Load256(d), Load64(m)));
     if (n >= 4) {
       Store128(d, _mm256_castsi256_si128(Blend32Lanes(_mm256_castsi128_si256(Load128(s)),
