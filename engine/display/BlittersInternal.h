@@ -109,6 +109,12 @@ bool UseWideLanes();
 // UseWideLanes(); false, having drawn nothing, while the mask has no runs
 // for the job's phase (engine/display/MaskRuns.h).
 bool VectorMaskRunsAvx2(const Job& j);
+// The 32-bit mask rows eight pixels at a time in 32-byte lanes up to the
+// last whole eight, the rest by Mask32RowSse (BlittersMaskRuns.cpp); only
+// where UseWideLanes().
+void VectorMask32Avx2(const Job& j);
+// One 32-bit mask row's pixels from x on in 16-byte steps (BlittersSse2.cpp).
+void Mask32RowSse(uint8_t* d, const uint8_t* s, const uint8_t* m, int32_t x, int32_t width);
 // The plain 32-bit constant blit is E on every pixel, which the SSE2 lanes
 // compute exactly as well.
 void PlainConstant32Sse(const Job& j, bool keyed);

@@ -5,7 +5,8 @@
 // its own mask byte (0 and 255 included), as the group rules say for the
 // pixels of a mixed pair or group; the pixels after a blit's last whole
 // group each by itself (0 skip, 255 copy, else E). Also the making of the
-// runs.
+// runs. And the mask rows of 32-bit pixels in 32-byte lanes for masks that
+// have no runs.
 #include <algorithm>
 #include <cstddef>
 
@@ -124,8 +125,8 @@ struct Pixels16 {
 };
 
 // E of eight 32-bit pixels on their four bytes, each pixel with its own
-// mask byte (the low eight bytes of `bytes`).
-TILVARAN_AVX2 inline __m256i Blend32Lanes(__m256i sv, __m256i dv, __m128i bytes) {
+// factor (the eight words of `a16`).
+TILVARAN_AVX2 inline __m256i Blend32Words(__m256i sv, __m256i dv, __m128i a16) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i whole = _mm256_set1_epi16(256);
   // Each pixel's word of the broadcast eight on its four channels, as the
@@ -135,7 +136,7 @@ TILVARAN_AVX2 inline __m256i Blend32Lanes(__m256i sv, __m256i dv, __m128i bytes)
                                              9, 10, 11, 10, 11, 10, 11, 10, 11);
   const __m256i highPixels = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7, 12, 13, 12, 13, 12,
                                               13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
-  const __m256i a = _mm256_broadcastsi128_si256(_mm_cvtepu8_epi16(bytes));
+  const __m256i a = _mm256_broadcastsi128_si256(a16);
   const __m256i alo = _mm256_shuffle_epi8(a, lowPixels), ahi = _mm256_shuffle_epi8(a, highPixels);
   const __m256i lo = _mm256_srli_epi16(
       _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), _mm256_sub_epi16(whole, alo)),
@@ -146,6 +147,11 @@ TILVARAN_AVX2 inline __m256i Blend32Lanes(__m256i sv, __m256i dv, __m128i bytes)
                        _mm256_mullo_epi16(_mm256_unpackhi_epi8(sv, zero), ahi)),
       8);
   return _mm256_packus_epi16(lo, hi);
+}
+
+// The same with the mask bytes in the low eight bytes of `bytes`.
+TILVARAN_AVX2 inline __m256i Blend32Lanes(__m256i sv, __m256i dv, __m128i bytes) {
+  return Blend32Words(sv, dv, _mm_cvtepu8_epi16(bytes));
 }
 
 struct Pixels32 {
@@ -227,7 +233,60 @@ TILVARAN_AVX2 void RunRows(const Job& j, const MaskRuns::Form& form, int32_t mas
   }
 }
 
+// Eight 32-bit pixels blended with E by the mask bytes in the low half of
+// `bytes`, each pair of bytes 255 with a factor of 256 (which gives the
+// source back: the pair's copy) and every other byte as it is (0 gives the
+// destination back).
+TILVARAN_AVX2 inline void MixedEight32(uint8_t* dp, __m256i sv, __m128i bytes) {
+  __m128i a16 = _mm_cvtepu8_epi16(bytes);
+  a16 = _mm_sub_epi16(a16, _mm_cmpeq_epi32(a16, _mm_set1_epi32(0x00FF00FF)));
+  Store256(dp, Blend32Words(sv, Load256(dp), a16));
+}
+
 }  // namespace
+
+// The mask rows eight pixels at a time up to the last whole eight, the rest
+// as in 16 bytes. Sixteen mask bytes all 0 skip sixteen pixels and all 255
+// copy them, and so does a group of eight; any other group goes through
+// MixedEight32.
+TILVARAN_AVX2 void VectorMask32Avx2(const Job& j) {
+  const int32_t width = j.width, height = j.height;  // held apart from the job, which the stores could alias
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* const d = j.dst + static_cast<std::ptrdiff_t>(y) * j.dpitch;
+    const uint8_t* const s = j.src + static_cast<std::ptrdiff_t>(y) * j.spitch;
+    const uint8_t* const m = j.mask + static_cast<std::ptrdiff_t>(y) * j.maskPitch;
+    int32_t x = 0;
+    for (; x + 15 < width; x += 16) {
+      const __m128i mv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + x));
+      const int none = _mm_movemask_epi8(_mm_cmpeq_epi8(mv, _mm_setzero_si128()));
+      if (none == 0xFFFF) continue;
+      const int full = _mm_movemask_epi8(_mm_cmpeq_epi8(mv, _mm_set1_epi8(-1)));
+      if (full == 0xFFFF) {
+        Store256(d + x * 4, Load256(s + x * 4));
+        Store256(d + x * 4 + 32, Load256(s + x * 4 + 32));
+        continue;
+      }
+      for (int h = 0; h < 2; ++h) {
+        if (((none >> (8 * h)) & 0xFF) == 0xFF) continue;
+        uint8_t* const dp = d + (x + 8 * h) * 4;
+        const __m256i sv = Load256(s + (x + 8 * h) * 4);
+        if (((full >> (8 * h)) & 0xFF) == 0xFF) Store256(dp, sv);
+        else MixedEight32(dp, sv, h == 0 ? mv : _mm_srli_si128(mv, 8));
+      }
+    }
+    if (x + 7 < width) {
+      uint64_t group;
+      std::memcpy(&group, m + x, 8);
+      if (group == ~uint64_t{0}) {
+        Store256(d + x * 4, Load256(s + x * 4));
+      } else if (group != 0) {
+        MixedEight32(d + x * 4, Load256(s + x * 4), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + x)));
+      }
+      x += 8;
+    }
+    if (x < width) Mask32RowSse(d, s, m, x, width);
+  }
+}
 
 bool VectorMaskRunsAvx2(const Job& j) {
   if (j.maskSurface == nullptr) return false;

@@ -519,7 +519,7 @@ inline __m128i MixedGroup32(__m128i sv, __m128i dv, uint32_t group, int full) {
 // One mask row's pixels from x on: sixteen mask bytes at a time, all 0 skip
 // sixteen pixels and all 255 copy them (which the groups of four would do
 // one by one); otherwise each group of four by itself.
-inline void Mask32RowSse(uint8_t* d, const uint8_t* s, const uint8_t* m, int32_t x, int32_t width) {
+void Mask32RowSse(uint8_t* d, const uint8_t* s, const uint8_t* m, int32_t x, int32_t width) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i ones = _mm_set1_epi8(-1);
   auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
@@ -573,90 +573,6 @@ inline void Mask32RowSse(uint8_t* d, const uint8_t* s, const uint8_t* m, int32_t
   }
 }
 
-#if TILVARAN_BLEND_AVX2
-#define TILVARAN_AVX2 __attribute__((target("avx2")))
-namespace {
-TILVARAN_AVX2 inline __m256i Load256(const uint8_t* p) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-TILVARAN_AVX2 inline void Store256(uint8_t* p, __m256i v) {
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-}
-
-// Eight 32-bit pixels blended with E by the mask bytes in the low half of
-// `bytes`, each pair of bytes 255 with a factor of 256 (which gives the
-// source back: the pair's copy) and every other byte as it is (0 gives the
-// destination back).
-TILVARAN_AVX2 inline void MixedEight32(uint8_t* dp, __m256i sv, __m128i bytes) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i whole = _mm256_set1_epi16(256);
-  // Each pixel's word of the broadcast eight on its four channels, as the
-  // unpacking of bytes to words orders the pixels: 0, 1, 4, 5 in the low
-  // halves and 2, 3, 6, 7 in the high ones.
-  const __m256i lowPixels = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 8, 9, 8, 9, 8,
-                                             9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
-  const __m256i highPixels = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7, 12, 13, 12,
-                                              13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
-  __m128i a16 = _mm_cvtepu8_epi16(bytes);
-  a16 = _mm_sub_epi16(a16, _mm_cmpeq_epi32(a16, _mm_set1_epi32(0x00FF00FF)));
-  const __m256i a = _mm256_broadcastsi128_si256(a16);
-  const __m256i alo = _mm256_shuffle_epi8(a, lowPixels), ahi = _mm256_shuffle_epi8(a, highPixels);
-  const __m256i dv = Load256(dp);
-  const __m256i lo = _mm256_srli_epi16(
-      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), _mm256_sub_epi16(whole, alo)),
-                       _mm256_mullo_epi16(_mm256_unpacklo_epi8(sv, zero), alo)),
-      8);
-  const __m256i hi = _mm256_srli_epi16(
-      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), _mm256_sub_epi16(whole, ahi)),
-                       _mm256_mullo_epi16(_mm256_unpackhi_epi8(sv, zero), ahi)),
-      8);
-  Store256(dp, _mm256_packus_epi16(lo, hi));
-}
-
-// The mask rows eight pixels at a time up to the last whole eight, the rest
-// as in 16 bytes. Sixteen mask bytes all 0 skip sixteen pixels and all 255
-// copy them, and so does a group of eight; any other group goes through
-// MixedEight32.
-TILVARAN_AVX2 void VectorMask32Avx2(uint8_t* dst, int32_t dpitch, const uint8_t* src, int32_t spitch,
-                                    const uint8_t* mask, int32_t maskPitch, int32_t width, int32_t height) {
-  for (int32_t y = 0; y < height; ++y) {
-    uint8_t* const d = dst + static_cast<std::ptrdiff_t>(y) * dpitch;
-    const uint8_t* const s = src + static_cast<std::ptrdiff_t>(y) * spitch;
-    const uint8_t* const m = mask + static_cast<std::ptrdiff_t>(y) * maskPitch;
-    int32_t x = 0;
-    for (; x + 15 < width; x += 16) {
-      const __m128i mv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + x));
-      const int none = _mm_movemask_epi8(_mm_cmpeq_epi8(mv, _mm_setzero_si128()));
-      if (none == 0xFFFF) continue;
-      const int full = _mm_movemask_epi8(_mm_cmpeq_epi8(mv, _mm_set1_epi8(-1)));
-      if (full == 0xFFFF) {
-        Store256(d + x * 4, Load256(s + x * 4));
-        Store256(d + x * 4 + 32, Load256(s + x * 4 + 32));
-        continue;
-      }
-      for (int h = 0; h < 2; ++h) {
-        if (((none >> (8 * h)) & 0xFF) == 0xFF) continue;
-        uint8_t* const dp = d + (x + 8 * h) * 4;
-        const __m256i sv = Load256(s + (x + 8 * h) * 4);
-        if (((full >> (8 * h)) & 0xFF) == 0xFF) Store256(dp, sv);
-        else MixedEight32(dp, sv, h == 0 ? mv : _mm_srli_si128(mv, 8));
-      }
-    }
-    if (x + 7 < width) {
-      uint64_t group;
-      std::memcpy(&group, m + x, 8);
-      if (group == ~uint64_t{0}) {
-        Store256(d + x * 4, Load256(s + x * 4));
-      } else if (group != 0) {
-        MixedEight32(d + x * 4, Load256(s + x * 4), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + x)));
-      }
-      x += 8;
-    }
-    if (x < width) Mask32RowSse(d, s, m, x, width);
-  }
-}
-}  // namespace
-#endif
 
 // Where the processor has 32-byte lanes, by the mask's runs when it has
 // them (BlittersMaskRuns.cpp), else eight pixels at a time up to the last
@@ -665,8 +581,7 @@ void VectorMask32Sse(const Job& j) {
   const int32_t width = j.width;  // held apart from the job, which the stores could alias
 #if TILVARAN_BLEND_AVX2
   if (UseWideLanes()) {
-    if (!VectorMaskRunsAvx2(j))
-      VectorMask32Avx2(j.dst, j.dpitch, j.src, j.spitch, j.mask, j.maskPitch, width, j.height);
+    if (!VectorMaskRunsAvx2(j)) VectorMask32Avx2(j);
     return;
   }
 #endif
