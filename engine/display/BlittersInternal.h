@@ -11,6 +11,10 @@
 #include "engine/display/Blitters.h"
 #include "engine/display/Sse2.h"
 
+#if TILVARAN_SSE2
+#include <immintrin.h>
+#endif
+
 namespace blitters_detail {
 
 // The vector variants run in their scalar forms (SetVectorBlittersUseScalar).
@@ -120,6 +124,28 @@ void Mask32RowSse(uint8_t* d, const uint8_t* s, const uint8_t* m, int32_t x, int
 void PlainConstant32Sse(const Job& j, bool keyed);
 
 #if TILVARAN_SSE2
+// E on sixteen RGB565 or RGB555 pixels, each with its factor in a (AVX2),
+// as d + ((s - d) x a >> 8) on each channel.
+template <int kRedShift, int kGreenShift, int kRedBits, int kGreenBits>
+__attribute__((target("avx2"))) inline __m256i Exact16Avx2(__m256i sv, __m256i dv, __m256i a) {
+  const __m256i redMask = _mm256_set1_epi16((1 << kRedBits) - 1);
+  const __m256i greenMask = _mm256_set1_epi16((1 << kGreenBits) - 1);
+  const __m256i blueMask = _mm256_set1_epi16(0x1F);
+  auto blend = [&](__m256i sc, __m256i dc) __attribute__((target("avx2"))) {
+    return _mm256_add_epi16(dc, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(sc, dc), a), 8));
+  };
+  __m256i sr = _mm256_srli_epi16(sv, kRedShift), dr = _mm256_srli_epi16(dv, kRedShift);
+  if (kRedShift + kRedBits < 16) {
+    sr = _mm256_and_si256(sr, redMask);
+    dr = _mm256_and_si256(dr, redMask);
+  }
+  const __m256i r = blend(sr, dr);
+  const __m256i g = blend(_mm256_and_si256(_mm256_srli_epi16(sv, kGreenShift), greenMask),
+                          _mm256_and_si256(_mm256_srli_epi16(dv, kGreenShift), greenMask));
+  const __m256i b = blend(_mm256_and_si256(sv, blueMask), _mm256_and_si256(dv, blueMask));
+  return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, kRedShift), _mm256_slli_epi16(g, kGreenShift)), b);
+}
+
 // Runs the scaled mask rules on SSE2 where they have a form (32 bits,
 // RGB565, RGB555), for a source row or for one constant source pixel (the
 // colour fill through a mask); false leaves the rows to the caller's scalar

@@ -76,27 +76,6 @@ TILVARAN_AVX2 inline void CopyRun(uint8_t* d, const uint8_t* s, size_t bytes) {
   }
 }
 
-// E of n (at most 16) RGB565 or RGB555 pixels with their own mask bytes.
-template <int kRedShift, int kGreenShift, int kRedBits, int kGreenBits>
-TILVARAN_AVX2 inline __m256i Blend16Lanes(__m256i sv, __m256i dv, __m256i a) {
-  const __m256i redMask = _mm256_set1_epi16((1 << kRedBits) - 1);
-  const __m256i greenMask = _mm256_set1_epi16((1 << kGreenBits) - 1);
-  const __m256i blueMask = _mm256_set1_epi16(0x1F);
-  auto blend = [&](__m256i sc, __m256i dc) TILVARAN_AVX2 {
-    return _mm256_add_epi16(dc, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(sc, dc), a), 8));
-  };
-  __m256i sr = _mm256_srli_epi16(sv, kRedShift), dr = _mm256_srli_epi16(dv, kRedShift);
-  if (kRedShift + kRedBits < 16) {
-    sr = _mm256_and_si256(sr, redMask);
-    dr = _mm256_and_si256(dr, redMask);
-  }
-  const __m256i r = blend(sr, dr);
-  const __m256i g = blend(_mm256_and_si256(_mm256_srli_epi16(sv, kGreenShift), greenMask),
-                          _mm256_and_si256(_mm256_srli_epi16(dv, kGreenShift), greenMask));
-  const __m256i b = blend(_mm256_and_si256(sv, blueMask), _mm256_and_si256(dv, blueMask));
-  return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, kRedShift), _mm256_slli_epi16(g, kGreenShift)), b);
-}
-
 template <int kRedShift, int kGreenShift, int kRedBits, int kGreenBits>
 struct Pixels16 {
   static constexpr int kGroup = 4;
@@ -104,7 +83,7 @@ struct Pixels16 {
   // Blends the n pixels from d, s, m (n a multiple of 4, or the row's last
   // 1 to 3).
   TILVARAN_AVX2 static inline __m256i Lanes(__m256i sv, __m256i dv, __m128i bytes) {
-    return Blend16Lanes<kRedShift, kGreenShift, kRedBits, kGreenBits>(sv, dv, _mm256_cvtepu8_epi16(bytes));
+    return Exact16Avx2<kRedShift, kGreenShift, kRedBits, kGreenBits>(sv, dv, _mm256_cvtepu8_epi16(bytes));
   }
   TILVARAN_AVX2 static void Blend(uint8_t* d, const uint8_t* s, const uint8_t* m, int32_t n,
                                   const Channels& ch) {

@@ -326,27 +326,11 @@ __attribute__((target("avx2"))) inline int32_t Constant16Avx2(uint8_t* d, const 
                                                               uint32_t keyPixel, uint32_t alpha) {
   const __m256i a = _mm256_set1_epi16(static_cast<short>(alpha));
   const __m256i key = _mm256_set1_epi16(static_cast<short>(keyPixel & 0xFFFF));
-  const __m256i redMask = _mm256_set1_epi16((1 << kRedBits) - 1);
-  const __m256i greenMask = _mm256_set1_epi16((1 << kGreenBits) - 1);
-  const __m256i blueMask = _mm256_set1_epi16(0x1F);
-  auto blend = [&](__m256i sc, __m256i dc) __attribute__((target("avx2"))) {
-    return _mm256_add_epi16(dc, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(sc, dc), a), 8));
-  };
   int32_t x = 0;
   for (; x + 15 < width; x += 16) {
     const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x * 2));
     const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x * 2));
-    __m256i sr = _mm256_srli_epi16(sv, kRedShift), dr = _mm256_srli_epi16(dv, kRedShift);
-    if (kRedShift + kRedBits < 16) {
-      sr = _mm256_and_si256(sr, redMask);
-      dr = _mm256_and_si256(dr, redMask);
-    }
-    const __m256i r = blend(sr, dr);
-    const __m256i g = blend(_mm256_and_si256(_mm256_srli_epi16(sv, kGreenShift), greenMask),
-                            _mm256_and_si256(_mm256_srli_epi16(dv, kGreenShift), greenMask));
-    const __m256i b = blend(_mm256_and_si256(sv, blueMask), _mm256_and_si256(dv, blueMask));
-    __m256i out = _mm256_or_si256(
-        _mm256_or_si256(_mm256_slli_epi16(r, kRedShift), _mm256_slli_epi16(g, kGreenShift)), b);
+    __m256i out = Exact16Avx2<kRedShift, kGreenShift, kRedBits, kGreenBits>(sv, dv, a);
     if (keyed) out = _mm256_blendv_epi8(out, dv, _mm256_cmpeq_epi16(sv, key));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x * 2), out);
   }
