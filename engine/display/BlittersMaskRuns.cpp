@@ -285,12 +285,19 @@ bool VectorMaskRunsAvx2(const Job& j) {
 
 #endif
 
+namespace {
+// A mask with more runs than a row of this many, or than one for every
+// kMostPixelsARun pixels, keeps none.
+constexpr size_t kRunsARow = 8;
+constexpr size_t kMostPixelsARun = 16;
+}  // namespace
+
 const MaskRuns::Form* MaskRunsFor(const Mask& mask, int group, int phase) {
   const uint8_t* const bytes = mask.GetBytes();
   if (bytes == nullptr) return nullptr;
   MaskRuns::Form& form = mask.Runs().forms[group == 2 ? phase : 2 + phase];
   const uint64_t content = mask.ContentNumber();
-  if (form.content == content) return &form;
+  if (form.content == content) return form.runs.empty() && !form.rowStart.empty() ? nullptr : &form;
   if (form.asked != content) {
     form.asked = content;
     return nullptr;
@@ -322,6 +329,17 @@ const MaskRuns::Form* MaskRunsFor(const Mask& mask, int group, int phase) {
       if (row[x] != 0) add(x, 1, row[x] == 255);
   }
   form.rowStart.push_back(static_cast<uint32_t>(form.runs.size()));
+  form.content = content;
+  // Bytes that change every few pixels (noise, dithering) make more runs
+  // than they save: such a mask keeps the blits without runs, and no runs.
+  const size_t most = std::max(static_cast<size_t>(width) * static_cast<size_t>(height) / kMostPixelsARun,
+                               static_cast<size_t>(height) * kRunsARow);
+  if (form.runs.size() > most) {
+    form.runs.clear();
+    form.runs.shrink_to_fit();
+    form.copiedRows.clear();
+    return nullptr;
+  }
   form.copiedRows.assign(static_cast<size_t>(height) + 1, 0);
   for (int32_t y = height - 1; y >= 0; --y) {
     const MaskRuns::Run* r = form.runs.data() + form.rowStart[static_cast<size_t>(y)];
@@ -329,6 +347,5 @@ const MaskRuns::Form* MaskRunsFor(const Mask& mask, int group, int phase) {
                        r->copy && r->start == 0 && r->length == width;
     if (whole) form.copiedRows[static_cast<size_t>(y)] = form.copiedRows[static_cast<size_t>(y) + 1] + 1;
   }
-  form.content = content;
   return &form;
 }

@@ -10,7 +10,9 @@
 //
 // A form is made at the second blit of one content number of the mask (one
 // rewritten before each blit does not pay for it) and serves while that
-// number stays (Mask::ContentNumber).
+// number stays (Mask::ContentNumber). A mask whose bytes change every few
+// pixels (noise, dithering), whose runs would cost more than they save and
+// take memory, keeps none: its form is made empty.
 #pragma once
 
 #include <cstdint>
@@ -39,5 +41,5 @@ struct MaskRuns {
 
 // The form for blits whose groups of `group` pixels start at columns of
 // `phase` (mod group), made when this content of the mask is blitted the
-// second time; null while there is none.
+// second time; null while there is none and for an empty one.
 const MaskRuns::Form* MaskRunsFor(const Mask& mask, int group, int phase);

@@ -470,4 +470,29 @@ TEST(BlitterForms, MaskRunsMatchTheScalarRules) {
       src->Release();
     }
   }
+  // Pairs of 255, of 0 and of others at random make a run of nearly every
+  // pair: such a mask keeps no runs, and its blits follow the rules all the
+  // same.
+  Bitmap* src = MakeBitmap(display.dd, 64, 4, PixelFormat::Xrgb8888());
+  Bitmap* dstA = MakeBitmap(display.dd, 64, 4, PixelFormat::Xrgb8888());
+  Bitmap* dstB = MakeBitmap(display.dd, 64, 4, PixelFormat::Xrgb8888());
+  Mask noise(64, 4);
+  for (int i = 0; i < 64 * 4; i += 2) {
+    const int kind = static_cast<int>(random() % 3);
+    noise.GetBytes()[i] = noise.GetBytes()[i + 1] = static_cast<uint8_t>(kind == 0 ? 0 : kind == 1 ? 255 : 100);
+  }
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 64; ++x) SetPixel(*src, x, y, random());
+  for (int pass = 0; pass < 3; ++pass) {
+    SetVectorBlittersUseScalar(true);
+    ASSERT_EQ(BlitMaskAlphaVector(*src, 0, 0, 64, 4, *dstB, 0, 0, noise), 0);
+    SetVectorBlittersUseScalar(false);
+    ASSERT_EQ(BlitMaskAlphaVector(*src, 0, 0, 64, 4, *dstA, 0, 0, noise), 0);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 64; ++x) ASSERT_EQ(GetPixel(*dstA, x, y), GetPixel(*dstB, x, y)) << x << "," << y;
+  }
+  EXPECT_EQ(MaskRunsFor(noise, 2, 0), nullptr);
+  src->Release();
+  dstA->Release();
+  dstB->Release();
 }
