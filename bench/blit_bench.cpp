@@ -16,6 +16,15 @@
 // printed at the end); "softmask" has every alpha between 1 and 254, so that
 // every pixel is blended.
 //
+// The "game_" cases draw the game's own art as the game draws it, read from
+// the run folder the build makes (build/release/run, or TILVARAN_DATA):
+// the tile backs and the faces through their masks, the buttons through
+// theirs, the same buttons keyed (and keyed with a surface alpha of 100),
+// and the body-text font's glyphs in a colour through their coverage, as
+// blit_bench_art.h describes; SDL draws the same pictures (per-pixel alpha
+// from ARGB8888 sources, keyed ones in the destination's format), plain and
+// run-length encoded. The shares of their pixels are printed at the end.
+//
 // Each case is one benchmark that draws ours, SDL's and SDL's run-length
 // path in turn, in slices of about 0.2 ms each, and reports each one's
 // Mpix/s (the thread's CPU time of its slices) and ours / SDL's faster path
