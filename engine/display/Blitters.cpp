@@ -33,7 +33,6 @@ void SetChannels(const DDPIXELFORMAT& f, Channels& c) {
   }
 }
 
-
 // ---------------------------------------------------------------------------
 // Plain rows.
 
@@ -377,8 +376,9 @@ HRESULT RunBlit(Op op, bool vector, Bitmap& source, int32_t sx, int32_t sy, int3
 
 }  // namespace
 
-bool FillColorThroughMaskRows(PixelKind kind, uint8_t* dst, int32_t dpitch, const uint8_t* mask, int32_t maskPitch,
-                              int32_t width, int32_t height, uint32_t color, uint8_t alpha) {
+bool FillColorThroughMaskRows(PixelKind kind, uint8_t* dst, int32_t dpitch, const uint8_t* mask,
+                              int32_t maskPitch, int32_t width, int32_t height, uint32_t color,
+                              uint8_t alpha) {
 #if TILVARAN_SSE2
   return ScaledMaskSse<true>(kind, dst, dpitch, nullptr, 0, color, mask, maskPitch, width, height,
                              alpha);
