@@ -85,8 +85,7 @@ struct Pixels16 {
   TILVARAN_AVX2 static inline __m256i Lanes(__m256i sv, __m256i dv, __m128i bytes) {
     return Exact16Avx2<kRedShift, kGreenShift, kRedBits, kGreenBits>(sv, dv, _mm256_cvtepu8_epi16(bytes));
   }
-  TILVARAN_AVX2 static void Blend(uint8_t* d, const uint8_t* s, const uint8_t* m, int32_t n,
-                                  const Channels& ch) {
+  TILVARAN_AVX2 static void Blend(uint8_t* d, const uint8_t* s, const uint8_t* m, int32_t n) {
     for (; n >= 16; n -= 16, d += 32, s += 32, m += 16) Store256(d, Lanes(Load256(s), Load256(d), Load128(m)));
     if (n >= 8) {
       Store128(d, _mm256_castsi256_si128(Lanes(_mm256_castsi128_si256(Load128(s)),
@@ -99,7 +98,8 @@ struct Pixels16 {
       n -= 4, d += 8, s += 8, m += 4;
     }
     for (int32_t k = 0; k < n; ++k)
-      Store16(d + k * 2, Blend16<BlendExact>(Load16(s + k * 2), Load16(d + k * 2), m[k], ch, ch));
+      Store16(d + k * 2, BlendPixel16<kRedShift, kGreenShift, kRedBits, kGreenBits>(Load16(s + k * 2),
+                                                                                    Load16(d + k * 2), m[k], 0));
   }
 };
 
@@ -137,7 +137,7 @@ struct Pixels32 {
   static constexpr int kGroup = 2;
   static constexpr int kBytes = 4;
   // Blends the n pixels from d, s, m (n even, or the row's last one).
-  TILVARAN_AVX2 static void Blend(uint8_t* d, const uint8_t* s, const uint8_t* m, int32_t n, const Channels&) {
+  TILVARAN_AVX2 static void Blend(uint8_t* d, const uint8_t* s, const uint8_t* m, int32_t n) {
     for (; n >= 8; n -= 8, d += 32, s += 32, m += 8) Store256(d, Blend32Lanes(Load256(s), Load256(d), Load64(m)));
     if (n >= 4) {
       Store128(d, _mm256_castsi256_si128(Blend32Lanes(_mm256_castsi128_si256(Load128(s)),
@@ -168,7 +168,6 @@ TILVARAN_AVX2 void RunRows(const Job& j, const MaskRuns::Form& form, int32_t mas
   const uint8_t* m = j.mask;
   const std::ptrdiff_t dpitch = j.dpitch, spitch = j.spitch, maskPitch = j.maskPitch;
   const int32_t width = j.width, height = j.height, from = j.sx;
-  const Channels& ch = j.dch;
   const MaskRuns::Run* const runs = form.runs.data();
   const uint32_t* rowStart = form.rowStart.data() + j.sy;
   if (from == 0 && width == maskWidth) {
@@ -185,7 +184,7 @@ TILVARAN_AVX2 void RunRows(const Job& j, const MaskRuns::Form& form, int32_t mas
       const MaskRuns::Run* const end = runs + rowStart[y + 1];
       for (const MaskRuns::Run* r = runs + rowStart[y]; r != end; ++r) {
         if (r->copy) CopyRun(d + r->start * B, s + r->start * B, static_cast<size_t>(r->length) * B);
-        else P::Blend(d + r->start * B, s + r->start * B, m + r->start, r->length, ch);
+        else P::Blend(d + r->start * B, s + r->start * B, m + r->start, r->length);
       }
       ++y, d += dpitch, s += spitch, m += maskPitch;
     }
@@ -202,12 +201,12 @@ TILVARAN_AVX2 void RunRows(const Job& j, const MaskRuns::Form& form, int32_t mas
       const int32_t a = std::max<int32_t>(r->start, from), b = std::min<int32_t>(r->start + r->length, to);
       const std::ptrdiff_t at = a - from;
       if (r->copy) CopyRun(d + at * B, s + at * B, static_cast<size_t>(b - a) * B);
-      else P::Blend(d + at * B, s + at * B, m + at, b - a, ch);
+      else P::Blend(d + at * B, s + at * B, m + at, b - a);
     }
     for (int32_t x = grouped; x < width; ++x) {
       if (m[x] == 0) continue;
       if (m[x] == 255) std::memcpy(d + x * B, s + x * B, B);
-      else P::Blend(d + x * B, s + x * B, m + x, 1, ch);
+      else P::Blend(d + x * B, s + x * B, m + x, 1);
     }
   }
 }

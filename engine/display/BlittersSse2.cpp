@@ -119,18 +119,6 @@ inline uint32_t ExactPixel32(uint32_t s, uint32_t d, uint32_t a) {
   return rb | ag;
 }
 
-// E (bias 0) or P (bias 64 x (a mod 4)) on the channels of an RGB565 or
-// RGB555 pixel, with the shifts fixed; 0 outside the colour masks.
-template <int kRedShift, int kGreenShift, int kRedBits, int kGreenBits>
-inline uint16_t BlendPixel16(uint32_t s, uint32_t d, uint32_t a, uint32_t bias) {
-  auto channel = [&](int shift, uint32_t mask) {
-    const uint32_t sc = (s >> shift) & mask, dc = (d >> shift) & mask;
-    return ((dc * (256 - a) + sc * a + bias) >> 8) << shift;
-  };
-  return static_cast<uint16_t>(channel(kRedShift, (1u << kRedBits) - 1) |
-                               channel(kGreenShift, (1u << kGreenBits) - 1) | channel(0, 0x1F));
-}
-
 // The scaled mask rules (a' = floor(m x alpha / 256), at most 254, so never
 // a copy) on SSE2, for a source row or for one constant source pixel (the
 // colour fill through a mask). 32 bits: E with each pixel's a' on all four
