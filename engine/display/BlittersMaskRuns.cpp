@@ -80,11 +80,12 @@ template <int kRedShift, int kGreenShift, int kRedBits, int kGreenBits>
 struct Pixels16 {
   static constexpr int kGroup = 4;
   static constexpr int kBytes = 2;
-  // Blends the n pixels from d, s, m (n a multiple of 4, or the row's last
-  // 1 to 3).
+  // E of sixteen pixels, each with its mask byte.
   TILVARAN_AVX2 static inline __m256i Lanes(__m256i sv, __m256i dv, __m128i bytes) {
     return Exact16Avx2<kRedShift, kGreenShift, kRedBits, kGreenBits>(sv, dv, _mm256_cvtepu8_epi16(bytes));
   }
+  // Blends the n pixels from d, s, m (n a multiple of 4, then a row's last
+  // 1 to 3).
   TILVARAN_AVX2 static void Blend(uint8_t* d, const uint8_t* s, const uint8_t* m, int32_t n) {
     for (; n >= 16; n -= 16, d += 32, s += 32, m += 16) Store256(d, Lanes(Load256(s), Load256(d), Load128(m)));
     if (n >= 8) {
