@@ -16,6 +16,15 @@
 // printed at the end); "softmask" has every alpha between 1 and 254, so that
 // every pixel is blended.
 //
+// The "game_" cases draw the game's own art as the game draws it, read from
+// the run folder the build makes (build/release/run, or TILVARAN_DATA):
+// the tile backs and the faces through their masks, the buttons through
+// theirs, the same buttons keyed (and keyed with a surface alpha of 100),
+// and the body-text font's glyphs in a colour through their coverage, as
+// blit_bench_art.h describes; SDL draws the same pictures (per-pixel alpha
+// from ARGB8888 sources, keyed ones in the destination's format), plain and
+// run-length encoded. The shares of their pixels are printed at the end.
+//
 // Each case is one benchmark that draws ours, SDL's and SDL's run-length
 // path in turn, in slices of about 0.2 ms each, and reports each one's
 // Mpix/s (the thread's CPU time of its slices) and ours / SDL's faster path
@@ -41,6 +50,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/blit_bench_art.h"
 #include "engine/display/BlitDispatch.h"
 #include "engine/display/Fills.h"
 #include "engine/display/Graphic.h"
@@ -306,13 +316,9 @@ double ThreadSeconds() {
 constexpr double kSliceSeconds = 0.0002;
 
 // Ours, SDL's and (where it has one) SDL's run-length path in turn, each in
-// slices of as many passes as take about kSliceSeconds.
-void CaseBench(benchmark::State& state, const PixelFormat& format, uint32_t sdlFormat, Case c, bool tiles,
-               bool oddX) {
-  std::unique_ptr<Side> sides[3];
-  sides[0] = std::make_unique<OurSide>(format, c, tiles, oddX);
-  sides[1] = std::make_unique<SdlSide>(sdlFormat, c, tiles, oddX, false);
-  if (HasRunLengthPath(c)) sides[2] = std::make_unique<SdlSide>(sdlFormat, c, tiles, oddX, true);
+// slices of as many passes as take about kSliceSeconds; a pass draws
+// `pixels` pixels.
+void RunSides(benchmark::State& state, std::unique_ptr<Side> (&sides)[3], double pixels) {
   int passes[3] = {0, 0, 0};
   for (int i = 0; i < 3; ++i) {
     if (!sides[i]) continue;
@@ -334,8 +340,6 @@ void CaseBench(benchmark::State& state, const PixelFormat& format, uint32_t sdlF
       done[i] += passes[i];
     }
   }
-  const double pixels = static_cast<double>(tiles ? kTileWidth : kFrameWidth) *
-                        (tiles ? kTileHeight : kFrameHeight) * (tiles ? kTiles : 1);
   double rate[3] = {0, 0, 0};
   for (int i = 0; i < 3; ++i)
     if (sides[i] && seconds[i] > 0) rate[i] = pixels * static_cast<double>(done[i]) / seconds[i] / 1e6;
@@ -343,6 +347,154 @@ void CaseBench(benchmark::State& state, const PixelFormat& format, uint32_t sdlF
   state.counters["sdl"] = rate[1];
   if (sides[2]) state.counters["sdlrle"] = rate[2];
   state.counters["ratio"] = rate[0] / std::max(rate[1], rate[2]);
+}
+
+void CaseBench(benchmark::State& state, const PixelFormat& format, uint32_t sdlFormat, Case c, bool tiles,
+               bool oddX) {
+  std::unique_ptr<Side> sides[3];
+  sides[0] = std::make_unique<OurSide>(format, c, tiles, oddX);
+  sides[1] = std::make_unique<SdlSide>(sdlFormat, c, tiles, oddX, false);
+  if (HasRunLengthPath(c)) sides[2] = std::make_unique<SdlSide>(sdlFormat, c, tiles, oddX, true);
+  const double pixels = static_cast<double>(tiles ? kTileWidth : kFrameWidth) *
+                        (tiles ? kTileHeight : kFrameHeight) * (tiles ? kTiles : 1);
+  RunSides(state, sides, pixels);
+}
+
+// --- the game's own art -----------------------------------------------------
+
+using blit_art::ArtSet;
+using blit_art::Drawing;
+
+class OurArtSide : public Side {
+ public:
+  OurArtSide(const PixelFormat& format, const ArtSet& art, Drawing drawing) : art_(art), drawing_(drawing) {
+    mmxAvailable = (__builtin_cpu_supports("sse2") != 0);
+    IDirectDraw7* dd = OurDisplay().dd;
+    for (const blit_art::Picture& p : art.pictures) {
+      auto* g = new Graphic();
+      g->AddRef();
+      g->CreateSurface(dd, SurfaceDescription(static_cast<uint32_t>(p.width), static_cast<uint32_t>(p.height),
+                                              format, kPlacementSystem));
+      Bitmap& b = *g->GetSurface();
+      b.Lock();
+      auto* bits = static_cast<uint8_t*>(b.GetBits());
+      const SurfaceDescription& d = b.GetDescription();
+      const int bytes = d.pixelFormat.bitsPerPixel / 8;
+      for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+          const uint32_t pixel =
+              ColorToPixel(p.argb[static_cast<size_t>(y * p.width + x)] & 0x00FFFFFFu, d.pixelFormat);
+          std::memcpy(bits + y * d.pitch + x * bytes, &pixel, static_cast<size_t>(bytes));
+        }
+      b.Unlock();
+      if (drawing == Drawing::Key || drawing == Drawing::KeyAlpha) {
+        b.SetColorKey(blit_art::kArtKey);
+        if (drawing == Drawing::KeyAlpha) {
+          g->GetBlitOptions()->flags = kBlitConstantAlpha;
+          g->GetBlitOptions()->alpha = blit_art::kArtSurfaceAlpha;
+        }
+      } else {
+        auto* mask = new Mask(static_cast<uint32_t>(p.width), static_cast<uint32_t>(p.height));
+        for (size_t i = 0; i < p.argb.size(); ++i) mask->GetBytes()[i] = static_cast<uint8_t>(p.argb[i] >> 24);
+        g->SetMask(mask);
+        g->GetBlitOptions()->flags = kBlitMaskAlpha;
+      }
+      pictures_.push_back(g);
+    }
+    dst_ = MakeGraphic(kFrameWidth, kFrameHeight, format, Case::Opaque);
+    textPixel_ = ColorToPixel(blit_art::kTextColor, format);
+  }
+  ~OurArtSide() override {
+    for (Graphic* g : pictures_) g->Release();
+    dst_->Release();
+  }
+  void Pass() override {
+    Bitmap& target = *dst_->GetSurface();
+    for (const blit_art::Draw& d : art_.draws) {
+      Graphic& g = *pictures_[static_cast<size_t>(d.picture)];
+      if (drawing_ == Drawing::ColorThroughMask)
+        FillColorThroughMask(target, *g.GetMask(), d.sx, d.sy, d.width, d.height, d.dx, d.dy, textPixel_, 255);
+      else
+        BlitImage(g, d.sx, d.sy, d.width, d.height, target, d.dx, d.dy);
+    }
+    benchmark::ClobberMemory();
+  }
+
+ private:
+  const ArtSet& art_;
+  Drawing drawing_;
+  std::vector<Graphic*> pictures_;
+  Graphic* dst_;
+  uint32_t textPixel_;
+};
+
+// SDL's side: per-pixel alpha (the masks, the text's coverage in its colour)
+// from ARGB8888 sources; keyed art in the destination's format.
+class SdlArtSide : public Side {
+ public:
+  SdlArtSide(uint32_t format, const ArtSet& art, Drawing drawing, bool rle) : art_(art) {
+    const bool keyed = drawing == Drawing::Key || drawing == Drawing::KeyAlpha;
+    for (const blit_art::Picture& p : art.pictures) {
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, p.width, p.height, keyed ? SDL_BITSPERPIXEL(format) : 32,
+                                                      keyed ? format : static_cast<uint32_t>(SDL_PIXELFORMAT_ARGB8888));
+      SDL_LockSurface(s);
+      for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+          uint32_t v = p.argb[static_cast<size_t>(y * p.width + x)];
+          if (drawing == Drawing::ColorThroughMask) v = (v & 0xFF000000u) | blit_art::kTextColor;
+          const uint32_t pixel = SDL_MapRGBA(s->format, (v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF, v >> 24);
+          auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+          std::memcpy(row + x * s->format->BytesPerPixel, &pixel, s->format->BytesPerPixel);
+        }
+      SDL_UnlockSurface(s);
+      if (keyed) {
+        SDL_SetColorKey(s, SDL_TRUE, SDL_MapRGB(s->format, 0xFF, 0x00, 0xFF));
+        SDL_SetSurfaceBlendMode(s, drawing == Drawing::KeyAlpha ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        if (drawing == Drawing::KeyAlpha) SDL_SetSurfaceAlphaMod(s, blit_art::kArtSurfaceAlpha);
+      } else {
+        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+      }
+      pictures_.push_back(s);
+    }
+    dst_ = MakeSdlSurface(kFrameWidth, kFrameHeight, format, Case::Opaque);
+    if (rle) {
+      // Encoded at the first blit, before the timing.
+      for (SDL_Surface* s : pictures_) {
+        SDL_SetSurfaceRLE(s, 1);
+        SDL_BlitSurface(s, nullptr, dst_, nullptr);
+      }
+    }
+  }
+  ~SdlArtSide() override {
+    for (SDL_Surface* s : pictures_) SDL_FreeSurface(s);
+    SDL_FreeSurface(dst_);
+  }
+  void Pass() override {
+    for (const blit_art::Draw& d : art_.draws) {
+      SDL_Rect from{d.sx, d.sy, d.width, d.height}, to{d.dx, d.dy, d.width, d.height};
+      SDL_BlitSurface(pictures_[static_cast<size_t>(d.picture)], &from, dst_, &to);
+    }
+    benchmark::ClobberMemory();
+  }
+
+ private:
+  const ArtSet& art_;
+  std::vector<SDL_Surface*> pictures_;
+  SDL_Surface* dst_;
+};
+
+void ArtBench(benchmark::State& state, const PixelFormat& format, uint32_t sdlFormat, blit_art::Art art) {
+  const ArtSet& set = blit_art::Load(art, kFrameWidth, kFrameHeight);
+  if (!set.error.empty() || set.draws.empty()) {
+    state.SkipWithError(("the game's art did not load (build the content, or set TILVARAN_DATA): " + set.error).c_str());
+    return;
+  }
+  const Drawing drawing = blit_art::DrawingOf(art);
+  std::unique_ptr<Side> sides[3];
+  sides[0] = std::make_unique<OurArtSide>(format, set, drawing);
+  sides[1] = std::make_unique<SdlArtSide>(sdlFormat, set, drawing, false);
+  sides[2] = std::make_unique<SdlArtSide>(sdlFormat, set, drawing, true);
+  RunSides(state, sides, set.Pixels());
 }
 
 void Memcpy(benchmark::State& state) {
@@ -382,6 +534,13 @@ void RegisterAll() {
           });
         }
       }
+    }
+  for (blit_art::Art art : blit_art::kArts)
+    for (int depth : {32, 16}) {
+      PixelFormat format = depth == 32 ? PixelFormat::Xrgb8888() : PixelFormat::Rgb565Format();
+      uint32_t sdlFormat = depth == 32 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565;
+      const std::string name = std::string(depth == 32 ? "xrgb8888" : "rgb565") + "/game_" + blit_art::ArtName(art);
+      benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) { ArtBench(s, format, sdlFormat, art); });
     }
   benchmark::RegisterBenchmark("memcpy/frame", Memcpy);
 }
@@ -439,6 +598,14 @@ int main(int argc, char** argv) {
   const double all = static_cast<double>(kFrameWidth) * kFrameHeight;
   std::printf("mask/frame art: %.0f %% transparent, %.0f %% partly transparent, %.0f %% opaque\n",
               100.0 * shares[0] / all, 100.0 * shares[1] / all, 100.0 * shares[2] / all);
+  for (blit_art::Art art : blit_art::kArts) {
+    const ArtSet& set = blit_art::Load(art, kFrameWidth, kFrameHeight);
+    if (!set.error.empty()) continue;
+    double artShares[3];
+    blit_art::Shares(set, artShares);
+    std::printf("game_%s art: %zu blits of %.0f pixels, %.1f %% transparent, %.1f %% partly transparent, %.1f %% opaque\n",
+                blit_art::ArtName(art), set.draws.size(), set.Pixels(), artShares[0], artShares[1], artShares[2]);
+  }
   auto copy = reporter.values.find("memcpy/frame");
   if (copy != reporter.values.end())
     std::printf("%-34s %12.0f\n", "memcpy of the frame", copy->second["Mpix/s"]);

@@ -716,20 +716,27 @@ void FillRectPixels(IDirectDrawSurface7::Impl& s, const RECT& r, uint32_t value)
   }
 }
 
+// Every field is written one by one: clearing the record whole first costs
+// more than the rest of a small blit's lock.
 void FillDesc(const IDirectDrawSurface7::Impl& s, DDSURFACEDESC2* desc) {
-  DWORD size = desc->dwSize;
-  *desc = DDSURFACEDESC2();
-  desc->dwSize = size;
-  desc->dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PITCH | DDSD_PIXELFORMAT;
-  desc->dwWidth = s.width;
+  desc->dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PITCH | DDSD_PIXELFORMAT |
+                  (s.hasKey ? DDSD_CKSRCBLT : 0);
   desc->dwHeight = s.height;
+  desc->dwWidth = s.width;
   desc->lPitch = s.pitch;
+  desc->dwBackBufferCount = 0;
+  desc->dwMipMapCount = 0;
+  desc->dwAlphaBitDepth = 0;
+  desc->dwReserved = 0;
+  desc->lpSurface = nullptr;
+  desc->ddckCKDestOverlay = DDCOLORKEY();
+  desc->ddckCKDestBlt = DDCOLORKEY();
+  desc->ddckCKSrcOverlay = DDCOLORKEY();
+  desc->ddckCKSrcBlt = s.hasKey ? s.key : DDCOLORKEY();
   desc->ddpfPixelFormat = s.format;
+  desc->ddsCaps = DDSCAPS2();
   desc->ddsCaps.dwCaps = s.caps;
-  if (s.hasKey) {
-    desc->dwFlags |= DDSD_CKSRCBLT;
-    desc->ddckCKSrcBlt = s.key;
-  }
+  desc->dwTextureStage = 0;
 }
 
 }  // namespace ddraw_detail

@@ -23,14 +23,14 @@ using namespace blitters_detail;
 
 namespace {
 
-Channels ChannelsOf(const DDPIXELFORMAT& f) {
-  Channels c;
-  uint32_t masks[3] = {f.dwRBitMask, f.dwGBitMask, f.dwBBitMask};
+// Written in place: a blit's job is read soon after, and a copy of these
+// small stores read in wider loads would wait for them.
+void SetChannels(const DDPIXELFORMAT& f, Channels& c) {
+  const uint32_t masks[3] = {f.dwRBitMask, f.dwGBitMask, f.dwBBitMask};
   for (int i = 0; i < 3; ++i) {
     c.mask[i] = masks[i];
     c.shift[i] = masks[i] == 0 ? 0 : __builtin_ctz(masks[i]);
   }
-  return c;
 }
 
 // ---------------------------------------------------------------------------
@@ -261,7 +261,8 @@ namespace {
 
 // The SSE2 rows need 16-bit channels of at most 8 bits.
 bool UseSse(const Job& j) {
-  return TILVARAN_SSE2 && !g_vectorScalar && (j.kind == Bits32 || WidestChannel(j.dch) <= 8);
+  return TILVARAN_SSE2 && !g_vectorScalar &&
+         (j.kind == Bits32 || j.kind == Rgb565 || j.kind == Rgb555 || WidestChannel(j.dch) <= 8);
 }
 
 enum class Op { Constant, ConstantKeyed, Mask, MaskScaled };
@@ -292,7 +293,7 @@ void RunRows(Op op, bool vector, const Job& j) {
       const bool scaled = op == Op::MaskScaled;
 #if TILVARAN_SSE2
       if (scaled && ScaledMaskSse<false>(j.kind, j.dst, j.dpitch, j.src, j.spitch, 0, j.mask,
-                                         j.maskPitch, j.width, j.height, j.alpha, j.dch))
+                                         j.maskPitch, j.width, j.height, j.alpha))
         return;
 #endif
       if (wide) PlainMask32(j, scaled);
@@ -329,7 +330,10 @@ HRESULT RunBlit(Op op, bool vector, Bitmap& source, int32_t sx, int32_t sy, int3
 
   RECT drect{dx, dy, dx + width, dy + height};
   RECT srect{sx, sy, sx + width, sy + height};
-  DDSURFACEDESC2 dlock, slock;
+  // The lock records are kept from blit to blit (blits run on the main
+  // thread only): made anew, each is cleared whole, which costs a small blit
+  // a fifth of its time. Every lock fills them in.
+  static DDSURFACEDESC2 dlock, slock;
   dlock.dwSize = slock.dwSize = kDdSurfaceDescSize;
   HRESULT hr = dsurf->Lock(&drect, &dlock, DDLOCK_WAIT, nullptr);
   if (hr != DD_OK) return hr;
@@ -352,13 +356,16 @@ HRESULT RunBlit(Op op, bool vector, Bitmap& source, int32_t sx, int32_t sy, int3
     j.width = width;
     j.height = height;
     j.kind = kind;
-    j.dch = ChannelsOf(dlock.ddpfPixelFormat);
-    j.sch = ChannelsOf(slock.ddpfPixelFormat);
+    SetChannels(dlock.ddpfPixelFormat, j.dch);
+    SetChannels(slock.ddpfPixelFormat, j.sch);
     j.key = sd.colorKeyPixel;
     j.alpha = alpha;
     if (masked) {
       j.maskPitch = static_cast<int32_t>(mask->GetDescription().width);
       j.mask = mask->GetBytes() + static_cast<std::ptrdiff_t>(sy) * j.maskPitch + sx;
+      j.maskSurface = mask;
+      j.sx = sx;
+      j.sy = sy;
     }
     RunRows(op, vector, j);
   }
@@ -369,14 +376,14 @@ HRESULT RunBlit(Op op, bool vector, Bitmap& source, int32_t sx, int32_t sy, int3
 
 }  // namespace
 
-bool FillColorThroughMaskRows(PixelKind kind, const DDPIXELFORMAT& format, uint8_t* dst,
-                              int32_t dpitch, const uint8_t* mask, int32_t maskPitch,
-                              int32_t width, int32_t height, uint32_t color, uint8_t alpha) {
+bool FillColorThroughMaskRows(PixelKind kind, uint8_t* dst, int32_t dpitch, const uint8_t* mask,
+                              int32_t maskPitch, int32_t width, int32_t height, uint32_t color,
+                              uint8_t alpha) {
 #if TILVARAN_SSE2
   return ScaledMaskSse<true>(kind, dst, dpitch, nullptr, 0, color, mask, maskPitch, width, height,
-                             alpha, ChannelsOf(format));
+                             alpha);
 #else
-  (void)kind, (void)format, (void)dst, (void)dpitch, (void)mask, (void)maskPitch, (void)width,
+  (void)kind, (void)dst, (void)dpitch, (void)mask, (void)maskPitch, (void)width,
       (void)height, (void)color, (void)alpha;
   return false;
 #endif

@@ -49,12 +49,12 @@ HRESULT BlitMaskAlphaVector(Bitmap& source, int32_t sx, int32_t sy, int32_t widt
                             int32_t height, Bitmap& dest, int32_t dx, int32_t dy,
                             const Mask& mask);
 
-// The rows of FillColorThroughMask (the locked destination rectangle, the
-// mask byte of its first pixel) on SSE2 for 32 bits, RGB565 and RGB555;
+// The rows of FillColorThroughMask (the locked destination rectangle of that
+// kind, the mask byte of its first pixel) on SSE2 for 32 bits, RGB565 and RGB555;
 // false when they have no such form here and the caller's scalar loop runs.
-bool FillColorThroughMaskRows(PixelKind kind, const platform::DDPIXELFORMAT& format, uint8_t* dst,
-                              int32_t dpitch, const uint8_t* mask, int32_t maskPitch,
-                              int32_t width, int32_t height, uint32_t color, uint8_t alpha);
+bool FillColorThroughMaskRows(PixelKind kind, uint8_t* dst, int32_t dpitch, const uint8_t* mask,
+                              int32_t maskPitch, int32_t width, int32_t height, uint32_t color,
+                              uint8_t alpha);
 
 // The vector variants, the scaled mask blit and the fills run on SSE2 where
 // the processor has it; setting this makes them use their scalar form (the

@@ -11,6 +11,10 @@
 #include "engine/display/Blitters.h"
 #include "engine/display/Sse2.h"
 
+#if TILVARAN_SSE2
+#include <immintrin.h>
+#endif
+
 namespace blitters_detail {
 
 // The vector variants run in their scalar forms (SetVectorBlittersUseScalar).
@@ -47,6 +51,8 @@ struct Job {
   uint32_t key = 0;
   const uint8_t* mask = nullptr;  // the byte of the first source pixel
   int32_t maskPitch = 0;
+  const Mask* maskSurface = nullptr;  // the mask itself, for its runs
+  int32_t sx = 0, sy = 0;             // the source rectangle's first pixel
   uint32_t alpha = 0;
 };
 
@@ -90,6 +96,18 @@ inline uint16_t Blend16(uint32_t s, uint32_t d, uint32_t a, const Channels& sc,
   return static_cast<uint16_t>(out);
 }
 
+// E (bias 0) or P (bias 64 x (a mod 4)) on the channels of an RGB565 or
+// RGB555 pixel, with the shifts fixed; 0 outside the colour masks.
+template <int kRedShift, int kGreenShift, int kRedBits, int kGreenBits>
+inline uint16_t BlendPixel16(uint32_t s, uint32_t d, uint32_t a, uint32_t bias) {
+  auto channel = [&](int shift, uint32_t mask) {
+    const uint32_t sc = (s >> shift) & mask, dc = (d >> shift) & mask;
+    return ((dc * (256 - a) + sc * a + bias) >> 8) << shift;
+  };
+  return static_cast<uint16_t>(channel(kRedShift, (1u << kRedBits) - 1) |
+                               channel(kGreenShift, (1u << kGreenBits) - 1) | channel(0, 0x1F));
+}
+
 inline bool KeyMatch32(uint32_t s, uint32_t key) { return (s & 0x00FFFFFFu) == key; }
 inline bool KeyMatch16(uint32_t s, uint32_t key) { return s == (key & 0xFFFFu); }
 
@@ -99,11 +117,47 @@ void VectorConstant32Sse(const Job& j, bool keyed);
 void VectorConstant16Sse(const Job& j, bool keyed);
 void VectorMask32Sse(const Job& j);
 void VectorMask16Sse(const Job& j);
+// Whether the SSE2 forms take 32-byte lanes now: the processor has them
+// (AVX2) and SetVectorBlittersUseWideLanes leaves them on.
+bool UseWideLanes();
+// The vector mask rows of 32-bit, RGB565 and RGB555 pixels drawn from the
+// runs of the job's mask in 32-byte lanes (BlittersMaskRuns.cpp), only where
+// UseWideLanes(); false, having drawn nothing, while the mask has no runs
+// for the job's phase (engine/display/MaskRuns.h).
+bool VectorMaskRunsAvx2(const Job& j);
+// The 32-bit mask rows eight pixels at a time in 32-byte lanes up to the
+// last whole eight, the rest by Mask32RowSse (BlittersMaskRuns.cpp); only
+// where UseWideLanes().
+void VectorMask32Avx2(const Job& j);
+// One 32-bit mask row's pixels from x on in 16-byte steps (BlittersSse2.cpp).
+void Mask32RowSse(uint8_t* d, const uint8_t* s, const uint8_t* m, int32_t x, int32_t width);
 // The plain 32-bit constant blit is E on every pixel, which the SSE2 lanes
 // compute exactly as well.
 void PlainConstant32Sse(const Job& j, bool keyed);
 
 #if TILVARAN_SSE2
+// E on sixteen RGB565 or RGB555 pixels, each with its factor in a (AVX2),
+// as d + ((s - d) x a >> 8) on each channel.
+template <int kRedShift, int kGreenShift, int kRedBits, int kGreenBits>
+__attribute__((target("avx2"))) inline __m256i Exact16Avx2(__m256i sv, __m256i dv, __m256i a) {
+  const __m256i redMask = _mm256_set1_epi16((1 << kRedBits) - 1);
+  const __m256i greenMask = _mm256_set1_epi16((1 << kGreenBits) - 1);
+  const __m256i blueMask = _mm256_set1_epi16(0x1F);
+  auto blend = [&](__m256i sc, __m256i dc) __attribute__((target("avx2"))) {
+    return _mm256_add_epi16(dc, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(sc, dc), a), 8));
+  };
+  __m256i sr = _mm256_srli_epi16(sv, kRedShift), dr = _mm256_srli_epi16(dv, kRedShift);
+  if (kRedShift + kRedBits < 16) {
+    sr = _mm256_and_si256(sr, redMask);
+    dr = _mm256_and_si256(dr, redMask);
+  }
+  const __m256i r = blend(sr, dr);
+  const __m256i g = blend(_mm256_and_si256(_mm256_srli_epi16(sv, kGreenShift), greenMask),
+                          _mm256_and_si256(_mm256_srli_epi16(dv, kGreenShift), greenMask));
+  const __m256i b = blend(_mm256_and_si256(sv, blueMask), _mm256_and_si256(dv, blueMask));
+  return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, kRedShift), _mm256_slli_epi16(g, kGreenShift)), b);
+}
+
 // Runs the scaled mask rules on SSE2 where they have a form (32 bits,
 // RGB565, RGB555), for a source row or for one constant source pixel (the
 // colour fill through a mask); false leaves the rows to the caller's scalar
@@ -111,7 +165,7 @@ void PlainConstant32Sse(const Job& j, bool keyed);
 template <bool kConstant>
 bool ScaledMaskSse(PixelKind kind, uint8_t* dst, int32_t dpitch, const uint8_t* src,
                    int32_t spitch, uint32_t color, const uint8_t* mask, int32_t maskPitch,
-                   int32_t width, int32_t height, uint32_t alpha, const Channels& ch);
+                   int32_t width, int32_t height, uint32_t alpha);
 #endif
 
 }  // namespace blitters_detail

@@ -110,6 +110,15 @@ inline __m128i Exact16Any(PixelKind kind, bool narrow, __m128i s, __m128i d, __m
   return narrow ? Exact16Narrow(s, d, a, l) : Exact16(s, d, a, inv, l);
 }
 
+// E on the four bytes of a 32-bit pixel, two bytes a multiply: each
+// 16-bit half of a word holds d x (256 - a) + s x a, at most 65280, so the
+// halves never carry into one another.
+inline uint32_t ExactPixel32(uint32_t s, uint32_t d, uint32_t a) {
+  const uint32_t rb = (((d & 0x00FF00FFu) * (256 - a) + (s & 0x00FF00FFu) * a) >> 8) & 0x00FF00FFu;
+  const uint32_t ag = (((d >> 8) & 0x00FF00FFu) * (256 - a) + ((s >> 8) & 0x00FF00FFu) * a) & 0xFF00FF00u;
+  return rb | ag;
+}
+
 // The scaled mask rules (a' = floor(m x alpha / 256), at most 254, so never
 // a copy) on SSE2, for a source row or for one constant source pixel (the
 // colour fill through a mask). 32 bits: E with each pixel's a' on all four
@@ -154,7 +163,7 @@ void ScaledMask32Sse(uint8_t* dst, int32_t dpitch, const uint8_t* src, int32_t s
       const uint32_t a = (static_cast<uint32_t>(m[x]) * alpha) >> 8;
       if (a == 0) continue;
       const uint32_t sp = kConstant ? color : Load32(s + x * 4);
-      Store32(d + x * 4, Blend32<BlendExact>(sp, Load32(d + x * 4), a));
+      Store32(d + x * 4, ExactPixel32(sp, Load32(d + x * 4), a));
     }
   }
 }
@@ -168,7 +177,7 @@ void ScaledMask32Sse(uint8_t* dst, int32_t dpitch, const uint8_t* src, int32_t s
 template <bool kConstant, int kRedShift, int kGreenShift, int kRedBits, int kGreenBits>
 void ScaledMask16Sse(uint8_t* dst, int32_t dpitch, const uint8_t* src, int32_t spitch,
                      uint32_t color, const uint8_t* mask, int32_t maskPitch, int32_t width,
-                     int32_t height, uint32_t alpha, const Channels& ch) {
+                     int32_t height, uint32_t alpha) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i full = _mm_set1_epi16(256);
   const __m128i three = _mm_set1_epi16(3);
@@ -183,26 +192,31 @@ void ScaledMask16Sse(uint8_t* dst, int32_t dpitch, const uint8_t* src, int32_t s
   };
   auto green = [&](__m128i v) { return _mm_and_si128(_mm_srli_epi16(v, kGreenShift), greenMask); };
   auto blue = [&](__m128i v) { return _mm_and_si128(v, blueMask); };
+  auto pixel = BlendPixel16<kRedShift, kGreenShift, kRedBits, kGreenBits>;
   for (int32_t y = 0; y < height; ++y) {
     uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dpitch;
     const uint8_t* s = kConstant ? nullptr : src + static_cast<std::ptrdiff_t>(y) * spitch;
     const uint8_t* m = mask + static_cast<std::ptrdiff_t>(y) * maskPitch;
-    int32_t x = 0;
-    for (; x + 7 < width; x += 8) {
-      uint64_t group;
-      std::memcpy(&group, m + x, 8);
-      if (group == 0) continue;
-      __m128i m16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + x)), zero);
+    // Eight pixels from x, or four (the 64-bit halves of the registers).
+    auto step = [&](int32_t x, bool four) {
+      uint64_t group = 0;
+      std::memcpy(&group, m + x, four ? 4 : 8);
+      if (group == 0) return;
+      __m128i m16 = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(group)), zero);
       __m128i a = _mm_srli_epi16(_mm_mullo_epi16(m16, scale), 8);
       __m128i isZero = _mm_cmpeq_epi16(a, zero);
-      if (_mm_movemask_epi8(isZero) == 0xFFFF) continue;
+      if (_mm_movemask_epi8(isZero) == 0xFFFF) return;
       __m128i swapped = _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, _MM_SHUFFLE(2, 3, 0, 1)),
                                             _MM_SHUFFLE(2, 3, 0, 1));
       __m128i equal = _mm_cmpeq_epi16(a, swapped);
       __m128i bias = _mm_and_si128(equal, _mm_slli_epi16(_mm_and_si128(a, three), 6));
       __m128i inv = _mm_sub_epi16(full, a);
-      __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 2));
-      __m128i sv = kConstant ? constant : _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2));
+      auto load = [&](const uint8_t* p) {
+        return four ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))
+                    : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      };
+      __m128i dv = load(d + x * 2);
+      __m128i sv = kConstant ? constant : load(s + x * 2);
       auto blend = [&](__m128i sc, __m128i dc) {
         return _mm_srli_epi16(
             _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(dc, inv), _mm_mullo_epi16(sc, a)), bias), 8);
@@ -212,26 +226,30 @@ void ScaledMask16Sse(uint8_t* dst, int32_t dpitch, const uint8_t* src, int32_t s
                        _mm_slli_epi16(blend(green(sv), green(dv)), kGreenShift)),
           blend(blue(sv), blue(dv)));
       out = Select(_mm_and_si128(equal, isZero), dv, out);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2), out);
+      if (four) _mm_storel_epi64(reinterpret_cast<__m128i*>(d + x * 2), out);
+      else _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2), out);
+    };
+    int32_t x = 0;
+    for (; x + 7 < width; x += 8) step(x, false);
+    if (x + 3 < width) {
+      step(x, true);
+      x += 4;
     }
     for (; x + 1 < width; x += 2) {
       const uint32_t a0 = (static_cast<uint32_t>(m[x]) * alpha) >> 8;
       const uint32_t a1 = (static_cast<uint32_t>(m[x + 1]) * alpha) >> 8;
       const uint32_t s0 = kConstant ? color : Load16(s + x * 2);
       const uint32_t s1 = kConstant ? color : Load16(s + (x + 1) * 2);
-      if (a0 == a1) {
-        if (a0 == 0) continue;
-        Store16(d + x * 2, Blend16<BlendPaired>(s0, Load16(d + x * 2), a0, ch, ch));
-        Store16(d + (x + 1) * 2, Blend16<BlendPaired>(s1, Load16(d + (x + 1) * 2), a0, ch, ch));
-      } else {
-        Store16(d + x * 2, Blend16<BlendExact>(s0, Load16(d + x * 2), a0, ch, ch));
-        Store16(d + (x + 1) * 2, Blend16<BlendExact>(s1, Load16(d + (x + 1) * 2), a1, ch, ch));
-      }
+      if (a0 == a1 && a0 == 0) continue;
+      // A pair with equal a' blends with P, else each pixel with E.
+      const uint32_t bias = a0 == a1 ? 64 * (a0 & 3) : 0;
+      Store16(d + x * 2, pixel(s0, Load16(d + x * 2), a0, bias));
+      Store16(d + (x + 1) * 2, pixel(s1, Load16(d + (x + 1) * 2), a1, bias));
     }
     if (x < width) {
       const uint32_t a = (static_cast<uint32_t>(m[x]) * alpha) >> 8;
       const uint32_t sp = kConstant ? color : Load16(s + x * 2);
-      Store16(d + x * 2, Blend16<BlendExact>(sp, Load16(d + x * 2), a, ch, ch));
+      Store16(d + x * 2, pixel(sp, Load16(d + x * 2), a, 0));
     }
   }
 }
@@ -245,6 +263,11 @@ bool HasAvx2() {
   return __builtin_cpu_supports("avx2") != 0;
 }
 const bool g_avx2 = HasAvx2();
+}  // namespace
+
+bool UseWideLanes() { return g_avx2 && g_wideLanes; }
+
+namespace {
 
 // The 32-bit constant-alpha rows eight pixels a step where the processor
 // has 32-byte lanes, with the arithmetic of the 16-byte steps: at 128 on the
@@ -291,27 +314,11 @@ __attribute__((target("avx2"))) inline int32_t Constant16Avx2(uint8_t* d, const 
                                                               uint32_t keyPixel, uint32_t alpha) {
   const __m256i a = _mm256_set1_epi16(static_cast<short>(alpha));
   const __m256i key = _mm256_set1_epi16(static_cast<short>(keyPixel & 0xFFFF));
-  const __m256i redMask = _mm256_set1_epi16((1 << kRedBits) - 1);
-  const __m256i greenMask = _mm256_set1_epi16((1 << kGreenBits) - 1);
-  const __m256i blueMask = _mm256_set1_epi16(0x1F);
-  auto blend = [&](__m256i sc, __m256i dc) __attribute__((target("avx2"))) {
-    return _mm256_add_epi16(dc, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(sc, dc), a), 8));
-  };
   int32_t x = 0;
   for (; x + 15 < width; x += 16) {
     const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x * 2));
     const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x * 2));
-    __m256i sr = _mm256_srli_epi16(sv, kRedShift), dr = _mm256_srli_epi16(dv, kRedShift);
-    if (kRedShift + kRedBits < 16) {
-      sr = _mm256_and_si256(sr, redMask);
-      dr = _mm256_and_si256(dr, redMask);
-    }
-    const __m256i r = blend(sr, dr);
-    const __m256i g = blend(_mm256_and_si256(_mm256_srli_epi16(sv, kGreenShift), greenMask),
-                            _mm256_and_si256(_mm256_srli_epi16(dv, kGreenShift), greenMask));
-    const __m256i b = blend(_mm256_and_si256(sv, blueMask), _mm256_and_si256(dv, blueMask));
-    __m256i out = _mm256_or_si256(
-        _mm256_or_si256(_mm256_slli_epi16(r, kRedShift), _mm256_slli_epi16(g, kGreenShift)), b);
+    __m256i out = Exact16Avx2<kRedShift, kGreenShift, kRedBits, kGreenBits>(sv, dv, a);
     if (keyed) out = _mm256_blendv_epi8(out, dv, _mm256_cmpeq_epi16(sv, key));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x * 2), out);
   }
@@ -327,6 +334,8 @@ __attribute__((target("avx2"))) inline int32_t Constant16Avx2(uint8_t* d, const 
   return x;
 }
 }  // namespace
+#else
+bool UseWideLanes() { return false; }
 #endif
 
 namespace {
@@ -408,7 +417,7 @@ __attribute__((target("avx2"))) void VectorConstant16Avx2(const Job& j, bool key
 
 void VectorConstant32Sse(const Job& j, bool keyed) {
 #if TILVARAN_BLEND_AVX2
-  if (g_avx2 && g_wideLanes) {
+  if (UseWideLanes()) {
     VectorConstant32Avx2(j, keyed);
     return;
   }
@@ -421,11 +430,11 @@ void VectorConstant32Sse(const Job& j, bool keyed) {
 
 void VectorConstant16Sse(const Job& j, bool keyed) {
 #if TILVARAN_BLEND_AVX2
-  if (g_avx2 && g_wideLanes && j.kind == Rgb565) {
+  if (UseWideLanes() && j.kind == Rgb565) {
     VectorConstant16Avx2<11, 5, 5, 6>(j, keyed);
     return;
   }
-  if (g_avx2 && g_wideLanes && j.kind == Rgb555) {
+  if (UseWideLanes() && j.kind == Rgb555) {
     VectorConstant16Avx2<10, 5, 5, 5>(j, keyed);
     return;
   }
@@ -482,7 +491,7 @@ inline __m128i MixedGroup32(__m128i sv, __m128i dv, uint32_t group, int full) {
 // One mask row's pixels from x on: sixteen mask bytes at a time, all 0 skip
 // sixteen pixels and all 255 copy them (which the groups of four would do
 // one by one); otherwise each group of four by itself.
-inline void Mask32RowSse(uint8_t* d, const uint8_t* s, const uint8_t* m, int32_t x, int32_t width) {
+void Mask32RowSse(uint8_t* d, const uint8_t* s, const uint8_t* m, int32_t x, int32_t width) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i ones = _mm_set1_epi8(-1);
   auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
@@ -536,98 +545,15 @@ inline void Mask32RowSse(uint8_t* d, const uint8_t* s, const uint8_t* m, int32_t
   }
 }
 
-#if TILVARAN_BLEND_AVX2
-#define TILVARAN_AVX2 __attribute__((target("avx2")))
-namespace {
-TILVARAN_AVX2 inline __m256i Load256(const uint8_t* p) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-TILVARAN_AVX2 inline void Store256(uint8_t* p, __m256i v) {
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-}
 
-// Eight 32-bit pixels blended with E by the mask bytes in the low half of
-// `bytes`, each pair of bytes 255 with a factor of 256 (which gives the
-// source back: the pair's copy) and every other byte as it is (0 gives the
-// destination back).
-TILVARAN_AVX2 inline void MixedEight32(uint8_t* dp, __m256i sv, __m128i bytes) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i whole = _mm256_set1_epi16(256);
-  // Each pixel's word of the broadcast eight on its four channels, as the
-  // unpacking of bytes to words orders the pixels: 0, 1, 4, 5 in the low
-  // halves and 2, 3, 6, 7 in the high ones.
-  const __m256i lowPixels = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 8, 9, 8, 9, 8,
-                                             9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
-  const __m256i highPixels = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7, 12, 13, 12,
-                                              13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
-  __m128i a16 = _mm_cvtepu8_epi16(bytes);
-  a16 = _mm_sub_epi16(a16, _mm_cmpeq_epi32(a16, _mm_set1_epi32(0x00FF00FF)));
-  const __m256i a = _mm256_broadcastsi128_si256(a16);
-  const __m256i alo = _mm256_shuffle_epi8(a, lowPixels), ahi = _mm256_shuffle_epi8(a, highPixels);
-  const __m256i dv = Load256(dp);
-  const __m256i lo = _mm256_srli_epi16(
-      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), _mm256_sub_epi16(whole, alo)),
-                       _mm256_mullo_epi16(_mm256_unpacklo_epi8(sv, zero), alo)),
-      8);
-  const __m256i hi = _mm256_srli_epi16(
-      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), _mm256_sub_epi16(whole, ahi)),
-                       _mm256_mullo_epi16(_mm256_unpackhi_epi8(sv, zero), ahi)),
-      8);
-  Store256(dp, _mm256_packus_epi16(lo, hi));
-}
-
-// The mask rows eight pixels at a time up to the last whole eight, the rest
-// as in 16 bytes. Sixteen mask bytes all 0 skip sixteen pixels and all 255
-// copy them, and so does a group of eight; any other group goes through
-// MixedEight32.
-TILVARAN_AVX2 void VectorMask32Avx2(uint8_t* dst, int32_t dpitch, const uint8_t* src, int32_t spitch,
-                                    const uint8_t* mask, int32_t maskPitch, int32_t width, int32_t height) {
-  for (int32_t y = 0; y < height; ++y) {
-    uint8_t* const d = dst + static_cast<std::ptrdiff_t>(y) * dpitch;
-    const uint8_t* const s = src + static_cast<std::ptrdiff_t>(y) * spitch;
-    const uint8_t* const m = mask + static_cast<std::ptrdiff_t>(y) * maskPitch;
-    int32_t x = 0;
-    for (; x + 15 < width; x += 16) {
-      const __m128i mv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + x));
-      const int none = _mm_movemask_epi8(_mm_cmpeq_epi8(mv, _mm_setzero_si128()));
-      if (none == 0xFFFF) continue;
-      const int full = _mm_movemask_epi8(_mm_cmpeq_epi8(mv, _mm_set1_epi8(-1)));
-      if (full == 0xFFFF) {
-        Store256(d + x * 4, Load256(s + x * 4));
-        Store256(d + x * 4 + 32, Load256(s + x * 4 + 32));
-        continue;
-      }
-      for (int h = 0; h < 2; ++h) {
-        if (((none >> (8 * h)) & 0xFF) == 0xFF) continue;
-        uint8_t* const dp = d + (x + 8 * h) * 4;
-        const __m256i sv = Load256(s + (x + 8 * h) * 4);
-        if (((full >> (8 * h)) & 0xFF) == 0xFF) Store256(dp, sv);
-        else MixedEight32(dp, sv, h == 0 ? mv : _mm_srli_si128(mv, 8));
-      }
-    }
-    if (x + 7 < width) {
-      uint64_t group;
-      std::memcpy(&group, m + x, 8);
-      if (group == ~uint64_t{0}) {
-        Store256(d + x * 4, Load256(s + x * 4));
-      } else if (group != 0) {
-        MixedEight32(d + x * 4, Load256(s + x * 4), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + x)));
-      }
-      x += 8;
-    }
-    if (x < width) Mask32RowSse(d, s, m, x, width);
-  }
-}
-}  // namespace
-#endif
-
-// Where the processor has 32-byte lanes, eight pixels at a time up to the
-// last whole eight, the rest as in 16 bytes.
+// Where the processor has 32-byte lanes, by the mask's runs when it has
+// them (BlittersMaskRuns.cpp), else eight pixels at a time up to the last
+// whole eight, the rest as in 16 bytes.
 void VectorMask32Sse(const Job& j) {
   const int32_t width = j.width;  // held apart from the job, which the stores could alias
 #if TILVARAN_BLEND_AVX2
-  if (g_avx2 && g_wideLanes) {
-    VectorMask32Avx2(j.dst, j.dpitch, j.src, j.spitch, j.mask, j.maskPitch, width, j.height);
+  if (UseWideLanes()) {
+    if (!VectorMaskRunsAvx2(j)) VectorMask32Avx2(j);
     return;
   }
 #endif
@@ -638,6 +564,7 @@ void VectorMask32Sse(const Job& j) {
 }
 
 void VectorMask16Sse(const Job& j) {
+  if (UseWideLanes() && (j.kind == Rgb565 || j.kind == Rgb555) && VectorMaskRunsAvx2(j)) return;
   const int32_t width = j.width;  // held apart from the job, which the stores could alias
   const Lanes16 l = MakeLanes16(j.dch);
   const bool narrow = WidestChannel(j.dch) <= 7;
@@ -713,7 +640,7 @@ void VectorMask16Sse(const Job& j) {
 template <bool kConstant>
 bool ScaledMaskSse(PixelKind kind, uint8_t* dst, int32_t dpitch, const uint8_t* src,
                    int32_t spitch, uint32_t color, const uint8_t* mask, int32_t maskPitch,
-                   int32_t width, int32_t height, uint32_t alpha, const Channels& ch) {
+                   int32_t width, int32_t height, uint32_t alpha) {
   if (g_vectorScalar) return false;
   switch (kind) {
     case Bits32:
@@ -722,11 +649,11 @@ bool ScaledMaskSse(PixelKind kind, uint8_t* dst, int32_t dpitch, const uint8_t* 
       return true;
     case Rgb565:
       ScaledMask16Sse<kConstant, 11, 5, 5, 6>(dst, dpitch, src, spitch, color, mask, maskPitch,
-                                              width, height, alpha, ch);
+                                              width, height, alpha);
       return true;
     case Rgb555:
       ScaledMask16Sse<kConstant, 10, 5, 5, 5>(dst, dpitch, src, spitch, color, mask, maskPitch,
-                                              width, height, alpha, ch);
+                                              width, height, alpha);
       return true;
     default:
       return false;
@@ -735,10 +662,10 @@ bool ScaledMaskSse(PixelKind kind, uint8_t* dst, int32_t dpitch, const uint8_t* 
 
 template bool ScaledMaskSse<false>(PixelKind, uint8_t*, int32_t, const uint8_t*, int32_t,
                                    uint32_t, const uint8_t*, int32_t, int32_t, int32_t,
-                                   uint32_t, const Channels&);
+                                   uint32_t);
 template bool ScaledMaskSse<true>(PixelKind, uint8_t*, int32_t, const uint8_t*, int32_t,
                                   uint32_t, const uint8_t*, int32_t, int32_t, int32_t,
-                                  uint32_t, const Channels&);
+                                  uint32_t);
 
 void PlainConstant32Sse(const Job& j, bool keyed) {
   const int32_t width = j.width;  // held apart from the job, which the stores could alias

@@ -88,13 +88,13 @@ HRESULT FillColorThroughMask(Bitmap& dest, const Mask& mask, int32_t mx, int32_t
     return 0;
   if (mask.GetBytes() == nullptr) return E_FAIL;
   RECT r{dx, dy, dx + width, dy + height};
-  DDSURFACEDESC2 lock;
+  // Kept from call to call, like the blitters' lock records (main thread
+  // only; every lock fills it in): a glyph of text is one call.
+  static DDSURFACEDESC2 lock;
   lock.dwSize = kDdSurfaceDescSize;
   HRESULT hr = surface->Lock(&r, &lock, DDLOCK_WAIT, nullptr);
   if (hr != DD_OK) return hr;
-  PixelFormat f;
-  f.SetFromDirectDraw(lock.ddpfPixelFormat);
-  PixelKind kind = f.kind;
+  const PixelKind kind = PixelFormat::KindOf(lock.ddpfPixelFormat);
   HRESULT result = 0;
   auto* base = static_cast<uint8_t*>(lock.lpSurface);
   const uint8_t* bytes = mask.GetBytes();
@@ -103,9 +103,11 @@ HRESULT FillColorThroughMask(Bitmap& dest, const Mask& mask, int32_t mx, int32_t
     return (static_cast<uint32_t>(bytes[(my + row) * maskWidth + mx + col]) * alpha) >> 8;
   };
   const bool vectorDone =
-      FillColorThroughMaskRows(kind, lock.ddpfPixelFormat, base, lock.lPitch,
+      FillColorThroughMaskRows(kind, base, lock.lPitch,
                                bytes + static_cast<std::ptrdiff_t>(my) * maskWidth + mx, maskWidth,
                                width, height, color, alpha);
+  PixelFormat f;  // the channels of the scalar 16-bit rows
+  if (!vectorDone && kind != Bits32) f.SetFromDirectDraw(lock.ddpfPixelFormat);
   if (vectorDone) {
     result = 0;
   } else if (kind == Bits32) {

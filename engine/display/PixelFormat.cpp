@@ -40,6 +40,15 @@ void PixelFormat::DeriveShiftsAndLosses() {
   kind = Classify();
 }
 
+PixelKind PixelFormat::KindOf(const platform::DDPIXELFORMAT& format) {
+  PixelFormat f;
+  f.redMask = format.dwRBitMask;
+  f.greenMask = format.dwGBitMask;
+  f.blueMask = format.dwBBitMask;
+  f.bitsPerPixel = static_cast<int32_t>(format.dwRGBBitCount);
+  return f.Classify();
+}
+
 PixelKind PixelFormat::Classify() const {
   if (bitsPerPixel == 32) return Bits32;
   if (bitsPerPixel == 24) return Bits24;

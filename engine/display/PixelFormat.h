@@ -36,6 +36,9 @@ class PixelFormat {
   void SetFromDirectDraw(const platform::DDPIXELFORMAT& format);
   void DeriveShiftsAndLosses();
   PixelKind Classify() const;
+  // The kind of a display pixel-format record (what SetFromDirectDraw and
+  // Classify give), without the rest.
+  static PixelKind KindOf(const platform::DDPIXELFORMAT& format);
 
   // The formats that recur: decoded images, masks, and the display formats.
   static PixelFormat Argb8888();

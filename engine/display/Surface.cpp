@@ -10,6 +10,7 @@
 #include "engine/app/Logger.h"
 #include "engine/display/DisplayWindow.h"
 #include "engine/display/Fills.h"
+#include "engine/display/MaskRuns.h"
 #include "platform/ContentBudget.h"
 
 using namespace platform;
@@ -282,6 +283,16 @@ void Mask::Allocate() {
 }
 
 Mask::~Mask() { std::free(bytes_); }
+
+uint8_t* Mask::WritableBytes() {
+  ++content_;
+  return bytes_;
+}
+
+MaskRuns& Mask::Runs() const {
+  if (runs_ == nullptr) runs_ = std::make_unique<MaskRuns>();
+  return *runs_;
+}
 
 HRESULT Mask::Fill(uint32_t value) {
   return FillRect(*this, 0, 0, static_cast<int32_t>(description_.width),

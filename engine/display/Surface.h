@@ -29,6 +29,8 @@ constexpr int32_t kSurfaceKindUnset = 0;
 constexpr int32_t kSurfaceKindMask = 1;
 constexpr int32_t kSurfaceKindBitmap = 2;
 
+struct MaskRuns;
+
 // The text of the exception thrown when a surface cannot get its memory.
 extern const char* const kOutOfMemoryText;
 
@@ -151,9 +153,17 @@ class Mask : public Surface {
   Mask(uint32_t width, uint32_t height);
   ~Mask() override;
 
-  void* GetBits() override { return bytes_; }
-  uint8_t* GetBytes() { return bytes_; }
+  // The bytes to write: the mask's content number changes at every such
+  // access, so write through the pointer only before the next blit.
+  void* GetBits() override { return WritableBytes(); }
+  uint8_t* GetBytes() { return WritableBytes(); }
   const uint8_t* GetBytes() const { return bytes_; }
+  // Changes whenever the bytes may have changed (every access to write them).
+  uint64_t ContentNumber() const { return content_; }
+  // The runs of the bytes that the vector mask blits keep for a mask they
+  // draw again and again (engine/display/MaskRuns.h), made for one content
+  // number.
+  MaskRuns& Runs() const;
   // FillRect over the whole mask: the packed value's bytes ORed together.
   HRESULT Fill(uint32_t value) override;
   // FillColorThroughMask of the whole mask onto dest at (x, y); color is a
@@ -163,7 +173,10 @@ class Mask : public Surface {
 
  private:
   void Allocate();
+  uint8_t* WritableBytes();
   uint8_t* bytes_ = nullptr;
+  uint64_t content_ = 1;  // never 0, which marks a form made for none
+  mutable std::unique_ptr<MaskRuns> runs_;
   platform::ContentCharge charge_;  // the bytes' share of the content budget
 };
 

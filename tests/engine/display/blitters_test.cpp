@@ -1,13 +1,15 @@
 // The software blitters: the worked pixel values of each rule on padded
-// pitches, the pair and group rules, refusals, and the SSE2 forms held to
-// their scalar forms.
+// pitches, the pair and group rules, refusals, and the SSE2 forms (and the
+// mask blits drawn from a mask's runs) held to their scalar forms.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <vector>
 
 #include "DisplayTestSupport.h"
 #include "engine/display/Blitters.h"
+#include "engine/display/MaskRuns.h"
 
 using namespace platform;
 
@@ -387,4 +389,110 @@ TEST(BlitterForms, SseMatchesScalar) {
       dstB->Release();
     }
   }
+}
+
+// A mask drawn again and again keeps the runs of its bytes (MaskRuns.h) and
+// the vector mask blit draws from them: on art like the game's (rows of 255
+// with soft or transparent ends, whole rows of 255 and of 0, scattered soft
+// bytes), at 32 bits, RGB565 and RGB555, for the whole mask and for parts of
+// it starting at every phase of the pairs and groups of four and ending
+// before or at its right edge, each blit the same as the scalar rules' at
+// the first blit (no runs yet), the second (runs made) and the third, with
+// the host's 32-byte lanes and without; and after the mask's bytes are
+// written anew, blits follow the new bytes.
+TEST(BlitterForms, MaskRunsMatchTheScalarRules) {
+  DisplayFixture display(8);
+  std::mt19937 random(2026);
+  const PixelFormat formats[] = {PixelFormat::Xrgb8888(), PixelFormat::Rgb565Format(),
+                                 PixelFormat::Rgb555Format()};
+  auto artRow = [&](uint8_t* row, int width) {
+    const int kind = static_cast<int>(random() % 5);
+    for (int x = 0; x < width; ++x) row[x] = kind == 0 ? 0 : 255;
+    if (kind >= 2) {  // soft or transparent ends, soft bytes inside
+      const int left = static_cast<int>(random() % 6), right = static_cast<int>(random() % 6);
+      for (int x = 0; x < left && x < width; ++x) row[x] = x == 0 ? 0 : static_cast<uint8_t>(1 + random() % 254);
+      for (int x = 0; x < right && x < width; ++x)
+        row[width - 1 - x] = random() % 2 ? 0 : static_cast<uint8_t>(1 + random() % 254);
+      if (kind == 4 && width > 0) row[random() % width] = static_cast<uint8_t>(random());
+    }
+  };
+  for (const PixelFormat& format : formats) {
+    const uint32_t pixelMask = format.bitsPerPixel == 16 ? 0xFFFFu : 0xFFFFFFFFu;
+    for (int mw = 1; mw <= 72; mw += (mw < 12 ? 1 : 7)) {
+      const int mh = 6;
+      Bitmap* src = MakeBitmap(display.dd, static_cast<uint32_t>(mw), mh, format);
+      Mask mask(static_cast<uint32_t>(mw), mh);
+      for (int y = 0; y < mh; ++y) artRow(mask.GetBytes() + y * mw, mw);
+      for (int y = 0; y < mh; ++y)
+        for (int x = 0; x < mw; ++x) SetPixel(*src, x, y, random() & pixelMask);
+      // The whole mask, then parts from each phase, to the edge and short of it.
+      std::vector<std::array<int, 4>> rects = {{0, 0, mw, mh}};
+      for (int sx = 1; sx <= 4 && sx < mw; ++sx) {
+        rects.push_back({sx, 1, mw - sx, mh - 2});
+        if (mw - sx > 2) rects.push_back({sx, 0, mw - sx - 2, mh});
+      }
+      for (int rewrite = 0; rewrite < 2; ++rewrite) {
+        if (rewrite == 1)
+          for (int y = 0; y < mh; ++y) artRow(mask.GetBytes() + y * mw, mw);
+        for (const auto& r : rects)
+          for (bool wide : {true, false})
+            for (int pass = 0; pass < 3; ++pass) {
+              const int dw = r[2] + 3, dh = r[3] + 2;
+              Bitmap* dstA = MakeBitmap(display.dd, static_cast<uint32_t>(dw), static_cast<uint32_t>(dh), format);
+              Bitmap* dstB = MakeBitmap(display.dd, static_cast<uint32_t>(dw), static_cast<uint32_t>(dh), format);
+              for (int y = 0; y < dh; ++y)
+                for (int x = 0; x < dw; ++x) {
+                  const uint32_t v = random() & pixelMask;
+                  SetPixel(*dstA, x, y, v);
+                  SetPixel(*dstB, x, y, v);
+                }
+              SetVectorBlittersUseScalar(true);
+              ASSERT_EQ(BlitMaskAlphaVector(*src, r[0], r[1], r[2], r[3], *dstB, 1, 1, mask), 0);
+              SetVectorBlittersUseScalar(false);
+              SetVectorBlittersUseWideLanes(wide);
+              ASSERT_EQ(BlitMaskAlphaVector(*src, r[0], r[1], r[2], r[3], *dstA, 1, 1, mask), 0);
+              SetVectorBlittersUseWideLanes(true);
+              for (int y = 0; y < dh; ++y)
+                for (int x = 0; x < dw; ++x)
+                  ASSERT_EQ(GetPixel(*dstA, x, y), GetPixel(*dstB, x, y))
+                      << "bits " << format.bitsPerPixel << " red " << format.redMask << " mask width " << mw
+                      << " rect " << r[0] << "," << r[1] << " " << r[2] << "x" << r[3] << " wide " << wide
+                      << " pass " << pass << " rewrite " << rewrite << " at " << x << "," << y;
+              dstA->Release();
+              dstB->Release();
+            }
+        // Where the processor has 32-byte lanes, the blits above made the
+        // runs of the mask's present bytes.
+        if (__builtin_cpu_supports("avx2")) {
+          EXPECT_NE(MaskRunsFor(mask, format.bitsPerPixel == 32 ? 2 : 4, 0), nullptr) << "mask width " << mw;
+        }
+      }
+      src->Release();
+    }
+  }
+  // Pairs of 255, of 0 and of others at random make a run of nearly every
+  // pair: such a mask keeps no runs, and its blits follow the rules all the
+  // same.
+  Bitmap* src = MakeBitmap(display.dd, 64, 4, PixelFormat::Xrgb8888());
+  Bitmap* dstA = MakeBitmap(display.dd, 64, 4, PixelFormat::Xrgb8888());
+  Bitmap* dstB = MakeBitmap(display.dd, 64, 4, PixelFormat::Xrgb8888());
+  Mask noise(64, 4);
+  for (int i = 0; i < 64 * 4; i += 2) {
+    const int kind = static_cast<int>(random() % 3);
+    noise.GetBytes()[i] = noise.GetBytes()[i + 1] = static_cast<uint8_t>(kind == 0 ? 0 : kind == 1 ? 255 : 100);
+  }
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 64; ++x) SetPixel(*src, x, y, random());
+  for (int pass = 0; pass < 3; ++pass) {
+    SetVectorBlittersUseScalar(true);
+    ASSERT_EQ(BlitMaskAlphaVector(*src, 0, 0, 64, 4, *dstB, 0, 0, noise), 0);
+    SetVectorBlittersUseScalar(false);
+    ASSERT_EQ(BlitMaskAlphaVector(*src, 0, 0, 64, 4, *dstA, 0, 0, noise), 0);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 64; ++x) ASSERT_EQ(GetPixel(*dstA, x, y), GetPixel(*dstB, x, y)) << x << "," << y;
+  }
+  EXPECT_EQ(MaskRunsFor(noise, 2, 0), nullptr);
+  src->Release();
+  dstA->Release();
+  dstB->Release();
 }
