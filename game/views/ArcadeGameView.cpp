@@ -192,7 +192,7 @@ void ArcadeGameView::ShowComboPopup(int32_t /*pairPoints*/, int32_t combo) {
   // It starts above the bottom bar (the score's own row lies on it), as the
   // points climb from their tiles above it.
   const int32_t barTop = GetViewProperties().GetInteger("INT_GAME_BAR_TOP");
-  const int32_t y0 = std::min(sy - label->GetHeight() / 2, barTop - label->GetHeight());
+  const int32_t y0 = std::min(sy - label->GetHeight() / 2, ClampToInt(int64_t{barTop} - label->GetHeight()));
   label->SetPosition(static_cast<float>(sx), static_cast<float>(y0));
   label->SetFontBlitStyle(1);
   label->SetFontColor(0xFFFF00);

@@ -418,7 +418,7 @@ StartMenu* GameView::BuildStartMenu(Button* menuButton, int32_t headerX, int32_t
   for (size_t i = 0; i < buttons.size(); ++i) {
     if (i == 0) {
       menu->SetCursor(static_cast<float>(p.GetInteger("INT_STARTMENU_BUTTONS_OFFSET_X")),
-                      static_cast<float>(p.GetInteger("INT_STARTMENU_BUTTONS_OFFSET_Y") + extraY),
+                      static_cast<float>(ClampToInt(int64_t{p.GetInteger("INT_STARTMENU_BUTTONS_OFFSET_Y")} + extraY)),
                       0.0f, 0.0f);
     } else {
       menu->SetCursor(menu->GetCursorX(), menu->GetCursorY() + static_cast<float>(pitch), 0.0f,

@@ -150,3 +150,21 @@ TEST(ContentLimits, AnErrorQuotesABoundedPartOfItsInput) {
   EXPECT_EQ(line.substr(line.size() - 3), "...") << line;
   EXPECT_LT(log.size(), 8000u);
 }
+
+// An Arcade game whose bottom bar stands at -2147483648 and whose game menu's
+// entries start 2147483647 below their header: pairs are played (their points
+// and combos pop up above the bar) without overflow (the sanitizer build
+// checks), and the game goes on.
+TEST(ContentLimits, AnArcadeGameOfExtremeIntegerPlacesPlays) {
+  RunFolder folder;
+  LooseContent(folder);
+  std::string properties = folder.Read("properties/default.uprop");
+  ASSERT_TRUE(ReplaceAll(properties, "\"INT_GAME_BAR_TOP\">436<", "\"INT_GAME_BAR_TOP\">-2147483648<"));
+  ASSERT_TRUE(ReplaceAll(properties, "\"INT_STARTMENU_BUTTONS_OFFSET_Y\">18<",
+                         "\"INT_STARTMENU_BUTTONS_OFFSET_Y\">2147483647<"));
+  folder.Write("properties/default.uprop", properties);
+  EXPECT_EQ(RunGame(folder, Join({LoadToMenu(), {StartPlaying(1, "CROWN"), PlayPairs(4)}})), 0)
+      << folder.Read("game.log");
+  const std::string report = Report(folder);
+  EXPECT_FALSE(Contains(report, "FAIL")) << report;
+}

@@ -440,6 +440,31 @@ TEST_F(ViewTest, ArcadeStatusScoreAndPopups) {
   countdown.Release();
 }
 
+// The game menu's entries stand below their offset, which may be as large as
+// an integer property can be: their place does not overflow (the sanitizer
+// build checks).
+TEST_F(ViewTest, AGameMenuOffsetAtTheEndOfItsRangeDoesNotOverflow) {
+  std::string text = ContentProperties();
+  const std::string from = "\"INT_STARTMENU_BUTTONS_OFFSET_Y\">18<";
+  const size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, from.size(), "\"INT_STARTMENU_BUTTONS_OFFSET_Y\">2147483647<");
+  auto* extreme = new PropertyManager(nullptr);
+  extreme->AddRef();
+  ASSERT_TRUE(extreme->ParseProperties(text));
+  SetViewProperties(extreme);
+  CountdownTimer& countdown = *new CountdownTimer();
+  countdown.AddRef();
+  auto* view = new ArcadeGameView(countdown);
+  view->AddRef();
+  view->BuildGui(ArcadeGameInfo());
+  Run(view, 3);
+  view->Release();
+  countdown.Release();
+  SetViewProperties(g_content);
+  extreme->Release();
+}
+
 TEST_F(ViewTest, TileEffectsRunOutAndRemoveThemselves) {
   ClassicScreen screen(1);
   ClassicGameView* view = screen.view;
