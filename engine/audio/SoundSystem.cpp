@@ -7,6 +7,7 @@
 #include "engine/app/Logger.h"
 #include "engine/base/Truncate.h"
 #include "engine/resources/Archive.h"
+#include "platform/MessageText.h"
 #include "platform/Sound.h"
 
 using namespace platform;
@@ -23,7 +24,7 @@ void Log(const std::string& text) { GetLogger()->Log(text); }
 // The line for a sound that did not load: the error's text, the file and,
 // when the sound layer says why, the reason.
 std::string Refusal(int32_t error, const std::string& detail, const std::string& fileName) {
-  return std::string(SoundSystem::ErrorText(error)) + " " + fileName +
+  return std::string(SoundSystem::ErrorText(error)) + " " + platform::QuoteInput(fileName) +
          (detail.empty() ? "" : ": " + detail) + "\n";
 }
 

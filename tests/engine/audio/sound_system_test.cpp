@@ -143,6 +143,10 @@ TEST_F(AudibleSound, SamplesFromArchiveAndDiskPlayWithVolumes) {
   size_t mark = LogSize();
   EXPECT_NE(sound.LoadSample(&archive, "sounds/none.wav", 3, platform::FSOUND_NORMAL), 0);
   EXPECT_EQ(LogSince(mark), "File not found sounds/none.wav\n");
+  // A name from the content is quoted in part.
+  mark = LogSize();
+  EXPECT_NE(sound.LoadSample(&archive, "sounds/" + std::string(100000, 'x'), 3, platform::FSOUND_NORMAL), 0);
+  EXPECT_EQ(LogSince(mark), "Error loading file sounds/" + std::string(249, 'x') + "...: File name too long\n");
 
   int full = sound.PlaySample(0, 255);
   ASSERT_GE(full, 0);
@@ -195,6 +199,10 @@ TEST_F(AudibleSound, MusicStreamAndFade) {
   size_t mark = LogSize();
   EXPECT_FALSE(sound.OpenMusicStream("music/none.ogg", 0));
   EXPECT_EQ(LogSince(mark), "ERROR: Can't open stream!\nFile not found music/none.ogg\n");
+  mark = LogSize();
+  EXPECT_FALSE(sound.OpenMusicStream("music/" + std::string(100000, 'x'), 0));
+  EXPECT_EQ(LogSince(mark), "ERROR: Can't open stream!\nError loading file music/" + std::string(250, 'x') +
+                                "...: File name too long\n");
   EXPECT_FALSE(sound.IsMusicOpen());
 
   ASSERT_TRUE(sound.OpenMusicStream("MUSIC\\Theme.wav", platform::FSOUND_LOOP_NORMAL));
