@@ -312,9 +312,7 @@ HRESULT RunBlit(Op op, bool vector, Bitmap& source, int32_t sx, int32_t sy, int3
   if (width <= 0 || height <= 0) return 0;
   const SurfaceDescription& dd = dest.GetDescription();
   const SurfaceDescription& sd = source.GetDescription();
-  if (ClipBlit(dx, dy, width, height, sx, sy, static_cast<int32_t>(dd.width),
-               static_cast<int32_t>(dd.height)))
-    return 0;
+  if (ClipBlit(dx, dy, width, height, sx, sy, dest.DrawBounds())) return 0;
   if (ClipBlitSource(sx, sy, width, height, dx, dy, static_cast<int32_t>(sd.width),
                      static_cast<int32_t>(sd.height)))
     return 0;

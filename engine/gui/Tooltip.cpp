@@ -2,11 +2,14 @@
 #include "engine/gui/Tooltip.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/display/BitmapFont.h"
+#include "engine/display/Surface.h"
 #include "engine/gui/Button.h"
 #include "engine/gui/GuiDisplay.h"
 #include "engine/gui/ListBox.h"
+#include "engine/gui/ScreenChanges.h"
 #include "engine/gui/SimpleLabel.h"
 #include "engine/gui/Slider.h"
 #include "engine/gui/WidgetHost.h"
@@ -227,6 +230,20 @@ void Tooltip::KeepClearOfOtherControls() {
   }
 }
 
+bool Tooltip::GetAppearance(Appearance& out) const {
+  if (typeid(*this) != typeid(Tooltip)) return false;
+  if (source_ == nullptr) return true;
+  if (IsChanged() || source_->IsTooltipChanged()) return false;
+  if (background_ != nullptr && label_->IsEnabled()) {
+    out.area = Rect(boxX_, boxY_, gui_display::BoxWidth(background_), gui_display::BoxHeight(background_));
+    out.Add(reinterpret_cast<uintptr_t>(background_));
+    out.Add(background_->ContentNumber());
+    out.Add(out.area);
+    out.Add(alpha_);
+  }
+  return true;
+}
+
 void Tooltip::DrawSelf(Graphic* target, const FrameInfo& /*frameInfo*/) {
   if (source_ == nullptr) {
     label_->SetEnabled(0);
@@ -322,6 +339,8 @@ void TooltipManager::SetTooltip(TooltipBase* tooltip) {
     AddChild(tooltip_);
   }
 }
+
+bool TooltipManager::GetAppearance(Appearance&) const { return typeid(*this) == typeid(TooltipManager); }
 
 void TooltipManager::DrawSelf(Graphic* /*target*/, const FrameInfo& frameInfo) {
   const int32_t mx = widget_host::MouseX();

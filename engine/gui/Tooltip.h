@@ -56,6 +56,8 @@ class Tooltip : public TooltipBase {
   virtual void Layout();
 
   void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
+  // Not known while the box is laid out anew.
+  bool GetAppearance(Appearance& out) const override;
 
   int32_t GetBoxWidth() const { return boxWidth_; }
   int32_t GetBoxHeight() const { return boxHeight_; }
@@ -109,6 +111,8 @@ class TooltipManager : public Component, public InputListener {
   virtual void ResetDelay() { countdown_ = delay_; }
 
   void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
+  // It draws nothing (so its DrawSelf runs in every frame).
+  bool GetAppearance(Appearance& out) const override;
 
   TooltipBase* GetTooltip() const { return tooltip_; }
   TooltipSource* GetShown() const { return shown_; }

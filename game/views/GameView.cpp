@@ -224,72 +224,11 @@ void GameView::DrawSelf(Graphic* target, const FrameInfo& frameInfo) {
 
 void GameView::RestoreSelf() {
   if (boardView_ != nullptr) boardView_->Restore();
-  statusPlate_.Drop();
-  barPlate_.Drop();
 }
 
-HudPlate* GameView::PlateOf(Component* child) {
-  if (child == nullptr) return nullptr;
-  if (child == statusLayer_) return &statusPlate_;
-  if (child == buttonBar_) return &barPlate_;
-  return nullptr;
-}
+bool GameView::GetAppearance(Appearance&) const { return true; }
 
-namespace {
-
-// Whether drawing the component puts no pixel anywhere: it is not drawn, or
-// it is a plain component (which draws nothing itself) whose children draw
-// nothing.
-bool DrawsNothing(Component* c) {
-  if (!c->IsEnabled() || !c->IsVisible()) return true;
-  if (typeid(*c) != typeid(Component)) return false;
-  CountedDynamicArray<Component*>* children = c->GetChildren();
-  for (uint32_t i = 0; children != nullptr && i < children->Size(); ++i) {
-    if (!DrawsNothing(children->ElementAt(i))) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-void GameView::PromisePlates(Graphic* target, const PlateBackground& background, const Rect& covered,
-                             std::vector<Rect>& parts) {
-  statusPlate_.Cancel();
-  barPlate_.Cancel();
-  if (!IsEnabled() || !IsVisible() || platform::RepaintsEverything()) return;
-  // A plate holds the background beneath its layer: only while every child
-  // before the layer draws nothing, or only into other plates' parts.
-  std::vector<Rect>& taken = promisedParts_;
-  taken.clear();
-  CountedDynamicArray<Component*>* children = GetChildren();
-  for (uint32_t i = 0; children != nullptr && i < children->Size(); ++i) {
-    Component* child = children->ElementAt(i);
-    if (HudPlate* plate = PlateOf(child)) {
-      Rect part;
-      if (plate->Promise(child, target, background, covered, taken, part)) {
-        parts.push_back(part);
-        taken.push_back(part);
-        continue;
-      }
-    }
-    if (!DrawsNothing(child)) return;
-  }
-}
-
-void GameView::DrawChildren(Graphic* target, const FrameInfo& frameInfo) {
-  CountedDynamicArray<Component*>* children = GetChildren();
-  for (uint32_t i = 0; children != nullptr && i < children->Size(); ++i) {
-    Component* child = children->ElementAt(i);
-    if (IsDirty()) child->SetDirty(1);
-    if (HudPlate* plate = PlateOf(child)) {
-      plate->Draw(child, target, frameInfo);
-    } else {
-      child->Draw(target, frameInfo);
-    }
-  }
-  statusPlate_.Cancel();
-  barPlate_.Cancel();
-}
+Component* GameView::GetDrawnComponent(uint32_t index) const { return index == 0 ? boardView_ : nullptr; }
 
 void GameView::BuildGui(const GameInfo& /*info*/) {
   PropertyManager& p = GetViewProperties();
