@@ -165,6 +165,9 @@ inline uint8_t* PixelAt(const IDirectDrawSurface7::Impl& s, LONG x, LONG y) {
 // window of the cooperative level. XRGB8888, RGB565 and RGB555 pictures go
 // as they lie in the surface; any other format is converted to XRGB8888.
 HRESULT PresentPrimary(IDirectDrawSurface7::Impl& s);
+// Whether the primary's window shows the picture it last presented there:
+// only then may a present name the parts that changed.
+bool WindowShowsLastPresentOf(const IDirectDrawSurface7::Impl& s);
 
 // The widest lanes of keyed copies the processor has: 64 bytes (AVX-512),
 // 32 (AVX2) or none (0).

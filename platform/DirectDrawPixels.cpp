@@ -115,11 +115,25 @@ RECT WholeRect(const IDirectDrawSurface7::Impl& s) {
   return r;
 }
 
-HRESULT PresentPrimary(IDirectDrawSurface7::Impl& s) {
-  auto& d = State();
+HWND PresentWindow(const IDirectDrawSurface7::Impl& s) {
   HWND window = nullptr;
   if (s.clipper != nullptr) s.clipper->GetHWnd(&window);
   if (window == nullptr && s.ownerImpl != nullptr) window = s.ownerImpl->window;
+  return window;
+}
+
+bool WindowShowsLastPresentOf(const IDirectDrawSurface7::Impl& s) {
+  const HWND window = PresentWindow(s);
+  if (window == nullptr || s.presentedTo != window) return false;
+  for (const auto& [w, presenter] : State().lastPresenters)
+    if (w == window) return presenter == &s;
+  return false;
+}
+
+HRESULT PresentPrimary(IDirectDrawSurface7::Impl& s) {
+  auto& d = State();
+  const HWND window = PresentWindow(s);
+  const bool lastWasOurs = WindowShowsLastPresentOf(s);
   ++d.presents;
   if (!d.present || window == nullptr) return DD_OK;
   const DDPIXELFORMAT& f = s.format;
@@ -161,7 +175,6 @@ HRESULT PresentPrimary(IDirectDrawSurface7::Impl& s) {
   auto last = std::find_if(d.lastPresenters.begin(), d.lastPresenters.end(),
                            [window](const auto& p) { return p.first == window; });
   if (last == d.lastPresenters.end()) last = d.lastPresenters.insert(last, {window, nullptr});
-  const bool lastWasOurs = last->second == &s && s.presentedTo == window;
   last->second = &s;
   if (s.hasPresentParts && lastWasOurs && !RepaintsEverything()) {
     s.changed.assign(s.height, PictureRowSpan{});

@@ -176,6 +176,8 @@ HRESULT IDirectDrawSurface7::BltParts(IDirectDrawSurface7* source, const RECT* p
     return DDERR_INVALIDPARAMS;
   for (int i = 0; i < count; ++i)
     if (!RectInside(parts[i], dst.width, dst.height)) return DDERR_INVALIDRECT;
+  // A window that shows another picture is handed the whole source.
+  if (!WindowShowsLastPresentOf(dst)) return Blt(nullptr, source, nullptr, DDBLT_WAIT, nullptr);
   // A primary that shows the source in place shows its parts already.
   if (dst.shows != &src) {
     Settle(dst);

@@ -2,6 +2,7 @@
 #include "game/views/GameEffects.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/app/FrameInfo.h"
 #include "engine/base/Random.h"
@@ -37,6 +38,12 @@ GameLayer::GameLayer(RefCounted* source, int32_t width, int32_t height)
 GameLayer::~GameLayer() {
   if (source_ != nullptr) source_->Release();
   if (picture_ != nullptr) picture_->Release();
+}
+
+bool GameLayer::GetAppearance(Appearance& out) const {
+  const std::type_info& type = typeid(*this);
+  return (type == typeid(GameLayer) || type == typeid(FadeLayer) || type == typeid(FadeOutLayer)) &&
+         AddFrameAppearance(out);
 }
 
 void GameLayer::UpdateSelf(Graphic* target, const FrameInfo& frameInfo) {

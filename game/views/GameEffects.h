@@ -33,6 +33,9 @@ class GameLayer : public Image {
   ~GameLayer() override;
 
   void UpdateSelf(Graphic* target, const FrameInfo& frameInfo) override;
+  // Its picture through its mask at its alpha (a tint layer tints it anew
+  // at every draw: not known).
+  bool GetAppearance(Appearance& out) const override;
 
   virtual Mask* GetMask() const;
   virtual void SetTile(const Tile* tile);

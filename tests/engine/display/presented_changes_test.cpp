@@ -47,6 +47,7 @@ class PresentedChangesTest : public ::testing::TestWithParam<ddraw::Format> {
     // Every picture is kept as the window gets it, then goes on to the window.
     ddraw::SetPresentSink([this](HWND window, const PictureView& view) {
       Handed h;
+      const int bytes = PictureBytesPerPixel(view.format);
       const size_t row = static_cast<size_t>(view.width) * bytes;
       h.pixels.resize(row * view.height);
       for (int y = 0; y < view.height; ++y)
@@ -108,7 +109,7 @@ class PresentedChangesTest : public ::testing::TestWithParam<ddraw::Format> {
     DDSURFACEDESC2 desc;
     std::vector<uint8_t> out;
     if (s->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr) != DD_OK) return out;
-    const size_t row = static_cast<size_t>(kWidth) * bytes;
+    const size_t row = static_cast<size_t>(kWidth) * (desc.ddpfPixelFormat.dwRGBBitCount / 8);
     out.resize(row * kHeight);
     for (int y = 0; y < kHeight; ++y)
       std::memcpy(&out[row * y], static_cast<const uint8_t*>(desc.lpSurface) + y * desc.lPitch, row);
@@ -196,6 +197,28 @@ TEST_P(PresentedChangesTest, APictureAfterAnotherPrimarysIsHandedWhole) {
   EXPECT_TRUE(handed.back().hasChanges);
   otherPrimary->Release();
   other->Release();
+}
+
+// A window made again (a switch between window and full screen) has none of
+// the pictures before: the first present after it hands the whole picture,
+// though it names its parts.
+TEST_P(PresentedChangesTest, AfterTheWindowIsMadeAgainThePictureIsHandedWhole) {
+  const std::vector<Rect> none;
+  for (int trip = 0; trip < 2; ++trip) {
+    SCOPED_TRACE("trip " + std::to_string(trip));
+    back = display.GetBackBuffer()->GetSurface()->GetDirectDrawSurface();
+    ASSERT_EQ(display.Present(), DD_OK);
+    ASSERT_EQ(display.Present(&none), DD_OK);
+    ASSERT_TRUE(handed.back().hasChanges);
+    ASSERT_EQ(display.ToggleFullscreen(), DD_OK);
+    back = display.GetBackBuffer()->GetSurface()->GetDirectDrawSurface();
+    bytes = static_cast<int>(display.GetBackBuffer()->GetSurface()->GetDescription().pixelFormat.bitsPerPixel / 8);
+    IDirectDrawSurface7* picture = Make(kWidth, kHeight, 40 + static_cast<uint32_t>(trip));
+    ASSERT_EQ(back->BltFast(0, 0, picture, nullptr, DDBLTFAST_WAIT), DD_OK);
+    ASSERT_EQ(display.Present(&none), DD_OK);
+    EXPECT_FALSE(handed.back().hasChanges);
+    EXPECT_TRUE(handed.back().pixels == Read(back));
+  }
 }
 
 // Random frames of plain, keyed, scaled and overlapping blits, fills and
