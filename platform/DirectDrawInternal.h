@@ -86,11 +86,14 @@ struct IDirectDrawSurface7::Impl {
   std::unique_ptr<ddraw_detail::KeyRuns> keyRuns;
   uint64_t keyRunsAsked = 0;
   // A primary: the parts its next present changed (BltParts), the window
-  // it last presented to, and where each row of the picture changed.
+  // it last presented to, and where each row of the picture changed (in
+  // rows changedFirst to changedEnd, the others empty).
   std::vector<RECT> presentParts;
   bool hasPresentParts = false;
   HWND presentedTo = nullptr;
   std::vector<PictureRowSpan> changed;
+  LONG changedFirst = 0;
+  LONG changedEnd = 0;
 };
 
 namespace ddraw_detail {

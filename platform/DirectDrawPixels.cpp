@@ -177,7 +177,9 @@ HRESULT PresentPrimary(IDirectDrawSurface7::Impl& s) {
   if (last == d.lastPresenters.end()) last = d.lastPresenters.insert(last, {window, nullptr});
   last->second = &s;
   if (s.hasPresentParts && lastWasOurs && !RepaintsEverything()) {
-    s.changed.assign(s.height, PictureRowSpan{});
+    // Every row's span is empty but for the rows the last present named.
+    if (s.changed.size() != s.height) s.changed.assign(s.height, PictureRowSpan{});
+    for (LONG y = s.changedFirst; y < s.changedEnd; ++y) s.changed[static_cast<size_t>(y)] = PictureRowSpan{};
     LONG first = static_cast<LONG>(s.height), end = 0;
     for (const RECT& r : s.presentParts) {
       if (r.left >= r.right || r.top >= r.bottom) continue;
@@ -190,8 +192,10 @@ HRESULT PresentPrimary(IDirectDrawSurface7::Impl& s) {
       end = std::max(end, r.bottom);
     }
     view.changed = s.changed.data();
-    view.changedFirst = first < end ? static_cast<int>(first) : 0;
-    view.changedEnd = first < end ? static_cast<int>(end) : 0;
+    s.changedFirst = first < end ? first : 0;
+    s.changedEnd = first < end ? end : 0;
+    view.changedFirst = static_cast<int>(s.changedFirst);
+    view.changedEnd = static_cast<int>(s.changedEnd);
   }
   s.hasPresentParts = false;
   if (!d.present(window, view)) {
