@@ -1,8 +1,8 @@
 // JPEG files of the largest picture the decoder accepts (16384 x 2048 grey
 // pixels, 2^25) whose cost lies in their scans, each a pass over all pixels:
 // a common progressive file (6 scans) that decodes, a valid one of 99 scans
-// (refused at its 33rd), and the common one with 300 copies of its last
-// scan after it (refused at the first copy, which is damage).
+// and the common one with 300 copies of its last scan after it (both refused
+// from their markers as of more than 32 scans, before libjpeg reads them).
 //
 // The files are made here with libjpeg; the copies are spliced in as bytes,
 // since no writer emits them.

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <vector>
@@ -95,6 +96,14 @@ void HandleConnection(int fd) {
 }
 
 }  // namespace
+
+std::string FolderLockName(const std::string& name, const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::path path = std::filesystem::absolute(folder, ec);
+  if (ec) path = folder;
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, ec);
+  return name + " " + (ec ? path.lexically_normal() : canonical).string();
+}
 
 std::string LockFolder() {
   const std::string dir = LockFolderName();

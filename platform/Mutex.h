@@ -42,4 +42,10 @@ void PollRaiseRequests();
 // The private folder of the locks (created on demand; empty when unsafe).
 std::string LockFolder();
 
+// The name of the lock `name` kept for one folder: the folder's canonical
+// path (of the part that exists, the rest as written) joins the name, so
+// that two runs hold the same lock exactly when they use the same folder,
+// whichever way its path is spelled.
+std::string FolderLockName(const std::string& name, const std::string& folder);
+
 }  // namespace platform

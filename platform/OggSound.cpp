@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/Sound.h"
@@ -28,18 +29,197 @@ const size_t kMaxPage = kPageHead + 255 + 255 * 255;
 // The scan reads this much at a time, beside the page it may have begun.
 const size_t kScanRead = size_t(1) << 20;
 
-// What the decoder holds, estimated from the headers' sizes: its state and
-// one link's decoding tables, once for each link (measured with oggenc's
-// files: about 80 KB a link once decoded, most of it the decoding tables
-// built from the setup header), each link's comments (copied once) and its
-// setup header (unpacked into the tables).
+// What the decoder holds, estimated from the headers: its state and one
+// link's decoding tables, once for each link (measured with oggenc's files:
+// 130 KB for 8 kHz mono to 670 KB for six channels at 48 kHz once decoding,
+// most of it the tables built from the setup header and the buffers for its
+// blocks): a share for the link, for each byte of its setup header and for
+// each sample of its longer block in each channel and once more, and its
+// codebooks and comments as libvorbis keeps them (below).
 const uint64_t kLinkBytes = uint64_t(64) << 10;
-const uint64_t kCommentFactor = 2;
-const uint64_t kSetupFactor = 32;
+const uint64_t kSetupFactor = 8;
+const uint64_t kBlockFactor = 24;
+
+// A block of the C library's allocator for bytes: a header of 8 bytes,
+// rounded up to 16, at least 32.
+uint64_t Allocation(uint64_t bytes) { return std::max<uint64_t>(32, (bytes + 8 + 15) & ~uint64_t(15)); }
+
+// The comment header of one Vorbis stream, read as its bytes come: libvorbis
+// keeps the packet (assembled in a buffer that grows page by page, held
+// twice while it moves), a copy of the vendor text and of every comment in
+// a block of its own, and a pointer and a length for each comment counted.
+class CommentCost {
+ public:
+  void Take(const uint8_t* bytes, size_t size) {
+    packet_ += size;
+    while (size > 0 && state_ != kDone) {
+      if (skip_ > 0) {
+        const size_t skipped = static_cast<size_t>(std::min<uint64_t>(skip_, size));
+        skip_ -= skipped;
+        bytes += skipped;
+        size -= skipped;
+        if (skip_ == 0) Copied();
+        continue;
+      }
+      field_ = (field_ >> 8) | (static_cast<uint32_t>(*bytes++) << 24);
+      --size;
+      if (++fieldBytes_ == 4) {
+        fieldBytes_ = 0;
+        Field(field_);
+      }
+    }
+  }
+  uint64_t Claimed() const { return claimed_; }
+  uint64_t Comments() const { return comments_; }
+  uint64_t PacketBytes() const { return packet_; }
+  // What the decoder holds for the header.
+  uint64_t Held() const {
+    if (packet_ == 0) return 0;
+    const uint64_t counted = std::min<uint64_t>(claimed_, packet_ / 4) + 1;
+    return 2 * packet_ + held_ + Allocation(8 * counted) + Allocation(4 * counted);
+  }
+
+ private:
+  // A length or count, little-endian.
+  void Field(uint32_t value) {
+    if (state_ == kCount) {
+      claimed_ = value;
+      state_ = claimed_ == 0 ? kDone : kComment;
+      return;
+    }
+    // The vendor's text or a comment: copied once all its bytes are there
+    // (libvorbis refuses a length past the packet's end).
+    length_ = value;
+    skip_ = value;
+    if (state_ == kVendor) {
+      state_ = kCount;
+    } else if (++comments_ == claimed_) {
+      state_ = kLast;
+    }
+    if (skip_ == 0) Copied();
+  }
+  void Copied() {
+    if (state_ == kVendor) return;  // the packet's type, not a text
+    held_ += Allocation(length_ + 1);
+    if (state_ == kLast) state_ = kDone;
+  }
+  enum { kVendor, kCount, kComment, kLast, kDone } state_ = kVendor;
+  uint64_t skip_ = 7;     // the packet's type and "vorbis" first
+  uint64_t length_ = 0;   // of the text being skipped
+  uint32_t field_ = 0;
+  int fieldBytes_ = 0;
+  uint64_t packet_ = 0;
+  uint64_t held_ = 0;
+  uint64_t claimed_ = 0;
+  uint64_t comments_ = 0;
+};
+
+// The bits of a packet, least significant first, as Vorbis packs them.
+class PacketBits {
+ public:
+  PacketBits(const uint8_t* bytes, size_t size) : bytes_(bytes), bits_(uint64_t(size) * 8) {}
+  // The next count bits (at most 32); false once the packet has run out.
+  bool Read(int count, uint32_t* value) {
+    *value = 0;
+    if (count > 0 && (at_ >= bits_ || bits_ - at_ < static_cast<uint64_t>(count))) return false;
+    for (int i = 0; i < count; ++i, ++at_) *value |= ((bytes_[at_ >> 3] >> (at_ & 7)) & 1u) << i;
+    return true;
+  }
+  bool Skip(uint64_t count) {
+    if (at_ >= bits_ || bits_ - at_ < count) return false;
+    at_ += count;
+    return true;
+  }
+
+ private:
+  const uint8_t* bytes_;
+  uint64_t bits_;
+  uint64_t at_ = 0;
+};
+
+int BitsOf(uint64_t value) {
+  int bits = 0;
+  for (; value != 0; value >>= 1) ++bits;
+  return bits;
+}
+
+// The largest q with q^dimensions <= entries (the values a codebook of map
+// type 1 lists).
+uint64_t Quantvals(uint64_t entries, uint64_t dimensions) {
+  uint64_t low = 0, high = entries + 1;
+  while (high - low > 1) {
+    const uint64_t mid = low + (high - low) / 2;
+    uint64_t power = 1;
+    for (uint64_t d = 0; d < dimensions && power <= entries; ++d) power *= mid;
+    (power <= entries ? low : high) = mid;
+  }
+  return low;
+}
+
+// What libvorbis builds from the codebooks at the start of a setup header,
+// read as it reads them: each book's code lengths and values as unpacked,
+// and its decoding tables (the codes, their order, the values of every used
+// entry in floats, and their index and lengths). A book of a few bytes may
+// count millions of entries (lengths coded in runs), whose tables take
+// hundreds of megabytes (and whose sorting takes a pointer for each entry
+// from the decoding thread's stack). Books the library would refuse end the
+// count. False when a book has more entries than kMaxOggCodebookEntries.
+bool CodebookBytes(const std::string& setup, uint64_t* bytes) {
+  PacketBits bits(reinterpret_cast<const uint8_t*>(setup.data()), setup.size());
+  uint32_t value = 0, books = 0;
+  uint64_t& total = *bytes = 0;
+  if (!bits.Skip(7 * 8) || !bits.Read(8, &books)) return true;
+  for (uint32_t book = 0; book <= books; ++book) {
+    uint32_t sync = 0, dimensions = 0, entries = 0, ordered = 0;
+    if (!bits.Read(24, &sync) || sync != 0x564342 || !bits.Read(16, &dimensions) ||
+        !bits.Read(24, &entries) || !bits.Read(1, &ordered)) {
+      break;
+    }
+    if (BitsOf(dimensions) + BitsOf(entries) > 24) break;
+    if (entries > kMaxOggCodebookEntries) return false;
+    uint64_t used = 0;
+    bool whole = true;
+    if (ordered) {
+      whole = bits.Read(5, &value);
+      for (uint64_t i = 0; whole && i < entries;) {
+        whole = bits.Read(BitsOf(entries - i), &value) && value <= entries - i;
+        i += value;
+        used += value;
+      }
+    } else {
+      uint32_t sparse = 0;
+      whole = bits.Read(1, &sparse);
+      for (uint64_t i = 0; whole && i < entries; ++i) {
+        uint32_t present = 1;
+        if (sparse) whole = bits.Read(1, &present);
+        if (whole && present) {
+          whole = bits.Read(5, &value);
+          ++used;
+        }
+      }
+    }
+    uint32_t mapType = 0;
+    if (!whole || !bits.Read(4, &mapType)) break;
+    uint64_t quantvals = 0;
+    if (mapType == 1 || mapType == 2) {
+      uint32_t valueBits = 0, sequence = 0;
+      quantvals = mapType == 1 ? Quantvals(entries, dimensions) : uint64_t(entries) * dimensions;
+      if (!bits.Skip(64) || !bits.Read(4, &valueBits) || !bits.Read(1, &sequence) ||
+          !bits.Skip(quantvals * (valueBits + 1))) {
+        break;
+      }
+    } else if (mapType != 0) {
+      break;
+    }
+    const uint64_t values = mapType == 0 ? 0 : 4 * uint64_t(dimensions);
+    total += entries + 4 * quantvals + used * (4 + 8 + 4 + 4 + 1 + values) + 1024;
+  }
+  return true;
+}
 
 // The links of the pages found, in the order found. A run of
-// beginning-of-stream pages begins a link; the first Vorbis stream among
-// them is the one the decoder plays, and its first three packets (the
+// beginning-of-stream pages begins a link, whose first stream must be
+// Vorbis: the decoder plays it, and its first three packets (the
 // identification, comment and setup headers) are what it keeps.
 class LinkCount {
  public:
@@ -53,63 +233,116 @@ class LinkCount {
     const size_t bodySize = size - kPageHead - segments;
     const uint32_t serial = Little32(page + 14);
     if (page[5] & 2) {
-      if (++out_->streams > kMaxOggStreams) return false;
+      if (++out_->streams > kMaxOggStreams) return Refuse("more than 512 Ogg streams");
       if (!beginning_) {
-        if (out_->links > 0 && !vorbis_) return false;
-        if (++out_->links > kMaxOggLinks) return false;
-        vorbis_ = false;
-        out_->decoderBytes += kLinkBytes;
-      }
-      beginning_ = true;
-      if (!vorbis_ && bodySize >= 7 && std::memcmp(body, "\x01vorbis", 7) == 0) {
-        vorbis_ = true;
+        if (++out_->links > kMaxOggLinks) return Refuse("more than 256 chained Ogg links");
+        if (bodySize < 7 || std::memcmp(body, "\x01vorbis", 7) != 0) {
+          return Refuse("an Ogg link whose first stream is not Vorbis (only Ogg Vorbis plays)");
+        }
+        Settle();
+        // The decoder's buffers and transforms for the link's larger blocks,
+        // for each channel and once more (as far as the decoder and the
+        // format check let a link through).
+        const uint64_t channels = bodySize >= 30 ? std::min<uint64_t>(body[11], kMaxChannels) : 0;
+        const uint64_t block = bodySize >= 30 ? uint64_t(1) << std::min(body[28] >> 4, 13) : 0;
+        out_->decoderBytes += kLinkBytes + kBlockFactor * (channels + 1) * block;
         serial_ = serial;
         packets_ = 0;
+        comments_ = CommentCost();
+        setup_.clear();
       }
+      beginning_ = true;
     } else {
       beginning_ = false;
     }
-    if (!vorbis_ || serial != serial_) return true;
+    if (out_->links == 0 || serial != serial_) return true;
+    size_t at = 0;
     for (size_t i = 0; i < segments && packets_ < 3; ++i) {
-      if (packets_ == 1) out_->decoderBytes += kCommentFactor * lacing[i];
-      if (packets_ == 2) out_->decoderBytes += kSetupFactor * lacing[i];
+      if (packets_ == 1) comments_.Take(body + at, lacing[i]);
+      if (packets_ == 2 && !Setup(body + at, lacing[i])) return false;
+      at += lacing[i];
       if (lacing[i] < 255) ++packets_;
+    }
+    if (out_->comments + comments_.Claimed() > kMaxOggComments ||
+        out_->comments + comments_.Comments() > kMaxOggComments) {
+      return Refuse("more than 10000 Vorbis comments");
+    }
+    if (commentBytes_ + comments_.PacketBytes() > kMaxOggCommentBytes) {
+      return Refuse("Vorbis comments of more than 16 MiB");
     }
     return true;
   }
 
-  bool Finish() const { return out_->links > 0 && vorbis_; }
+  // The next segment of the link's setup header.
+  bool Setup(const uint8_t* bytes, uint8_t size) {
+    out_->decoderBytes += kSetupFactor * size;
+    if (setup_.size() + size > kMaxOggSetupBytes) return Refuse("a Vorbis setup header of more than 1 MiB");
+    setup_.append(reinterpret_cast<const char*>(bytes), size);
+    if (size == 255) return true;
+    uint64_t tables = 0;
+    const bool books = CodebookBytes(setup_, &tables);
+    setup_.clear();
+    if (!books) return Refuse("a Vorbis codebook of more than 65536 entries");
+    if (tables > kMaxOggCodebookBytes) return Refuse("Vorbis codebooks of more than 16 MiB once unpacked");
+    out_->decoderBytes += tables;
+    return true;
+  }
+
+  bool Finish() {
+    Settle();
+    return out_->links > 0 || Refuse("no Ogg page");
+  }
 
  private:
+  // The last link's comments, once all its pages are seen.
+  void Settle() {
+    out_->decoderBytes += comments_.Held();
+    out_->comments += comments_.Comments();
+    commentBytes_ += comments_.PacketBytes();
+    comments_ = CommentCost();
+  }
+  bool Refuse(const char* why) {
+    out_->refusal = why;
+    return false;
+  }
   OggLinks* out_;
   bool beginning_ = false;  // the last page began a stream
-  bool vorbis_ = false;     // the current link has a Vorbis stream
-  uint32_t serial_ = 0;     // of that stream
+  uint32_t serial_ = 0;     // of the current link's Vorbis stream
   int packets_ = 0;         // of its packets seen
+  CommentCost comments_;    // its comment header
+  std::string setup_;       // its setup header as far as it has come
+  uint64_t commentBytes_ = 0;  // of the links before it
 };
 
-// vorbisfile reads an Ogg stream through an SDL stream from a start
-// position on.
+// vorbisfile reads an Ogg stream through an SDL stream, from a start
+// position to the end the page scan found: it never sees what lies after
+// the last page.
 struct OggSource {
   SDL_RWops* rw;
   Sint64 start;
+  Sint64 end;
 };
 
 size_t OggRead(void* buffer, size_t size, size_t count, void* source) {
-  return SDL_RWread(static_cast<OggSource*>(source)->rw, buffer, size, count);
+  auto* s = static_cast<OggSource*>(source);
+  const Sint64 at = SDL_RWtell(s->rw);
+  if (size == 0 || at < s->start || at >= s->end) return 0;
+  count = std::min<size_t>(count, static_cast<size_t>(s->end - at) / size);
+  return count == 0 ? 0 : SDL_RWread(s->rw, buffer, size, count);
 }
 
 int OggSeek(void* source, ogg_int64_t offset, int whence) {
   auto* s = static_cast<OggSource*>(source);
   Sint64 to = -1;
   if (whence == SEEK_SET) {
-    to = SDL_RWseek(s->rw, s->start + offset, RW_SEEK_SET);
+    to = s->start + offset;
   } else if (whence == SEEK_CUR) {
-    to = SDL_RWseek(s->rw, offset, RW_SEEK_CUR);
+    to = SDL_RWtell(s->rw) + offset;
   } else if (whence == SEEK_END) {
-    to = SDL_RWseek(s->rw, offset, RW_SEEK_END);
+    to = s->end + offset;
   }
-  return to < s->start ? -1 : 0;
+  if (to < s->start || to > s->end) return -1;
+  return SDL_RWseek(s->rw, to, RW_SEEK_SET) == to ? 0 : -1;
 }
 
 long OggTell(void* source) {
@@ -206,19 +439,27 @@ uint32_t PageCrc(const uint8_t* page, size_t size) {
 
 bool ScanOggPages(SDL_RWops* rw, Sint64 start, Sint64 end, OggLinks* links) {
   *links = OggLinks();
-  if (start < 0 || end < start || SDL_RWseek(rw, start, RW_SEEK_SET) != start) return false;
+  links->end = start;
+  if (start < 0 || end < start || SDL_RWseek(rw, start, RW_SEEK_SET) != start) {
+    links->refusal = "an unreadable stream";
+    return false;
+  }
   uint64_t left = static_cast<uint64_t>(end - start);
   // Every byte of a stream whose pages follow each other is checked once.
   uint64_t checkable = 2 * left + kMaxPage;
   std::vector<uint8_t> window(std::min<uint64_t>(left, kScanRead) + kMaxPage);
   size_t have = 0, at = 0;
+  Sint64 base = start;  // the stream position of the window's first byte
   bool ended = false;
   LinkCount count(links);
+  // A search that has gone past the gap allowed after the last page.
+  auto pastGap = [&](size_t p) { return base + static_cast<Sint64>(p) - links->end > Sint64(kMaxOggGap); };
   for (;;) {
     if (!ended && have - at < kMaxPage) {
       // Room for a whole page from the search position on.
       std::memmove(window.data(), window.data() + at, have - at);
       have -= at;
+      base += static_cast<Sint64>(at);
       at = 0;
       const size_t room = std::min<uint64_t>(window.size() - have, left);
       const size_t got = room == 0 ? 0 : SDL_RWread(rw, window.data() + have, 1, room);
@@ -229,11 +470,12 @@ bool ScanOggPages(SDL_RWops* rw, Sint64 start, Sint64 end, OggLinks* links) {
     }
     const void* found = memmem(window.data() + at, have - at, "OggS", 4);
     if (found == nullptr) {
-      if (ended) break;
       at = std::max(at, have - std::min<size_t>(have, 3));
+      if (ended || pastGap(at)) break;
       continue;
     }
     const size_t p = static_cast<size_t>(static_cast<const uint8_t*>(found) - window.data());
+    if (pastGap(p)) break;
     if (!ended && have - p < kMaxPage) {
       at = p;
       continue;
@@ -245,28 +487,40 @@ bool ScanOggPages(SDL_RWops* rw, Sint64 start, Sint64 end, OggLinks* links) {
     size_t size = kPageHead + page[26];
     for (size_t i = 0; i < page[26]; ++i) size += page[kPageHead + i];
     if (available < size) continue;
-    if (size > checkable) return false;
+    if (size > checkable) {
+      links->refusal = "Ogg pages that take too long to check";
+      return false;
+    }
     checkable -= size;
     if (PageCrc(page, size) != Little32(page + 22)) continue;
     if (!count.Page(page, size)) return false;
+    links->end = std::max<Sint64>(links->end, base + static_cast<Sint64>(p + size));
   }
   return count.Finish();
 }
 
 bool ReadOgg(SDL_RWops* rw, Sint64 start, Sint64 end, SoundHeader* h) {
   OggLinks scanned;
-  if (!ScanOggPages(rw, start, end, &scanned)) return false;
+  if (!ScanOggPages(rw, start, end, &scanned)) {
+    h->refusal = scanned.refusal;
+    return false;
+  }
   h->ogg = true;
+  h->end = scanned.end;
   h->decoderBytes = scanned.decoderBytes;
   ContentCharge opened;
   if (!opened.HoldSpare(scanned.decoderBytes)) {
     h->unaffordable = true;
+    h->refusal = "its Ogg headers do not fit in the content budget";
     return false;
   }
-  OggSource source{rw, start};
+  OggSource source{rw, start, scanned.end};
   SDL_RWseek(rw, start, RW_SEEK_SET);
   OggVorbis_File file;
-  if (ov_open_callbacks(&source, &file, nullptr, 0, kOggCallbacks) != 0) return false;
+  if (ov_open_callbacks(&source, &file, nullptr, 0, kOggCallbacks) != 0) {
+    h->refusal = "Ogg Vorbis headers the decoder refuses";
+    return false;
+  }
   bool plausible = true;
   h->lengthKnown = ov_seekable(&file) != 0;
   const long links = ov_streams(&file);
@@ -274,6 +528,7 @@ bool ReadOgg(SDL_RWops* rw, Sint64 start, Sint64 end, SoundHeader* h) {
     const vorbis_info* info = ov_info(&file, static_cast<int>(i));
     if (info == nullptr || info->channels < 0 || info->rate < 0 ||
         !PlausibleFormat(static_cast<uint32_t>(info->channels), static_cast<uint32_t>(info->rate))) {
+      h->refusal = kImplausibleFormat;
       plausible = false;
       break;
     }
@@ -285,7 +540,10 @@ bool ReadOgg(SDL_RWops* rw, Sint64 start, Sint64 end, SoundHeader* h) {
     part.frames = frames < 0 ? 0 : static_cast<uint64_t>(frames);
     h->parts.push_back(part);
   }
-  if (links < 1) plausible = false;
+  if (links < 1) {
+    h->refusal = "no Ogg Vorbis link";
+    plausible = false;
+  }
   ov_clear(&file);
   return plausible;
 }
@@ -304,7 +562,7 @@ Mix_Chunk* DecodeOgg(SDL_RWops* rw, const SoundHeader& header, ContentCharge& ch
     *error = FMOD_ERR_MEMORY;
     return nullptr;
   }
-  OggSource source{rw, SDL_RWtell(rw)};
+  OggSource source{rw, SDL_RWtell(rw), header.end};
   OggVorbis_File file;
   if (ov_open_callbacks(&source, &file, nullptr, 0, kOggCallbacks) != 0) {
     *error = FMOD_ERR_FILE_FORMAT;

@@ -49,6 +49,7 @@ struct SoundState {
   bool audioSubsystem = false;
   int32_t output = -1;
   int32_t error = FMOD_ERR_NONE;
+  std::string errorDetail;  // why the last failing call failed, in words
   int32_t masterVolume = 255;
   std::map<int32_t, FSOUND_SAMPLE*> samples;
   std::vector<int32_t> channelVolumes;
@@ -72,8 +73,9 @@ int32_t Clamp(int32_t volume) { return volume < 0 ? 0 : (volume > 255 ? 255 : vo
 // 0..255 onto SDL_mixer's 0..128, rounded.
 int ToMixer(int32_t volume) { return (Clamp(volume) * MIX_MAX_VOLUME + 127) / 255; }
 
-bool Fail(int32_t code) {
+bool Fail(int32_t code, const std::string& why = std::string()) {
   State().error = code;
+  State().errorDetail = why;
   return false;
 }
 
@@ -107,7 +109,14 @@ const int kMaxChunks = 4096;
 // The sample, decoded and converted to the mixer's output, fits the cap;
 // sets the header's output bytes.
 bool SampleFits(SoundHeader& h) {
-  if (!h.lengthKnown || h.overstated || h.parts.empty()) return false;
+  if (h.overstated) {
+    h.refusal = "a header that claims more samples than the file holds";
+    return false;
+  }
+  if (!h.lengthKnown || h.parts.empty()) {
+    h.refusal = "a sample whose length its header does not give";
+    return false;
+  }
   int frequency = 0, channels = 0;
   Uint16 format = 0;
   if (Mix_QuerySpec(&frequency, &format, &channels) == 0) return false;
@@ -117,7 +126,10 @@ bool SampleFits(SoundHeader& h) {
     output += static_cast<double>(part.frames) * frequency / part.rate * channels *
               (SDL_AUDIO_BITSIZE(format) / 8);
   }
-  if (source > kMaxSampleBytes || output > kMaxSampleBytes) return false;
+  if (source > kMaxSampleBytes || output > kMaxSampleBytes) {
+    h.refusal = "a sample of more than 32 MiB once decoded";
+    return false;
+  }
   h.outputBytes = static_cast<uint64_t>(output) + 64;
   return true;
 }
@@ -127,7 +139,7 @@ bool SampleFits(SoundHeader& h) {
 // position of each chunk's body. False when visit refuses a chunk or the file
 // holds more than kMaxChunks.
 template <typename Visit>
-bool WalkChunks(SDL_RWops* rw, Sint64 end, bool bigEndian, Visit visit) {
+bool WalkChunks(SDL_RWops* rw, Sint64 end, bool bigEndian, SoundHeader* h, Visit visit) {
   for (int chunk = 0; chunk < kMaxChunks; ++chunk) {
     uint8_t head[8];
     if (SDL_RWread(rw, head, 1, sizeof head) != sizeof head) return true;
@@ -136,59 +148,73 @@ bool WalkChunks(SDL_RWops* rw, Sint64 end, bool bigEndian, Visit visit) {
     if (!visit(head, size, at)) return false;
     if (at + size >= end || SDL_RWseek(rw, at + size + (size & 1), RW_SEEK_SET) < 0) return true;
   }
+  h->refusal = "more than 4096 chunks";
   return false;
 }
 
 // RIFF WAVE: every "fmt " chunk, wherever it lies (the sample reader uses
 // the one before the data, the music reader the last in the file), must be
-// possible: channels and rate as above, a block and sample size, and for
-// plain PCM and float samples blocks that hold one sample of each channel
-// (the mixer divides by these numbers). The data must follow a description.
-// A description or data chunk that runs past the end of the file is
+// possible: channels and rate as above, and samples that both readers
+// decode: PCM of 8 to 32 bits, 32-bit float or 8-bit a-law or u-law, plain
+// or in the extensible form, in blocks that hold one sample of each
+// channel (the mixer divides by these numbers). ADPCM, which only the
+// sample reader decodes, and 64-bit float, which only the music reader
+// does, are refused for both. The data must follow a description. A
+// description or data chunk that runs past the end of the file is
 // overstated: the sample reader would take memory for all it claims.
 bool ReadWave(SDL_RWops* rw, Sint64 end, SoundHeader* h) {
   bool described = false, sawData = false;
-  uint32_t tag = 0, block = 0, bits = 0;
+  uint32_t block = 0, bits = 0;
   uint64_t dataBytes = 0;
   SoundPart part;
-  const bool walked = WalkChunks(rw, end, false, [&](const uint8_t* id, uint32_t size, Sint64 at) {
+  auto refuse = [h](const char* why) {
+    h->refusal = why;
+    return false;
+  };
+  const bool walked = WalkChunks(rw, end, false, h, [&](const uint8_t* id, uint32_t size, Sint64 at) {
     if (std::memcmp(id, "fmt ", 4) == 0) {
-      uint8_t format[16];
-      if (size < sizeof format || SDL_RWread(rw, format, 1, sizeof format) != sizeof format) {
-        return false;
+      uint8_t format[26] = {};
+      const size_t wanted = size >= sizeof format ? sizeof format : 16;
+      if (size < 16 || SDL_RWread(rw, format, 1, wanted) != wanted) {
+        return refuse("a WAV description shorter than 16 bytes");
       }
       if (at + size > end) h->overstated = true;
-      const uint32_t formatTag = Little16(format), channels = Little16(format + 2);
+      uint32_t formatTag = Little16(format);
+      const uint32_t channels = Little16(format + 2);
       const uint32_t rate = Little32(format + 4), blockSize = Little16(format + 12);
       const uint32_t sampleBits = Little16(format + 14);
-      if (!PlausibleFormat(channels, rate) || blockSize == 0 || sampleBits == 0) return false;
-      const bool linear = formatTag == 1 || formatTag == 3 || formatTag == 0xFFFE;
-      if (linear && (sampleBits % 8 != 0 || blockSize != channels * (sampleBits / 8))) return false;
+      if (formatTag == 0xFFFE) {
+        if (wanted < sizeof format) return refuse("an extensible WAV description without its format");
+        formatTag = Little16(format + 24);
+      }
+      if (!PlausibleFormat(channels, rate)) return refuse(kImplausibleFormat);
+      if (formatTag == 2 || formatTag == 0x11) return refuse("ADPCM WAV samples, which music cannot play");
+      const bool pcm = formatTag == 1 && sampleBits >= 8 && sampleBits <= 32;
+      const bool known = pcm || (formatTag == 3 && sampleBits == 32) ||
+                         ((formatTag == 6 || formatTag == 7) && sampleBits == 8);
+      if (!known) return refuse("WAV samples other than PCM, 32-bit float, a-law or u-law");
+      if (sampleBits % 8 != 0 || blockSize != channels * (sampleBits / 8)) {
+        return refuse("a WAV block size that does not fit its channels and samples");
+      }
       if (!sawData) {
         described = true;
-        tag = formatTag;
         block = blockSize;
         bits = sampleBits;
         part.channels = channels;
         part.rate = rate;
       }
     } else if (std::memcmp(id, "data", 4) == 0 && !sawData) {
-      if (!described) return false;
+      if (!described) return refuse("WAV data before its description");
       sawData = true;
       if (at + size > end) h->overstated = true;
       dataBytes = std::min<uint64_t>(size, static_cast<uint64_t>(end - at));
     }
     return true;
   });
-  if (!walked || !described) return false;
-  if (tag == 2 || tag == 0x11) {
-    // ADPCM: at most two samples a byte, each decoded to 16 bits.
-    part.frames = dataBytes * 2 / part.channels + 2;
-    h->sampleBytes = 2;
-  } else {
-    part.frames = dataBytes / block;
-    h->sampleBytes = std::max<uint32_t>(2, (bits + 7) / 8);  // a-law and u-law give 16 bits
-  }
+  if (!walked) return false;
+  if (!described) return refuse("a WAV file without a description");
+  part.frames = dataBytes / block;
+  h->sampleBytes = std::max<uint32_t>(2, (bits + 7) / 8);  // a-law and u-law give 16 bits
   h->parts.assign(1, part);
   h->lengthKnown = sawData;
   return true;
@@ -204,24 +230,32 @@ uint32_t ExtendedRate(const uint8_t* p) {
   return static_cast<uint32_t>(mantissa >> (63 - (exponent - 16383)));
 }
 
-// AIFF and AIFF-C: every COMM chunk must give channels and a rate as above
-// and a sample size of 8 to 32 bits in whole bytes. The sample reader takes
-// memory for the frames a COMM chunk counts and then reads them from the
-// first SSND chunk: more frames than that chunk holds in the file are
-// overstated.
+// AIFF: every COMM chunk must give channels and a rate as above and
+// samples of 8 or 16 bits, which both readers decode; AIFF-C files and
+// larger samples, which only the music reader decodes, are refused for
+// both. The sample reader takes memory for the frames a COMM chunk counts
+// and then reads them from the first SSND chunk: more frames than that
+// chunk holds in the file are overstated.
 bool ReadAiff(SDL_RWops* rw, Sint64 end, SoundHeader* h) {
   bool described = false, sawSound = false;
   uint64_t commFrames = 0, soundBytes = 0, claimed = 0, available = 0;
   uint32_t bits = 0;
   SoundPart part;
-  const bool walked = WalkChunks(rw, end, true, [&](const uint8_t* id, uint32_t size, Sint64 at) {
+  const bool walked = WalkChunks(rw, end, true, h, [&](const uint8_t* id, uint32_t size, Sint64 at) {
     if (std::memcmp(id, "COMM", 4) == 0) {
       uint8_t comm[18];
-      if (size < sizeof comm || SDL_RWread(rw, comm, 1, sizeof comm) != sizeof comm) return false;
+      if (size < sizeof comm || SDL_RWread(rw, comm, 1, sizeof comm) != sizeof comm) {
+        h->refusal = "an AIFF COMM chunk shorter than 18 bytes";
+        return false;
+      }
       const uint32_t channels = Big16(comm), sampleBits = Big16(comm + 6);
       const uint32_t rate = ExtendedRate(comm + 8);
-      if (!PlausibleFormat(channels, rate) || sampleBits < 8 || sampleBits > 32 ||
-          sampleBits % 8 != 0) {
+      if (!PlausibleFormat(channels, rate)) {
+        h->refusal = kImplausibleFormat;
+        return false;
+      }
+      if (sampleBits != 8 && sampleBits != 16) {
+        h->refusal = "AIFF samples other than 8 or 16 bits";
         return false;
       }
       described = true;
@@ -241,13 +275,52 @@ bool ReadAiff(SDL_RWops* rw, Sint64 end, SoundHeader* h) {
     }
     return true;
   });
-  if (!walked || !described) return false;
-  h->sampleBytes = std::max<uint32_t>(2, bits / 8);
+  if (!walked) return false;
+  if (!described) {
+    h->refusal = "an AIFF file without a COMM chunk";
+    return false;
+  }
+  h->sampleBytes = 2;
   part.frames = std::min<uint64_t>(commFrames, soundBytes / (part.channels * (bits / 8)));
   h->parts.assign(1, part);
   h->lengthKnown = sawSound;
   if (claimed > available) h->overstated = true;
   return true;
+}
+
+// A stream of SDL's that shows another's bytes up to an end and nothing
+// after it: the music decoder reads an Ogg stream to its last page only.
+// Closing it closes the other.
+SDL_RWops* StreamUpTo(SDL_RWops* rw, Sint64 end) {
+  SDL_RWops* window = SDL_AllocRW();
+  if (window == nullptr) return nullptr;
+  window->hidden.unknown.data1 = rw;
+  window->hidden.unknown.data2 = new Sint64(end);
+  window->size = [](SDL_RWops* w) -> Sint64 { return *static_cast<Sint64*>(w->hidden.unknown.data2); };
+  window->seek = [](SDL_RWops* w, Sint64 offset, int whence) -> Sint64 {
+    SDL_RWops* in = static_cast<SDL_RWops*>(w->hidden.unknown.data1);
+    const Sint64 last = *static_cast<Sint64*>(w->hidden.unknown.data2);
+    Sint64 to = offset;
+    if (whence == RW_SEEK_CUR) to += SDL_RWtell(in);
+    if (whence == RW_SEEK_END) to += last;
+    if (to < 0) return SDL_SetError("seek before the start");
+    return SDL_RWseek(in, std::min(to, last), RW_SEEK_SET);
+  };
+  window->read = [](SDL_RWops* w, void* buffer, size_t size, size_t count) -> size_t {
+    SDL_RWops* in = static_cast<SDL_RWops*>(w->hidden.unknown.data1);
+    const Sint64 at = SDL_RWtell(in), last = *static_cast<Sint64*>(w->hidden.unknown.data2);
+    if (size == 0 || at < 0 || at >= last) return 0;
+    count = std::min<size_t>(count, static_cast<size_t>(last - at) / size);
+    return count == 0 ? 0 : SDL_RWread(in, buffer, size, count);
+  };
+  window->write = [](SDL_RWops*, const void*, size_t, size_t) -> size_t { return 0; };
+  window->close = [](SDL_RWops* w) -> int {
+    SDL_RWops* in = static_cast<SDL_RWops*>(w->hidden.unknown.data1);
+    delete static_cast<Sint64*>(w->hidden.unknown.data2);
+    SDL_FreeRW(w);
+    return SDL_RWclose(in);
+  };
+  return window;
 }
 
 // Whether the sound at the stream's position may go to the mixer: a WAV,
@@ -266,12 +339,17 @@ bool PlausibleSound(SDL_RWops* rw, bool sample, SoundHeader* header) {
       SDL_RWread(rw, magic, 1, sizeof magic) == sizeof magic) {
     if (std::memcmp(magic, "RIFF", 4) == 0 && std::memcmp(magic + 8, "WAVE", 4) == 0) {
       plausible = ReadWave(rw, end, header);
-    } else if (std::memcmp(magic, "FORM", 4) == 0 &&
-               (std::memcmp(magic + 8, "AIFF", 4) == 0 || std::memcmp(magic + 8, "AIFC", 4) == 0)) {
+    } else if (std::memcmp(magic, "FORM", 4) == 0 && std::memcmp(magic + 8, "AIFF", 4) == 0) {
       plausible = ReadAiff(rw, end, header);
+    } else if (std::memcmp(magic, "FORM", 4) == 0 && std::memcmp(magic + 8, "AIFC", 4) == 0) {
+      header->refusal = "an AIFF-C file, which samples cannot load";
     } else if (std::memcmp(magic, "OggS", 4) == 0) {
       plausible = ReadOgg(rw, start, end, header);
+    } else {
+      header->refusal = "not a WAV, AIFF or Ogg Vorbis file";
     }
+  } else {
+    header->refusal = "a file too short for a sound";
   }
   if (plausible && sample) plausible = SampleFits(*header);
   SDL_RWseek(rw, start, RW_SEEK_SET);
@@ -279,30 +357,38 @@ bool PlausibleSound(SDL_RWops* rw, bool sample, SoundHeader* header) {
 }
 
 // Loads a sample, refusing an impossible, oversized or unaffordable one
-// (error FMOD_ERR_FILE_FORMAT or FMOD_ERR_MEMORY); closes the stream. The
-// charge holds the sample's bytes. Ogg Vorbis samples are decoded by us,
-// bounded while they decode; WAV and AIFF files, whose headers bound them
-// (their data lies within the file), by the mixer.
-Mix_Chunk* LoadChunk(SDL_RWops* rw, ContentCharge& charge, int32_t* error) {
+// (error FMOD_ERR_FILE_FORMAT or FMOD_ERR_MEMORY, with why in words);
+// closes the stream. The charge holds the sample's bytes. Ogg Vorbis samples
+// are decoded by us, bounded while they decode; WAV and AIFF files, whose
+// headers bound them (their data lies within the file), by the mixer.
+Mix_Chunk* LoadChunk(SDL_RWops* rw, ContentCharge& charge, int32_t* error, std::string* why) {
   SoundHeader header;
   *error = FMOD_ERR_NONE;
   Mix_Chunk* chunk = nullptr;
   if (!PlausibleSound(rw, true, &header)) {
     *error = header.unaffordable ? FMOD_ERR_MEMORY : FMOD_ERR_FILE_FORMAT;
+    if (header.refusal != nullptr) *why = header.refusal;
   } else if (!charge.HoldSpare(header.outputBytes)) {
     // Refused before anything is decoded.
     *error = FMOD_ERR_MEMORY;
   } else if (header.ogg) {
     chunk = DecodeOgg(rw, header, charge, error);
+    if (chunk == nullptr && *error == FMOD_ERR_FILE_FORMAT) {
+      *why = "Ogg Vorbis data that fails to decode or decodes past 32 MiB";
+    }
   } else {
     chunk = Mix_LoadWAV_RW(rw, 0);
-    if (chunk == nullptr) *error = FMOD_ERR_FILE_FORMAT;
+    if (chunk == nullptr) {
+      *error = FMOD_ERR_FILE_FORMAT;
+      *why = std::string("the mixer cannot decode it: ") + Mix_GetError();
+    }
   }
   SDL_RWclose(rw);
   // The header's length is checked above; a file that decodes to more than
   // it said is refused as well.
   if (chunk != nullptr && (chunk->alen > kMaxSampleBytes || !charge.HoldSpare(chunk->alen))) {
     *error = chunk->alen > kMaxSampleBytes ? FMOD_ERR_FILE_FORMAT : FMOD_ERR_MEMORY;
+    if (*error == FMOD_ERR_FILE_FORMAT) *why = "a sample of more than 32 MiB once decoded";
     Mix_FreeChunk(chunk);
     chunk = nullptr;
   }
@@ -324,7 +410,10 @@ SDL_RWops* OpenSoundFile(const std::string& name, uint64_t limit, uint64_t* size
   if (!ResolveDiskPath(name, path)) return Fail(FMOD_ERR_FILE_NOTFOUND), nullptr;
   FileRead read;
   const int fd = OpenRegularFile(path, limit, &read, &why, size);
-  if (fd < 0) return Fail(read == FileRead::Missing ? FMOD_ERR_FILE_NOTFOUND : FMOD_ERR_FILE_BAD), nullptr;
+  if (fd < 0) {
+    if (read == FileRead::Missing) return Fail(FMOD_ERR_FILE_NOTFOUND), nullptr;
+    return Fail(FMOD_ERR_FILE_BAD, FileReadText(read, why)), nullptr;
+  }
   std::FILE* file = fdopen(fd, "rb");
   if (file == nullptr) {
     close(fd);
@@ -417,6 +506,8 @@ void FSOUND_Close() {
 
 int32_t FSOUND_GetError() { return State().error; }
 
+const char* FSOUND_GetErrorDetail() { return State().errorDetail.c_str(); }
+
 bool FSOUND_SetSFXMasterVolume(int32_t volume) {
   SoundState& s = State();
   s.masterVolume = Clamp(volume);
@@ -441,11 +532,12 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int32_t index, const char* nameOrData, uint32_
   Mix_Chunk* chunk = nullptr;
   ContentCharge charge;
   int32_t error = FMOD_ERR_NONE;
+  std::string why;
   if (mode & FSOUND_LOADMEMORY) {
     if (length <= offset) return Fail(FMOD_ERR_FILE_BAD), nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(nameOrData + offset, length - offset);
     if (rw == nullptr) return Fail(FMOD_ERR_MEMORY), nullptr;
-    chunk = LoadChunk(rw, charge, &error);
+    chunk = LoadChunk(rw, charge, &error, &why);
   } else {
     // The file is checked to be a regular one before it is read; a sample
     // file larger than a decoded sample may be is not read at all. Only what
@@ -457,9 +549,9 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int32_t index, const char* nameOrData, uint32_
       SDL_RWclose(rw);
       return Fail(static_cast<uint64_t>(offset) > size ? FMOD_ERR_FILE_BAD : FMOD_ERR_FILE_FORMAT), nullptr;
     }
-    chunk = LoadChunk(rw, charge, &error);
+    chunk = LoadChunk(rw, charge, &error, &why);
   }
-  if (chunk == nullptr) return Fail(error), nullptr;
+  if (chunk == nullptr) return Fail(error, why), nullptr;
   auto it = s.samples.find(index);
   if (it != s.samples.end()) FreeSample(it->second);
   FSOUND_SAMPLE* sample = new FSOUND_SAMPLE;
@@ -542,10 +634,26 @@ FSOUND_STREAM* FSOUND_Stream_Open(const char* name, uint32_t mode, int32_t, int3
   const bool plausible = PlausibleSound(rw, false, &header);
   if (!plausible || !charge.HoldSpare(header.decoderBytes)) {
     SDL_RWclose(rw);
-    return Fail(plausible || header.unaffordable ? FMOD_ERR_MEMORY : FMOD_ERR_FILE_FORMAT), nullptr;
+    if (plausible) return Fail(FMOD_ERR_MEMORY, "its Ogg headers do not fit in the content budget"), nullptr;
+    return Fail(header.unaffordable ? FMOD_ERR_MEMORY : FMOD_ERR_FILE_FORMAT,
+                header.refusal != nullptr ? header.refusal : ""),
+           nullptr;
   }
-  Mix_Music* music = Mix_LoadMUS_RW(rw, 1);
-  if (music == nullptr) return Fail(FMOD_ERR_FILE_FORMAT), nullptr;
+  // The mixer is told the format the check found (it would otherwise take
+  // an Ogg file for Opus by its first page) and sees an Ogg stream only up
+  // to its last page.
+  if (header.ogg) {
+    SDL_RWops* window = StreamUpTo(rw, header.end);
+    if (window == nullptr) {
+      SDL_RWclose(rw);
+      return Fail(FMOD_ERR_MEMORY), nullptr;
+    }
+    rw = window;
+  }
+  Mix_Music* music = Mix_LoadMUSType_RW(rw, header.ogg ? MUS_OGG : MUS_WAV, 1);
+  if (music == nullptr) {
+    return Fail(FMOD_ERR_FILE_FORMAT, std::string("the mixer cannot play it: ") + Mix_GetError()), nullptr;
+  }
   FSOUND_STREAM* stream = new FSOUND_STREAM;
   stream->music = music;
   stream->charge = std::move(charge);

@@ -5,15 +5,20 @@
 // and a pause flag, a master volume for effects, and one streamed music
 // channel with an absolute volume. Volumes are 0..255 and clamped. Every call
 // fails cleanly before FSOUND_Init and after a failed one; the error of the
-// last failing call is kept for FSOUND_GetError.
+// last failing call is kept for FSOUND_GetError, and why a sound was refused,
+// in words, for FSOUND_GetErrorDetail.
 //
 // Every sound is checked before the mixer sees it, and refused as an unknown
-// format (FMOD_ERR_FILE_FORMAT) when its header is impossible for the mixer:
-// in WAV files every "fmt " chunk and in AIFF files every COMM chunk must give
-// 1 to 8 channels, a rate of 1 kHz to 384 kHz and a sample size (for WAV also
-// a block size that fits them); every link of an Ogg Vorbis stream (a
-// chained stream has headers for each) is held to the same channels and
-// rates. Samples, decoded whole when they load, must be WAV, AIFF or Ogg
+// format (FMOD_ERR_FILE_FORMAT) when its header is impossible for the mixer
+// or its samples are of a kind that either of the mixer's readers, the one
+// for samples and the one for music, does not decode: a sound is playable
+// as both or as neither. WAV files hold PCM of 8 to 32 bits, 32-bit float
+// or a-law or u-law (not ADPCM, nor 64-bit float), AIFF files 8 or 16 bits
+// (not AIFF-C, nor larger samples). In WAV files every "fmt " chunk and in
+// AIFF files every COMM chunk must give 1 to 8 channels, a rate of 1 kHz to
+// 384 kHz and a sample size (for WAV also a block size that fits them); every
+// link of an Ogg Vorbis stream (a chained stream has headers for each) is
+// held to the same channels and rates. Samples, decoded whole when they load, must be WAV, AIFF or Ogg
 // Vorbis files whose header gives their length (for a chained stream the sum
 // of its links'), whose data lies within the file (a WAV data chunk, or the
 // frames an AIFF COMM chunk counts, that runs past its end is refused), and
@@ -28,9 +33,11 @@
 // while it plays, so its length is free. Every other format (MIDI, modules,
 // FLAC, MP3, Opus...) is refused as well, for music too, before the mixer
 // sees it. An Ogg stream is scanned before it is opened (OggSound.h): more
-// than 256 chained links, or a link without a Vorbis stream, is refused, and
-// what the decoder holds for the links is taken from the budget while the
-// sample decodes or the music plays.
+// than 256 chained links, a link that does not begin with a Vorbis stream,
+// or more Vorbis comments than a real file holds, is refused; the decoders
+// see the stream only up to its last page; and what the decoder holds for
+// the links is taken from the budget while the sample decodes or the music
+// plays.
 // Files are read only when they are regular files (samples up to 32 MiB,
 // music up to 256 MiB): a FIFO or a device is refused at once
 // (FMOD_ERR_FILE_BAD).
@@ -94,6 +101,9 @@ int32_t FSOUND_GetOutput();
 bool FSOUND_Init(int32_t mixRate, int32_t maxChannels, uint32_t flags);
 void FSOUND_Close();
 int32_t FSOUND_GetError();
+// Why the last failing load or open failed, in words ("an AIFF-C file, which
+// samples cannot load"); empty when the error code alone says it.
+const char* FSOUND_GetErrorDetail();
 bool FSOUND_SetSFXMasterVolume(int32_t volume);
 int32_t FSOUND_GetSFXMasterVolume();
 

@@ -16,6 +16,9 @@ const uint32_t kMaxRate = 384000;
 const uint32_t kMaxChannels = 8;
 const uint64_t kMaxSampleBytes = uint64_t(32) << 20;
 
+// Why a sound whose channels or rate are outside these is refused.
+const char* const kImplausibleFormat = "channels or a rate the mixer cannot take (1 to 8 channels, 1 to 384 kHz)";
+
 inline bool PlausibleFormat(uint32_t channels, uint32_t rate) {
   return channels >= 1 && channels <= kMaxChannels && rate >= kMinRate && rate <= kMaxRate;
 }
@@ -42,6 +45,12 @@ struct SoundHeader {
   uint64_t decoderBytes = 0;
   // The check itself did not fit in the content budget.
   bool unaffordable = false;
+  // Where the sound's bytes end: for an Ogg stream, the end of its last
+  // page, past which the decoder is given nothing.
+  int64_t end = 0;
+  // Why the sound is refused, in words; null when it is not (or only the
+  // error code says why).
+  const char* refusal = nullptr;
   // Once decoded whole and converted for the output (filled by SampleFits).
   uint64_t outputBytes = 0;
 };

@@ -40,10 +40,7 @@ build=${2:-build/release}
 
 source tools/measure.sh
 tilvaran_measure_setup frame_cpu "$build"
-# The yardsticks are this tree's, whatever build the game comes from.
-yardsticks=build/release
-[ -d "$yardsticks" ] || cmake -S . -B "$yardsticks" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$yardsticks" --target present_minimal present_unchanged -j 4 >/dev/null
+tilvaran_build_yardsticks
 
 frames=$((seconds * 1000 / 16))  # the game's frame period is 16 ms
 
@@ -55,63 +52,25 @@ script() {
   printf '@%d capture a\n@%d capture b\n@%d capture c\n@%d quit\n' "$a" "$b" $((b + 1)) $((b + 60))
 }
 
-# The CPU nanoseconds of the program $1: its main thread, then all threads.
-cpu() { awk -v main="/proc/$1/task/$1/schedstat" 'FILENAME == main { m = $1 } { all += $1 } END { print m, all }' \
-  "/proc/$1/task/"*/schedstat; }
-
-# Waits for the capture $1 and prints the program's CPU nanoseconds then.
-at_capture() {
-  local pid=$1 file=$work/captures/$2.png
-  until [ -f "$file" ]; do
-    kill -0 "$pid" 2>/dev/null || { echo "the program ended before capture $2" >&2; return 1; }
-    sleep 0.005
-  done
-  cpu "$pid"
-}
-
-# The environment of each way: x11 (the private X server, sound on),
-# x11-silent (the same, sound off) or headless.
-drivers() {
-  if [ "$1" = x11 ]; then
-    echo -u SDL_VIDEODRIVER DISPLAY="$display" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
-  elif [ "$1" = x11-silent ]; then
-    echo -u SDL_VIDEODRIVER DISPLAY="$display" SDL_AUDIODRIVER=dummy
-  else
-    echo -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-  fi
-}
-
-# run NAME CONFIG SCRIPT FIRST-CAPTURE-FRAME x11|x11-silent|headless
+# run NAME SCRIPT FIRST-CAPTURE-FRAME x11|x11-silent|headless
 run() {
-  local name=$1 config=$2 moves=$3 first=$4 way=$5
-  rm -rf "$work/captures" "$work/pid"
-  mkdir -p "$work/captures" "$work/config" "$work/data"
+  local name=$1 moves=$2 first=$3 way=$4
   script "$moves" "$first" >"$work/script"
-  # shellcheck disable=SC2046
-  env $(drivers "$way") \
-    TILVARAN_DATA="$work/run" XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$work/data" \
-    XDG_RUNTIME_DIR="$work/runtime" TILVARAN_SCRIPT="$work/script" TILVARAN_CAPTURE="$work/captures" \
-    timeout -s KILL 300 sh -c 'echo $$ >"$0"; exec "$@"' "$work/pid" "${pin[@]}" "$build/run/tilvaran" \
-    >"$work/out_$name" 2>&1 &
-  local runner=$!
-  until [ -s "$work/pid" ]; do sleep 0.01; done
-  local pid
-  pid=$(cat "$work/pid")
+  tilvaran_start_game "$way" "$work/script" "$work/out_$name"
   local a b c
-  a=$(at_capture "$pid" a) && b=$(at_capture "$pid" b) && c=$(at_capture "$pid" c) || {
-    wait "$runner" || true
+  a=$(tilvaran_at_capture "$game_pid" a) && b=$(tilvaran_at_capture "$game_pid" b) &&
+    c=$(tilvaran_at_capture "$game_pid" c) || {
+    wait "$game_runner" || true
     cat "$work/out_$name" >&2
     return 1
   }
-  wait "$runner" || true
-  awk -v name="$name" -v a="$a" -v b="$b" -v c="$c" -v f="$frames" 'BEGIN {
+  wait "$game_runner" || true
+  game_main=$(tilvaran_main_ms "$a" "$b" "$c" "$frames")
+  awk -v name="$name" -v a="$a" -v b="$b" -v c="$c" -v f="$frames" -v main="$game_main" 'BEGIN {
     split(a, A, " "); split(b, B, " "); split(c, C, " ")
-    main = ((B[1] - A[1]) - (C[1] - B[1])) / 1e6 / (f - 1)
     all = ((B[2] - A[2]) - (C[2] - B[2])) / 1e6 / (f - 1)
     printf "%s: main thread %.3f ms, process %.3f ms CPU per frame (%d frames)\n", name, main, all, f - 1
-    printf "%.6f\n", main > "/dev/stderr"
-  }' 2>"$work/main"
-  game_main=$(cat "$work/main")
+  }'
 }
 
 # yardstick NAME PROGRAM [--fullscreen] [--sound]: a yardstick on the private
@@ -124,9 +83,7 @@ yardstick() {
   local name=$1 program=$2
   shift 2
   local line
-  line=$(env -u SDL_VIDEODRIVER DISPLAY="$display" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
-    timeout -s KILL 300 "${pin[@]}" "$yardsticks/$program" "$@" --frames "$frames" 2>"$work/yardstick_errors") ||
-    { cat "$work/yardstick_errors" >&2; echo "$name: the yardstick failed" >&2; return 1; }
+  line=$(tilvaran_yardstick "$program" "$frames" "$@") || { echo "$name: the yardstick failed" >&2; return 1; }
   if [ "$program" = present_unchanged ]; then
     local main
     main=$(awk -v l="$line" 'BEGIN { split(l, w, " "); print w[3] }')
@@ -164,7 +121,7 @@ for way in x11 x11-silent headless; do
   fi
   # The menu and the board come about 1000 frames in; captures start after
   # the deal has settled.
-  run "rgb565 full screen, $label" "$work/config" tools/peak_memory.script 1300 "$way"
+  run "rgb565 full screen, $label" tools/peak_memory.script 1300 "$way"
   if [ "$way" = x11 ]; then
     yardstick "minimal SDL program, RGB565 picture, full screen, same X server" present_minimal --fullscreen
     yardstick "update-only SDL program, full screen, sound on, same X server" present_unchanged --fullscreen --sound
@@ -179,7 +136,7 @@ for way in x11 x11-silent headless; do
   elif [ "$way" = x11-silent ]; then
     yardstick "update-only SDL program, window, sound off, same X server, before the game" present_unchanged
   fi
-  run "32-bit window, $label" "$work/config" tools/peak_memory_returning.script 1000 "$way"
+  run "32-bit window, $label" tools/peak_memory_returning.script 1000 "$way"
   if [ "$way" = x11 ]; then
     yardstick "minimal SDL program, 32-bit picture, window, same X server" present_minimal
     yardstick "update-only SDL program, window, sound on, same X server" present_unchanged --sound

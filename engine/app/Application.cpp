@@ -287,6 +287,7 @@ void Application::ToggleFullscreen() {
   if (display_->IsWindowed()) ShowFullscreenHint();
   if (display_->ToggleFullscreen() < 0) return;
   screenChanges_.RepaintAll();
+  if (input_) input_->TakePointerAnew();
   if (GetResourceManager()) GetResourceManager()->CheckRestore();
   for (uint32_t i = 0; i < scenes_.Size(); ++i) scenes_.ElementAt(i)->Restore();
   // The surfaces of the mode left behind are gone: their pages go back to
@@ -299,6 +300,7 @@ void Application::RestoreDisplay() {
   if (!display_ || display_->IsWindowed()) return;
   if (display_->RecreateIfFullscreen() < 0) return;
   screenChanges_.RepaintAll();
+  if (input_) input_->TakePointerAnew();
   if (GetResourceManager()) GetResourceManager()->CheckRestore();
   for (uint32_t i = 0; i < scenes_.Size(); ++i) scenes_.ElementAt(i)->Restore();
 }

@@ -162,30 +162,45 @@ void EndProcess(int code) {
 
 int32_t CheckSingleInstance() {
   Application* app = GetApplication();
-  if (CreateMutexA(nullptr, 1, app->GetMutexName().c_str()) == nullptr) {
-    // Another run could use the same player folder unseen: the game does not
-    // start. The log is added to, not emptied: it may be that run's.
-    const std::string why = "the lock that keeps a second " + app->GetGameName() +
-                            " off the same player folder cannot be taken: " + LastLockFailure() +
-                            "; the game does not start";
-    std::fprintf(stderr, "tilvaran: %s.\n", why.c_str());
-    Logger* logger = GetLogger();
-    logger->SetFileOutput(true);
-    logger->SetOutput(true);
-    logger->Log("ERROR: " + why + ".\n");
-    if (GetBackend().OpenDisplay(nullptr)) ShowErrorBox((why + ".").c_str());
-    return 2;
+  // One run at a time on each of the two places a run writes to: the player
+  // folder (the working directory) and the registry store's folder. Runs
+  // on other folders hold other locks and start side by side.
+  const std::string store = RegistryStore::Instance().Path();
+  const size_t slash = store.find_last_of('/');
+  const std::string storeFolder =
+      slash == std::string::npos ? "." : slash == 0 ? "/" : store.substr(0, slash);
+  const struct {
+    const char* what;
+    std::string folder;
+  } places[] = {{"player folder", "."}, {"registry store", storeFolder}};
+  for (const auto& place : places) {
+    const std::string lock = FolderLockName(app->GetMutexName() + " " + place.what, place.folder);
+    if (CreateMutexA(nullptr, 1, lock.c_str()) == nullptr) {
+      // Another run could use the same files unseen: the game does not
+      // start. The log is added to, not emptied: it may be that run's.
+      const std::string why = std::string("the lock that keeps a second ") + app->GetGameName() +
+                              " off the same " + place.what + " cannot be taken: " + LastLockFailure() +
+                              "; the game does not start";
+      std::fprintf(stderr, "tilvaran: %s.\n", why.c_str());
+      Logger* logger = GetLogger();
+      logger->SetFileOutput(true);
+      logger->SetOutput(true);
+      logger->Log("ERROR: " + why + ".\n");
+      if (GetBackend().OpenDisplay(nullptr)) ShowErrorBox((why + ".").c_str());
+      return 2;
+    }
+    if (GetLastError() != ERROR_ALREADY_EXISTS) continue;
+    HWND other = FindWindowA(nullptr, app->GetWindowTitle().c_str());
+    bool raised = false;
+    if (other) {
+      ShowWindow(other, SW_RESTORE);
+      raised = SetForegroundWindow(other) != 0;
+    }
+    std::fprintf(stderr, "tilvaran: %s is already running on the same %s%s.\n", app->GetGameName().c_str(),
+                 place.what, raised ? "; its window was brought to the front" : "");
+    return 1;
   }
-  if (GetLastError() != ERROR_ALREADY_EXISTS) return 0;
-  HWND other = FindWindowA(nullptr, app->GetWindowTitle().c_str());
-  bool raised = false;
-  if (other) {
-    ShowWindow(other, SW_RESTORE);
-    raised = SetForegroundWindow(other) != 0;
-  }
-  std::fprintf(stderr, "tilvaran: %s is already running%s.\n", app->GetGameName().c_str(),
-               raised ? "; its window was brought to the front" : "");
-  return 1;
+  return 0;
 }
 
 void InitLogging() {

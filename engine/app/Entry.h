@@ -24,7 +24,9 @@ int RunApplication(platform::HINSTANCE instance);
 // directory from then on), RunApplication.
 int ProgramMain(int argc, char** argv);
 
-// 1 when another instance runs (its window has been asked to come forward);
+// 1 when another instance runs on the same player folder (the working
+// directory) or the same registry store (its window has been asked to come
+// forward);
 // 2 when the lock cannot be taken for sure (said on standard error, in the
 // log and in the error box); 0 when this is the one instance.
 int32_t CheckSingleInstance();

@@ -20,6 +20,13 @@ int32_t ClampVolume(int32_t volume) { return volume < 0 ? 0 : (volume > 255 ? 25
 
 void Log(const std::string& text) { GetLogger()->Log(text); }
 
+// The line for a sound that did not load: the error's text, the file and,
+// when the sound layer says why, the reason.
+std::string Refusal(int32_t error, const std::string& detail, const std::string& fileName) {
+  return std::string(SoundSystem::ErrorText(error)) + " " + fileName +
+         (detail.empty() ? "" : ": " + detail) + "\n";
+}
+
 }  // namespace
 
 SoundSystem* GetSoundSystem() { return currentSoundSystem; }
@@ -86,6 +93,7 @@ int32_t SoundSystem::LoadSample(Archive* archive, const std::string& fileName, i
   // An archive entry that cannot be read or decoded falls back to the disk;
   // nothing here throws.
   int32_t archiveError = FMOD_ERR_NONE;
+  std::string archiveDetail;
   try {
     if (archive != nullptr && archive->LocateFile(fileName)) {
       ArchiveBuffer buffer;
@@ -96,16 +104,21 @@ int32_t SoundSystem::LoadSample(Archive* archive, const std::string& fileName, i
                              mode | FSOUND_LOADMEMORY, 0, static_cast<int32_t>(buffer.GetSize()));
       if (sample != nullptr) return 0;
       archiveError = FSOUND_GetError();
+      archiveDetail = FSOUND_GetErrorDetail();
     }
   } catch (const GameTextException& error) {
     Log(error.GetMessage());
   }
   if (FSOUND_Sample_Load(index, fileName.c_str(), mode, 0, 0) != nullptr) return 0;
   int32_t error = FSOUND_GetError();
-  // A sample the content budget refused from the archive is reported as
-  // that, not as the missing disk copy that was tried after it.
-  if (archiveError == FMOD_ERR_MEMORY && error == FMOD_ERR_FILE_NOTFOUND) error = archiveError;
-  Log(std::string(ErrorText(error)) + " " + fileName + "\n");
+  std::string detail = FSOUND_GetErrorDetail();
+  // A sample refused from the archive is reported as that, not as the
+  // missing disk copy that was tried after it.
+  if (archiveError != FMOD_ERR_NONE && error == FMOD_ERR_FILE_NOTFOUND) {
+    error = archiveError;
+    detail = archiveDetail;
+  }
+  Log(Refusal(error, detail, fileName));
   return kFail;
 }
 
@@ -167,6 +180,7 @@ bool SoundSystem::OpenMusicStream(const std::string& fileName, uint32_t mode) {
   stream_ = FSOUND_Stream_Open(fileName.c_str(), mode, 0, 0);
   if (stream_ == nullptr) {
     Log("ERROR: Can't open stream!\n");
+    Log(Refusal(FSOUND_GetError(), FSOUND_GetErrorDetail(), fileName));
     return false;
   }
   streamChannel_ = FSOUND_Stream_Play(FSOUND_FREE, stream_);

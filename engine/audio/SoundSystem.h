@@ -30,7 +30,8 @@ class SoundSystem {
   virtual void Close();
 
   // The sample from the archive (when it holds the file) or else the disk,
-  // into slot index. 0, or 0x80004005 after logging the error and the name.
+  // into slot index. 0, or 0x80004005 after logging the error, the name and
+  // the sound layer's reason (the archive's when the disk has no copy).
   int32_t LoadSample(Archive* archive, const std::string& fileName, int32_t index, uint32_t mode);
   // The channel, or -1 (sound off, or no sample in that slot).
   int32_t PlaySample(int32_t index, int32_t volume = 255);
@@ -46,7 +47,9 @@ class SoundSystem {
   float GetFadeFactor() const { return fadeFactor_; }
   float GetFadeTarget() const { return fadeTarget_; }
   // False when a stream is open already or it cannot be opened or played (a
-  // stream that does not play is closed and forgotten).
+  // stream that does not play is closed and forgotten). A stream that does
+  // not open is logged as such, then with the error, the name and the
+  // reason as for a sample.
   bool OpenMusicStream(const std::string& fileName, uint32_t mode);
   bool StopMusic();
   bool IsMusicOpen() const { return stream_ != nullptr; }

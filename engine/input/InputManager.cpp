@@ -134,15 +134,22 @@ void InputManager::OnChar(int32_t character) {
 }
 
 void InputManager::OnMouseMove(int32_t x, int32_t y, int32_t flags) {
-  if (x == lastMoveX_ && y == lastMoveY_) return;
+  const bool anew = pointerAnew_;
+  pointerAnew_ = false;
+  if (!anew && x == lastMoveX_ && y == lastMoveY_) return;
   lastMoveX_ = x;
   lastMoveY_ = y;
   if (capture_) {
-    capture_->OnMouseMove(x, y, flags);
-    return;
+    InputListener* holder = capture_;
+    holder->OnMouseMove(x, y, flags);
+    // A hover that the move ended lets the others see where the pointer
+    // lies now: after a jump there is no further move to tell them.
+    if (!anew || capture_ == holder) return;
   }
   ForEach([&](InputListener* l) { l->OnMouseMove(x, y, flags); });
 }
+
+void InputManager::TakePointerAnew() { pointerAnew_ = true; }
 
 void InputManager::OnLeftButtonDown(int32_t x, int32_t y, int32_t flags, int32_t doubleClick) {
   if (capture_) return capture_->OnLeftButtonDown(x, y, flags, doubleClick);

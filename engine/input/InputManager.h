@@ -59,6 +59,13 @@ class InputManager {
   virtual void OnRightButtonDown(int32_t x, int32_t y, int32_t flags, int32_t doubleClick);
   virtual void OnRightButtonUp(int32_t x, int32_t y, int32_t flags);
 
+  // The window was made anew under the pointer (a switch between full
+  // screen and a window): the next move, which tells where the still
+  // pointer lies now, is handed on even at the last move's point, and past
+  // a capture holder that it takes off its control to every listener, so
+  // that the hover is found again without the pointer moving.
+  virtual void TakePointerAnew();
+
   void SetCaptureListener(InputListener* listener) { capture_ = listener; }
   // Clears the capture when this listener holds it.
   void ReleaseCapture(InputListener* listener) {
@@ -93,6 +100,7 @@ class InputManager {
   std::list<Node> listeners_;
   int32_t lastMoveX_ = 0;
   int32_t lastMoveY_ = 0;
+  bool pointerAnew_ = false;
   InputListener* capture_ = nullptr;
   int walking_ = 0;
 };

@@ -59,13 +59,27 @@ void SettingsDialog::LoadSettings() {
   if (auto* slider = dynamic_cast<Slider*>(FindComponentByName(this, "SLIDER_MUSIC"))) {
     slider->SetFraction(static_cast<float>(music) * (1.0f / 255.0f));
   }
-  if (auto* toggle = dynamic_cast<ToggleButton*>(FindComponentByName(this, "CHECKBOX_FULLSCREEN"))) {
-    toggle->SetToggleButtonOn(IsWindowed() ? 0 : 1);
-  }
+  boxWindowed_ = -1;
+  FollowDisplayMode();
   if (auto* toggle = dynamic_cast<ToggleButton*>(FindComponentByName(this, "CHECKBOX_FX"))) {
     UserProfile* profile = CurrentProfile();
     toggle->SetToggleButtonOn(profile != nullptr && profile->effects != 0 ? 1 : 0);
   }
+}
+
+void SettingsDialog::FollowDisplayMode() {
+  const int32_t windowed = IsWindowed() ? 1 : 0;
+  if (windowed == boxWindowed_) return;
+  boxWindowed_ = windowed;
+  auto* toggle = dynamic_cast<ToggleButton*>(FindComponentByName(this, "CHECKBOX_FULLSCREEN"));
+  if (toggle == nullptr) return;
+  toggle->SetToggleButtonOn(windowed ? 0 : 1);
+  if (toggle->IsHovering()) toggle->RequestState(windowed ? TOGGLE_STATE_OFF_HOVER : TOGGLE_STATE_ON_HOVER);
+}
+
+void SettingsDialog::UpdateSelf(Graphic* target, const FrameInfo& frameInfo) {
+  Dialog::UpdateSelf(target, frameInfo);
+  FollowDisplayMode();
 }
 
 void SettingsDialog::OpenChildDialog(Dialog* child) {
@@ -138,6 +152,7 @@ int32_t SettingsDialog::HandleComponentEvent(ComponentEvent* event) {
 
 void SettingsDialog::OnHidden() {
   Dialog::OnHidden();
+  FollowDisplayMode();  // a switch in the frames since the last update
   auto* toggle = dynamic_cast<ToggleButton*>(FindComponentByName(this, "CHECKBOX_FULLSCREEN"));
   Application* app = GetApplication();
   if (toggle == nullptr || app == nullptr || Display() == nullptr) return;

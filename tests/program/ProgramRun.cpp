@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "game/persist/GameSettings.h"
+#include "platform/RegistryStore.h"
 
 namespace program_run {
 
@@ -173,6 +174,14 @@ void WritePlayer(const std::string& path, const std::string& name) {
   settings->SelectProfile(name);
   ASSERT_TRUE(settings->WriteSettings());
   DeleteGameSettings();
+}
+
+void StartInMode(const ProgramFolder& folder, bool fullscreen) {
+  platform::RegistryStore& registry = platform::RegistryStore::Instance();
+  registry.Open(folder.Config() + "/tilvaran/registry");
+  const char* key = "Software\\Kolvane\\Tilvaran Vessara";
+  ASSERT_TRUE(registry.SetDword(platform::RegistryRoot::CurrentUser, key, "fullscreen", fullscreen ? 1 : 0));
+  ASSERT_TRUE(registry.SetDword(platform::RegistryRoot::CurrentUser, key, "fullscreenwarning", 0));
 }
 
 bool WaitForFile(const std::string& path, pid_t pid, int seconds) {

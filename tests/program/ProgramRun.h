@@ -85,6 +85,10 @@ std::string DataScript(const std::string& name);
 // A settings file with one current player.
 void WritePlayer(const std::string& path, const std::string& name = "Mira");
 
+// The registry store of a run folder: the game starts in a window or in full
+// screen, and F11 into full screen shows no hint first.
+void StartInMode(const ProgramFolder& folder, bool fullscreen);
+
 // Waits until the file exists while the process runs; false when it ended
 // first or the time ran out.
 bool WaitForFile(const std::string& path, pid_t pid, int seconds);

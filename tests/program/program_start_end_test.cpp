@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -38,23 +39,28 @@ TEST(ProgramRun, WithoutADisplayItSaysSoAndEndsAtOnceWithoutKeepingTheLock) {
   EXPECT_LT(LargestColourShare(Capture(folder, "board")), 0.5);
 }
 
-// A folder or a dangling link where the one-instance lock file should be:
-// the lock cannot be taken for sure, so the game does not start, and says so
-// on standard error, in the log and in the error box.
+// A folder or a dangling link where a one-instance lock file should be (the
+// player folder's or the registry store's): the lock cannot be taken for
+// sure, so the game does not start, and says so on standard error, in the log
+// and in the error box.
 TEST(ProgramRun, ALockThatCannotBeTakenForSureStopsTheStartAndSaysWhy) {
   ProgramFolder folder;
   ASSERT_EQ(folder.Start(DataScript("start.script")), 0) << folder.Errors();
-  std::string lock;
+  std::vector<std::string> locks;
   for (const auto& entry : fs::directory_iterator(folder.Runtime() + "/tilvaran")) {
-    if (entry.path().extension() == ".lock") lock = entry.path().string();
+    if (entry.path().extension() == ".lock") locks.push_back(entry.path().string());
   }
-  ASSERT_FALSE(lock.empty()) << "no lock file was made";
+  ASSERT_EQ(locks.size(), 2u) << "not one lock file for each of the player folder and the registry store";
   struct Case {
     const char* what;
     bool folder;  // else a link to a missing file
+    size_t lock;
   };
-  for (const Case& c : {Case{"is a folder", true}, Case{"is a symbolic link", false}}) {
-    SCOPED_TRACE(c.what);
+  std::set<std::string> named;
+  for (const Case& c : {Case{"is a folder", true, 0}, Case{"is a symbolic link", false, 0},
+                        Case{"is a folder", true, 1}}) {
+    const std::string& lock = locks[c.lock];
+    SCOPED_TRACE(lock + " " + c.what);
     fs::remove_all(lock);
     if (c.folder) {
       fs::create_directory(lock);
@@ -67,10 +73,13 @@ TEST(ProgramRun, ALockThatCannotBeTakenForSureStopsTheStartAndSaysWhy) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
     const std::string errors = folder.Errors();
     const std::string why = "cannot be taken: " + lock + " " + c.what + "; the game does not start";
-    EXPECT_NE(errors.find("tilvaran: the lock that keeps a second Tilvaran Vessara off the same "
-                          "player folder " + why),
-              std::string::npos)
-        << errors;
+    for (const char* place : {"player folder", "registry store"}) {
+      if (errors.find(std::string("tilvaran: the lock that keeps a second Tilvaran Vessara off the same ") +
+                      place + " " + why) != std::string::npos) {
+        named.insert(place);
+      }
+    }
+    EXPECT_NE(errors.find(why), std::string::npos) << errors;
     // Headless, the error box is written to stderr.
     const size_t box = errors.find("\"Error occurred\"");
     ASSERT_NE(box, std::string::npos) << errors;
@@ -78,8 +87,9 @@ TEST(ProgramRun, ALockThatCannotBeTakenForSureStopsTheStartAndSaysWhy) {
     EXPECT_NE(ReadFile(folder.Player() + "/game.log").find("ERROR: the lock that keeps a second"),
               std::string::npos);
     EXPECT_FALSE(fs::exists(folder.Captures() + "/loading.png")) << "the game started";
+    fs::remove_all(lock);
   }
-  fs::remove_all(lock);
+  EXPECT_EQ(named, (std::set<std::string>{"player folder", "registry store"}));
   EXPECT_EQ(folder.Start(DataScript("start.script")), 0) << folder.Errors();
 }
 

@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "ProgramRun.h"
-#include "platform/RegistryStore.h"
 #include "tests/support/PrivateXServer.h"
 
 using namespace program_run;
@@ -147,16 +146,6 @@ struct TestScreen {
   PrivateXServer server{"1024x768x24"};
   std::unique_ptr<FramingWindowManager> manager;
 };
-
-// The registry store of a run folder: the game starts in a window or in full
-// screen, and F11 into full screen shows no hint first.
-void StartInMode(const ProgramFolder& folder, bool fullscreen) {
-  platform::RegistryStore& registry = platform::RegistryStore::Instance();
-  registry.Open(folder.Config() + "/tilvaran/registry");
-  const char* key = "Software\\Kolvane\\Tilvaran Vessara";
-  ASSERT_TRUE(registry.SetDword(platform::RegistryRoot::CurrentUser, key, "fullscreen", fullscreen ? 1 : 0));
-  ASSERT_TRUE(registry.SetDword(platform::RegistryRoot::CurrentUser, key, "fullscreenwarning", 0));
-}
 
 }  // namespace
 

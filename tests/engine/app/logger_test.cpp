@@ -189,10 +189,32 @@ TEST_F(LoggerTest, ALinkInPlaceOfTheLogIsSetAsideAndNotFollowed) {
   const std::string outside = pattern;
   const std::string target = outside + "/precious.txt";
   const std::string dangling = outside + "/made.txt";
-  { std::ofstream(target) << "precious\n"; }
-  for (const std::string& to : {target, dangling}) {
-    SCOPED_TRACE(to);
-    ASSERT_EQ(symlink(to.c_str(), path_.c_str()), 0);
+  enum Kind { kSymbolic, kHard, kOtherOwner };
+  struct Case {
+    const char* what;
+    Kind kind;
+    std::string to;
+  };
+  for (const Case& c : {Case{"a symbolic link to a file", kSymbolic, target},
+                        Case{"a dangling symbolic link", kSymbolic, dangling},
+                        Case{"a hard link to a file elsewhere", kHard, target},
+                        Case{"a file of another user", kOtherOwner, ""}}) {
+    SCOPED_TRACE(c.what);
+    { std::ofstream(target) << "precious\n"; }
+    struct stat before;
+    ASSERT_EQ(stat(target.c_str(), &before), 0);
+    if (c.kind == kSymbolic) {
+      ASSERT_EQ(symlink(c.to.c_str(), path_.c_str()), 0);
+    } else if (c.kind == kHard) {
+      ASSERT_EQ(link(c.to.c_str(), path_.c_str()), 0);
+    }
+    if (c.kind == kOtherOwner) {
+      { std::ofstream(path_) << "theirs\n"; }
+      if (chown(path_.c_str(), geteuid() + 1, getegid()) != 0) {
+        std::remove(path_.c_str());
+        continue;  // only the superuser can give a file away
+      }
+    }
     {
       Logger logger;
       ConfigureForRun(logger);
@@ -202,17 +224,31 @@ TEST_F(LoggerTest, ALinkInPlaceOfTheLogIsSetAsideAndNotFollowed) {
     struct stat st;
     ASSERT_EQ(lstat(path_.c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_nlink, 1u);
+    EXPECT_EQ(st.st_uid, geteuid());
     EXPECT_NE(ReadLog().find("one\ntwo\n"), std::string::npos) << ReadLog();
-    char linked[256] = {};
-    ASSERT_GT(readlink((path_ + ".bad").c_str(), linked, sizeof linked - 1), 0);
-    EXPECT_EQ(std::string(linked), to);
+    EXPECT_NE(ReadLog().find("was set aside as " + path_ + ".bad"), std::string::npos) << ReadLog();
+    const std::string aside = path_ + ".bad";
+    if (c.kind == kSymbolic) {
+      char linked[256] = {};
+      ASSERT_GT(readlink(aside.c_str(), linked, sizeof linked - 1), 0);
+      EXPECT_EQ(std::string(linked), c.to);
+    } else if (c.kind == kHard) {
+      ASSERT_EQ(lstat(aside.c_str(), &st), 0);
+      EXPECT_EQ(st.st_ino, before.st_ino) << "the link itself is set aside";
+    } else {
+      std::ifstream in(aside);
+      std::stringstream theirs;
+      theirs << in.rdbuf();
+      EXPECT_EQ(theirs.str(), "theirs\n");
+    }
     std::ifstream in(target);
     std::stringstream bytes;
     bytes << in.rdbuf();
-    EXPECT_EQ(bytes.str(), "precious\n");
+    EXPECT_EQ(bytes.str(), "precious\n") << "the file elsewhere was emptied or written";
     EXPECT_NE(access(dangling.c_str(), F_OK), 0) << "a file was made outside the folder";
     std::remove(path_.c_str());
-    std::remove((path_ + ".bad").c_str());
+    std::remove(aside.c_str());
   }
   std::remove(target.c_str());
   rmdir(outside.c_str());

@@ -20,6 +20,7 @@
 #include "engine/display/Fills.h"
 #include "engine/display/Graphic.h"
 #include "platform/Backend.h"
+#include "platform/RegistryStore.h"
 
 namespace {
 
@@ -42,14 +43,25 @@ class SquareScene : public Scene {
   }
 };
 
+// Without lockDir the locks live where they go when $XDG_RUNTIME_DIR is
+// unset; the registry store is configDir's (else lockDir's), the player
+// folder below dataDir (else runDir + "/data").
 pid_t StartProgram(const std::string& runDir, const std::string& lockDir, const std::string& script,
-                   int ready, bool square = false) {
+                   int ready, bool square = false, const std::string& configDir = "",
+                   const std::string& dataDir = "") {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   setenv("TILVARAN_DATA", runDir.c_str(), 1);
-  setenv("XDG_RUNTIME_DIR", lockDir.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", lockDir.c_str(), 1);
-  setenv("XDG_DATA_HOME", (runDir + "/data").c_str(), 1);
+  if (lockDir.empty()) {
+    unsetenv("XDG_RUNTIME_DIR");
+  } else {
+    setenv("XDG_RUNTIME_DIR", lockDir.c_str(), 1);
+  }
+  setenv("XDG_CONFIG_HOME", (configDir.empty() ? lockDir : configDir).c_str(), 1);
+  setenv("XDG_DATA_HOME", (dataDir.empty() ? runDir + "/data" : dataDir).c_str(), 1);
+  // The store of this configuration folder, whatever an earlier test of
+  // this process opened.
+  platform::RegistryStore::Instance().Open(platform::RegistryStore::DefaultPath());
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   setenv("TILVARAN_CAPTURE", runDir.c_str(), 1);
@@ -84,6 +96,17 @@ int Wait(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
+// Waits for the byte a run started with pipeFds[1] sends once its window is
+// up, and closes the pipe; false when none came.
+bool WaitUntilUp(int pipeFds[2]) {
+  close(pipeFds[1]);
+  pollfd wait{pipeFds[0], POLLIN, 0};
+  char byte = 0;
+  const bool up = poll(&wait, 1, kHangMs) == 1 && read(pipeFds[0], &byte, 1) == 1;
+  close(pipeFds[0]);
+  return up;
+}
+
 TEST(ProgramTest, SecondInstanceEndsWith255AndTheScriptedCloseBoxWithZero) {
   char pattern[] = "/tmp/tilvaran-program-XXXXXX";
   const fs::path root = mkdtemp(pattern);
@@ -106,6 +129,44 @@ TEST(ProgramTest, SecondInstanceEndsWith255AndTheScriptedCloseBoxWithZero) {
   EXPECT_FALSE(fs::exists(second / "data/tilvaran/game.log"));
   EXPECT_EQ(Wait(one), 0);
   close(pipeFds[0]);
+  fs::remove_all(root);
+}
+
+// Two runs at once, with $XDG_RUNTIME_DIR unset: runs on two player folders,
+// each with its own registry store, both start; a second run on the same
+// player folder, or on another one that shares the registry store, is
+// refused as already running and writes no log.
+TEST(ProgramTest, OneRunAtATimeOnAPlayerFolderAndOnARegistryStore) {
+  char pattern[] = "/tmp/tilvaran-folders-XXXXXX";
+  const fs::path root = mkdtemp(pattern);
+  const fs::path first = root / "first";
+  fs::create_directories(first);
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  // The first runs until it is ended (whatever script an earlier test ran).
+  const pid_t one = StartProgram(first, "", "@100000000 quit\n", pipeFds[1], false, first / "config");
+  ASSERT_TRUE(WaitUntilUp(pipeFds)) << "the first run did not start";
+  struct Case {
+    const char* what;
+    bool samePlayerFolder;
+    bool sameStore;
+    int status;  // the second run's
+  };
+  for (const Case& c : {Case{"two player folders, two registry stores", false, false, 0},
+                        Case{"the same player folder", true, false, 255},
+                        Case{"two player folders, one registry store", false, true, 255}}) {
+    SCOPED_TRACE(c.what);
+    const fs::path second = root / c.what;
+    fs::create_directories(second);
+    const fs::path data = (c.samePlayerFolder ? first : second) / "data";
+    const fs::path config = (c.sameStore ? first : second) / "config";
+    EXPECT_EQ(Wait(StartProgram(second, "", "@5 quit\n", -1, false, config, data)), c.status);
+    if (c.status == 255 && !c.samePlayerFolder) {
+      EXPECT_FALSE(fs::exists(data / "tilvaran/game.log"));
+    }
+  }
+  ASSERT_EQ(kill(one, SIGTERM), 0);
+  EXPECT_EQ(Wait(one), 0);
   fs::remove_all(root);
 }
 
@@ -139,12 +200,7 @@ TEST(ProgramTest, TerminationSignalClosesTheWindowLikeTheCloseBox) {
   int pipeFds[2];
   ASSERT_EQ(pipe(pipeFds), 0);
   const pid_t run = StartProgram(root, root, "", pipeFds[1]);
-  close(pipeFds[1]);
-  pollfd wait{pipeFds[0], POLLIN, 0};
-  ASSERT_EQ(poll(&wait, 1, kHangMs), 1) << "the program did not start";
-  char byte = 0;
-  ASSERT_EQ(read(pipeFds[0], &byte, 1), 1);
-  close(pipeFds[0]);
+  ASSERT_TRUE(WaitUntilUp(pipeFds)) << "the program did not start";
   ASSERT_EQ(kill(run, SIGTERM), 0);
   // A program that ignores the signal is killed after kHangMs and fails here.
   int status = 0;

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -56,6 +57,26 @@ std::string Wav(int samples) {
 
 size_t LogSize() { return GetLogger()->GetText().size(); }
 std::string LogSince(size_t mark) { return GetLogger()->GetText().substr(mark); }
+
+// The one line of a sound the sound system refused: the error's text, the
+// file and, after a colon, the reason.
+testing::AssertionResult Refused(const std::string& log, const std::string& text,
+                                 const std::string& name) {
+  const std::string start = text + " " + name + ": ";
+  if (log.rfind(start, 0) != 0 || log.size() < start.size() + 2 || log.back() != '\n' ||
+      log.find('\n') != log.size() - 1) {
+    return testing::AssertionFailure() << "not one line \"" << start << "<reason>\": " << log;
+  }
+  return testing::AssertionSuccess();
+}
+
+// The same for a music stream, after the line that it did not open.
+testing::AssertionResult MusicRefused(const std::string& log, const std::string& text,
+                                      const std::string& name) {
+  const std::string opened = "ERROR: Can't open stream!\n";
+  if (log.rfind(opened, 0) != 0) return testing::AssertionFailure() << "no \"" << opened << "\": " << log;
+  return Refused(log.substr(opened.size()), text, name);
+}
 
 // Mixes into a file instead of a device, so sound really plays.
 class AudibleSound : public testing::Test {
@@ -173,7 +194,7 @@ TEST_F(AudibleSound, MusicStreamAndFade) {
   sound.SetMusicVolume(200);  // no stream: only stored
   size_t mark = LogSize();
   EXPECT_FALSE(sound.OpenMusicStream("music/none.ogg", 0));
-  EXPECT_EQ(LogSince(mark), "ERROR: Can't open stream!\n");
+  EXPECT_EQ(LogSince(mark), "ERROR: Can't open stream!\nFile not found music/none.ogg\n");
   EXPECT_FALSE(sound.IsMusicOpen());
 
   ASSERT_TRUE(sound.OpenMusicStream("MUSIC\\Theme.wav", platform::FSOUND_LOOP_NORMAL));
@@ -243,11 +264,11 @@ TEST_F(AudibleSound, ImpossibleWaveDescriptionsAreRefused) {
     for (const char* music : {"music/bad.wav", "music/bad"}) {
       size_t mark = LogSize();
       EXPECT_FALSE(sound.OpenMusicStream(music, platform::FSOUND_LOOP_NORMAL)) << c.what;
-      EXPECT_EQ(LogSince(mark), "ERROR: Can't open stream!\n") << c.what;
+      EXPECT_TRUE(MusicRefused(LogSince(mark), "Unknown file format", music)) << c.what;
     }
     size_t mark = LogSize();
     EXPECT_NE(sound.LoadSample(&archive, "sounds/bad.wav", 0, platform::FSOUND_NORMAL), 0) << c.what;
-    EXPECT_EQ(LogSince(mark), "Unknown file format sounds/bad.wav\n") << c.what;
+    EXPECT_TRUE(Refused(LogSince(mark), "Unknown file format", "sounds/bad.wav")) << c.what;
   }
   for (const char* name : {"stereo16.wav", "extensible24.wav", "ulaw.wav", "mono16.aiff", "tone.ogg",
                            "interleaved.ogg"}) {
@@ -287,10 +308,14 @@ TEST_F(AudibleSound, AbsurdSoundsAreRefusedBeforeTheMixer) {
     Archive archive("game.dat");
     size_t mark = LogSize();
     EXPECT_NE(sound.LoadSample(&archive, name, 0, platform::FSOUND_NORMAL), 0) << c.file;
-    EXPECT_EQ(LogSince(mark), "Unknown file format " + name + "\n") << c.file;
+    EXPECT_TRUE(Refused(LogSince(mark), "Unknown file format", name)) << c.file;
     mark = LogSize();
     EXPECT_EQ(sound.OpenMusicStream(name, platform::FSOUND_LOOP_NORMAL), c.musicPlays) << c.file;
-    EXPECT_EQ(LogSince(mark), c.musicPlays ? "" : "ERROR: Can't open stream!\n") << c.file;
+    if (c.musicPlays) {
+      EXPECT_EQ(LogSince(mark), "") << c.file;
+    } else {
+      EXPECT_TRUE(MusicRefused(LogSince(mark), "Unknown file format", name)) << c.file;
+    }
     sound.StopMusic();
   }
   WriteFile("sounds/good.wav", DataFile("stereo16.wav"));
@@ -308,10 +333,11 @@ TEST_F(AudibleSound, FifoAndDeviceAreRefusedAtOnce) {
   for (const char* name : {"sounds-fifo", "sounds-zero"}) {
     size_t mark = LogSize();
     EXPECT_NE(sound.LoadSample(nullptr, name, 0, platform::FSOUND_NORMAL), 0) << name;
-    EXPECT_EQ(LogSince(mark), std::string("Error loading file ") + name + "\n");
+    EXPECT_EQ(LogSince(mark), std::string("Error loading file ") + name + ": not a regular file\n");
     mark = LogSize();
     EXPECT_FALSE(sound.OpenMusicStream(name, 0)) << name;
-    EXPECT_EQ(LogSince(mark), "ERROR: Can't open stream!\n");
+    EXPECT_EQ(LogSince(mark),
+              std::string("ERROR: Can't open stream!\nError loading file ") + name + ": not a regular file\n");
   }
 }
 
@@ -349,7 +375,7 @@ TEST_F(AudibleSound, LyingSamplesAreRefusedWithinTheirBounds) {
       for (Archive* from : {&archive, static_cast<Archive*>(nullptr)}) {
         size_t mark = LogSize();
         EXPECT_NE(sound.LoadSample(from, name, 0, platform::FSOUND_NORMAL), 0) << c.file;
-        EXPECT_EQ(LogSince(mark), "Unknown file format " + name + "\n") << c.file;
+        EXPECT_TRUE(Refused(LogSince(mark), "Unknown file format", name)) << c.file;
       }
     });
     // What the sample cap allows (32 MiB) and the file, with room for the
@@ -363,7 +389,11 @@ TEST_F(AudibleSound, LyingSamplesAreRefusedWithinTheirBounds) {
     EXPECT_EQ(platform::ContentBudget::InUse(), budget) << c.file;
     size_t mark = LogSize();
     EXPECT_EQ(sound.OpenMusicStream(name, platform::FSOUND_LOOP_NORMAL), c.musicPlays) << c.file;
-    EXPECT_EQ(LogSince(mark), c.musicPlays ? "" : "ERROR: Can't open stream!\n") << c.file;
+    if (c.musicPlays) {
+      EXPECT_EQ(LogSince(mark), "") << c.file;
+    } else {
+      EXPECT_TRUE(MusicRefused(LogSince(mark), "Unknown file format", name)) << c.file;
+    }
     sound.StopMusic();
   }
 }
@@ -497,18 +527,18 @@ TEST_F(AudibleSound, SoundsOfOtherKindsAndLongChainsAreRefusedCheaply) {
     WriteFile(name, c.bytes);
     // A sample file larger than a decoded sample may be is not read at all.
     const bool readable = c.bytes.size() <= (32u << 20);
-    const std::string refused = readable ? "Unknown file format " : "Error loading file ";
+    const std::string refused = readable ? "Unknown file format" : "Error loading file";
     WriteZip("game.dat", {{readable ? name : "media/other.ogg", readable ? c.bytes : link, true}});
     Archive archive("game.dat");
     const long grown = test_support::PeakGrowthKb([&] {
       for (Archive* from : {&archive, static_cast<Archive*>(nullptr)}) {
         size_t mark = LogSize();
         EXPECT_NE(sound.LoadSample(from, name, 0, platform::FSOUND_NORMAL), 0) << c.name;
-        EXPECT_EQ(LogSince(mark), refused + name + "\n") << c.name;
+        EXPECT_TRUE(Refused(LogSince(mark), refused, name)) << c.name;
       }
       size_t mark = LogSize();
       EXPECT_FALSE(sound.OpenMusicStream(name, platform::FSOUND_LOOP_NORMAL)) << c.name;
-      EXPECT_EQ(LogSince(mark), "ERROR: Can't open stream!\n") << c.name;
+      EXPECT_TRUE(MusicRefused(LogSince(mark), "Unknown file format", name)) << c.name;
       sound.SetMusicVolume(128);
       sound.StopMusic();
     });
@@ -533,4 +563,116 @@ TEST_F(AudibleSound, SoundsOfOtherKindsAndLongChainsAreRefusedCheaply) {
   EXPECT_GT(platform::ContentBudget::InUse(), budget + sample + 256 * 64 * 1024);
   EXPECT_TRUE(sound.StopMusic());
   EXPECT_EQ(platform::ContentBudget::InUse(), budget + sample);
+}
+
+// The bytes this process has read from files so far (the kernel's count).
+uint64_t BytesRead() {
+  std::ifstream io("/proc/self/io");
+  for (std::string line; std::getline(io, line);) {
+    if (line.rfind("rchar: ", 0) == 0) return std::stoull(line.substr(7));
+  }
+  return 0;
+}
+
+// One judgement of a sound for samples and music: files as sox and oggenc
+// write them, and Ogg files made hostile at run time (megabytes after the
+// sound, a comment header of a million empty comments, an Opus stream
+// first in its link with a Vorbis one beside it, a link of more streams
+// than any file holds). Each plays as both a sample (from the archive and
+// from disk) and music, or is refused as both with one line naming the file
+// and the same reason; the checks and the decoders read little more of a
+// file than its sound, what the budget lent comes back, the process grows
+// little, and a good sample plays after them.
+TEST_F(AudibleSound, EachSoundIsJudgedOnceForSampleAndMusic) {
+  using namespace hostile_sounds;
+  const std::string tone = DataFile("tone.ogg");
+  const std::string opus = DataFile("opus_named.ogg");
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* refusal;  // null: it plays
+  } cases[] = {
+      {"bad_pages_after.ogg", OggWithTail(tone, 16 << 20, true), nullptr},
+      {"zeros_after.ogg", OggWithTail(tone, 16 << 20, false), nullptr},
+      {"opus_beside.ogg", OggMultiplexed(tone, opus), nullptr},
+      {"streams512.ogg", OggManyStreams(tone, 512), nullptr},
+      {"float32.wav", DataFile("float32.wav"), nullptr},
+      {"empty_comments.ogg", OggEmptyComments(tone, 1000000), "more than 10000 Vorbis comments"},
+      {"opus_first.ogg", OggMultiplexed(opus, tone), "first stream is not Vorbis"},
+      {"streams513.ogg", OggManyStreams(tone, 513), "more than 512 Ogg streams"},
+      {"codebook_entries.ogg", OggExtraCodebook(tone, 22, 1), "a Vorbis codebook of more than 65536 entries"},
+      {"codebook_values.ogg", OggExtraCodebook(tone, 16, 127), "Vorbis codebooks of more than 16 MiB"},
+      {"codebook_plays.ogg", OggExtraCodebook(tone, 12, 1), nullptr},
+      {"ms_adpcm.wav", DataFile("ms_adpcm.wav"), "ADPCM"},
+      {"ima_adpcm.wav", DataFile("ima_adpcm.wav"), "ADPCM"},
+      {"float64.wav", DataFile("float64.wav"), "other than PCM, 32-bit float"},
+      {"aifc_none.aifc", DataFile("aifc_none.aifc"), "AIFF-C"},
+      {"aifc_float.aifc", DataFile("aifc_float.aifc"), "AIFF-C"},
+      {"aiff24.aiff", DataFile("aiff24.aiff"), "other than 8 or 16 bits"},
+  };
+  SoundSystem sound(0, 44100, 32);
+  ASSERT_TRUE(sound.IsAvailable());
+  WriteFile("sounds/good.wav", DataFile("stereo16.wav"));
+  ASSERT_EQ(sound.LoadSample(nullptr, "sounds/good.wav", 1, platform::FSOUND_NORMAL), 0);
+  for (const auto& c : cases) {
+    ASSERT_GT(c.bytes.size(), 100u) << c.name;
+    const uint64_t budget = platform::ContentBudget::InUse();
+    const std::string name = std::string("media/") + c.name;
+    WriteFile(name, c.bytes);
+    WriteZip("game.dat", {{name, c.bytes, false}});
+    Archive archive("game.dat");
+    platform::ContentBudget::ResetPeak();
+    uint64_t read = 0;
+    const long grown = test_support::PeakGrowthKb([&] {
+      for (Archive* from : {&archive, static_cast<Archive*>(nullptr)}) {
+        const uint64_t before = BytesRead();
+        size_t mark = LogSize();
+        EXPECT_EQ(sound.LoadSample(from, name, 0, platform::FSOUND_NORMAL) == 0, c.refusal == nullptr)
+            << c.name;
+        const std::string log = LogSince(mark);
+        if (c.refusal == nullptr) {
+          EXPECT_EQ(log, "") << c.name;
+        } else {
+          EXPECT_TRUE(Refused(log, "Unknown file format", name)) << c.name;
+          EXPECT_NE(log.find(c.refusal), std::string::npos) << log;
+        }
+        if (from == nullptr) read += BytesRead() - before;
+      }
+      const uint64_t before = BytesRead();
+      size_t mark = LogSize();
+      EXPECT_EQ(sound.OpenMusicStream(name, platform::FSOUND_LOOP_NORMAL), c.refusal == nullptr)
+          << c.name;
+      sound.SetMusicVolume(128);
+      read += BytesRead() - before;
+      const std::string log = LogSince(mark);
+      if (c.refusal == nullptr) {
+        EXPECT_EQ(log, "") << c.name;
+        EXPECT_TRUE(platform::FSOUND_IsPlaying(sound.GetStreamChannel())) << c.name;
+      } else {
+        EXPECT_TRUE(MusicRefused(log, "Unknown file format", name)) << c.name;
+        EXPECT_NE(log.find(c.refusal), std::string::npos) << log;
+      }
+      sound.StopMusic();
+    });
+    // From disk, a sample's check and its decoding, then the music's check
+    // and its opening.
+    EXPECT_LT(read, 4 * std::min<uint64_t>(c.bytes.size(), platform::kMaxOggGap) + (8 << 20)) << c.name;
+    // The archive's entry as read, the decoder's share and the sample.
+    EXPECT_LT(platform::ContentBudget::Peak(), budget + c.bytes.size() + (4 << 20)) << c.name;
+    if (c.refusal != nullptr) {
+      EXPECT_EQ(platform::ContentBudget::InUse(), budget) << c.name;
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(grown, 64 * 1024) << c.name;
+#else
+    (void)grown;
+#endif
+  }
+  // Refused from the archive with no copy on disk: the archive's reason.
+  WriteZip("game.dat", {{"media/packed.ogg", OggMultiplexed(opus, tone), false}});
+  Archive archive("game.dat");
+  const size_t mark = LogSize();
+  EXPECT_NE(sound.LoadSample(&archive, "media/packed.ogg", 0, platform::FSOUND_NORMAL), 0);
+  EXPECT_TRUE(Refused(LogSince(mark), "Unknown file format", "media/packed.ogg"));
+  EXPECT_GE(sound.PlaySample(1, 255), 0);
 }

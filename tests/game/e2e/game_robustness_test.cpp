@@ -388,6 +388,47 @@ TEST(GameRobustness, SoundsAndMusicOfOtherKindsAndLongChainsAreRefusedAndTheGame
 #endif
 }
 
+// The menu's music a valid Ogg Vorbis file followed by 60 MB of pages whose
+// checksums fail (the decoder's search back from the end would go over them
+// for most of a minute), the game's a comment header of ten million empty
+// comments (42 MB, which the decoder would keep at twelve times its size),
+// and the sounds Ogg files with 16 MB of zeros after them, an Opus stream
+// first in its link beside a Vorbis one, ADPCM WAV and AIFF-C files: the
+// menu music plays, every other file is refused with a line naming it and
+// why, and the game reaches its menu and deals a board, sound on, at a small
+// peak.
+TEST(GameRobustness, OggFilesWithJunkAfterOrInTheirHeadersAndMixedFormatsAreJudgedAndTheGamePlays) {
+  using namespace hostile_sounds;
+  RunFolder folder;
+  WritePlayer(folder, "Mira");
+  const std::string tone = SourceFile("tests/engine/audio/data/tone.ogg");
+  const std::string kinds[] = {OggWithTail(tone, 16 << 20, false),
+                               OggMultiplexed(SourceFile("tests/engine/audio/data/opus_named.ogg"), tone),
+                               SourceFile("tests/engine/audio/data/ms_adpcm.wav"),
+                               SourceFile("tests/engine/audio/data/aifc_none.aifc")};
+  ReplaceSounds(folder, OggWithTail(tone, 60 << 20, true), OggEmptyComments(tone, 10000000),
+                [&](size_t i) { return kinds[i % 4]; });
+  EXPECT_EQ(RunWithSound(folder), 0) << folder.Read("game.log");
+  const std::string report = Report(folder);
+  EXPECT_FALSE(Contains(report, "FAIL")) << report;
+  const std::string log = folder.Read("game.log");
+  EXPECT_GE(Count(log, ": an Ogg link whose first stream is not Vorbis"), 5u) << log;
+  EXPECT_GE(Count(log, ": ADPCM WAV samples"), 5u) << log;
+  EXPECT_GE(Count(log, ": an AIFF-C file"), 5u) << log;
+  EXPECT_EQ(Count(log, "ERROR: Can't open stream!\nUnknown file format music/game.ogg: "
+                       "more than 10000 Vorbis comments\n"),
+            1u)
+      << log;
+  EXPECT_FALSE(Contains(log, "music/menu.ogg")) << log;
+  const auto peaks = Peaks(report);
+  std::cout << "peak resident " << peaks.first << " kB, content budget peak " << peaks.second
+            << " bytes" << std::endl;
+  EXPECT_GT(peaks.first, 0) << report;
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_LT(peaks.first, 200 * 1024) << report;
+#endif
+}
+
 // Every sound slot holds a valid 370 KB WAV file (8 bits at 1 kHz) that is
 // 31 MiB once converted for the mix, each within a sample's cap, together
 // far past the content budget. Sounds take only its spare part: those that
