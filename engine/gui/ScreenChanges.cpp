@@ -56,11 +56,11 @@ void ScreenChanges::Walk(Component* c, const Rect& screen) {
   const bool known = c->GetAppearance(a);
   if (!known && IsEmptyRect(a.area)) {
     // Redrawn every frame: its rectangle, or the whole screen for a
-    // component without a place on it.
+    // component without one.
     const Container* container = c->AsContainer();
-    a.area = container != nullptr ? Rect(container->GetScreenX(), container->GetScreenY(),
-                                         container->GetWidth(), container->GetHeight())
-                                  : screen;
+    if (container != nullptr)
+      a.area = Rect(container->GetScreenX(), container->GetScreenY(), container->GetWidth(), container->GetHeight());
+    if (IsEmptyRect(a.area)) a.area = screen;
   }
   a.area = RectIntersection(a.area, screen);
   now_.push_back(Entry{c, a.area, a.key, known});

@@ -340,23 +340,31 @@ void TooltipManager::SetTooltip(TooltipBase* tooltip) {
   }
 }
 
-bool TooltipManager::GetAppearance(Appearance&) const { return typeid(*this) == typeid(TooltipManager); }
+TooltipSource* TooltipManager::Candidate(int32_t mx, int32_t my) const {
+  if (widget_host::IsLeftButtonDown() || widget_host::IsRightButtonDown()) return nullptr;
+  for (TooltipSource* region : regions_) {
+    if (!region->IsTooltipActive()) continue;
+    Rect rect;
+    region->GetScreenRect(rect);
+    if (rect.Contains(mx, my)) return region;
+  }
+  return nullptr;
+}
+
+bool TooltipManager::GetAppearance(Appearance&) const {
+  if (typeid(*this) != typeid(TooltipManager)) return false;
+  // It draws nothing, but its DrawSelf hands the tooltip its source and
+  // place while the scene is drawn: while the pointer is on a region or a
+  // tooltip shows, not known (the whole screen is drawn).
+  return tooltip_ == nullptr ||
+         (shown_ == nullptr && candidate_ == nullptr &&
+          Candidate(widget_host::MouseX(), widget_host::MouseY()) == nullptr);
+}
 
 void TooltipManager::DrawSelf(Graphic* /*target*/, const FrameInfo& frameInfo) {
   const int32_t mx = widget_host::MouseX();
   const int32_t my = widget_host::MouseY();
-  TooltipSource* candidate = nullptr;
-  if (!widget_host::IsLeftButtonDown() && !widget_host::IsRightButtonDown()) {
-    for (TooltipSource* region : regions_) {
-      if (!region->IsTooltipActive()) continue;
-      Rect rect;
-      region->GetScreenRect(rect);
-      if (rect.Contains(mx, my)) {
-        candidate = region;
-        break;
-      }
-    }
-  }
+  TooltipSource* candidate = Candidate(mx, my);
   if (candidate != candidate_) {
     ResetDelay();
     candidate_ = candidate;

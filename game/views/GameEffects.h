@@ -94,6 +94,8 @@ class DustParticle : public Container {
  public:
   explicit DustParticle(uint32_t color);
   void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
+  // Where its mask lies; it fades at every draw: not known.
+  bool GetAppearance(Appearance& out) const override;
   float GetAlpha() const { return alpha_; }
   float GetFadeSpeed() const { return fadeSpeed_; }
   uint32_t GetColor() const { return color_; }
