@@ -157,7 +157,6 @@ HRESULT IDirectDraw7::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** 
     made->impl_->primary = true;
     made->impl_->caps |= DDSCAPS_FRONTBUFFER;
     dd->primary = made->impl_;
-    TrackOrigins(*made->impl_);
     IDirectDrawSurface7::Impl* last = made->impl_;
     for (DWORD i = 0; i < backBuffers; ++i) {
       DWORD bbCaps = (placed & ~(DDSCAPS_PRIMARYSURFACE | DDSCAPS_FRONTBUFFER)) |
@@ -168,7 +167,6 @@ HRESULT IDirectDraw7::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** 
         return DDERR_OUTOFMEMORY;
       }
       back->impl_->frontOf = made->impl_;
-      TrackOrigins(*back->impl_);
       last->attached = back;
       last = back->impl_;
     }

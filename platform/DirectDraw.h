@@ -296,6 +296,11 @@ class IDirectDrawSurface7 {
   // copy.
   HRESULT Discard();
   HRESULT Flip(IDirectDrawSurface7* target, DWORD flags);
+  // A primary: copies the parts of the source (a surface of its size and
+  // depth) onto it and presents it, telling its window that the picture
+  // differs from the last one this primary handed it only there (any other
+  // present hands the whole picture).
+  HRESULT BltParts(IDirectDrawSurface7* source, const RECT* parts, int count);
   HRESULT GetSurfaceDesc(DDSURFACEDESC2* desc);
   HRESULT SetColorKey(DWORD flags, DDCOLORKEY* key);
   HRESULT GetColorKey(DWORD flags, DDCOLORKEY* key);

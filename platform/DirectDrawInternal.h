@@ -1,7 +1,6 @@
 // Internals shared by the files of the software display layer
 // (DirectDraw.cpp, DirectDrawControl.cpp, DirectDrawPixels.cpp,
-// DirectDrawSurface.cpp; the origins of presented pixels in
-// DirectDrawOrigins.cpp): the state behind each interface, the simulated
+// DirectDrawSurface.cpp): the state behind each interface, the simulated
 // device and the pixel helpers. Private to platform/: include it from no
 // other folder.
 #pragma once
@@ -16,7 +15,7 @@
 #include "platform/DirectDraw.h"
 #include "platform/DirectDrawDC.h"
 #include "platform/DirectDrawDevice.h"
-#include "platform/DirectDrawOrigins.h"
+#include "platform/PictureView.h"
 
 namespace platform {
 
@@ -76,8 +75,8 @@ struct IDirectDrawSurface7::Impl {
   // link the pair.
   Impl* shows = nullptr;
   Impl* shownBy = nullptr;
-  // The number of the surface's content (DirectDrawOrigins.h), new at every
-  // write; `writeLocked`: a lock for writing is held.
+  // The number of the surface's content, new at every write and never given
+  // twice; `writeLocked`: a lock for writing is held.
   uint64_t content = 0;
   bool writeLocked = false;
   // The run-length form of the pixels for keyed blits, kept while the
@@ -86,15 +85,15 @@ struct IDirectDrawSurface7::Impl {
   // one content, so a source rewritten before each blit does not pay for it.
   std::unique_ptr<ddraw_detail::KeyRuns> keyRuns;
   uint64_t keyRunsAsked = 0;
-  // A surface that is presented (the primary, its back buffers, a surface a
-  // primary has shown): where each of its pixels came from. They go with the
-  // pixel memory when two surfaces trade it.
-  std::unique_ptr<ddraw_detail::PixelOrigins> origins;
-  // A primary: the origins of the picture last handed to `presentedTo`, and
-  // where the next picture differs from it.
-  std::unique_ptr<ddraw_detail::PixelOrigins> presented;
+  // A primary: the parts its next present changed (BltParts), the window
+  // it last presented to, and where each row of the picture changed (in
+  // rows changedFirst to changedEnd, the others empty).
+  std::vector<RECT> presentParts;
+  bool hasPresentParts = false;
   HWND presentedTo = nullptr;
   std::vector<PictureRowSpan> changed;
+  LONG changedFirst = 0;
+  LONG changedEnd = 0;
 };
 
 namespace ddraw_detail {
@@ -169,6 +168,9 @@ inline uint8_t* PixelAt(const IDirectDrawSurface7::Impl& s, LONG x, LONG y) {
 // window of the cooperative level. XRGB8888, RGB565 and RGB555 pictures go
 // as they lie in the surface; any other format is converted to XRGB8888.
 HRESULT PresentPrimary(IDirectDrawSurface7::Impl& s);
+// Whether the primary's window shows the picture it last presented there:
+// only then may a present name the parts that changed.
+bool WindowShowsLastPresentOf(const IDirectDrawSurface7::Impl& s);
 
 // The widest lanes of keyed copies the processor has: 64 bytes (AVX-512),
 // 32 (AVX2) or none (0).
@@ -204,14 +206,7 @@ void FillRectPixels(IDirectDrawSurface7::Impl& s, const RECT& r, uint32_t value)
 // Gives the surface a new content number: its pixels have changed.
 void Renumber(IDirectDrawSurface7::Impl& s);
 
-// Records a write into r of a surface's pixels other than a plain copy (a
-// lock, a device context, a fill, a keyed, scaled or self-overlapping blit):
-// the surface takes a new content number, and the pixels of r an unknown
-// origin.
-void Rewritten(IDirectDrawSurface7::Impl& s, const RECT& r);
 
-// Starts keeping the origins of a surface's pixels (all unknown at first).
-void TrackOrigins(IDirectDrawSurface7::Impl& s);
 void FillDesc(const IDirectDrawSurface7::Impl& s, DDSURFACEDESC2* desc);
 
 }  // namespace ddraw_detail

@@ -1,7 +1,7 @@
 // The pixel work of the software display layer: reading and writing pixels
 // of any depth, presenting the primary surface to its window, copying and
 // filling rectangles, the deferred copy between a primary and the surface it
-// shows, and keeping the origins of presented pixels (DirectDrawOrigins.h).
+// shows.
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -115,11 +115,25 @@ RECT WholeRect(const IDirectDrawSurface7::Impl& s) {
   return r;
 }
 
-HRESULT PresentPrimary(IDirectDrawSurface7::Impl& s) {
-  auto& d = State();
+HWND PresentWindow(const IDirectDrawSurface7::Impl& s) {
   HWND window = nullptr;
   if (s.clipper != nullptr) s.clipper->GetHWnd(&window);
   if (window == nullptr && s.ownerImpl != nullptr) window = s.ownerImpl->window;
+  return window;
+}
+
+bool WindowShowsLastPresentOf(const IDirectDrawSurface7::Impl& s) {
+  const HWND window = PresentWindow(s);
+  if (window == nullptr || s.presentedTo != window) return false;
+  for (const auto& [w, presenter] : State().lastPresenters)
+    if (w == window) return presenter == &s;
+  return false;
+}
+
+HRESULT PresentPrimary(IDirectDrawSurface7::Impl& s) {
+  auto& d = State();
+  const HWND window = PresentWindow(s);
+  const bool lastWasOurs = WindowShowsLastPresentOf(s);
   ++d.presents;
   if (!d.present || window == nullptr) return DD_OK;
   const DDPIXELFORMAT& f = s.format;
@@ -155,29 +169,37 @@ HRESULT PresentPrimary(IDirectDrawSurface7::Impl& s) {
     view.pitchBytes = static_cast<int>(s.width) * 4;
     view.format = platform::PictureFormat::Xrgb8888;
   }
-  // Where the picture differs from the last one this window was handed, when
-  // the origins of both are known (not while the picture is locked).
-  const bool known = shown.origins != nullptr && shown.locks == 0 &&
-                     shown.origins->Width() == static_cast<LONG>(s.width) &&
-                     shown.origins->Height() == static_cast<LONG>(s.height);
+  // Where the picture differs from the last one this window was handed:
+  // only in the parts BltParts named, when that picture came from this
+  // primary; anywhere else.
   auto last = std::find_if(d.lastPresenters.begin(), d.lastPresenters.end(),
                            [window](const auto& p) { return p.first == window; });
   if (last == d.lastPresenters.end()) last = d.lastPresenters.insert(last, {window, nullptr});
-  const bool lastWasOurs = last->second == &s;
   last->second = &s;
-  if (!known) {
-    s.presented.reset();
-  } else if (s.presented != nullptr && s.presentedTo == window && lastWasOurs) {
-    LONG first = 0, end = 0;
-    shown.origins->TakeDifferences(*s.presented, s.changed, first, end);
+  if (s.hasPresentParts && lastWasOurs && !RepaintsEverything()) {
+    // Every row's span is empty but for the rows the last present named.
+    if (s.changed.size() != s.height) s.changed.assign(s.height, PictureRowSpan{});
+    for (LONG y = s.changedFirst; y < s.changedEnd; ++y) s.changed[static_cast<size_t>(y)] = PictureRowSpan{};
+    LONG first = static_cast<LONG>(s.height), end = 0;
+    for (const RECT& r : s.presentParts) {
+      if (r.left >= r.right || r.top >= r.bottom) continue;
+      for (LONG y = r.top; y < r.bottom; ++y) {
+        PictureRowSpan& span = s.changed[static_cast<size_t>(y)];
+        span.first = span.first < span.end ? std::min<int>(span.first, r.left) : r.left;
+        span.end = std::max<int>(span.end, r.right);
+      }
+      first = std::min(first, r.top);
+      end = std::max(end, r.bottom);
+    }
     view.changed = s.changed.data();
-    view.changedFirst = static_cast<int>(first);
-    view.changedEnd = static_cast<int>(end);
-  } else {
-    s.presented = std::make_unique<PixelOrigins>(*shown.origins);
+    s.changedFirst = first < end ? first : 0;
+    s.changedEnd = first < end ? end : 0;
+    view.changedFirst = static_cast<int>(s.changedFirst);
+    view.changedEnd = static_cast<int>(s.changedEnd);
   }
+  s.hasPresentParts = false;
   if (!d.present(window, view)) {
-    s.presented.reset();
+    s.presentedTo = nullptr;
     return DDERR_SURFACELOST;
   }
   s.presentedTo = window;
@@ -490,49 +512,8 @@ void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
   auto& d = State();
   bool sameSize = dw == sw && dh == sh;
-  // Onto a surface whose origins are kept, a plain copy writes only the
-  // pixels that do not hold what it copies already.
-  const LONG dx = sr.left - dr.left, dy = sr.top - dr.top;
-  if (dst.origins != nullptr && sameSize && !keyed && &dst != &src && dx >= INT16_MIN &&
-      dx <= INT16_MAX && dy >= INT16_MIN && dy <= INT16_MAX) {
-    const Origin origin{src.content, static_cast<int16_t>(dx), static_cast<int16_t>(dy)};
-    // The same copy made since the last change finds every pixel in place.
-    if (dst.origins->Holds(dr, origin)) return;
-    // Whole rows that lie back to back in both surfaces are copied together.
-    const size_t row = static_cast<size_t>(dw) * bytes;
-    const bool backToBack = row == static_cast<size_t>(dst.pitch) && dst.pitch == src.pitch;
-    LONG wholeFrom = 0, wholeRows = 0;
-    auto copyWhole = [&] {
-      if (wholeRows == 0) return;
-      CopyBlock(PixelAt(dst, dr.left, wholeFrom), PixelAt(src, sr.left, wholeFrom + dy),
-                  row * static_cast<size_t>(wholeRows));
-      wholeRows = 0;
-    };
-    bool wrote = false;
-    uint8_t* const toTop = PixelAt(dst, dr.left, dr.top);
-    const uint8_t* const fromTop = PixelAt(src, sr.left, sr.top);
-    for (LONG y = dr.top; y < dr.bottom; ++y) {
-      uint8_t* const to = toTop + static_cast<std::ptrdiff_t>(y - dr.top) * dst.pitch;
-      const uint8_t* const from = fromTop + static_cast<std::ptrdiff_t>(y - dr.top) * src.pitch;
-      wrote |= dst.origins->Copy(y, dr.left, dr.right, origin, [&](LONG a, LONG b) {
-        d.copiedPixels += b - a;
-        if (backToBack && a == dr.left && b == dr.right) {
-          if (wholeRows == 0) wholeFrom = y;
-          ++wholeRows;
-          return;
-        }
-        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(a - dr.left) * bytes;
-        CopyBytes(to + at, from + at, static_cast<size_t>(b - a) * bytes);
-      });
-      if (wholeRows > 0 && wholeFrom + wholeRows != y + 1) copyWhole();
-    }
-    copyWhole();
-    if (wrote) Renumber(dst);
-    dst.origins->Held(dr, origin);
-    return;
-  }
   d.copiedPixels += int64_t{dw} * dh;
-  Rewritten(dst, dr);
+  Renumber(dst);
   const uint32_t keyMask = KeyMask(src.format);
 #if TILVARAN_KEYED_WIDE
   const int lane = KeyedLaneFor(bytes);
@@ -650,8 +631,6 @@ void Settle(IDirectDrawSurface7::Impl& s) {
   source.shownBy = nullptr;
   ++State().deferredCopies;
   CopyRect(*primary, WholeRect(*primary), source, WholeRect(source), false, 0, 0);
-  // A whole copy: each pixel has the origin it has in the source.
-  if (primary->origins != nullptr && source.origins != nullptr) *primary->origins = *source.origins;
 }
 
 void SettleBeforeWrite(IDirectDrawSurface7::Impl& s, const RECT& r, bool replacesAll) {
@@ -660,9 +639,6 @@ void SettleBeforeWrite(IDirectDrawSurface7::Impl& s, const RECT& r, bool replace
     primary->shows = nullptr;
     s.shownBy = nullptr;
     std::swap(primary->pixels, s.pixels);
-    TrackOrigins(*primary);
-    TrackOrigins(s);
-    std::swap(primary->origins, s.origins);
     Renumber(*primary);
     Renumber(s);
     return;
@@ -686,20 +662,8 @@ void Renumber(IDirectDrawSurface7::Impl& s) {
   s.keyRuns.reset();
 }
 
-void Rewritten(IDirectDrawSurface7::Impl& s, const RECT& r) {
-  Renumber(s);
-  if (s.origins != nullptr) s.origins->Forget(r);
-}
-
-void TrackOrigins(IDirectDrawSurface7::Impl& s) {
-  // Origins hold positions in 16 bits; a reference run keeps none.
-  if (RepaintsEverything()) return;
-  if (s.origins == nullptr && s.width <= INT16_MAX && s.height <= INT16_MAX)
-    s.origins = std::make_unique<PixelOrigins>(static_cast<LONG>(s.width), static_cast<LONG>(s.height));
-}
-
 void FillRectPixels(IDirectDrawSurface7::Impl& s, const RECT& r, uint32_t value) {
-  Rewritten(s, r);
+  Renumber(s);
   int bytes = BytesPerPixel(s.format);
   for (LONG y = r.top; y < r.bottom; ++y) {
     uint8_t* row = PixelAt(s, r.left, y);

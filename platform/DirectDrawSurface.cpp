@@ -79,7 +79,7 @@ HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags,
   // Whatever is written through a lock is not known here: the locked part's
   // pixels change at the lock and once more at the unlock.
   if (!(flags & DDLOCK_READONLY)) {
-    Rewritten(*impl_, r);
+    Renumber(*impl_);
     impl_->writeLocked = true;
   }
   return DD_OK;
@@ -124,7 +124,6 @@ HRESULT IDirectDrawSurface7::Blt(RECT* destRect, IDirectDrawSurface7* source, RE
       dst.shows = &src;
       src.shownBy = &dst;
       Renumber(dst);
-      TrackOrigins(src);
       return PresentPrimary(dst);
     }
     const bool sameSize =
@@ -165,6 +164,31 @@ HRESULT IDirectDrawSurface7::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* sour
 
 uint64_t IDirectDrawSurface7::ContentNumber() const { return impl_->content; }
 
+HRESULT IDirectDrawSurface7::BltParts(IDirectDrawSurface7* source, const RECT* parts, int count) {
+  if (HRESULT hr = Enter(Call::Blt); hr != DD_OK) return hr;
+  if (source == nullptr || count < 0 || (count > 0 && parts == nullptr)) return DDERR_INVALIDPARAMS;
+  Impl& dst = *impl_;
+  Impl& src = *source->impl_;
+  if (dst.lost || src.lost) return DDERR_SURFACELOST;
+  if (dst.locks != 0 || src.locks != 0) return DDERR_SURFACEBUSY;
+  if (!dst.primary || &src == &dst || src.width != dst.width || src.height != dst.height ||
+      src.format.dwRGBBitCount != dst.format.dwRGBBitCount)
+    return DDERR_INVALIDPARAMS;
+  for (int i = 0; i < count; ++i)
+    if (!RectInside(parts[i], dst.width, dst.height)) return DDERR_INVALIDRECT;
+  // A window that shows another picture is handed the whole source.
+  if (!WindowShowsLastPresentOf(dst)) return Blt(nullptr, source, nullptr, DDBLT_WAIT, nullptr);
+  // A primary that shows the source in place shows its parts already.
+  if (dst.shows != &src) {
+    Settle(dst);
+    Settle(src);
+    for (int i = 0; i < count; ++i) CopyRect(dst, parts[i], src, parts[i], false, 0, 0);
+  }
+  dst.presentParts.assign(parts, parts + count);
+  dst.hasPresentParts = true;
+  return PresentPrimary(dst);
+}
+
 HRESULT IDirectDrawSurface7::Discard() {
   if (impl_->lost) return DDERR_SURFACELOST;
   if (impl_->locks != 0 || impl_->dc != nullptr) return DD_OK;
@@ -187,8 +211,6 @@ HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7*, DWORD) {
   uint8_t* first = chain[0]->pixels;
   for (size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->pixels = chain[i + 1]->pixels;
   chain.back()->pixels = first;
-  for (Impl* s : chain) TrackOrigins(*s);
-  for (size_t i = 0; i + 1 < chain.size(); ++i) std::swap(chain[i]->origins, chain[i + 1]->origins);
   for (Impl* s : chain) Renumber(*s);
   return PresentPrimary(front);
 }
@@ -282,7 +304,7 @@ HRESULT IDirectDrawSurface7::GetDC(HDC* dc) {
   context->format = impl_->format;
   impl_->dc = context;
   ++impl_->locks;
-  Rewritten(*impl_, WholeRect(*impl_));
+  Renumber(*impl_);
   *dc = context;
   return DD_OK;
 }
@@ -292,7 +314,7 @@ HRESULT IDirectDrawSurface7::ReleaseDC(HDC dc) {
   delete impl_->dc;
   impl_->dc = nullptr;
   --impl_->locks;
-  Rewritten(*impl_, WholeRect(*impl_));
+  Renumber(*impl_);
   if (impl_->primary) return PresentPrimary(*impl_);
   return DD_OK;
 }

@@ -133,10 +133,9 @@ const Picture& GetPresentedPicture();
 bool CapturePicture(const std::string& path, std::string* error = nullptr);
 
 // Whether TILVARAN_REPAINT_ALL is set: a test's reference run, in which no
-// work is left out because its result is on the screen already. The
-// display surfaces keep no origins of their pixels (every copy writes and
-// every present names the whole picture as changed) and the window's own
-// surface is written whole at every present.
+// work is left out because its result is on the screen already. Every frame
+// is drawn whole (engine/gui/ScreenChanges.h), every present names the
+// whole picture as changed and the window's own surface is written whole.
 bool RepaintsEverything();
 
 // Forgets every window, class and queued message (tests; backend changes).

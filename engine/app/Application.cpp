@@ -216,7 +216,7 @@ void Application::FrameTick() {
 
   switch (appState_) {
     case APP_STATE_ACTIVE:
-      if (display_ && display_->Present() < 0) RestoreSurfaces();
+      if (display_ && display_->Present(screenChanges_.TakePresentParts()) < 0) RestoreSurfaces();
       break;
     case APP_STATE_DISPLAY_LOST:
       RestoreSurfaces();
@@ -265,11 +265,12 @@ void Application::UpdateAndDrawScene(Graphic* target, const FrameInfo& frameInfo
     Scene* scene;
   } hold(currentScene_);
   hold.scene->Update(target, frameInfo);
-  if (appState_ == APP_STATE_ACTIVE) hold.scene->Draw(target, frameInfo);
+  if (appState_ == APP_STATE_ACTIVE) screenChanges_.Draw(hold.scene, target, frameInfo);
 }
 
 void Application::RestoreSurfaces() {
   if (!currentScene_ || !display_) return;
+  screenChanges_.RepaintAll();
   const HRESULT result = display_->RestoreDisplay();
   if (result == DDERR_EXCLUSIVEMODEALREADYSET) {
     SetAppState(APP_STATE_DISPLAY_LOST);
@@ -285,6 +286,7 @@ void Application::ToggleFullscreen() {
   if (!display_) return;
   if (display_->IsWindowed()) ShowFullscreenHint();
   if (display_->ToggleFullscreen() < 0) return;
+  screenChanges_.RepaintAll();
   if (input_) input_->TakePointerAnew();
   if (GetResourceManager()) GetResourceManager()->CheckRestore();
   for (uint32_t i = 0; i < scenes_.Size(); ++i) scenes_.ElementAt(i)->Restore();
@@ -297,6 +299,7 @@ void Application::ToggleFullscreen() {
 void Application::RestoreDisplay() {
   if (!display_ || display_->IsWindowed()) return;
   if (display_->RecreateIfFullscreen() < 0) return;
+  screenChanges_.RepaintAll();
   if (input_) input_->TakePointerAnew();
   if (GetResourceManager()) GetResourceManager()->CheckRestore();
   for (uint32_t i = 0; i < scenes_.Size(); ++i) scenes_.ElementAt(i)->Restore();
@@ -374,6 +377,8 @@ void Application::SetAppState(int32_t state) {
     PostEvent(new AppEvent(APP_EVENT_RESTORE_DISPLAY, 0, 0));
     PostEvent(new AppEvent(APP_EVENT_ACTIVATED, 0, 0));
   }
+  // What the window shows while the scene is not drawn is not known.
+  screenChanges_.RepaintAll();
   appState_ = state;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/app/FrameInfo.h"
 #include "engine/app/Scene.h"
 #include "engine/base/DynamicArray.h"
+#include "engine/gui/ScreenChanges.h"
 #include "platform/WinTypes.h"
 
 class DisplayWindow;
@@ -135,6 +136,8 @@ class Application {
   uint32_t GetFramesInInterval() const { return framesInInterval_; }
   float GetMeasuredFps() const { return measuredFps_; }
   size_t GetQueuedEventCount() const { return events_.Size(); }
+  // What the frame draws and presents of the scene: its changed parts.
+  ScreenChanges& GetScreenChanges() { return screenChanges_; }
 
  protected:
   // Points the frame timing at now (display creation; tests).
@@ -180,6 +183,7 @@ class Application {
   std::string archivePath_;
   int32_t width_ = 640;
   int32_t height_ = 480;
+  ScreenChanges screenChanges_;
 };
 
 // The process-wide application (null before the game creates it and after Quit).

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <typeinfo>
 
 #include "engine/gui/Component.h"
 
@@ -24,6 +25,8 @@ class Scene : public Component {
   // Called for every application event while the scene is current; the event
   // stays the application's.
   virtual void HandleAppEvent(AppEvent* event) { (void)event; }
+  // A plain scene draws nothing itself.
+  bool GetAppearance(Appearance&) const override { return typeid(*this) == typeid(Scene); }
 
  private:
   Application* owner_;

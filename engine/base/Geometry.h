@@ -36,6 +36,19 @@ class Rect {
   int32_t height = 0;
 };
 
+// Rectangles as sets of pixels (edges summed in 64 bits): an empty one has
+// no pixel.
+inline bool IsEmptyRect(const Rect& r) { return r.width <= 0 || r.height <= 0; }
+inline bool RectsOverlap(const Rect& a, const Rect& b) {
+  return !IsEmptyRect(a) && !IsEmptyRect(b) && int64_t{a.x} < int64_t{b.x} + b.width &&
+         int64_t{b.x} < int64_t{a.x} + a.width && int64_t{a.y} < int64_t{b.y} + b.height &&
+         int64_t{b.y} < int64_t{a.y} + a.height;
+}
+// The pixels of both; empty when they share none.
+Rect RectIntersection(const Rect& a, const Rect& b);
+// The smallest rectangle holding both (an empty one adds nothing).
+Rect RectUnion(const Rect& a, const Rect& b);
+
 // A packed 0xAARRGGBB colour with its four channel bytes, always in step.
 class Color {
  public:

@@ -53,24 +53,31 @@ bool IsDisplayFormatMismatch() {
 }
 void SetDisplayFormatMismatchTest(bool (*test)()) { g_mismatchTest = test; }
 
-// Edges are computed in 64 bits, so that no position or size overflows.
 bool ClipBlit(int32_t& dx, int32_t& dy, int32_t& width, int32_t& height, int32_t& sx,
               int32_t& sy, int32_t destWidth, int32_t destHeight) {
+  return ClipBlit(dx, dy, width, height, sx, sy, Rect(0, 0, destWidth, destHeight));
+}
+
+// Edges are computed in 64 bits, so that no position or size overflows.
+bool ClipBlit(int32_t& dx, int32_t& dy, int32_t& width, int32_t& height, int32_t& sx,
+              int32_t& sy, const Rect& bounds) {
   int64_t x = dx, y = dy, w = width, h = height;
-  if (x >= destWidth || y >= destHeight || x + w <= 0 || y + h <= 0) return true;
+  const int64_t left = bounds.x, top = bounds.y;
+  const int64_t right = left + bounds.width, bottom = top + bounds.height;
+  if (x >= right || y >= bottom || x + w <= left || y + h <= top) return true;
   int64_t srcX = sx, srcY = sy;
-  if (x < 0) {
-    w += x;
-    srcX -= x;
-    x = 0;
+  if (x < left) {
+    w -= left - x;
+    srcX += left - x;
+    x = left;
   }
-  if (y < 0) {
-    h += y;
-    srcY -= y;
-    y = 0;
+  if (y < top) {
+    h -= top - y;
+    srcY += top - y;
+    y = top;
   }
-  if (x + w > destWidth) w = destWidth - x;
-  if (y + h > destHeight) h = destHeight - y;
+  if (x + w > right) w = right - x;
+  if (y + h > bottom) h = bottom - y;
   if (w <= 0 || h <= 0 || srcX > INT32_MAX || srcY > INT32_MAX) return true;
   dx = static_cast<int32_t>(x);
   dy = static_cast<int32_t>(y);
@@ -119,8 +126,7 @@ HRESULT HardwareBlit(Bitmap& source, const Rect& sourceRect, Bitmap& dest, int32
   if (sd.pixelFormat.bitsPerPixel != dd.pixelFormat.bitsPerPixel) return DDERR_INVALIDPIXELFORMAT;
   int32_t sx = sourceRect.x, sy = sourceRect.y, w = sourceRect.width, h = sourceRect.height;
   if (w <= 0 || h <= 0) return 0;
-  if (ClipBlit(dx, dy, w, h, sx, sy, static_cast<int32_t>(dd.width), static_cast<int32_t>(dd.height)))
-    return 0;
+  if (ClipBlit(dx, dy, w, h, sx, sy, dest.DrawBounds())) return 0;
   if (ClipBlitSource(sx, sy, w, h, dx, dy, static_cast<int32_t>(sd.width),
                      static_cast<int32_t>(sd.height)))
     return 0;

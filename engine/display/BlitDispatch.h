@@ -40,6 +40,9 @@ size_t DirectDrawErrorNameCount();
 // left to draw; otherwise the rectangle and the source position are moved.
 bool ClipBlit(int32_t& dx, int32_t& dy, int32_t& width, int32_t& height, int32_t& sx,
               int32_t& sy, int32_t destWidth, int32_t destHeight);
+// The same within bounds on the destination (Surface::DrawBounds).
+bool ClipBlit(int32_t& dx, int32_t& dy, int32_t& width, int32_t& height, int32_t& sx,
+              int32_t& sy, const Rect& bounds);
 // The source rectangle limited to the source surface (the destination moves
 // with it): true when nothing is left.
 bool ClipBlitSource(int32_t& sx, int32_t& sy, int32_t& width, int32_t& height, int32_t& dx,

@@ -5,8 +5,10 @@
 // pixels.
 #include "engine/display/Blitters.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "engine/display/BlitDispatch.h"
 #include "engine/display/BlittersInternal.h"
@@ -313,12 +315,24 @@ HRESULT RunBlit(Op op, bool vector, Bitmap& source, int32_t sx, int32_t sy, int3
   if (width <= 0 || height <= 0) return 0;
   const SurfaceDescription& dd = dest.GetDescription();
   const SurfaceDescription& sd = source.GetDescription();
-  if (ClipBlit(dx, dy, width, height, sx, sy, static_cast<int32_t>(dd.width),
-               static_cast<int32_t>(dd.height)))
+  // Rows are cut to the surface only, as a drawing of the whole surface cuts
+  // them: the blitters treat a pixel by its place in its row (in pairs, in
+  // steps), so a row cut by the clip (Surface::SetClip) would blend some
+  // pixels otherwise. It is blitted whole into a copy, and only its part
+  // inside the clip goes onto the surface.
+  if (ClipBlit(dx, dy, width, height, sx, sy, static_cast<int32_t>(dd.width), static_cast<int32_t>(dd.height)))
     return 0;
   if (ClipBlitSource(sx, sy, width, height, dx, dy, static_cast<int32_t>(sd.width),
                      static_cast<int32_t>(sd.height)))
     return 0;
+  const Rect bounds = dest.DrawBounds();
+  const int32_t top = std::max(dy, bounds.y), bottom = std::min(dy + height, bounds.y + bounds.height);
+  const int32_t left = std::max(dx, bounds.x), right = std::min(dx + width, bounds.x + bounds.width);
+  if (top >= bottom || left >= right) return 0;
+  sy += top - dy;
+  dy = top;
+  height = bottom - top;
+  const bool cut = left != dx || right != dx + width;
   bool masked = op == Op::Mask || op == Op::MaskScaled;
   if (masked) {
     const SurfaceDescription& md = mask->GetDescription();
@@ -352,6 +366,17 @@ HRESULT RunBlit(Op op, bool vector, Bitmap& source, int32_t sx, int32_t sy, int3
     j.dst = static_cast<uint8_t*>(dlock.lpSurface);
     j.src = static_cast<const uint8_t*>(slock.lpSurface);
     j.dpitch = dlock.lPitch;
+    // A cut row: the whole row is blitted into a copy of what lies there.
+    const std::ptrdiff_t bytes = dd.pixelFormat.bitsPerPixel / 8;
+    const std::ptrdiff_t rowBytes = bytes * width;
+    static std::vector<uint8_t> copy;
+    if (cut) {
+      copy.resize(static_cast<size_t>(rowBytes) * static_cast<size_t>(height));
+      for (int32_t y = 0; y < height; ++y)
+        std::memcpy(&copy[static_cast<size_t>(rowBytes * y)], j.dst + y * j.dpitch, static_cast<size_t>(rowBytes));
+      j.dst = copy.data();
+      j.dpitch = static_cast<int32_t>(rowBytes);
+    }
     j.spitch = slock.lPitch;
     j.width = width;
     j.height = height;
@@ -368,6 +393,12 @@ HRESULT RunBlit(Op op, bool vector, Bitmap& source, int32_t sx, int32_t sy, int3
       j.sy = sy;
     }
     RunRows(op, vector, j);
+    if (cut) {
+      auto* onto = static_cast<uint8_t*>(dlock.lpSurface);
+      for (int32_t y = 0; y < height; ++y)
+        std::memcpy(onto + y * dlock.lPitch + (left - dx) * bytes, &copy[static_cast<size_t>(rowBytes * y + (left - dx) * bytes)],
+                    static_cast<size_t>((right - left) * bytes));
+    }
   }
   dsurf->Unlock(&drect);
   ssurf->Unlock(&srect);

@@ -290,7 +290,7 @@ HRESULT DisplayWindow::CreateWindowedSurfaces() {
   return hr;
 }
 
-HRESULT DisplayWindow::Present() {
+HRESULT DisplayWindow::Present(const std::vector<Rect>* changed) {
   Bitmap* front = primary_->GetSurface();
   Bitmap* back = backBuffer_->GetSurface();
   if (directDraw_ == nullptr || front == nullptr || back == nullptr || !front->HasSurface() ||
@@ -305,6 +305,18 @@ HRESULT DisplayWindow::Present() {
                 std::min<LONG>(clientRect_.bottom - clientRect_.top, static_cast<LONG>(fd.height))};
     RECT source{0, 0, std::min<LONG>(sourceRect_.right - sourceRect_.left, static_cast<LONG>(bd.width)),
                 std::min<LONG>(sourceRect_.bottom - sourceRect_.top, static_cast<LONG>(bd.height))};
+    const bool whole = target.right == static_cast<LONG>(fd.width) && target.bottom == static_cast<LONG>(fd.height) &&
+                       fd.width == bd.width && fd.height == bd.height && source.right == target.right &&
+                       source.bottom == target.bottom;
+    if (changed != nullptr && whole) {
+      parts_.clear();
+      for (const Rect& r : *changed) {
+        const Rect part = RectIntersection(r, Rect(0, 0, static_cast<int32_t>(bd.width), static_cast<int32_t>(bd.height)));
+        if (!IsEmptyRect(part)) parts_.push_back(RECT{part.x, part.y, part.x + part.width, part.y + part.height});
+      }
+      return front->GetDirectDrawSurface()->BltParts(back->GetDirectDrawSurface(), parts_.data(),
+                                                     static_cast<int>(parts_.size()));
+    }
     return front->GetDirectDrawSurface()->Blt(&target, back->GetDirectDrawSurface(), &source,
                                               DDBLT_WAIT, nullptr);
   }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/display/Graphic.h"
 #include "platform/DirectDraw.h"
@@ -39,7 +40,11 @@ class DisplayWindow {
   virtual Graphic* GetBackBuffer() const { return backBuffer_; }
   virtual platform::HWND GetHwnd() const { return window_; }
   virtual platform::HINSTANCE GetInstance() const { return instance_; }
-  virtual platform::HRESULT Present();
+  // Hands the back buffer's picture to the window. With `changed`, only
+  // those parts of it changed since the last present (ScreenChanges), and
+  // only those are copied and handed over where the primary has the back
+  // buffer's size; null: the whole picture.
+  virtual platform::HRESULT Present(const std::vector<Rect>* changed = nullptr);
   virtual platform::HRESULT RestoreDisplay();
   virtual int32_t IsDestroying() const { return destroying_; }
   virtual void UpdateClientRects();
@@ -94,6 +99,7 @@ class DisplayWindow {
   int32_t height_ = 480;
   std::string title_;
   int32_t separateBackBuffer_;
+  std::vector<platform::RECT> parts_;
 };
 
 // "Error code: <signed decimal>\nError message: <name>\n".

@@ -43,11 +43,10 @@ bool LockSurface(Surface& surface, Pixels& out) {
   return true;
 }
 
-bool ClipToSurface(int32_t& x, int32_t& y, int32_t& width, int32_t& height, int32_t surfaceWidth,
-                   int32_t surfaceHeight) {
+bool ClipToSurface(int32_t& x, int32_t& y, int32_t& width, int32_t& height, const Surface& surface) {
   int32_t sx = 0, sy = 0;
   if (width <= 0 || height <= 0) return false;
-  return !ClipBlit(x, y, width, height, sx, sy, surfaceWidth, surfaceHeight);
+  return !ClipBlit(x, y, width, height, sx, sy, surface.DrawBounds());
 }
 
 }  // namespace fills_detail
@@ -78,10 +77,7 @@ HRESULT FillColorThroughMask(Bitmap& dest, const Mask& mask, int32_t mx, int32_t
   IDirectDrawSurface7* surface = dest.GetDirectDrawSurface();
   if (surface == nullptr) return E_FAIL;
   if (width <= 0 || height <= 0) return 0;
-  const SurfaceDescription& dd = dest.GetDescription();
-  if (ClipBlit(dx, dy, width, height, mx, my, static_cast<int32_t>(dd.width),
-               static_cast<int32_t>(dd.height)))
-    return 0;
+  if (ClipBlit(dx, dy, width, height, mx, my, dest.DrawBounds())) return 0;
   const SurfaceDescription& md = mask.GetDescription();
   if (ClipBlitSource(mx, my, width, height, dx, dy, static_cast<int32_t>(md.width),
                      static_cast<int32_t>(md.height)))
@@ -218,9 +214,7 @@ __attribute__((target("avx2"))) void FillRowsAvx2(const Pixels& p, int32_t x, in
 HRESULT FillRect(Surface& surface, int32_t x, int32_t y, int32_t width, int32_t height,
                  uint32_t color) {
   const SurfaceDescription& d = surface.GetDescription();
-  if (!ClipToSurface(x, y, width, height, static_cast<int32_t>(d.width),
-                     static_cast<int32_t>(d.height)))
-    return 0;
+  if (!ClipToSurface(x, y, width, height, surface)) return 0;
   int32_t bits = d.pixelFormat.bitsPerPixel;
   if (bits != 8 && bits != 16 && bits != 32) return 0;
   uint32_t pixel = ColorToPixel(color, d.pixelFormat);
@@ -343,9 +337,7 @@ int32_t FillRowAlpha16Sse(uint8_t* line, int32_t width, uint32_t color, uint32_t
 HRESULT FillRectAlpha(Surface& surface, int32_t x, int32_t y, int32_t width, int32_t height,
                       uint32_t color, uint8_t alpha) {
   const SurfaceDescription& d = surface.GetDescription();
-  if (!ClipToSurface(x, y, width, height, static_cast<int32_t>(d.width),
-                     static_cast<int32_t>(d.height)))
-    return 0;
+  if (!ClipToSurface(x, y, width, height, surface)) return 0;
   int32_t bits = d.pixelFormat.bitsPerPixel;
   if (bits != 16 && bits != 32) return 0;
   Pixels p;
@@ -395,11 +387,11 @@ HRESULT DrawRectOutline(Surface& surface, int32_t x, int32_t y, int32_t width, i
 }
 
 HRESULT DrawHorizontalLine(Surface& surface, int32_t x1, int32_t y, int32_t x2, uint32_t color) {
-  const SurfaceDescription& d = surface.GetDescription();
-  int32_t w = static_cast<int32_t>(d.width), h = static_cast<int32_t>(d.height);
-  if (y < 0 || y >= h || x1 >= w || x2 < 0) return 0;
-  x1 = std::max(x1, 0);
-  x2 = std::min(x2, w - 1);
+  const Rect b = surface.DrawBounds();
+  const int32_t right = b.x + b.width, bottom = b.y + b.height;
+  if (y < b.y || y >= bottom || x1 >= right || x2 < b.x) return 0;
+  x1 = std::max(x1, b.x);
+  x2 = std::min(x2, right - 1);
   Pixels p;
   if (!LockSurface(surface, p)) return 0;
   if (p.bits_per_pixel == 16 || p.bits_per_pixel == 32) {
@@ -411,11 +403,11 @@ HRESULT DrawHorizontalLine(Surface& surface, int32_t x1, int32_t y, int32_t x2, 
 }
 
 HRESULT DrawVerticalLine(Surface& surface, int32_t x, int32_t y1, int32_t y2, uint32_t color) {
-  const SurfaceDescription& d = surface.GetDescription();
-  int32_t w = static_cast<int32_t>(d.width), h = static_cast<int32_t>(d.height);
-  if (x < 0 || x >= w || y1 >= h || y2 < 0) return 0;
-  y1 = std::max(y1, 0);
-  y2 = std::min(y2, h - 1);
+  const Rect b = surface.DrawBounds();
+  const int32_t right = b.x + b.width, bottom = b.y + b.height;
+  if (x < b.x || x >= right || y1 >= bottom || y2 < b.y) return 0;
+  y1 = std::max(y1, b.y);
+  y2 = std::min(y2, bottom - 1);
   Pixels p;
   if (!LockSurface(surface, p)) return 0;
   if (p.bits_per_pixel == 16 || p.bits_per_pixel == 32) {
@@ -427,10 +419,7 @@ HRESULT DrawVerticalLine(Surface& surface, int32_t x, int32_t y1, int32_t y2, ui
 }
 
 HRESULT InvertRect(Surface& surface, int32_t x, int32_t y, int32_t width, int32_t height) {
-  const SurfaceDescription& d = surface.GetDescription();
-  if (!ClipToSurface(x, y, width, height, static_cast<int32_t>(d.width),
-                     static_cast<int32_t>(d.height)))
-    return 0;
+  if (!ClipToSurface(x, y, width, height, surface)) return 0;
   Pixels p;
   if (!LockSurface(surface, p)) return 0;
   if (p.bits_per_pixel == 16 || p.bits_per_pixel == 32) {
@@ -487,9 +476,7 @@ HRESULT ConvertCopy(Surface& source, int32_t sx, int32_t sy, int32_t width, int3
   auto depthOk = [](int32_t bits) { return bits == 16 || bits == 32; };
   if (!depthOk(sd.pixelFormat.bitsPerPixel) || !depthOk(dd.pixelFormat.bitsPerPixel)) return 0;
   if (width <= 0 || height <= 0) return 0;
-  if (ClipBlit(dx, dy, width, height, sx, sy, static_cast<int32_t>(dd.width),
-               static_cast<int32_t>(dd.height)))
-    return 0;
+  if (ClipBlit(dx, dy, width, height, sx, sy, dest.DrawBounds())) return 0;
   if (ClipBlitSource(sx, sy, width, height, dx, dy, static_cast<int32_t>(sd.width),
                      static_cast<int32_t>(sd.height)))
     return 0;

@@ -50,8 +50,8 @@ struct Pixels {
 // Locks the whole surface; a failure is recorded and false returned.
 bool LockSurface(Surface& surface, Pixels& out);
 
-// Clips (x, y, width, height) to the surface: false when nothing is left.
-bool ClipToSurface(int32_t& x, int32_t& y, int32_t& width, int32_t& height, int32_t surfaceWidth,
-                   int32_t surfaceHeight);
+// Clips (x, y, width, height) to where drawing onto the surface may write
+// (Surface::DrawBounds): false when nothing is left.
+bool ClipToSurface(int32_t& x, int32_t& y, int32_t& width, int32_t& height, const Surface& surface);
 
 }  // namespace fills_detail

@@ -294,8 +294,7 @@ HRESULT FillMaskRect(Mask& mask, int32_t x, int32_t y, int32_t width, int32_t he
                      uint8_t value) {
   const SurfaceDescription& d = mask.GetDescription();
   if (mask.GetBytes() == nullptr ||
-      !ClipToSurface(x, y, width, height, static_cast<int32_t>(d.width),
-                     static_cast<int32_t>(d.height)))
+      !ClipToSurface(x, y, width, height, mask))
     return 0;
   for (int32_t row = y; row < y + height; ++row)
     std::memset(mask.GetBytes() + static_cast<std::ptrdiff_t>(row) * d.width + x, value,
@@ -306,8 +305,7 @@ HRESULT FillMaskRect(Mask& mask, int32_t x, int32_t y, int32_t width, int32_t he
 HRESULT InvertMaskRect(Mask& mask, int32_t x, int32_t y, int32_t width, int32_t height) {
   const SurfaceDescription& d = mask.GetDescription();
   if (mask.GetBytes() == nullptr ||
-      !ClipToSurface(x, y, width, height, static_cast<int32_t>(d.width),
-                     static_cast<int32_t>(d.height)))
+      !ClipToSurface(x, y, width, height, mask))
     return 0;
   const std::ptrdiff_t pitch = d.width;
   uint8_t* first = mask.GetBytes() + y * pitch + x;

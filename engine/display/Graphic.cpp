@@ -170,21 +170,3 @@ void Graphic::Restore() {
   if (surface_ != nullptr) surface_->CheckRestore();
   CopySourceToSurface();
 }
-
-void AddGraphicLook(const Graphic* graphic, std::vector<uint64_t>& look) {
-  if (graphic == nullptr) {
-    look.push_back(0);
-    return;
-  }
-  const Bitmap* surface = graphic->GetSurface();
-  look.push_back(reinterpret_cast<uintptr_t>(graphic));
-  look.push_back(reinterpret_cast<uintptr_t>(surface));
-  look.push_back(surface != nullptr ? surface->ContentNumber() : 0);
-  if (surface != nullptr) {
-    const SurfaceDescription& d = surface->GetDescription();
-    look.push_back(d.HasColorKey() ? d.colorKeyPixel : ~uint64_t{0});
-  }
-  look.push_back(reinterpret_cast<uintptr_t>(graphic->GetMask()));
-  const BlitOptions* options = graphic->GetBlitOptions();
-  look.push_back(options != nullptr ? (uint64_t{options->flags} << 8 | options->alpha) : ~uint64_t{0});
-}

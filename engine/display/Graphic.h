@@ -99,9 +99,3 @@ using ImageDecoder = Bitmap* (*)(Archive* archive, platform::IDirectDraw7* direc
 using EncodedImageDecoder = Bitmap* (*)(platform::IDirectDraw7* directDraw, RefCounted& encoded,
                                         SurfaceDescription& description);
 void SetImageDecoder(ImageDecoder decoder, EncodedImageDecoder again);
-
-// Appends to `look` what a copy or a blend of the picture takes from it:
-// the picture, its display surface and that surface's content number, its
-// mask (whose bytes are written only while its owner draws the picture anew)
-// and its blit options. Nothing but a marker for a null picture.
-void AddGraphicLook(const Graphic* graphic, std::vector<uint64_t>& look);

@@ -1,6 +1,7 @@
 // Surfaces: descriptions, Bitmaps over display-layer surfaces and Masks.
 #include "engine/display/Surface.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -84,6 +85,22 @@ Surface::Surface(const SurfaceDescription& description) : description_(descripti
 }
 
 Surface::~Surface() = default;
+
+void Surface::SetClip(const Rect* clip) {
+  clipped_ = clip != nullptr;
+  if (clip != nullptr) clip_ = *clip;
+}
+
+Rect Surface::DrawBounds() const {
+  const int64_t width = description_.width, height = description_.height;
+  if (!clipped_) return Rect(0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height));
+  const int64_t left = std::max<int64_t>(clip_.x, 0), top = std::max<int64_t>(clip_.y, 0);
+  const int64_t right = std::min<int64_t>(int64_t{clip_.x} + clip_.width, width);
+  const int64_t bottom = std::min<int64_t>(int64_t{clip_.y} + clip_.height, height);
+  if (right <= left || bottom <= top) return Rect();
+  return Rect(static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
+              static_cast<int32_t>(bottom - top));
+}
 
 // ---------------------------------------------------------------------------
 // Bitmap

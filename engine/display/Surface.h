@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/base/Geometry.h"
 #include "engine/base/RefCounted.h"
 #include "engine/display/PixelFormat.h"
 #include "engine/display/Restorable.h"
@@ -97,10 +98,22 @@ class Surface : public RefCounted, public Restorable {
   uint32_t GetWidth() const { return description_.width; }
   uint32_t GetHeight() const { return description_.height; }
 
+  // While a clip is set, every drawing onto this surface (blits, fills,
+  // text) keeps inside it: the screen's changed parts are redrawn so
+  // (engine/gui/ScreenChanges.h). Null clears it.
+  void SetClip(const Rect* clip);
+  const Rect* GetClip() const { return clipped_ ? &clip_ : nullptr; }
+  // Where drawing may write: the whole surface, within the clip when set.
+  Rect DrawBounds() const;
+
  protected:
   std::string name_;
   SurfaceDescription description_;
   bool wrapped_ = false;
+
+ private:
+  Rect clip_;
+  bool clipped_ = false;
 };
 
 class Bitmap : public Surface {

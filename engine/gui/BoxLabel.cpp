@@ -3,8 +3,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <typeinfo>
 
+#include "engine/display/Surface.h"
 #include "engine/gui/GuiDisplay.h"
+#include "engine/gui/ScreenChanges.h"
 
 // ---------------------------------------------------------------- BoxLabel
 
@@ -76,6 +79,19 @@ int32_t BoxLabel::GetBoxScreenX() const {
 
 int32_t BoxLabel::GetBoxScreenY() const {
   return Saturate(int64_t{GetScreenY()} + (fitBoxToText_ ? textBounds_.y : 0) - padding_);
+}
+
+bool BoxLabel::GetAppearance(Appearance& out) const {
+  if (typeid(*this) != typeid(BoxLabel) || IsChanged() || !AddLabelAppearance(out)) return false;
+  if (box_ != nullptr && boxVisible_) {
+    const Rect box(GetBoxScreenX(), GetBoxScreenY(), gui_display::BoxWidth(box_), gui_display::BoxHeight(box_));
+    out.area = RectUnion(out.area, box);
+    out.Add(reinterpret_cast<uintptr_t>(box_));
+    out.Add(box_->ContentNumber());
+    out.Add(box);
+    out.Add(boxAlpha_);
+  }
+  return true;
 }
 
 void BoxLabel::DrawSelf(Graphic* target, const FrameInfo& frameInfo) {

@@ -34,6 +34,7 @@ class BoxLabel : public SimpleLabel {
 
   void RenderBuffer(Graphic* target, const FrameInfo& frameInfo) override;
   void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
+  bool GetAppearance(Appearance& out) const override;
 
   Bitmap* GetBox() const { return box_; }
   // Where the box is drawn, in screen coordinates.

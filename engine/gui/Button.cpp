@@ -50,8 +50,12 @@ void Button::Post(uint32_t code) {
   PostEvent(&event);
 }
 
-bool Button::AddLook(std::vector<uint64_t>& look) const {
-  return typeid(*this) == typeid(Button) && AddFrameLook(look);
+bool Button::GetAppearance(Appearance& out) const {
+  return typeid(*this) == typeid(Button) && AddFrameAppearance(out);
+}
+
+bool ToggleButton::GetAppearance(Appearance& out) const {
+  return typeid(*this) == typeid(ToggleButton) && AddFrameAppearance(out);
 }
 
 void Button::SetState(int32_t state) {

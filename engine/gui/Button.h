@@ -53,7 +53,7 @@ class Button : public Image {
   // taken from the mouse's position.
   void SetActive(int32_t flag) override;
   // Drawn as an Image: its state is the frame it shows.
-  bool AddLook(std::vector<uint64_t>& look) const override;
+  bool GetAppearance(Appearance& out) const override;
 
   int32_t IsPressed() const { return pressed_; }
   int32_t HasHandCursor() const { return handCursor_; }
@@ -118,6 +118,7 @@ class ToggleButton : public Image {
   // SetState under the group rule.
   virtual void RequestState(int32_t state);
 
+  bool GetAppearance(Appearance& out) const override;
   void HandleEvent(ComponentEvent* event) override;
   void OnAttached() override;
   void OnDetached() override;

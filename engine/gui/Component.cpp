@@ -1,6 +1,11 @@
 // Component: the tree, the frame walk, events, listeners and the tree dump.
 #include "engine/gui/Component.h"
 
+#include <typeinfo>
+
+#include "engine/display/Graphic.h"
+#include "engine/display/Surface.h"
+
 void ListenerList::AddIfAbsent(ComponentListener* listener) {
   if (!listeners_.Contains(listener)) listeners_.AddElement(listener);
 }
@@ -60,12 +65,21 @@ void Component::UpdateChildren(Graphic* target, const FrameInfo& frameInfo) {
 
 void Component::Draw(Graphic* target, const FrameInfo& frameInfo) {
   if (!enabled_ || !visible_) return;
-  DrawSelf(target, frameInfo);
+  const Surface* surface = hasDrawArea_ && target != nullptr ? target->GetSurface() : nullptr;
+  const Rect* clip = surface != nullptr ? surface->GetClip() : nullptr;
+  if (clip == nullptr || RectsOverlap(drawArea_, *clip)) DrawSelf(target, frameInfo);
   DrawChildren(target, frameInfo);
   dirty_ = 0;
 }
 
 void Component::DrawSelf(Graphic*, const FrameInfo&) {}
+
+bool Component::GetAppearance(Appearance&) const { return typeid(*this) == typeid(Component); }
+
+void Component::SetDrawArea(const Rect* area) {
+  hasDrawArea_ = area != nullptr;
+  if (area != nullptr) drawArea_ = *area;
+}
 
 void Component::DrawChildren(Graphic* target, const FrameInfo& frameInfo) {
   for (uint32_t i = 0; children_ && i < children_->Size(); ++i) {

@@ -17,11 +17,13 @@
 
 #include "engine/app/FrameInfo.h"
 #include "engine/base/DynamicArray.h"
+#include "engine/base/Geometry.h"
 #include "engine/base/RefCounted.h"
 #include "engine/display/Restorable.h"
 
 class Graphic;
 class Component;
+struct Appearance;
 class Container;
 
 // Component event codes (engine codes have the high bit set).
@@ -176,6 +178,25 @@ class Component : public RefCounted, public ComponentListener {
   virtual void OnAttached() {}
   virtual void OnDetached() {}
   virtual void OnDisposed() {}
+  // What its own drawing (DrawSelf) covers and depends on, for the screen's
+  // changed parts (engine/gui/ScreenChanges.h): fills in the area and adds
+  // to the key everything that drawing takes. False when it cannot tell its
+  // key: its area is then redrawn every frame (where it set none, its
+  // rectangle, or the whole screen for a component without one). A class
+  // that does not say for itself, a subclass of one that does included,
+  // cannot tell. A plain component draws nothing.
+  virtual bool GetAppearance(Appearance& out) const;
+  // The components its DrawSelf draws that are not its children, in the
+  // order drawn, one by one from index 0 until null (a game's view). None
+  // by default.
+  virtual Component* GetDrawnComponent(uint32_t index) const {
+    (void)index;
+    return nullptr;
+  }
+  // Set while the screen's changed parts are drawn: where DrawSelf draws.
+  // DrawSelf is left out while the target's clip (Surface::SetClip) misses
+  // it. Null: it is drawn wherever asked.
+  void SetDrawArea(const Rect* area);
   // The component as a Container, or null (cheaper than a dynamic_cast).
   virtual Container* AsContainer() { return nullptr; }
   virtual const Container* AsContainer() const { return nullptr; }
@@ -245,6 +266,8 @@ class Component : public RefCounted, public ComponentListener {
   ListenerList* listeners_ = nullptr;
   uint32_t eventMask_ = 0;
   uint32_t flags_[5] = {0, 0, 0, 0, 0};
+  Rect drawArea_;
+  bool hasDrawArea_ = false;
 };
 
 // A pre-order walk over the descendants of a root (the root excluded).

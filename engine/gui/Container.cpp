@@ -7,6 +7,7 @@
 #include "engine/base/Truncate.h"
 #include "engine/display/Fills.h"
 #include "engine/display/Graphic.h"
+#include "engine/gui/Widget.h"
 
 int32_t g_debugFrames = 0;
 
@@ -76,19 +77,9 @@ void Container::SetDebugColor(uint32_t color) {
   SetDirty(1);
 }
 
-bool Container::AddLook(std::vector<uint64_t>& look) const {
-  if (typeid(*this) != typeid(Container)) return false;
-  look.push_back(static_cast<uint64_t>(g_debugFrames));
-  return true;
+bool Container::GetAppearance(Appearance&) const {
+  return typeid(*this) == typeid(Container) || typeid(*this) == typeid(Widget);
 }
-
-Point Container::screenShift_;
-
-Container::ScreenShift::ScreenShift(int32_t dx, int32_t dy) : saved_(screenShift_) {
-  screenShift_ = Point(saved_.x + dx, saved_.y + dy);
-}
-
-Container::ScreenShift::~ScreenShift() { screenShift_ = saved_; }
 
 int32_t Container::GetScreenX() const {
   double value = static_cast<double>(position_.x) - anchor_.x;
@@ -96,7 +87,7 @@ int32_t Container::GetScreenX() const {
     if (const Container* parent = GetParent() != nullptr ? GetParent()->AsContainer() : nullptr)
       return TruncateToInt(value + parent->GetScreenX());
   }
-  return TruncateToInt(value) + screenShift_.x;
+  return TruncateToInt(value);
 }
 
 int32_t Container::GetScreenY() const {
@@ -105,7 +96,7 @@ int32_t Container::GetScreenY() const {
     if (const Container* parent = GetParent() != nullptr ? GetParent()->AsContainer() : nullptr)
       return TruncateToInt(value + parent->GetScreenY());
   }
-  return TruncateToInt(value) + screenShift_.y;
+  return TruncateToInt(value);
 }
 
 void Container::SetAnchor(int32_t alignH, int32_t alignV) {

@@ -80,29 +80,8 @@ class Container : public Component, public TooltipSource {
   // every level of a relative chain.
   virtual int32_t GetScreenX() const;
   virtual int32_t GetScreenY() const;
-  // While one lives, every screen position is moved by (dx, dy): a part of
-  // the screen drawn into a picture of its own places its components there.
-  // Positions are moved once, where a chain of relative containers starts.
-  class ScreenShift {
-   public:
-    ScreenShift(int32_t dx, int32_t dy);
-    ~ScreenShift();
-    ScreenShift(const ScreenShift&) = delete;
-    ScreenShift& operator=(const ScreenShift&) = delete;
-
-   private:
-    Point saved_;
-  };
-  // Whether what it draws is held to a clip rectangle on the screen.
-  virtual int32_t IsClipRectActive() const { return 0; }
-  // Appends to `look` numbers for everything its own drawing (not its
-  // children's) takes from its state and its pictures, for a caller that
-  // compares them with those of another frame: where they are the same, it
-  // draws the same pixels at the same screen position. False where it cannot
-  // tell (a class that does not say, or a drawing that will change what it
-  // holds): it must then be taken to draw anew. A plain container draws
-  // nothing itself.
-  virtual bool AddLook(std::vector<uint64_t>& look) const;
+  // A plain container draws nothing itself.
+  bool GetAppearance(Appearance& out) const override;
   Container* AsContainer() override { return this; }
   const Container* AsContainer() const override { return this; }
   virtual int32_t IsRelative() const { return relative_; }
@@ -156,5 +135,4 @@ class Container : public Component, public TooltipSource {
   std::string tooltipText_;
   // The containers whose next focus is this one.
   std::vector<Container*> focusPredecessors_;
-  static Point screenShift_;
 };

@@ -2,10 +2,15 @@
 #include "engine/gui/Effect.h"
 
 #include <cmath>
+#include <typeinfo>
 
 Effect::Effect(Component* target, float speed, int32_t removeWhenFinished)
     : speed_(speed), removeWhenFinished_(removeWhenFinished) {
   if (target != nullptr) target->AddChild(this);
+}
+
+bool Effect::GetAppearance(Appearance&) const {
+  return typeid(*this) == typeid(Effect) || typeid(*this) == typeid(MoveEffect);
 }
 
 Effect::~Effect() { delete callback_; }

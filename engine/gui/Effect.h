@@ -24,6 +24,8 @@ class Effect : public Component {
   // Adds the effect to target's children when target is not null.
   Effect(Component* target, float speed, int32_t removeWhenFinished);
   ~Effect() override;
+  // An effect draws nothing: it changes its target.
+  bool GetAppearance(Appearance& out) const override;
 
   virtual void SetSpeed(float speed);
   virtual void SetRemoveWhenFinished(int32_t flag);

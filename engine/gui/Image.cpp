@@ -5,6 +5,7 @@
 
 #include "engine/display/Graphic.h"
 #include "engine/gui/GuiDisplay.h"
+#include "engine/gui/ScreenChanges.h"
 
 namespace {
 
@@ -164,17 +165,18 @@ void Image::DrawSelf(Graphic* target, const FrameInfo& /*frameInfo*/) {
   if (g_debugFrames) DrawDebugFrame(target);
 }
 
-bool Image::AddLook(std::vector<uint64_t>& look) const {
-  return typeid(*this) == typeid(Image) && AddFrameLook(look);
+bool Image::GetAppearance(Appearance& out) const {
+  return typeid(*this) == typeid(Image) && AddFrameAppearance(out);
 }
 
-bool Image::AddFrameLook(std::vector<uint64_t>& look) const {
-  AddGraphicLook(image_, look);
-  look.push_back(static_cast<uint32_t>(currentFrameOffset_.x));
-  look.push_back(static_cast<uint32_t>(currentFrameOffset_.y));
-  look.push_back(static_cast<uint32_t>(GetWidth()));
-  look.push_back(static_cast<uint32_t>(GetHeight()));
-  look.push_back(static_cast<uint64_t>(clipActive_) << 1 | (g_debugFrames != 0 ? 1 : 0));
+bool Image::AddFrameAppearance(Appearance& out) const {
+  if (image_ == nullptr) return true;
+  out.area = Rect(GetScreenX(), GetScreenY(), GetWidth(), GetHeight());
+  if (clipActive_) out.area = RectIntersection(out.area, clipRect_);
+  out.Add(image_);
+  out.Add(uint64_t{static_cast<uint32_t>(currentFrameOffset_.x)} << 32 |
+          static_cast<uint32_t>(currentFrameOffset_.y));
+  out.Add(out.area);
   return true;
 }
 

@@ -47,7 +47,7 @@ class Image : public Widget {
   virtual int32_t GetFrameCount() const { return frameCount_; }
   virtual void SetFrameCount(int32_t count);
   virtual Point& GetCurrentFrameOffset() { return currentFrameOffset_; }
-  int32_t IsClipRectActive() const override { return clipActive_; }
+  virtual int32_t IsClipRectActive() const { return clipActive_; }
   virtual void SetClipRectActive(int32_t flag);
   virtual Rect& GetClipRect() { return clipRect_; }
   virtual int32_t GetAnimationDirection() const { return animationDirection_; }
@@ -61,7 +61,7 @@ class Image : public Widget {
 
   void UpdateSelf(Graphic* target, const FrameInfo& frameInfo) override;
   void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
-  bool AddLook(std::vector<uint64_t>& look) const override;
+  bool GetAppearance(Appearance& out) const override;
 
   const Point& GetStripOrigin() const { return stripOrigin_; }
   int32_t GetStripDirection() const { return stripDirection_; }
@@ -69,8 +69,9 @@ class Image : public Widget {
 
  protected:
   void RestoreSelf() override;
-  // The look of the frame DrawSelf draws: the picture, the frame, its size.
-  bool AddFrameLook(std::vector<uint64_t>& look) const;
+  // The appearance of the frame DrawSelf draws: the picture, the frame,
+  // its place and size, its clip.
+  bool AddFrameAppearance(Appearance& out) const;
 
  private:
   Point stripOrigin_;

@@ -12,11 +12,7 @@ InputContainer::~InputContainer() {
   for (uint32_t i = 0; i < listened_.Size(); ++i) listened_.ElementAt(i)->RemoveListener(this);
 }
 
-bool InputContainer::AddLook(std::vector<uint64_t>& look) const {
-  if (typeid(*this) != typeid(InputContainer)) return false;
-  look.push_back(static_cast<uint64_t>(g_debugFrames));
-  return true;
-}
+bool InputContainer::GetAppearance(Appearance&) const { return typeid(*this) == typeid(InputContainer); }
 
 void InputContainer::Add(Widget* w) {
   LayoutContainer::Add(w);

@@ -26,7 +26,7 @@ class InputContainer : public LayoutContainer, public InputListener {
   InputContainer();
   ~InputContainer() override;
   // Draws nothing itself.
-  bool AddLook(std::vector<uint64_t>& look) const override;
+  bool GetAppearance(Appearance& out) const override;
 
   using LayoutContainer::Add;
   using LayoutContainer::AddAt;

@@ -3,8 +3,10 @@
 #include "engine/gui/InputLabel.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/gui/GuiDisplay.h"
+#include "engine/gui/ScreenChanges.h"
 #include "engine/gui/WidgetHost.h"
 
 namespace {
@@ -62,6 +64,13 @@ void TextCursor::ResetBlink() {
 
 void TextCursor::UpdateSelf(Graphic* /*target*/, const FrameInfo& frameInfo) {
   blink_.Update(frameInfo.timeStep);
+}
+
+bool TextCursor::GetAppearance(Appearance& out) const {
+  if (typeid(*this) != typeid(TextCursor)) return false;
+  if (IsVisible() && IsBlinkOn()) out.area = Rect(GetScreenX(), GetScreenY(), GetWidth(), GetHeight());
+  out.Add(out.area);
+  return true;
 }
 
 void TextCursor::DrawSelf(Graphic* target, const FrameInfo& /*frameInfo*/) {
@@ -218,6 +227,27 @@ int32_t InputLabel::CaretIndexAt(int32_t x) const {
 
 void InputLabel::UpdateSelf(Graphic* target, const FrameInfo& frameInfo) {
   if (cursor_ != nullptr) cursor_->UpdateSelf(target, frameInfo);
+}
+
+bool InputLabel::GetAppearance(Appearance& out) const {
+  if (typeid(*this) != typeid(InputLabel) || !AddLabelAppearance(out)) return false;
+  if (font_ != nullptr && HasSelection() && HasFocus() && !locked_) {
+    const auto length = static_cast<int32_t>(text_.size());
+    const int32_t from = std::clamp(std::min(selectionStart_, selectionEnd_), 0, length);
+    const int32_t to = std::clamp(std::max(selectionStart_, selectionEnd_), 0, length);
+    const int32_t left = SubstringWidth(0, from);
+    const Rect selection(GetScreenX() + left, GetScreenY(), SubstringWidth(0, to) - left,
+                         gui_display::CharHeight(font_));
+    out.area = RectUnion(out.area, selection);
+    out.Add(selection);
+  }
+  if (cursor_ != nullptr) {
+    Appearance caret;
+    if (!cursor_->GetAppearance(caret)) return false;
+    out.area = RectUnion(out.area, caret.area);
+    out.Add(caret.key);
+  }
+  return true;
 }
 
 void InputLabel::DrawSelf(Graphic* target, const FrameInfo& frameInfo) {

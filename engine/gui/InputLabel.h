@@ -25,6 +25,7 @@ class TextCursor : public Container {
 
   void UpdateSelf(Graphic* target, const FrameInfo& frameInfo) override;
   void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
+  bool GetAppearance(Appearance& out) const override;
 
   // Whether the blink is in its shown half.
   bool IsBlinkOn() const { return blink_.phase <= blinkThreshold_; }
@@ -99,6 +100,7 @@ class InputLabel : public SimpleLabel {
 
   void UpdateSelf(Graphic* target, const FrameInfo& frameInfo) override;
   void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
+  bool GetAppearance(Appearance& out) const override;
   void HandleEvent(ComponentEvent* event) override;
   void OnAttached() override;
   void OnDetached() override;

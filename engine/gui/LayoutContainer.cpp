@@ -32,11 +32,7 @@ void LayoutContainer::Add(Container* c) {
   SetCursorComponent(c);
 }
 
-bool LayoutContainer::AddLook(std::vector<uint64_t>& look) const {
-  if (typeid(*this) != typeid(LayoutContainer)) return false;
-  look.push_back(static_cast<uint64_t>(g_debugFrames));
-  return true;
-}
+bool LayoutContainer::GetAppearance(Appearance&) const { return typeid(*this) == typeid(LayoutContainer); }
 
 FloatPoint LayoutContainer::ComputePlacement(int32_t placement, float ownX, float ownY,
                                              int32_t width, int32_t height) const {

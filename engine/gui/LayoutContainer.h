@@ -36,7 +36,7 @@ class LayoutContainer : public Container {
   LayoutContainer();
   ~LayoutContainer() override;
   // Draws nothing itself.
-  bool AddLook(std::vector<uint64_t>& look) const override;
+  bool GetAppearance(Appearance& out) const override;
 
   // c becomes relative, a child and placed, and the cursor moves onto it; c
   // keeps its own position.

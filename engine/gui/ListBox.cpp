@@ -1,6 +1,8 @@
 // ListBox: item layout, hover, selection.
 #include "engine/gui/ListBox.h"
 
+#include <typeinfo>
+
 ListBox::ListBox() : Widget(0.0f, 0.0f, 0, 0), items_(new CountedDynamicArray<ListBoxItem*>(10)) {
   items_->AddRef();
   SetFlag(0, 1);
@@ -123,6 +125,12 @@ void ListBox::UpdateSelf(Graphic* target, const FrameInfo& frameInfo) {
       item->Update(target, frameInfo);
     }
   }
+}
+
+bool ListBox::GetAppearance(Appearance&) const { return typeid(*this) == typeid(ListBox) && !IsChanged(); }
+
+Component* ListBox::GetDrawnComponent(uint32_t index) const {
+  return index < items_->Size() ? items_->ElementAt(index) : nullptr;
 }
 
 void ListBox::DrawSelf(Graphic* target, const FrameInfo& frameInfo) {

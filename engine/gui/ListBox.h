@@ -73,6 +73,9 @@ class ListBox : public Widget {
 
   void UpdateSelf(Graphic* target, const FrameInfo& frameInfo) override;
   void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
+  // Known while its items are laid out; it draws them.
+  bool GetAppearance(Appearance& out) const override;
+  Component* GetDrawnComponent(uint32_t index) const override;
   void OnMouseMove(int32_t x, int32_t y, int32_t flags) override;
   void OnLeftButtonUp(int32_t x, int32_t y, int32_t flags) override;
 

@@ -4,7 +4,9 @@
 #include <typeinfo>
 
 #include "engine/display/Graphic.h"
+#include "engine/gui/BoxLabel.h"
 #include "engine/gui/GuiDisplay.h"
+#include "engine/gui/ScreenChanges.h"
 
 namespace {
 
@@ -320,12 +322,30 @@ void SimpleLabel::DrawShadowOnto(Graphic* target, int32_t sx, int32_t sy) {
   }
 }
 
-bool SimpleLabel::AddLook(std::vector<uint64_t>& look) const {
-  if (typeid(*this) != typeid(SimpleLabel) || IsChanged()) return false;
-  if (!bufferOptions_.buffered || bufferOptions_.grabDestination != 0 || shadowActive_) return false;
-  look.push_back(reinterpret_cast<uintptr_t>(font_));
-  AddGraphicLook(buffer_, look);
-  look.push_back(uint64_t{alpha_} << 1 | (g_debugFrames != 0 ? 1 : 0));
+bool SimpleLabel::GetAppearance(Appearance& out) const {
+  const std::type_info& type = typeid(*this);
+  return (type == typeid(SimpleLabel) || type == typeid(PulseLabel) || type == typeid(IntegerLabel)) &&
+         AddLabelAppearance(out);
+}
+
+bool SimpleLabel::AddLabelAppearance(Appearance& out) const {
+  if (font_ == nullptr) return true;
+  if (IsChanged() || !bufferOptions_.buffered) return false;
+  const int32_t sx = GetScreenX(), sy = GetScreenY();
+  out.area = Rect(sx, sy, GetWidth(), GetHeight());
+  if (buffer_ != nullptr)
+    out.area = RectUnion(out.area, Rect(sx, sy, gui_display::Width(buffer_), gui_display::Height(buffer_)));
+  out.Add(buffer_);
+  out.Add(alpha_);
+  if (shadowActive_ && bufferOptions_.grabDestination == 0) {
+    // The shadow is the text drawn again at its offset.
+    const Point& o = shadow_.offset;
+    out.area = RectUnion(out.area, Rect(out.area.x + o.x, out.area.y + o.y, out.area.width, out.area.height));
+    out.Add(reinterpret_cast<uintptr_t>(font_));
+    out.Add(uint64_t{shadow_.color} << 8 | shadow_.alpha);
+    out.Add(Rect(o.x, o.y, 0, 0));
+  }
+  out.Add(out.area);
   return true;
 }
 

@@ -98,8 +98,8 @@ class SimpleLabel : public Widget {
 
   void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
   // Known only for a label whose text is drawn, as it is, from its buffer
-  // (buffered, no shadow, nothing to render anew).
-  bool AddLook(std::vector<uint64_t>& look) const override;
+  // (buffered, nothing to render anew).
+  bool GetAppearance(Appearance& out) const override;
   void SetWidth(int32_t width) override;
   void SetHeight(int32_t height) override;
   void SetSize(int32_t width, int32_t height) override;
@@ -114,6 +114,8 @@ class SimpleLabel : public Widget {
   void RestoreSelf() override;
   // The shadow, drawn straight onto the target at the label's position.
   void DrawShadowOnto(Graphic* target, int32_t sx, int32_t sy);
+  // The appearance of what SimpleLabel::DrawSelf draws.
+  bool AddLabelAppearance(Appearance& out) const;
 
   std::vector<Point> lineOrigins_;
   std::vector<std::string> lines_;

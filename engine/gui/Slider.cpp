@@ -1,6 +1,8 @@
 // Slider: knob placement, dragging and stepping.
 #include "engine/gui/Slider.h"
 
+#include <typeinfo>
+
 #include "engine/gui/Button.h"
 #include "engine/gui/TextLayout.h"
 #include "engine/gui/WidgetHost.h"
@@ -59,6 +61,8 @@ void Slider::SetFraction(float fraction) {
   }
   SetDirty(1);
 }
+
+bool Slider::GetAppearance(Appearance&) const { return typeid(*this) == typeid(Slider); }
 
 void Slider::DrawSelf(Graphic* target, const FrameInfo& /*frameInfo*/) {
   if (g_debugFrames) DrawDebugFrame(target);

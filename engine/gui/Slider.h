@@ -32,6 +32,8 @@ class Slider : public Widget {
   virtual int32_t GetReserved() const { return 0; }
 
   void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
+  // It draws nothing itself (its knob is a child).
+  bool GetAppearance(Appearance& out) const override;
   void HandleEvent(ComponentEvent* event) override;
   void OnMouseMove(int32_t x, int32_t y, int32_t flags) override;
   void OnLeftButtonDown(int32_t x, int32_t y, int32_t flags, int32_t doubleClick) override;

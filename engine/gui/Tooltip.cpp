@@ -2,11 +2,14 @@
 #include "engine/gui/Tooltip.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/display/BitmapFont.h"
+#include "engine/display/Surface.h"
 #include "engine/gui/Button.h"
 #include "engine/gui/GuiDisplay.h"
 #include "engine/gui/ListBox.h"
+#include "engine/gui/ScreenChanges.h"
 #include "engine/gui/SimpleLabel.h"
 #include "engine/gui/Slider.h"
 #include "engine/gui/WidgetHost.h"
@@ -227,6 +230,20 @@ void Tooltip::KeepClearOfOtherControls() {
   }
 }
 
+bool Tooltip::GetAppearance(Appearance& out) const {
+  if (typeid(*this) != typeid(Tooltip)) return false;
+  if (source_ == nullptr) return true;
+  if (IsChanged() || source_->IsTooltipChanged()) return false;
+  if (background_ != nullptr && label_->IsEnabled()) {
+    out.area = Rect(boxX_, boxY_, gui_display::BoxWidth(background_), gui_display::BoxHeight(background_));
+    out.Add(reinterpret_cast<uintptr_t>(background_));
+    out.Add(background_->ContentNumber());
+    out.Add(out.area);
+    out.Add(alpha_);
+  }
+  return true;
+}
+
 void Tooltip::DrawSelf(Graphic* target, const FrameInfo& /*frameInfo*/) {
   if (source_ == nullptr) {
     label_->SetEnabled(0);
@@ -323,21 +340,31 @@ void TooltipManager::SetTooltip(TooltipBase* tooltip) {
   }
 }
 
+TooltipSource* TooltipManager::Candidate(int32_t mx, int32_t my) const {
+  if (widget_host::IsLeftButtonDown() || widget_host::IsRightButtonDown()) return nullptr;
+  for (TooltipSource* region : regions_) {
+    if (!region->IsTooltipActive()) continue;
+    Rect rect;
+    region->GetScreenRect(rect);
+    if (rect.Contains(mx, my)) return region;
+  }
+  return nullptr;
+}
+
+bool TooltipManager::GetAppearance(Appearance&) const {
+  if (typeid(*this) != typeid(TooltipManager)) return false;
+  // It draws nothing, but its DrawSelf hands the tooltip its source and
+  // place while the scene is drawn: while the pointer is on a region or a
+  // tooltip shows, not known (the whole screen is drawn).
+  return tooltip_ == nullptr ||
+         (shown_ == nullptr && candidate_ == nullptr &&
+          Candidate(widget_host::MouseX(), widget_host::MouseY()) == nullptr);
+}
+
 void TooltipManager::DrawSelf(Graphic* /*target*/, const FrameInfo& frameInfo) {
   const int32_t mx = widget_host::MouseX();
   const int32_t my = widget_host::MouseY();
-  TooltipSource* candidate = nullptr;
-  if (!widget_host::IsLeftButtonDown() && !widget_host::IsRightButtonDown()) {
-    for (TooltipSource* region : regions_) {
-      if (!region->IsTooltipActive()) continue;
-      Rect rect;
-      region->GetScreenRect(rect);
-      if (rect.Contains(mx, my)) {
-        candidate = region;
-        break;
-      }
-    }
-  }
+  TooltipSource* candidate = Candidate(mx, my);
   if (candidate != candidate_) {
     ResetDelay();
     candidate_ = candidate;

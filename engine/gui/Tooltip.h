@@ -56,6 +56,8 @@ class Tooltip : public TooltipBase {
   virtual void Layout();
 
   void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
+  // Not known while the box is laid out anew.
+  bool GetAppearance(Appearance& out) const override;
 
   int32_t GetBoxWidth() const { return boxWidth_; }
   int32_t GetBoxHeight() const { return boxHeight_; }
@@ -109,6 +111,9 @@ class TooltipManager : public Component, public InputListener {
   virtual void ResetDelay() { countdown_ = delay_; }
 
   void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
+  // It draws nothing (so its DrawSelf runs in every frame); not known while
+  // the pointer is on a region or a tooltip shows.
+  bool GetAppearance(Appearance& out) const override;
 
   TooltipBase* GetTooltip() const { return tooltip_; }
   TooltipSource* GetShown() const { return shown_; }
@@ -119,6 +124,9 @@ class TooltipManager : public Component, public InputListener {
   static void RemoveRegionEverywhere(TooltipSource* source);
 
  private:
+  // The first active region under the point, none while a button is down.
+  TooltipSource* Candidate(int32_t mx, int32_t my) const;
+
   std::vector<TooltipSource*> regions_;
   TooltipSource* shown_ = nullptr;
   TooltipSource* candidate_ = nullptr;

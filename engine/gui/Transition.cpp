@@ -1,6 +1,8 @@
 // Transition, FadeTransition and TransitionScene.
 #include "engine/gui/Transition.h"
 
+#include <typeinfo>
+
 #include "engine/base/Truncate.h"
 #include "engine/gui/GuiDisplay.h"
 #include "engine/gui/WidgetHost.h"
@@ -102,6 +104,10 @@ void TransitionScene::Update(Graphic* target, const FrameInfo& frameInfo) {
   } else {
     transition_->Update(target, frameInfo);
   }
+}
+
+bool TransitionScene::GetAppearance(Appearance&) const {
+  return !active_ && typeid(*this) == typeid(TransitionScene);
 }
 
 void TransitionScene::Draw(Graphic* target, const FrameInfo& frameInfo) {

@@ -66,6 +66,8 @@ class TransitionScene : public Scene, public TransitionListener {
  public:
   TransitionScene(Application* application, const std::string& name);
   ~TransitionScene() override;
+  // Not known while a transition runs: it draws in the scene's place.
+  bool GetAppearance(Appearance& out) const override;
 
   // Takes a reference on transition (null is ignored) and starts capturing.
   virtual void StartTransition(Transition* transition);

@@ -2,6 +2,7 @@
 // functions and constants, and the toggle-group state.
 #include "engine/script/ScriptContainer.h"
 
+#include <typeinfo>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/GameException.h"
 #include "engine/app/Logger.h"
+#include "engine/gui/ScreenChanges.h"
 #include "engine/resources/PropertyManager.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/script/ScriptNative.h"
@@ -226,6 +228,8 @@ void* ScriptContainer::Allocate(void* userData, void* block, size_t oldSize, siz
 }
 
 ScriptContainer::ScriptContainer() = default;
+
+bool ScriptContainer::GetAppearance(Appearance&) const { return typeid(*this) == typeid(ScriptContainer); }
 
 ScriptContainer::~ScriptContainer() {
   if (state_ != nullptr) lua_close(state_);

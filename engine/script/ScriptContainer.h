@@ -85,6 +85,8 @@ class ScriptContainer : public InputContainer {
   ScriptContainer();
   // Closes the state (when there is one).
   ~ScriptContainer() override;
+  // A page draws nothing itself.
+  bool GetAppearance(Appearance& out) const override;
 
   // Runs a file's Lua source on this page (the second argument is not used;
   // a stack size of 0 keeps Lua's default).

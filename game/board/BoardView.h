@@ -101,10 +101,8 @@ class BoardView : public Container {
   void RepaintAroundTile(const Tile* tile);
   // Whether the next draw repaints anything of the back buffer.
   bool IsRepaintPending() const { return IsChanged() != 0 || !pendingAreas_.empty(); }
-  // True when a draw onto the target now would only copy the back buffer,
-  // unchanged and opaque, onto `covered` (target coordinates, within the
-  // target), without reading what the target holds there.
-  bool WouldOnlyCopyOnto(Graphic* target, Rect& covered) const;
+  // Its back buffer at its place; not known while a repaint is pending.
+  bool GetAppearance(Appearance& out) const override;
 
   const Point& GetOrigin() const { return origin_; }
   int32_t GetCenterX() const { return centerX_; }

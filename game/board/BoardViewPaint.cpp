@@ -9,6 +9,7 @@
 #include "engine/display/BlitDispatch.h"
 #include "engine/display/Fills.h"
 #include "engine/display/Graphic.h"
+#include "engine/gui/ScreenChanges.h"
 #include "engine/display/PixelFormat.h"
 #include "engine/display/Surface.h"
 #include "engine/gui/Image.h"
@@ -444,32 +445,14 @@ void BoardView::DrawSelf(Graphic* target, const FrameInfo& /*frameInfo*/) {
   BlitImageAt(*backBuffer_, *target->GetSurface(), sx, sy);
 }
 
-bool BoardView::WouldOnlyCopyOnto(Graphic* target, Rect& covered) const {
-  if (!IsEnabled() || !IsVisible() || IsRepaintPending()) return false;
-  if (target == nullptr || target->GetSurface() == nullptr || backBuffer_ == nullptr ||
-      backBuffer_->GetSurface() == nullptr || layout_ == nullptr || tileSet_ == nullptr ||
-      style_ == nullptr) {
-    return false;
-  }
-  // BlitImageAt copies a buffer without mask, alpha or colour key as it is.
-  Bitmap* buffer = backBuffer_->GetSurface();
-  const SurfaceDescription& bd = buffer->GetDescription();
-  const SurfaceDescription& td = target->GetSurface()->GetDescription();
-  if (backBuffer_->GetBlitOptions()->flags != 0 || bd.HasColorKey() ||
-      bd.pixelFormat.bitsPerPixel != td.pixelFormat.bitsPerPixel) {
-    return false;
-  }
-  platform::IDirectDrawSurface7* from = buffer->GetDirectDrawSurface();
-  platform::IDirectDrawSurface7* onto = target->GetSurface()->GetDirectDrawSurface();
-  if (from == nullptr || onto == nullptr || from->IsLost() != platform::DD_OK || onto->IsLost() != platform::DD_OK) {
-    return false;
-  }
-  const int64_t left = std::max<int64_t>(0, int64_t{GetScreenX()} + centerX_);
-  const int64_t top = std::max<int64_t>(0, int64_t{GetScreenY()} + centerY_);
-  const int64_t right = std::min<int64_t>(td.width, int64_t{GetScreenX()} + centerX_ + bd.width);
-  const int64_t bottom = std::min<int64_t>(td.height, int64_t{GetScreenY()} + centerY_ + bd.height);
-  if (right <= left || bottom <= top) return false;
-  covered = Rect(static_cast<int32_t>(left), static_cast<int32_t>(top),
-                 static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top));
+bool BoardView::GetAppearance(Appearance& out) const {
+  if (backBuffer_ == nullptr || layout_ == nullptr || tileSet_ == nullptr || style_ == nullptr) return true;
+  const int32_t sx = GetScreenX() + centerX_, sy = GetScreenY() + centerY_;
+  out.area = RectUnion(Rect(sx, sy, boardWidth_, boardHeight_),
+                       Rect(sx, sy, static_cast<int32_t>(backBuffer_->GetWidth()),
+                            static_cast<int32_t>(backBuffer_->GetHeight())));
+  if (IsRepaintPending()) return false;
+  out.Add(backBuffer_);
+  out.Add(out.area);
   return true;
 }

@@ -1,11 +1,14 @@
 // TextListItem: a text row of a list box.
 #include "game/dialogs/TextListItem.h"
 
+#include <typeinfo>
+
 #include "engine/display/BlitDispatch.h"
 #include "engine/display/Fills.h"
 #include "engine/display/Graphic.h"
 #include "engine/display/PixelFormat.h"
 #include "engine/display/Surface.h"
+#include "engine/gui/ScreenChanges.h"
 #include "engine/gui/SimpleLabel.h"
 #include "engine/gui/TextLayout.h"
 
@@ -51,6 +54,20 @@ void TextListItem::SetHighlightImage(Graphic* image) {
   if (image != nullptr) image->AddRef();
   if (highlightImage_ != nullptr) highlightImage_->Release();
   highlightImage_ = image;
+}
+
+bool TextListItem::GetAppearance(Appearance& out) const {
+  if (typeid(*this) != typeid(TextListItem) || selected == 0) return true;
+  if (highlightImage_ != nullptr && highlightImage_->GetSurface() != nullptr) {
+    out.area = Rect(GetScreenX() + offsetX_, GetScreenY() + offsetY_, highlightImage_->GetWidth(),
+                    highlightImage_->GetHeight());
+    out.Add(highlightImage_);
+  } else {
+    out.area = Rect(GetScreenX(), GetScreenY(), GetWidth(), GetHeight());
+    out.Add(highlightColor_);
+  }
+  out.Add(out.area);
+  return true;
 }
 
 void TextListItem::DrawSelf(Graphic* target, const FrameInfo& /*frameInfo*/) {

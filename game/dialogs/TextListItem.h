@@ -21,6 +21,7 @@ class TextListItem : public ListBoxItem {
   // Nothing unless selected: the highlight image at the item's offsets, or
   // the item's rectangle filled with the highlight colour at alpha 128.
   void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
+  bool GetAppearance(Appearance& out) const override;
   // The label takes the item's size.
   void SetSize(int32_t width, int32_t height) override;
   void HoverOn() override;

@@ -8,6 +8,7 @@
 #include "engine/display/Graphic.h"
 #include "engine/display/PixelFormat.h"
 #include "engine/display/Surface.h"
+#include "engine/gui/ScreenChanges.h"
 #include "engine/resources/PropertyManager.h"
 #include "game/views/ViewSupport.h"
 
@@ -162,6 +163,15 @@ void Window::RenderFrame() {
     } while (y - th < innerHeight);
   }
   drawRow(pieces_[6], pieces_[7], pieces_[8], y, false);
+}
+
+bool Window::GetAppearance(Appearance& out) const {
+  if (frameImage_ != nullptr)
+    out.area = Rect(GetScreenX(), GetScreenY(), frameImage_->GetWidth(), frameImage_->GetHeight());
+  if (IsChanged()) return false;
+  out.Add(frameImage_);
+  out.Add(out.area);
+  return true;
 }
 
 void Window::DrawSelf(Graphic* target, const FrameInfo& /*frameInfo*/) {

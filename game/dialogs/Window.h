@@ -21,6 +21,9 @@ class Window : public ScriptContainer {
          Graphic* centre, Graphic* middleRight, Graphic* bottomLeft, Graphic* bottomMiddle,
          Graphic* bottomRight);
   ~Window() override;
+  // Its picture at its place; not known while it is drawn anew. The
+  // dialogs draw through it.
+  bool GetAppearance(Appearance& out) const override;
 
   // Renders the frame when the changed flag is set (and a top-middle piece
   // exists), then blits the frame image at the screen position.

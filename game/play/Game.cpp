@@ -7,6 +7,7 @@
 #include "engine/app/Logger.h"
 #include "engine/base/Random.h"
 #include "engine/base/StringUtils.h"
+#include "engine/gui/ScreenChanges.h"
 #include "game/board/CountedRef.h"
 #include "game/board/Dealer.h"
 #include "game/persist/GameSettings.h"
@@ -58,6 +59,12 @@ void Game::UpdateSelf(Graphic* target, const FrameInfo& frameInfo) {
   timeStep_ = frameInfo.timeStep;
   if (machine_ != nullptr) machine_->Update();
   if (view_ != nullptr) view_->GetViewComponent()->Update(target, frameInfo);
+}
+
+bool Game::GetAppearance(Appearance&) const { return true; }
+
+Component* Game::GetDrawnComponent(uint32_t index) const {
+  return index == 0 && view_ != nullptr ? view_->GetViewComponent() : nullptr;
 }
 
 void Game::DrawSelf(Graphic* target, const FrameInfo& frameInfo) {

@@ -75,6 +75,9 @@ class Game : public Component, public GameEventListener, public SaveTarget {
   // The machine's per-frame handler, then the view's update; the view draws.
   void UpdateSelf(Graphic* target, const FrameInfo& frameInfo) override;
   void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
+  // It draws its view and nothing else itself.
+  bool GetAppearance(Appearance& out) const override;
+  Component* GetDrawnComponent(uint32_t index) const override;
 
   virtual void SetView(GameViewInterface* view);
   virtual GameViewInterface* GetView() const { return view_; }

@@ -12,6 +12,7 @@
 #include "engine/gui/BoxLabel.h"
 #include "engine/gui/GuiDisplay.h"
 #include "engine/gui/Image.h"
+#include "engine/gui/ScreenChanges.h"
 #include "engine/gui/TextLayout.h"
 #include "engine/input/InputManager.h"
 #include "engine/resources/PropertyManager.h"
@@ -104,6 +105,13 @@ void GameLoadingScene::OnLeave() {
     }
   }
   if (GetApplication()->GetInput() != nullptr) GetApplication()->GetInput()->RemoveListener(this);
+}
+
+bool GameLoadingScene::GetAppearance(Appearance& out) const {
+  Graphic* background = GetImage("IMAGE_LOADSCREEN");
+  out.area = Rect(0, 0, gui_display::Width(background), gui_display::Height(background));
+  out.Add(background);
+  return true;
 }
 
 void GameLoadingScene::DrawSelf(Graphic* target, const FrameInfo&) {

@@ -26,6 +26,8 @@ class GameLoadingScene : public Scene, public InputListener {
 
   void UpdateSelf(Graphic* target, const FrameInfo& frameInfo) override;
   void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
+  // Its background.
+  bool GetAppearance(Appearance& out) const override;
   void OnAdded() override;
   void OnEnter() override;
   void OnLeave() override;

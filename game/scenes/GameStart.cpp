@@ -20,7 +20,6 @@
 #include "game/persist/GameSettings.h"
 #include "game/play/ArcadeGame.h"
 #include "game/play/ClassicGame.h"
-#include "game/scenes/PlayBackground.h"
 #include "game/scenes/PlayScene.h"
 #include "game/views/ArcadeGameView.h"
 #include "game/views/ClassicGameView.h"
@@ -173,7 +172,7 @@ void RunGame(PlayScene* scene, Game* game, GameView* view, Layout* board, TileSe
     for (Tile* tile : *restored) board->AddTile(tile);
   }
   BoardView* boardView = MakeBoardView(board, rectangle, tileSet);
-  scene->AddChild(new PlayBackground(background, game, view));
+  scene->AddChild(new Image(background, 0, 0, 0, 0, 1, 0));
   if (restored != nullptr) {
     for (Tile* tile : *restored) board->RemoveTile(tile);
   }

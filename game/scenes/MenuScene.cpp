@@ -8,6 +8,7 @@
 #include "engine/gui/Button.h"
 #include "engine/gui/GuiDisplay.h"
 #include "engine/gui/Image.h"
+#include "engine/gui/ScreenChanges.h"
 #include "engine/gui/SimpleLabel.h"
 #include "engine/gui/Tooltip.h"
 #include "engine/resources/PropertyManager.h"
@@ -92,6 +93,14 @@ MenuScene::MenuScene(Application* owner) : TransitionScene(owner, "SCENE_MENU") 
 MenuScene::~MenuScene() {
   if (tooltips_ != nullptr) tooltips_->Release();
   tooltips_ = nullptr;
+}
+
+bool MenuScene::GetAppearance(Appearance& out) const {
+  if (IsTransitionActive()) return false;
+  Graphic* background = GetImage("IMAGE_BACKGROUND_SELECT");
+  out.area = Rect(0, 0, gui_display::Width(background), gui_display::Height(background));
+  out.Add(background);
+  return true;
 }
 
 void MenuScene::DrawSelf(Graphic* target, const FrameInfo&) {

@@ -21,6 +21,8 @@ class MenuScene : public TransitionScene {
   ~MenuScene() override;
 
   void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
+  // Its background; not known while a transition runs.
+  bool GetAppearance(Appearance& out) const override;
   void OnEnter() override;
   void OnLeave() override;
 

@@ -2,6 +2,7 @@
 #include "game/scenes/PlayScene.h"
 
 #include "engine/app/Application.h"
+#include "engine/gui/ScreenChanges.h"
 #include "engine/input/InputManager.h"
 #include "game/persist/GameSettings.h"
 #include "game/play/Game.h"
@@ -18,6 +19,8 @@ void DeferFailure(const std::string& message) { g_startFailure = message; }
 }  // namespace
 
 PlayScene::PlayScene(Application* owner) : TransitionScene(owner, "SCENE_PLAY") {}
+
+bool PlayScene::GetAppearance(Appearance&) const { return !IsTransitionActive(); }
 
 PlayScene::~PlayScene() { DropGame(); }
 

@@ -17,6 +17,8 @@ class PlayScene : public TransitionScene {
  public:
   explicit PlayScene(Application* owner);
   ~PlayScene() override;
+  // It draws nothing itself; not known while a transition runs.
+  bool GetAppearance(Appearance& out) const override;
 
   void OnEnter() override;
   void OnLeave() override;

@@ -13,6 +13,7 @@
 #include "engine/gui/Button.h"
 #include "engine/gui/Effect.h"
 #include "engine/gui/InputContainer.h"
+#include "engine/gui/ScreenChanges.h"
 #include "engine/gui/SimpleLabel.h"
 #include "engine/gui/Tooltip.h"
 #include "engine/resources/PropertyManager.h"
@@ -38,14 +39,25 @@ TimerBar::~TimerBar() {
   if (image_ != nullptr) image_->Release();
 }
 
+float TimerBar::Fraction() const {
+  if (countdown_ == nullptr) return 0.0f;
+  const auto remaining = static_cast<uint32_t>(countdown_->GetMilliseconds());
+  const auto start = static_cast<uint32_t>(countdown_->GetStartValue());
+  // A countdown without a start value shows an empty bar.
+  return start != 0 ? static_cast<float>(remaining) / static_cast<float>(start) : 0.0f;
+}
+
+bool TimerBar::GetAppearance(Appearance& out) const {
+  out.area = Rect(GetScreenX(), GetScreenY(), GetWidth(), GetHeight());
+  if (shown_ != Fraction()) return false;
+  out.Add(image_);
+  out.Add(out.area);
+  out.Add(static_cast<uint64_t>(visible_));
+  return true;
+}
+
 void TimerBar::DrawSelf(Graphic* target, const FrameInfo& frameInfo) {
-  float fraction = 0.0f;
-  if (countdown_ != nullptr) {
-    const auto remaining = static_cast<uint32_t>(countdown_->GetMilliseconds());
-    const auto start = static_cast<uint32_t>(countdown_->GetStartValue());
-    // A countdown without a start value shows an empty bar.
-    fraction = start != 0 ? static_cast<float>(remaining) / static_cast<float>(start) : 0.0f;
-  }
+  const float fraction = Fraction();
   const float step = speed_ * frameInfo.timeStep;
   if (shown_ < fraction) {
     shown_ += step;

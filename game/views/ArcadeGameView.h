@@ -18,6 +18,8 @@ class TimerBar : public Container {
   ~TimerBar() override;
 
   void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
+  // Known while the bar shows the countdown's fraction (else it moves).
+  bool GetAppearance(Appearance& out) const override;
   virtual void SetSpeed(float speed) { speed_ = speed; }
   virtual float GetSpeed() const { return speed_; }
 
@@ -29,6 +31,9 @@ class TimerBar : public Container {
   void RestoreSelf() override;
 
  private:
+  // The part of the countdown left, 0 to 1.
+  float Fraction() const;
+
   CountdownTimer* countdown_;
   Graphic* image_;
   float speed_ = 1.0f;

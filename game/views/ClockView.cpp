@@ -7,6 +7,7 @@
 #include "engine/app/FrameInfo.h"
 #include "engine/display/BlitDispatch.h"
 #include "engine/display/Graphic.h"
+#include "engine/gui/ScreenChanges.h"
 #include "engine/display/PixelFormat.h"
 #include "engine/display/Surface.h"
 #include "game/play/Timer.h"
@@ -197,12 +198,15 @@ void ClockView::DrawSelf(Graphic* target, const FrameInfo& /*frameInfo*/) {
   }
 }
 
-bool ClockView::AddLook(std::vector<uint64_t>& look) const {
+bool ClockView::GetAppearance(Appearance& out) const {
+  const int32_t sx = GetScreenX(), sy = GetScreenY();
+  out.area = RectUnion(Rect(sx, sy, frameWidth_, frameHeight_), Rect(sx, sy, result_->GetWidth(), result_->GetHeight()));
   if (typeid(*this) != typeid(ClockView) || IsChanged() || shownSeconds_ != renderedSeconds_ ||
       shownMinutes_ != renderedMinutes_) {
     return false;
   }
-  AddGraphicLook(result_, look);
+  out.Add(result_);
+  out.Add(out.area);
   return true;
 }
 

@@ -31,7 +31,7 @@ class ClockView : public Container {
   void UpdateSelf(Graphic* target, const FrameInfo& frameInfo) override;
   void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
   // Known while no hand is to be drawn anew: the rendered clock's picture.
-  bool AddLook(std::vector<uint64_t>& look) const override;
+  bool GetAppearance(Appearance& out) const override;
   std::string GetTooltipText() override;
   int32_t IsTooltipChanged() override { return 1; }
 

@@ -2,6 +2,7 @@
 #include "game/views/GameEffects.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/app/FrameInfo.h"
 #include "engine/base/Random.h"
@@ -10,6 +11,8 @@
 #include "engine/display/Fills.h"
 #include "engine/display/Graphic.h"
 #include "engine/display/PixelFormat.h"
+#include "engine/display/Surface.h"
+#include "engine/gui/ScreenChanges.h"
 #include "engine/resources/ResourceManager.h"
 #include "game/board/Tile.h"
 
@@ -37,6 +40,12 @@ GameLayer::GameLayer(RefCounted* source, int32_t width, int32_t height)
 GameLayer::~GameLayer() {
   if (source_ != nullptr) source_->Release();
   if (picture_ != nullptr) picture_->Release();
+}
+
+bool GameLayer::GetAppearance(Appearance& out) const {
+  const std::type_info& type = typeid(*this);
+  return (type == typeid(GameLayer) || type == typeid(FadeLayer) || type == typeid(FadeOutLayer)) &&
+         AddFrameAppearance(out);
 }
 
 void GameLayer::UpdateSelf(Graphic* target, const FrameInfo& frameInfo) {
@@ -142,6 +151,13 @@ DustParticle::DustParticle(uint32_t color)
     : Container(0.0f, 0.0f, 0, 0),
       fadeSpeed_((0.9f + 0.1f * GetGlobalRandom()->NextFloat()) * 0.7f),
       color_(color) {}
+
+bool DustParticle::GetAppearance(Appearance& out) const {
+  if (const Mask* mask = ::GetMask("MASK_DUST"))
+    out.area = Rect(TruncateToInt(GetX()), TruncateToInt(GetY()), static_cast<int32_t>(mask->GetWidth()),
+                    static_cast<int32_t>(mask->GetHeight()));
+  return false;
+}
 
 void DustParticle::DrawSelf(Graphic* target, const FrameInfo& frameInfo) {
   faded_ += fadeSpeed_ * frameInfo.timeStep;

@@ -33,6 +33,9 @@ class GameLayer : public Image {
   ~GameLayer() override;
 
   void UpdateSelf(Graphic* target, const FrameInfo& frameInfo) override;
+  // Its picture through its mask at its alpha (a tint layer tints it anew
+  // at every draw: not known).
+  bool GetAppearance(Appearance& out) const override;
 
   virtual Mask* GetMask() const;
   virtual void SetTile(const Tile* tile);
@@ -91,6 +94,8 @@ class DustParticle : public Container {
  public:
   explicit DustParticle(uint32_t color);
   void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
+  // Where its mask lies; it fades at every draw: not known.
+  bool GetAppearance(Appearance& out) const override;
   float GetAlpha() const { return alpha_; }
   float GetFadeSpeed() const { return fadeSpeed_; }
   uint32_t GetColor() const { return color_; }

@@ -15,7 +15,6 @@
 #include "engine/gui/Oscillator.h"
 #include "game/play/GameViewInterface.h"
 #include "game/play/StateMachine.h"
-#include "game/views/HudPlate.h"
 
 class BoardView;
 class Button;
@@ -58,17 +57,9 @@ class GameView : public Component, public GameViewInterface, public GameEventLis
 
   void UpdateSelf(Graphic* target, const FrameInfo& frameInfo) override;
   void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
-  // The children in order; the status display and the button bar through
-  // their plates when so promised.
-  void DrawChildren(Graphic* target, const FrameInfo& frameInfo) override;
-  // In a frame where the background is drawn onto the target as given, then
-  // this view with its board drawn onto `covered` only: appends to `parts`
-  // the parts of the target that the status display and the button bar
-  // will draw whole in this frame (through their plates), which the
-  // background need not draw. Every part is drawn by the next DrawChildren
-  // onto that target.
-  void PromisePlates(Graphic* target, const PlateBackground& background, const Rect& covered,
-                     std::vector<Rect>& parts);
+  // It draws its board and nothing else itself.
+  bool GetAppearance(Appearance& out) const override;
+  Component* GetDrawnComponent(uint32_t index) const override;
 
   virtual void BuildGui(const GameInfo& info);
   virtual BoardView* GetBoardView() const { return boardView_; }
@@ -202,9 +193,4 @@ class GameView : public Component, public GameViewInterface, public GameEventLis
   // (BuildStartMenu moves them here from the button tooltips).
   TooltipManager* menuTooltips_ = nullptr;
   float frameSeconds_ = 0.0f;
-  // The plates of the status display and of the button bar.
-  HudPlate statusPlate_;
-  HudPlate barPlate_;
-  std::vector<Rect> promisedParts_;  // the plates' parts of this frame
-  HudPlate* PlateOf(Component* child);
 };

@@ -4,8 +4,11 @@
 #include "engine/gui/Button.h"
 #include "engine/gui/Effect.h"
 #include "engine/gui/Image.h"
+#include "engine/gui/ScreenChanges.h"
 #include "engine/resources/PropertyManager.h"
 #include "game/views/ViewSupport.h"
+
+bool StartMenu::GetAppearance(Appearance&) const { return true; }
 
 StartMenu::StartMenu(Button* menuButton)
     : menuButton_(menuButton),

@@ -15,6 +15,8 @@ class StartMenu : public InputContainer {
  public:
   // Reads "DOUBLE_START_MENU_SPEED".
   explicit StartMenu(Button* menuButton);
+  // It draws nothing itself.
+  bool GetAppearance(Appearance& out) const override;
 
   void OnLeftButtonDown(int32_t x, int32_t y, int32_t flags, int32_t doubleClick) override;
 

@@ -1,7 +1,6 @@
-// Frames drawn again into the window's back buffer: a copy onto pixels that
-// hold what it copies already writes nothing, each present tells the window
-// where its picture may differ from the last, and every presented picture is
-// still what drawing the frame from nothing gives.
+// Presents of the parts of a frame that changed: only those parts are
+// copied and handed to the window, which, putting them over its last
+// picture, shows what drawing the frame from nothing gives.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -30,6 +29,7 @@ constexpr int kWidth = 640, kHeight = 480;
 struct Handed {
   std::vector<uint8_t> pixels;  // rows back to back
   bool hasChanges = false;
+  std::vector<uint8_t> shown;  // the last picture with this one's changes over it
   std::vector<PictureRowSpan> changed;
   int changedFirst = 0, changedEnd = 0;  // the rows that hold every span
 };
@@ -47,6 +47,7 @@ class PresentedChangesTest : public ::testing::TestWithParam<ddraw::Format> {
     // Every picture is kept as the window gets it, then goes on to the window.
     ddraw::SetPresentSink([this](HWND window, const PictureView& view) {
       Handed h;
+      const int bytes = PictureBytesPerPixel(view.format);
       const size_t row = static_cast<size_t>(view.width) * bytes;
       h.pixels.resize(row * view.height);
       for (int y = 0; y < view.height; ++y)
@@ -55,6 +56,15 @@ class PresentedChangesTest : public ::testing::TestWithParam<ddraw::Format> {
       if (view.changed != nullptr) h.changed.assign(view.changed, view.changed + view.height);
       h.changedFirst = view.changedFirst;
       h.changedEnd = view.changedEnd;
+      h.shown = handed.empty() || !h.hasChanges ? h.pixels : handed.back().shown;
+      for (int y = h.hasChanges ? std::max(0, h.changedFirst) : view.height;
+           y < std::min(view.height, h.changedEnd); ++y) {
+        const PictureRowSpan& span = h.changed[static_cast<size_t>(y)];
+        if (span.first < span.end)
+          std::memcpy(&h.shown[row * y + static_cast<size_t>(span.first) * bytes],
+                      &h.pixels[row * y + static_cast<size_t>(span.first) * bytes],
+                      static_cast<size_t>(span.end - span.first) * bytes);
+      }
       handed.push_back(std::move(h));
       return PresentPicture(window, view);
     });
@@ -99,7 +109,7 @@ class PresentedChangesTest : public ::testing::TestWithParam<ddraw::Format> {
     DDSURFACEDESC2 desc;
     std::vector<uint8_t> out;
     if (s->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr) != DD_OK) return out;
-    const size_t row = static_cast<size_t>(kWidth) * bytes;
+    const size_t row = static_cast<size_t>(kWidth) * (desc.ddpfPixelFormat.dwRGBBitCount / 8);
     out.resize(row * kHeight);
     for (int y = 0; y < kHeight; ++y)
       std::memcpy(&out[row * y], static_cast<const uint8_t*>(desc.lpSurface) + y * desc.lPitch, row);
@@ -107,24 +117,7 @@ class PresentedChangesTest : public ::testing::TestWithParam<ddraw::Format> {
     return out;
   }
 
-  // Where two pictures differ: for each row, the span from the first to the
-  // last differing pixel.
-  std::vector<PictureRowSpan> Differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    std::vector<PictureRowSpan> out(kHeight);
-    for (int y = 0; y < kHeight; ++y) {
-      int first = kWidth, end = 0;
-      for (int x = 0; x < kWidth; ++x) {
-        const size_t at = (static_cast<size_t>(y) * kWidth + x) * bytes;
-        if (std::memcmp(&a[at], &b[at], bytes) == 0) continue;
-        first = std::min(first, x);
-        end = x + 1;
-      }
-      if (first < end) out[y] = PictureRowSpan{first, end};
-    }
-    return out;
-  }
-
-  DisplayWindow display{1};
+    DisplayWindow display{1};
   IDirectDrawSurface7* back = nullptr;
   int bytes = 4;
   std::vector<IDirectDrawSurface7*> made;
@@ -135,120 +128,53 @@ std::string FormatName(const ::testing::TestParamInfo<ddraw::Format>& info) {
   return info.param == ddraw::Format::Xrgb8888 ? "Xrgb8888" : "Rgb565";
 }
 
-// The play screen's frame: the back buffer discarded, the background in
-// bands around the board, the board's picture, then two small parts drawn
-// through locks (a button, a counter) and a keyed icon over the board.
-struct Scene {
-  IDirectDrawSurface7* background;
-  IDirectDrawSurface7* board;
-  IDirectDrawSurface7* icon;
-  LONG boardX = 37, boardY = 21;  // odd, so no span starts on a vector step
-  RECT button{8, 440, 52, 480};
-  RECT counter{578, 99, 628, 133};
-  DWORD iconX = 101, iconY = 60;
-};
-
-void DrawScene(IDirectDrawSurface7* target, const Scene& s, bool discard, uint32_t lockSeed,
-               PresentedChangesTest& t) {
-  if (discard) {
-    ASSERT_EQ(target->Discard(), DD_OK);
-  }
-  DDSURFACEDESC2 desc;
-  desc.dwSize = kDdSurfaceDescSize;
-  s.board->GetSurfaceDesc(&desc);
-  const LONG right = s.boardX + static_cast<LONG>(desc.dwWidth);
-  const LONG bottom = s.boardY + static_cast<LONG>(desc.dwHeight);
-  const RECT bands[4] = {{0, 0, kWidth, s.boardY},
-                         {0, bottom, kWidth, kHeight},
-                         {0, s.boardY, s.boardX, bottom},
-                         {right, s.boardY, kWidth, bottom}};
-  for (RECT band : bands)
-    ASSERT_EQ(target->BltFast(static_cast<DWORD>(band.left), static_cast<DWORD>(band.top), s.background,
-                              &band, DDBLTFAST_WAIT),
-              DD_OK);
-  ASSERT_EQ(target->BltFast(static_cast<DWORD>(s.boardX), static_cast<DWORD>(s.boardY), s.board, nullptr,
-                            DDBLTFAST_WAIT),
-            DD_OK);
-  t.Scribble(target, s.button, lockSeed);
-  t.Scribble(target, s.counter, lockSeed + 1);
-  ASSERT_EQ(target->BltFast(s.iconX, s.iconY, s.icon, nullptr, DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY), DD_OK);
-}
-
-int64_t Area(const RECT& r) { return int64_t{r.right - r.left} * (r.bottom - r.top); }
+Rect ToRect(const RECT& r) { return Rect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
 }  // namespace
 
-TEST_P(PresentedChangesTest, AFrameDrawnAgainCopiesAndPresentsOnlyWhatIsDrawnAnew) {
-  Scene scene{Make(kWidth, kHeight, 1), Make(501, 377, 2), Make(24, 18, 3)};
-  DDCOLORKEY key{0, 0};
-  ASSERT_EQ(scene.icon->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
-  // What the frame gives drawn into a surface whose old pixels are unknown.
-  IDirectDrawSurface7* plain = Make(kWidth, kHeight, 4);
-
-  // Three frames: the first two fill both memories the present alternates.
-  for (int frame = 0; frame < 3; ++frame) {
-    DrawScene(back, scene, true, 100, *this);
-    ASSERT_EQ(display.Present(), DD_OK);
-  }
-  DrawScene(plain, scene, false, 100, *this);
-  const std::vector<uint8_t> expected = Read(plain);
-  EXPECT_TRUE(handed.back().pixels == expected);
-
-  // The same frame once more: only what lies under the two locked parts and
-  // the keyed icon is copied again (the icon's own copy is keyed, a plain
-  // copy of none), and the window is told to look only at the locked parts.
+// A present of parts copies those parts alone and names their rows and
+// spans, and no other; a present of no part hands no row; a present without
+// parts hands the whole picture.
+TEST_P(PresentedChangesTest, APresentOfPartsCopiesAndHandsOnlyThose) {
+  IDirectDrawSurface7* background = Make(kWidth, kHeight, 31);
+  ASSERT_EQ(back->BltFast(0, 0, background, nullptr, DDBLTFAST_WAIT), DD_OK);
+  ASSERT_EQ(display.Present(), DD_OK);
+  EXPECT_FALSE(handed.back().hasChanges);
+  const RECT a{8, 440, 52, 480}, b{30, 460, 200, 470};
+  Scribble(back, a, 7);
+  Scribble(back, b, 8);
   const int64_t copied = ddraw::CopiedPixelCount();
-  DrawScene(back, scene, true, 100, *this);
-  ASSERT_EQ(display.Present(), DD_OK);
-  const RECT icon{static_cast<LONG>(scene.iconX), static_cast<LONG>(scene.iconY),
-                  static_cast<LONG>(scene.iconX) + 24, static_cast<LONG>(scene.iconY) + 18};
-  EXPECT_EQ(ddraw::CopiedPixelCount() - copied, Area(scene.button) + Area(scene.counter) + 2 * Area(icon));
-  const Handed& again = handed.back();
-  EXPECT_TRUE(again.pixels == expected);
-  ASSERT_TRUE(again.hasChanges);
+  const std::vector<Rect> parts = {ToRect(a), ToRect(b)};
+  ASSERT_EQ(display.Present(&parts), DD_OK);
+  EXPECT_EQ(ddraw::CopiedPixelCount() - copied, 44 * 40 + 170 * 10);
+  const Handed& h = handed.back();
+  ASSERT_TRUE(h.hasChanges);
+  EXPECT_EQ(h.changedFirst, 440);
+  EXPECT_EQ(h.changedEnd, 480);
   for (int y = 0; y < kHeight; ++y) {
-    SCOPED_TRACE("row " + std::to_string(y));
-    PictureRowSpan want;
-    for (const RECT& r : {scene.button, scene.counter, icon}) {
-      if (y < r.top || y >= r.bottom) continue;
-      want.first = want.first < want.end ? std::min<int>(want.first, r.left) : r.left;
-      want.end = std::max<int>(want.end, r.right);
-    }
-    EXPECT_EQ(again.changed[y].first, want.first);
-    EXPECT_EQ(again.changed[y].end, want.end);
+    const PictureRowSpan& span = h.changed[static_cast<size_t>(y)];
+    const bool inA = y >= a.top && y < a.bottom, inB = y >= b.top && y < b.bottom;
+    const int first = inA ? 8 : inB ? 30 : 0, end = inB ? 200 : inA ? 52 : 0;
+    EXPECT_EQ(span.first < span.end ? span.first : 0, first) << "row " << y;
+    EXPECT_EQ(span.first < span.end ? span.end : 0, end) << "row " << y;
   }
-
-  // A pixel of the board changes: its copy is made whole again, and the
-  // window is told of the board's rows.
-  Scribble(scene.board, RECT{250, 150, 251, 151}, 77);
-  DrawScene(back, scene, true, 100, *this);
-  ASSERT_EQ(display.Present(), DD_OK);
-  DrawScene(plain, scene, false, 100, *this);
-  EXPECT_TRUE(handed.back().pixels == Read(plain));
-  ASSERT_TRUE(handed.back().hasChanges);
-  EXPECT_EQ(handed.back().changed[scene.boardY + 150].first, scene.boardX);
-  EXPECT_EQ(handed.back().changed[scene.boardY + 150].end, scene.boardX + 501);
-
-  // The board moves one pixel: the picture is still the plain drawing's.
-  scene.boardX += 1;
-  for (int frame = 0; frame < 2; ++frame) {
-    DrawScene(back, scene, true, 100, *this);
-    ASSERT_EQ(display.Present(), DD_OK);
-  }
-  DrawScene(plain, scene, false, 100, *this);
-  EXPECT_TRUE(handed.back().pixels == Read(plain));
+  EXPECT_TRUE(h.pixels == Read(back));
+  EXPECT_TRUE(h.shown == Read(back));
+  const std::vector<Rect> none;
+  ASSERT_EQ(display.Present(&none), DD_OK);
+  EXPECT_TRUE(handed.back().hasChanges);
+  EXPECT_EQ(handed.back().changedFirst, handed.back().changedEnd);
+  EXPECT_TRUE(handed.back().shown == Read(back));
 }
 
 // Another primary presenting to the same window in between: the next
-// picture of the first is not told against its own last one, which the
-// window no longer shows.
-TEST_P(PresentedChangesTest, APictureAfterAnotherPrimarysIsLookedAtWhole) {
+// picture of the first is handed whole, though it names its parts.
+TEST_P(PresentedChangesTest, APictureAfterAnotherPrimarysIsHandedWhole) {
   IDirectDrawSurface7* background = Make(kWidth, kHeight, 21);
-  for (int frame = 0; frame < 3; ++frame) {
-    ASSERT_EQ(back->Discard(), DD_OK);
-    ASSERT_EQ(back->BltFast(0, 0, background, nullptr, DDBLTFAST_WAIT), DD_OK);
-    ASSERT_EQ(display.Present(), DD_OK);
-  }
+  const std::vector<Rect> none;
+  ASSERT_EQ(back->BltFast(0, 0, background, nullptr, DDBLTFAST_WAIT), DD_OK);
+  ASSERT_EQ(display.Present(), DD_OK);
+  ASSERT_EQ(display.Present(&none), DD_OK);
   ASSERT_TRUE(handed.back().hasChanges);
 
   IDirectDraw7* other = nullptr;
@@ -264,21 +190,41 @@ TEST_P(PresentedChangesTest, APictureAfterAnotherPrimarysIsLookedAtWhole) {
   ASSERT_EQ(otherPrimary->Blt(nullptr, otherPicture, nullptr, DDBLT_WAIT, nullptr), DD_OK);
   EXPECT_FALSE(handed.back().hasChanges);
 
-  ASSERT_EQ(back->Discard(), DD_OK);
-  ASSERT_EQ(back->BltFast(0, 0, background, nullptr, DDBLTFAST_WAIT), DD_OK);
-  ASSERT_EQ(display.Present(), DD_OK);
+  ASSERT_EQ(display.Present(&none), DD_OK);
   EXPECT_FALSE(handed.back().hasChanges);
-  ASSERT_EQ(display.Present(), DD_OK);
+  EXPECT_TRUE(handed.back().shown == Read(back));
+  ASSERT_EQ(display.Present(&none), DD_OK);
   EXPECT_TRUE(handed.back().hasChanges);
   otherPrimary->Release();
   other->Release();
 }
 
-// Random frames of plain, keyed, scaled and overlapping blits, fills, locks
-// and discards, some drawing every pixel and some only a part: every picture
-// handed to the window is the one the same drawing gives in a surface whose
-// origins are not kept, and it differs from the one before only inside the
-// spans the present names.
+// A window made again (a switch between window and full screen) has none of
+// the pictures before: the first present after it hands the whole picture,
+// though it names its parts.
+TEST_P(PresentedChangesTest, AfterTheWindowIsMadeAgainThePictureIsHandedWhole) {
+  const std::vector<Rect> none;
+  for (int trip = 0; trip < 2; ++trip) {
+    SCOPED_TRACE("trip " + std::to_string(trip));
+    back = display.GetBackBuffer()->GetSurface()->GetDirectDrawSurface();
+    ASSERT_EQ(display.Present(), DD_OK);
+    ASSERT_EQ(display.Present(&none), DD_OK);
+    ASSERT_TRUE(handed.back().hasChanges);
+    ASSERT_EQ(display.ToggleFullscreen(), DD_OK);
+    back = display.GetBackBuffer()->GetSurface()->GetDirectDrawSurface();
+    bytes = static_cast<int>(display.GetBackBuffer()->GetSurface()->GetDescription().pixelFormat.bitsPerPixel / 8);
+    IDirectDrawSurface7* picture = Make(kWidth, kHeight, 40 + static_cast<uint32_t>(trip));
+    ASSERT_EQ(back->BltFast(0, 0, picture, nullptr, DDBLTFAST_WAIT), DD_OK);
+    ASSERT_EQ(display.Present(&none), DD_OK);
+    EXPECT_FALSE(handed.back().hasChanges);
+    EXPECT_TRUE(handed.back().pixels == Read(back));
+  }
+}
+
+// Random frames of plain, keyed, scaled and overlapping blits, fills and
+// locks, each presented with the parts it drew: the window, putting each
+// picture's named spans over its last one, shows the same drawing made in
+// a surface of its own.
 TEST_P(PresentedChangesTest, RandomFramesPresentWhatAPlainDrawingShows) {
   std::mt19937 random(20261219);
   std::vector<IDirectDrawSurface7*> sources = {Make(kWidth, kHeight, 11), Make(200, 150, 12),
@@ -293,14 +239,13 @@ TEST_P(PresentedChangesTest, RandomFramesPresentWhatAPlainDrawingShows) {
     s->GetSurfaceDesc(&d);
     return d;
   };
+  std::vector<Rect> parts;
   for (int frame = 0; frame < 160; ++frame) {
     SCOPED_TRACE("frame " + std::to_string(frame));
-    // A frame that writes every pixel may discard what the back buffer held.
-    if (frame % 3 != 2) {
-      const bool discard = random() % 2 == 0;
-      if (discard) {
-        ASSERT_EQ(back->Discard(), DD_OK);
-      }
+    // Now and then a frame is drawn and presented whole.
+    parts.clear();
+    const bool whole = frame == 0 || frame % 7 == 3;
+    if (whole) {
       for (IDirectDrawSurface7* target : {back, plain})
         ASSERT_EQ(target->BltFast(0, 0, sources[0], nullptr, DDBLTFAST_WAIT), DD_OK);
     }
@@ -325,6 +270,7 @@ TEST_P(PresentedChangesTest, RandomFramesPresentWhatAPlainDrawingShows) {
       const LONG dx = static_cast<LONG>(moves() % (kWidth - sw + 1));
       const LONG dy = static_cast<LONG>(moves() % (kHeight - sh + 1));
       const uint32_t kind = moves() % 6;
+      parts.emplace_back(dx, dy, sw, sh);
       const uint32_t seed = moves();
       for (IDirectDrawSurface7* target : {back, plain}) {
         switch (kind) {
@@ -348,9 +294,9 @@ TEST_P(PresentedChangesTest, RandomFramesPresentWhatAPlainDrawingShows) {
           }
           case 4: {  // within the target, overlapping
             RECT part{0, 0, std::min<LONG>(sw, 100), std::min<LONG>(sh, 100)};
-            ASSERT_EQ(target->BltFast(static_cast<DWORD>(std::min<LONG>(dx, kWidth - part.right)),
-                                      static_cast<DWORD>(std::min<LONG>(dy, kHeight - part.bottom)), target,
-                                      &part, DDBLTFAST_WAIT),
+            const LONG x = std::min<LONG>(dx, kWidth - part.right), y = std::min<LONG>(dy, kHeight - part.bottom);
+            parts.emplace_back(x, y, part.right, part.bottom);
+            ASSERT_EQ(target->BltFast(static_cast<DWORD>(x), static_cast<DWORD>(y), target, &part, DDBLTFAST_WAIT),
                       DD_OK);
             break;
           }
@@ -360,65 +306,9 @@ TEST_P(PresentedChangesTest, RandomFramesPresentWhatAPlainDrawingShows) {
         }
       }
     }
-    ASSERT_EQ(display.Present(), DD_OK);
-    const std::vector<uint8_t> expected = Read(plain);
-    ASSERT_TRUE(handed.back().pixels == expected);
-    if (handed.size() < 2 || !handed.back().hasChanges) continue;
-    const std::vector<PictureRowSpan> real = Differences(handed[handed.size() - 2].pixels, expected);
-    for (int y = 0; y < kHeight; ++y) {
-      if (real[y].first >= real[y].end) continue;
-      const PictureRowSpan& told = handed.back().changed[y];
-      ASSERT_LE(told.first, real[y].first) << "row " << y;
-      ASSERT_GE(told.end, real[y].end) << "row " << y;
-      ASSERT_LE(handed.back().changedFirst, y);
-      ASSERT_GT(handed.back().changedEnd, y);
-    }
+    ASSERT_EQ(display.Present(whole ? nullptr : &parts), DD_OK);
+    ASSERT_TRUE(handed.back().shown == Read(plain));
   }
-}
-
-// A frame drawn again as the frames before it, in both buffers, hands the
-// window no row; a source that changes under it, and pixels written through
-// a lock (whose origin is not known), are handed where the window's picture
-// needs them, within the rows the picture names.
-TEST_P(PresentedChangesTest, AnUnchangedFrameHandsNoRowAndEveryChangeIsHanded) {
-  IDirectDrawSurface7* background = Make(kWidth, kHeight, 31);
-  IDirectDrawSurface7* board = Make(300, 200, 32);
-  auto frame = [&](bool locked) {
-    ASSERT_EQ(back->BltFast(0, 0, background, nullptr, DDBLTFAST_WAIT), DD_OK);
-    ASSERT_EQ(back->BltFast(37, 21, board, nullptr, DDBLTFAST_WAIT), DD_OK);
-    if (locked) Scribble(back, RECT{8, 440, 52, 480}, 7);
-    ASSERT_EQ(display.Present(), DD_OK);
-    ASSERT_TRUE(handed.size() == 1 || handed.back().hasChanges);
-  };
-  // The rows from `first` to `end` are named, each with a span, and no other.
-  auto handedRows = [&](int first, int end) {
-    const Handed& h = handed.back();
-    if (h.changedFirst != first || h.changedEnd != end) return false;
-    for (int y = 0; y < kHeight; ++y) {
-      const PictureRowSpan& span = h.changed[static_cast<size_t>(y)];
-      if ((span.first < span.end) != (y >= first && y < end)) return false;
-    }
-    return true;
-  };
-  for (int i = 0; i < 5; ++i) frame(false);
-  EXPECT_TRUE(handedRows(0, 0));
-  // A pixel of the board changes (and so the whole board's origin): the first
-  // frame after it hands the board's rows; the other buffer then holds what
-  // the window shows already.
-  Scribble(board, RECT{10, 5, 11, 6}, 99);
-  frame(false);
-  EXPECT_TRUE(handedRows(21, 221));
-  frame(false);
-  EXPECT_TRUE(handedRows(0, 0));
-  // Pixels written through a lock are handed in every frame that writes them.
-  for (int i = 0; i < 4; ++i) {
-    frame(true);
-    EXPECT_TRUE(handedRows(440, 480)) << "locked, frame " << i;
-  }
-  frame(false);
-  EXPECT_TRUE(handedRows(440, 480));
-  for (int i = 0; i < 3; ++i) frame(false);
-  EXPECT_TRUE(handedRows(0, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PresentedChangesTest,

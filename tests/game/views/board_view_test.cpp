@@ -10,6 +10,7 @@
 #include "engine/app/FrameInfo.h"
 #include "engine/display/Fills.h"
 #include "engine/display/Restorable.h"
+#include "engine/gui/ScreenChanges.h"
 #include "game/board/BoardView.h"
 #include "game/board/Layout.h"
 #include "game/board/Tile.h"
@@ -339,8 +340,8 @@ TEST(BoardViewNumbers, AbsurdTileSetNumbersStayDefined) {
       tile->SetKind(KIND_REMOVED);
       view->RepaintAroundTile(tile);
       view->Draw(target, FrameInfo());
-      Rect covered;
-      (void)view->WouldOnlyCopyOnto(target, covered);
+      Appearance appearance;
+      (void)view->GetAppearance(appearance);
       target->Release();
       view->Release();
       layout->Release();

@@ -1,0 +1,102 @@
+// ScreenChanges: the screen is redrawn and handed to the window only where
+// its picture changed (dirty rectangles).
+//
+// Every frame, before the scene is drawn, its tree is walked as Draw walks
+// it, and each drawn component states its appearance: the screen area its
+// own drawing covers and a key, a number that changes whenever the pixels it
+// draws there may change (its picture and that picture's content number,
+// frame, text buffer, position, size, blit options...). The areas of the
+// components whose key changed, that appeared, went or moved are the parts
+// of the screen that changed, in their old and in their new place; a
+// component that cannot state its key has its area changed every frame.
+//
+// When no part changed, nothing is drawn. Otherwise the parts are joined
+// into a few rectangles that share no pixel, and for each of them the tree
+// is drawn with the target clipped to it (Surface::SetClip): every
+// component whose area meets it draws, in the tree's order, the background
+// first. A component whose key changed lies within one rectangle, so that
+// it draws once in the frame. The rectangles drawn since the last present
+// are all the present hands the window.
+//
+// Anything that makes the picture on the target or in the window unknown
+// (a display restore, a switch between window and full screen, a pixel
+// format or surface of another kind, another scene, TILVARAN_REPAINT_ALL)
+// asks for RepaintAll: the next frame is drawn and handed whole.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/app/FrameInfo.h"
+#include "engine/base/Geometry.h"
+
+class Component;
+class Graphic;
+
+// What a component's own drawing (its DrawSelf, not its children's) covers
+// and depends on (Component::GetAppearance).
+struct Appearance {
+  Rect area;  // on the screen; empty: it draws nothing
+  uint64_t key = 0;
+
+  void Add(uint64_t value) {
+    key ^= value + 0x9E3779B97F4A7C15ull + (key << 6) + (key >> 2);
+  }
+  void Add(const Rect& r);
+  // Everything a blit of the picture takes from it: the picture, its display
+  // surface and that surface's content number (new at every write, lock for
+  // writing and restore), colour key, mask and blit options.
+  void Add(const Graphic* picture);
+};
+
+class ScreenChanges {
+ public:
+  // Past this many rectangles a frame's changes are drawn as one.
+  static constexpr size_t kMaxParts = 8;
+
+  // Draws the scene onto the target where its picture changed since the
+  // last draw (everywhere after RepaintAll); nothing when nothing did.
+  void Draw(Component* scene, Graphic* target, const FrameInfo& frameInfo);
+  // The next draw paints the whole target and the next present hands the
+  // whole picture.
+  void RepaintAll() { repaintAll_ = presentAll_ = true; }
+  // The parts drawn since the last present, for the present to hand the
+  // window, then forgotten; null: the whole picture.
+  const std::vector<Rect>* TakePresentParts();
+
+  // What the last draw drew (tests and tools): the rectangles, and whether
+  // it painted everything.
+  const std::vector<Rect>& LastParts() const { return parts_; }
+  bool LastPaintedAll() const { return lastPaintedAll_; }
+
+ private:
+  struct Entry {
+    const Component* component;
+    Rect area;
+    uint64_t key;
+    bool known;
+  };
+
+  void Walk(Component* c, const Rect& screen);
+  // Compares this frame's entries with the last frame's.
+  void FindChanges();
+  // Joins the marked parts into kMaxParts rectangles at most that share no
+  // pixel.
+  void JoinParts();
+
+  std::vector<Entry> last_;
+  std::vector<Entry> now_;
+  std::vector<Component*> walked_;
+  std::vector<Rect> parts_;
+  std::vector<Rect> unpresented_;
+  std::vector<Rect> presented_;
+  bool repaintAll_ = true;
+  bool presentAll_ = true;
+  bool lastPaintedAll_ = false;
+  // What the last draw drew: a scene or target of another kind repaints.
+  const Component* lastScene_ = nullptr;
+  const void* lastSurface_ = nullptr;
+  uint64_t lastFormat_ = 0;
+  uint64_t lastContent_ = 0;
+};

@@ -1,0 +1,304 @@
+// The screen's changed parts: every frame drawn through them shows what
+// drawing the whole tree from nothing shows, and an unchanged frame draws
+// and hands over nothing.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GuiDrawSupport.h"
+#include "GuiTestSupport.h"
+#include "engine/display/BlitDispatch.h"
+#include "engine/display/Fills.h"
+#include "engine/display/Surface.h"
+#include "engine/gui/Button.h"
+#include "engine/gui/Image.h"
+#include "engine/gui/ScreenChanges.h"
+#include "platform/DirectDrawDevice.h"
+
+namespace {
+
+using gui_test::DrawFixture;
+using gui_test::Frame;
+
+constexpr int32_t kWidth = 64, kHeight = 48;
+
+// A component that does not state its appearance: it draws a colour of its
+// own.
+class Flicker : public Container {
+ public:
+  Flicker() : Container(40.0f, 30.0f, 8, 6) {}
+  void DrawSelf(Graphic* target, const FrameInfo&) override {
+    FillRect(*target->GetSurface(), GetScreenX(), GetScreenY(), GetWidth(), GetHeight(), color);
+  }
+  uint32_t color = 0;
+};
+
+// A component that draws nothing but counts its draws (as a tooltip manager
+// keeps its delay).
+class Counter : public Component {
+ public:
+  void DrawSelf(Graphic*, const FrameInfo&) override { ++drawn; }
+  bool GetAppearance(Appearance&) const override { return true; }
+  int drawn = 0;
+};
+
+class ScreenChangesTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    scene = new Component();
+    scene->AddRef();
+    background = display.MakeGraphic(kWidth, kHeight, 0x204060);
+    gui_test::Fill(background, 10, 10, 20, 20, 0x808080);
+    picture = display.MakeGraphic(12, 16, 0xFF0000);
+    gui_test::Fill(picture, 0, 8, 12, 8, 0x00FF00);
+    target = display.MakeGraphic(kWidth, kHeight, 0);
+    fresh = display.MakeGraphic(kWidth, kHeight, 0);
+    back = new Image(background, 0, 0, 0, 0, 1, 0);
+    scene->AddChild(back);
+    image = new Image(picture, 0, 0, 12, 8, 2, IMAGESTRIP_DIRECTION_VERT);
+    image->SetPosition(5.0f, 7.0f);
+    scene->AddChild(image);
+  }
+  void TearDown() override {
+    scene->Release();
+    for (Graphic* g : {background, picture, target, fresh}) g->Release();
+  }
+
+  // Draws a frame through the changes; the target then shows what the tree
+  // drawn from nothing shows.
+  void DrawFrame() {
+    changes.Draw(scene, target, Frame(16));
+    gui_test::Fill(fresh, 0, 0, kWidth, kHeight, 0x5A5A5A);
+    scene->Draw(fresh, Frame(0));
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x)
+        ASSERT_EQ(gui_test::PixelAt(target, x, y), gui_test::PixelAt(fresh, x, y)) << x << "," << y;
+  }
+  int64_t DrawnArea() const {
+    int64_t area = 0;
+    for (const Rect& r : changes.LastParts()) area += int64_t{r.width} * r.height;
+    return area;
+  }
+  // Whether the last draw drew every pixel of r.
+  bool Drew(const Rect& r) const {
+    int64_t covered = 0;
+    for (const Rect& p : changes.LastParts()) {
+      const Rect in = RectIntersection(p, r);
+      covered += int64_t{in.width} * in.height;
+    }
+    return covered == int64_t{r.width} * r.height;
+  }
+
+  DrawFixture display;
+  ScreenChanges changes;
+  Component* scene = nullptr;
+  Graphic* background = nullptr;
+  Graphic* picture = nullptr;
+  Graphic* target = nullptr;
+  Graphic* fresh = nullptr;
+  Image* back = nullptr;
+  Image* image = nullptr;
+};
+
+// Components of each kind through the changes they allow: each frame shows
+// what a whole drawing shows, the part it drew holds the change in its old
+// and new place, and a frame after it draws nothing.
+TEST_F(ScreenChangesTest, EveryChangeIsDrawnWhereItLiesAndNothingElse) {
+  Graphic* strip = display.MakeGraphic(6, 16, 0x0000FF);
+  gui_test::Fill(strip, 0, 4, 6, 4, 0xFFFF00);
+  auto* button = new Button(strip, 0, 0, 6, 4, 0);
+  button->SetPosition(30.0f, 2.0f);
+  scene->AddChild(button);
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::vector<Rect> drawn;  // what must have been drawn again
+  };
+  const Rect at(5, 7, 12, 8);
+  const std::vector<Case> cases = {
+      {"the image's frame", [&] { image->SetCurrentFrame(1); }, {at}},
+      {"the image moves", [&] { image->SetPosition(9.0f, 3.0f); }, {at, Rect(9, 3, 12, 8)}},
+      {"the image moves back", [&] { image->SetPosition(5.0f, 7.0f); }, {at, Rect(9, 3, 12, 8)}},
+      {"its picture is written", [&] { gui_test::Fill(picture, 2, 2, 3, 3, 0xFFFFFF); }, {at}},
+      {"its picture's blit options", [&] {
+         picture->GetBlitOptions()->flags = 0x8;
+         picture->GetBlitOptions()->alpha = 128;
+       }, {at}},
+      {"its clip", [&] {
+         image->SetClipRectActive(1);
+         image->GetClipRect() = Rect(0, 0, 10, 11);
+       }, {at}},
+      {"hidden", [&] { image->SetVisible(0); }, {Rect(5, 7, 5, 4)}},
+      {"shown", [&] { image->SetVisible(1); }, {Rect(5, 7, 5, 4)}},
+      {"the button's state", [&] { button->SetState(BUTTON_STATE_HOVER); }, {Rect(30, 2, 6, 4)}},
+      {"the background's picture is written", [&] { gui_test::Fill(background, 50, 40, 4, 4, 0x00FFFF); },
+       {Rect(0, 0, kWidth, kHeight)}},
+      {"the image leaves the tree", [&] { scene->RemoveChild(image); }, {Rect(5, 7, 5, 4)}},
+  };
+  DrawFrame();
+  EXPECT_TRUE(changes.LastPaintedAll());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    DrawFrame();
+    EXPECT_FALSE(changes.LastPaintedAll());
+    for (const Rect& r : c.drawn) EXPECT_TRUE(Drew(r)) << r.x << "," << r.y << " " << r.width << "x" << r.height;
+    DrawFrame();
+    EXPECT_EQ(DrawnArea(), 0);
+  }
+  strip->Release();
+}
+
+// A restore renews what the picture's pixels are known by (their content
+// may be anything after it): the image is drawn again.
+TEST_F(ScreenChangesTest, APictureRestoredIsDrawnAgain) {
+  DrawFrame();
+  DrawFrame();
+  ASSERT_EQ(DrawnArea(), 0);
+  ASSERT_GE(picture->GetSurface()->RestoreSurface(), 0);
+  DrawFrame();
+  EXPECT_TRUE(Drew(Rect(5, 7, 12, 8)));
+}
+
+// A target of another surface, size or pixel format, or written by anything
+// else since the last draw, is painted whole, as after RepaintAll.
+TEST_F(ScreenChangesTest, ATargetMadeAgainOrWrittenElsewhereIsPaintedWhole) {
+  DrawFrame();
+  DrawFrame();
+  ASSERT_FALSE(changes.LastPaintedAll());
+  // Written by another drawing (a restore, the frame-rate text).
+  FillRect(*target->GetSurface(), 0, 0, 1, 1, 0xABCDEF);
+  DrawFrame();
+  EXPECT_TRUE(changes.LastPaintedAll());
+  // Made again in 16 bits (a switch to full screen).
+  platform::ddraw::SetDesktopFormat(platform::ddraw::Format::Rgb565);
+  target->CreateSurface(display.dd, SurfaceDescription(kWidth, kHeight));
+  fresh->CreateSurface(display.dd, SurfaceDescription(kWidth, kHeight));
+  for (Graphic* g : {background, picture}) g->GetSurface()->Recreate();
+  gui_test::Fill(background, 0, 0, kWidth, kHeight, 0x204060);
+  gui_test::Fill(picture, 0, 0, 12, 16, 0xFF0000);
+  DrawFrame();
+  EXPECT_TRUE(changes.LastPaintedAll());
+  DrawFrame();
+  EXPECT_EQ(DrawnArea(), 0);
+  changes.RepaintAll();
+  DrawFrame();
+  EXPECT_TRUE(changes.LastPaintedAll());
+  EXPECT_EQ(changes.TakePresentParts(), nullptr);
+}
+
+// A component that cannot state its appearance is drawn in every frame,
+// where it lies; one that draws nothing still has its DrawSelf run in every
+// frame, the unchanged ones too.
+TEST_F(ScreenChangesTest, WhatCannotTellIsDrawnEveryFrameAndWhatDrawsNothingStillRuns) {
+  auto* flicker = new Flicker();
+  scene->AddChild(flicker);
+  auto* counter = new Counter();
+  scene->AddChild(counter);
+  for (uint32_t frame = 1; frame <= 4; ++frame) {
+    flicker->color = 0x102030u * frame;
+    DrawFrame();
+    EXPECT_EQ(gui_test::PixelAt(target, 41, 31), 0x102030u * frame);
+    EXPECT_TRUE(Drew(Rect(40, 30, 8, 6)));
+    if (frame > 1) {
+      EXPECT_EQ(DrawnArea(), 8 * 6);
+    }
+  }
+  scene->RemoveChild(flicker);
+  DrawFrame();
+  DrawFrame();
+  EXPECT_EQ(DrawnArea(), 0);
+  EXPECT_EQ(counter->drawn, 2 * 6);
+}
+
+// What the present hands over: the parts drawn since the last present, all
+// of them, then none; the whole picture after a whole drawing.
+TEST_F(ScreenChangesTest, ThePresentTakesEveryPartDrawnSinceTheLast) {
+  DrawFrame();
+  EXPECT_EQ(changes.TakePresentParts(), nullptr);
+  image->SetCurrentFrame(1);
+  DrawFrame();
+  image->SetPosition(30.0f, 30.0f);
+  DrawFrame();
+  const std::vector<Rect>* parts = changes.TakePresentParts();
+  ASSERT_NE(parts, nullptr);
+  int64_t area = 0;
+  for (const Rect& r : *parts) area += int64_t{r.width} * r.height;
+  EXPECT_EQ(area, 12 * 8 * 3);
+  DrawFrame();
+  parts = changes.TakePresentParts();
+  ASSERT_NE(parts, nullptr);
+  EXPECT_TRUE(parts->empty());
+}
+
+// Many small changes far apart are joined into few rectangles that share no
+// pixel, each drawn once.
+TEST_F(ScreenChangesTest, PartsShareNoPixelAndStayFew) {
+  std::vector<Image*> dots;
+  for (int i = 0; i < 20; ++i) {
+    auto* dot = new Image(picture, 0, 0, 2, 2, 1, 0);
+    dot->SetPosition(static_cast<float>(3 * i), static_cast<float>((7 * i) % 40));
+    scene->AddChild(dot);
+    dots.push_back(dot);
+  }
+  DrawFrame();
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = 0; i < dots.size(); i += 1 + round) dots[i]->SetPosition(dots[i]->GetX() + 1.0f, dots[i]->GetY());
+    DrawFrame();
+    const std::vector<Rect>& parts = changes.LastParts();
+    EXPECT_LE(parts.size(), ScreenChanges::kMaxParts);
+    for (size_t i = 0; i < parts.size(); ++i)
+      for (size_t j = i + 1; j < parts.size(); ++j) EXPECT_FALSE(RectsOverlap(parts[i], parts[j]));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A blit cut by the clip puts there the pixels the whole blit puts there,
+// whatever the row's pairs and steps: for every kind of blend, at both
+// depths and every start of the clip.
+TEST(ClippedBlit, APartOfABlitShowsWhatTheWholeBlitShowsThere) {
+  for (auto format : {platform::ddraw::Format::Xrgb8888, platform::ddraw::Format::Rgb565}) {
+    for (uint32_t flags : {0x0u, kBlitMaskAlpha, kBlitConstantAlpha, kBlitMaskAlpha | kBlitConstantAlpha}) {
+      SCOPED_TRACE("flags " + std::to_string(flags));
+      DrawFixture display;
+      platform::ddraw::SetDesktopFormat(format);
+      Graphic* picture = display.MakeGraphic(40, 10, 0);
+      for (int x = 0; x < 40; ++x) gui_test::Fill(picture, x, 0, 1, 10, 0x010203u * static_cast<uint32_t>(x * 5 + 7));
+      auto* mask = new Mask(40, 10);
+      for (int i = 0; i < 400; ++i) mask->GetBytes()[i] = static_cast<uint8_t>((i * 37) % 256);
+      picture->SetMask(mask);
+      picture->GetBlitOptions()->flags = flags;
+      picture->GetBlitOptions()->alpha = 100;
+      Graphic* whole = display.MakeGraphic(64, 20, 0);
+      Graphic* cut = display.MakeGraphic(64, 20, 0);
+      Graphic* plain = display.MakeGraphic(64, 20, 0);
+      auto backdrop = [](Graphic* g) {
+        for (int x = 0; x < 64; ++x) gui_test::Fill(g, x, 0, 1, 20, 0x0F0F0Fu * static_cast<uint32_t>(x % 16));
+      };
+      backdrop(whole);
+      backdrop(plain);
+      BlitImageAt(*picture, *whole->GetSurface(), 5, 3);
+      for (int left = 5; left < 14; ++left) {
+        backdrop(cut);
+        const Rect clip(left, 4, 47 - left, 7);
+        cut->GetSurface()->SetClip(&clip);
+        BlitImageAt(*picture, *cut->GetSurface(), 5, 3);
+        cut->GetSurface()->SetClip(nullptr);
+        for (int x = 0; x < 64; ++x)
+          for (int y = 0; y < 20; ++y) {
+            const bool inside = x >= left && x < 47 && y >= 4 && y < 11;
+            ASSERT_EQ(gui_test::PixelAt(cut, x, y), gui_test::PixelAt(inside ? whole : plain, x, y))
+                << "clip from " << left << ", at " << x << "," << y;
+          }
+      }
+      for (Graphic* g : {picture, whole, cut, plain}) g->Release();
+    }
+  }
+}
+
+}  // namespace
