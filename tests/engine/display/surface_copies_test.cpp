@@ -421,10 +421,11 @@ TEST_F(Copies, DitheredSourceKeepsThePixelCopy) {
 namespace {
 
 // Art for the keyed copies in every lane width: `game` is button-like art,
-// rounded corners and a notch of key pixels, most rows without one, the
-// notch at a row that `variant` moves, in slanted bands of four colours;
-// else noise of those colours, a third of the pixels the key. A key taken
-// from the colours leaves out pixels all over the picture.
+// rounded corners and a notch of key pixels at a row's end, most rows
+// without a key pixel, the notch at a row that `variant` moves, in slanted
+// bands of four colours; else noise of those colours, a third of the pixels
+// the key. A key taken from the colours leaves out pixels all over the
+// picture.
 std::vector<uint32_t> LaneArt(std::mt19937& random, const PixelFormat& format, int width, int height,
                               bool game, int variant, uint32_t key) {
   const uint32_t colours[] = {0x00F8F8F8u, 0x00102030u, 0x00C08040u, 0x0040C080u};
@@ -436,7 +437,7 @@ std::vector<uint32_t> LaneArt(std::mt19937& random, const PixelFormat& format, i
         const int edge = std::min(y, height - 1 - y);
         const int corner = edge < 3 ? 3 - edge : 0;
         const int notch = 4 + variant % (height - 8);
-        isKey = x < corner || x >= width - corner || (y == notch && x >= width / 3 && x < width / 2);
+        isKey = x < corner || x >= width - corner || (y == notch && x >= width - 12);
       } else {
         isKey = random() % 3 == 0;
       }
