@@ -378,33 +378,6 @@ __attribute__((target("avx2"))) void KeyedRows256(uint8_t* d, std::ptrdiff_t dpi
 }
 #endif
 
-#if TILVARAN_KEYED_WIDE
-// Rows of `row` bytes (at least 32) in 32-byte moves, the last of a row
-// ending at its last byte: for rows of up to a few kilobytes faster than a
-// call of memcpy per row.
-__attribute__((target("avx2"))) void CopyRows256(uint8_t* d, std::ptrdiff_t dpitch, const uint8_t* s,
-                                                 std::ptrdiff_t spitch, size_t row, LONG rows) {
-  const size_t last = row - 32;
-  for (LONG y = 0; y < rows; ++y, d += dpitch, s += spitch) {
-    for (size_t i = 0; i < last; i += 32)
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
-                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + last),
-                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + last)));
-  }
-}
-#endif
-
-// Rows of `row` bytes from s to d, those of up to 4 KiB in 32-byte moves
-// where the processor has them.
-void CopyRowsWide(uint8_t* d, std::ptrdiff_t dpitch, const uint8_t* s, std::ptrdiff_t spitch, size_t row,
-                  LONG rows) {
-#if TILVARAN_KEYED_WIDE
-  if (row > 256 && row <= 4096 && WidestKeyedLane() >= 32) return CopyRows256(d, dpitch, s, spitch, row, rows);
-#endif
-  CopyRows(d, dpitch, s, spitch, row, rows);
-}
-
 // Where keyed copies take 32-byte lanes, a source keeps its runs only where
 // they average at least this many pixels with their gaps: the lanes copy
 // shorter runs as fast, and the runs of such art would take more memory.
@@ -494,10 +467,6 @@ void CopyByRunsOf(const KeyRuns& runs, IDirectDrawSurface7::Impl& dst, const REC
   uint8_t* drow = PixelAt(dst, dr.left, dr.top);
   const uint8_t* srow = PixelAt(src, left, sr.top);
   const KeyRuns::Run* const all = runs.runs.data();
-  auto CopyRun = [](uint8_t* d, const uint8_t* s, size_t n) {
-    if (n > 256) CopyRowsWide(d, 0, s, 0, n, 1);
-    else CopyBytes(d, s, n);
-  };
   for (LONG y = sr.top; y < sr.bottom;) {
     if (const LONG clear = std::min<LONG>(static_cast<LONG>(runs.clearRows[static_cast<size_t>(y)]),
                                           sr.bottom - y);
@@ -505,7 +474,7 @@ void CopyByRunsOf(const KeyRuns& runs, IDirectDrawSurface7::Impl& dst, const REC
       if (backToBack)
         CopyBlock(drow, srow, rowBytes * static_cast<size_t>(clear));
       else
-        CopyRowsWide(drow, dst.pitch, srow, src.pitch, rowBytes, clear);
+        CopyRows(drow, dst.pitch, srow, src.pitch, rowBytes, clear);
       y += clear;
       drow += static_cast<std::ptrdiff_t>(clear) * dst.pitch;
       srow += static_cast<std::ptrdiff_t>(clear) * src.pitch;
@@ -516,7 +485,7 @@ void CopyByRunsOf(const KeyRuns& runs, IDirectDrawSurface7::Impl& dst, const REC
     if (wholeRows) {
       for (; r != end; ++r) {
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(r->start) * bytes;
-        CopyRun(drow + at, srow + at, static_cast<size_t>(r->length) * static_cast<size_t>(bytes));
+        CopyBytes(drow + at, srow + at, static_cast<size_t>(r->length) * static_cast<size_t>(bytes));
       }
     } else {
       for (; r != end; ++r) {
@@ -527,7 +496,7 @@ void CopyByRunsOf(const KeyRuns& runs, IDirectDrawSurface7::Impl& dst, const REC
         if (a < left) a = left;
         if (b > right) b = right;
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(a - left) * bytes;
-        CopyRun(drow + at, srow + at, static_cast<size_t>(b - a) * static_cast<size_t>(bytes));
+        CopyBytes(drow + at, srow + at, static_cast<size_t>(b - a) * static_cast<size_t>(bytes));
       }
     }
     ++y;
@@ -599,10 +568,10 @@ void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface
   Rewritten(dst, dr);
   const uint32_t keyMask = KeyMask(src.format);
   if (keyed && sameSize && &dst != &src) {
-    // The 64-byte lanes store a row's pixels under a mask as fast as its
-    // runs are copied. Else a source blitted again with the same pixels and
-    // key goes by its runs, and the 32-byte lanes, which blend the pixels
-    // over the destination's, take only art of short runs.
+    // The 64-byte lanes, which store a row's pixels under a mask, are faster
+    // than copying its runs. Else a source blitted again with the same
+    // pixels and key goes by its runs, and the 32-byte lanes, which blend the
+    // pixels over the destination's, take only art of short runs.
     const int lane = KeyedLaneFor(bytes);
     const KeyRuns* runs = lane == 64 ? nullptr : KeyRunsFor(src, keyLow, keyHigh, keyMask, lane != 0);
     if (runs != nullptr) {
