@@ -1,10 +1,10 @@
 // The display layer's copies (BltFast, Blt) held to a pixel-by-pixel
 // reference: plain copies of rows of every width from 1 to 48 at every
 // offset, and keyed copies, which go by the source's runs once a source is
-// blitted twice with the same pixels (where the processor has 32- or 64-byte
-// lanes, only art of long runs; other art goes in the lanes), with keys at
-// every place in a row and keys that are ranges; the runs follow every
-// change of the source's pixels and key. At 32 bits and RGB565 (the keyed
+// blitted twice with the same pixels (none where 64-byte lanes take them,
+// only art of long runs where 32-byte ones do; other art goes in the lanes),
+// with keys at every place in a row and keys that are ranges; the runs
+// follow every change of the source's pixels and key. At 32 bits and RGB565 (the keyed
 // copies also RGB555), on padded pitches whose padding must stay as it was.
 #include <gtest/gtest.h>
 
@@ -213,8 +213,8 @@ TEST_F(Copies, WholeSurfacesOfRowsBackToBack) {
 // the pixels, the second and later by the runs, which the source then holds;
 // and the same in 32- and 64-byte lanes where the processor has them for
 // the pixels' size (rows shorter than a step, of whole steps and of a last
-// step that is shorter or overlaps the one before), which keep runs only for
-// art of long runs.
+// step that is shorter or overlaps the one before), with runs only for art
+// of long runs in the 32-byte lanes.
 TEST_F(Copies, KeyedByRunsOfEveryWidthAndOffset) {
   std::mt19937 random(11);
   for (const int lane : {0, 32, 64})
