@@ -104,9 +104,10 @@ int KeyRunsMadeCount();
 bool HasKeyRuns(IDirectDrawSurface7* surface);
 // Keyed copies of 16- and 32-bit pixels between two surfaces go 64 bytes at
 // a time where the processor has the instructions for it (AVX-512: each
-// pixel compared with the key, the others stored under a mask), those of
-// 32-bit pixels 32 bytes at a time where it has AVX2 (the others blended
-// over the destination's), and need no run-length form. SetWidestKeyedLane
+// pixel compared with the key, the others stored under a mask), and need no
+// run-length form; those of 32-bit pixels 32 bytes at a time where it has
+// AVX2 (the others blended over the destination's), unless the source keeps
+// runs of at least 32 pixels on average with their gaps. SetWidestKeyedLane
 // keeps them to lanes of at most that many bytes (below 32: the runs and the
 // 16-byte compares); KeyedLaneInUse gives the lanes' bytes that copies of
 // pixels of that many bytes take, 0 for none. ResetDevice sets 64 back.

@@ -21,8 +21,8 @@ namespace platform {
 
 namespace ddraw_detail {
 // The run-length form of a keyed source's pixels: the runs of pixels to
-// copy (not equal to the key) of each row, from left to right. Made for one
-// content number and one key.
+// copy (not equal to the key) of each row, from left to right, and which
+// rows hold no key pixel at all. Made for one content number and one key.
 struct KeyRuns {
   struct Run {
     uint16_t start;
@@ -33,6 +33,8 @@ struct KeyRuns {
   uint32_t keyHigh = 0;
   std::vector<uint32_t> rowStart;  // per row, the index of its first run; one more at the end
   std::vector<Run> runs;
+  // Per row, how many rows from it on hold no key pixel; one more at the end.
+  std::vector<uint32_t> clearRows;
 };
 }  // namespace ddraw_detail
 

@@ -400,12 +400,17 @@ __attribute__((target("avx2"))) void KeyedRows256(uint8_t* d, std::ptrdiff_t dpi
 }
 #endif
 
+// Where keyed copies take 32-byte lanes, a source keeps its runs only where
+// they average at least this many pixels with their gaps: the lanes copy
+// shorter runs as fast, and the runs of such art would take more memory.
+constexpr size_t kLaneRunPixels = 32;
+
 // The run-length form of a keyed source (KeyRuns), made when it pays: for a
-// source that is not being written and is not dithered art. Dithered art
-// keeps an empty form (no rows), so that its keyed blits do not try again
-// until its pixels change.
+// source that is not being written and is not dithered art (nor, with
+// `lanes`, art of short runs). Such art keeps an empty form (no rows), so
+// that its keyed blits do not try again until its pixels or the key change.
 const KeyRuns* KeyRunsFor(IDirectDrawSurface7::Impl& src, uint32_t keyLow, uint32_t keyHigh,
-                          uint32_t keyMask) {
+                          uint32_t keyMask, bool lanes) {
   if (src.writeLocked || src.dc != nullptr || src.width > UINT16_MAX || src.height == 0) return nullptr;
   const KeyRuns* held = src.keyRuns.get();
   if (held != nullptr && held->content == src.content && held->keyLow == keyLow && held->keyHigh == keyHigh)
@@ -435,6 +440,7 @@ const KeyRuns* KeyRunsFor(IDirectDrawSurface7::Impl& src, uint32_t keyLow, uint3
     return k >= keyLow && k <= keyHigh;
   };
   runs->rowStart.reserve(src.height + 1);
+  runs->clearRows.assign(src.height + 1, 0);
   for (DWORD y = 0; y < src.height; ++y) {
     runs->rowStart.push_back(static_cast<uint32_t>(runs->runs.size()));
     const uint8_t* row = PixelAt(src, 0, static_cast<LONG>(y));
@@ -447,31 +453,55 @@ const KeyRuns* KeyRunsFor(IDirectDrawSurface7::Impl& src, uint32_t keyLow, uint3
     }
   }
   runs->rowStart.push_back(static_cast<uint32_t>(runs->runs.size()));
+  for (DWORD y = src.height; y-- > 0;) {
+    const KeyRuns::Run* r = runs->runs.data() + runs->rowStart[y];
+    const bool clear = runs->rowStart[y + 1] == runs->rowStart[y] + 1 && r->start == 0 && r->length == width;
+    runs->clearRows[y] = clear ? runs->clearRows[y + 1] + 1 : 0;
+  }
   ++State().keyRunsMade;
   // Dithered art, more than two runs a row and at most two pixels a run with
   // its gap on average: the pixel-by-pixel copy is faster.
   const size_t count = runs->runs.size();
-  if (count > 2 * static_cast<size_t>(src.height) && 2 * count >= static_cast<size_t>(width) * src.height) {
+  const size_t pixels = static_cast<size_t>(width) * src.height;
+  const bool dithered = count > 2 * static_cast<size_t>(src.height) && 2 * count >= pixels;
+  if (dithered || (lanes && count * kLaneRunPixels > pixels)) {
     runs->rowStart.clear();
     runs->runs.clear();
     runs->runs.shrink_to_fit();
+    runs->clearRows.clear();
+    runs->clearRows.shrink_to_fit();
   }
   src.keyRuns = std::move(runs);
   return src.keyRuns->rowStart.empty() ? nullptr : src.keyRuns.get();
 }
 
 // A keyed copy by the source's runs: the copied runs of the source rectangle
-// sr go to dr (of the same size) in another surface.
+// sr go to dr (of the same size) in another surface; rows without a key
+// pixel go whole, and together where they lie back to back in both.
 template <int kBytes>
 void CopyByRunsOf(const KeyRuns& runs, IDirectDrawSurface7::Impl& dst, const RECT& dr,
                   const IDirectDrawSurface7::Impl& src, const RECT& sr, int bytes) {
   if (kBytes != 0) bytes = kBytes;
   const LONG left = sr.left, right = sr.right;
   const bool wholeRows = left == 0 && right == static_cast<LONG>(src.width);
+  const size_t rowBytes = static_cast<size_t>(right - left) * static_cast<size_t>(bytes);
+  const bool backToBack = rowBytes == static_cast<size_t>(dst.pitch) && dst.pitch == src.pitch;
   uint8_t* drow = PixelAt(dst, dr.left, dr.top);
   const uint8_t* srow = PixelAt(src, left, sr.top);
   const KeyRuns::Run* const all = runs.runs.data();
-  for (LONG y = sr.top; y < sr.bottom; ++y, drow += dst.pitch, srow += src.pitch) {
+  for (LONG y = sr.top; y < sr.bottom;) {
+    if (const LONG clear = std::min<LONG>(static_cast<LONG>(runs.clearRows[static_cast<size_t>(y)]),
+                                          sr.bottom - y);
+        clear > 0) {
+      if (backToBack)
+        CopyBlock(drow, srow, rowBytes * static_cast<size_t>(clear));
+      else
+        CopyRows(drow, dst.pitch, srow, src.pitch, rowBytes, clear);
+      y += clear;
+      drow += static_cast<std::ptrdiff_t>(clear) * dst.pitch;
+      srow += static_cast<std::ptrdiff_t>(clear) * src.pitch;
+      continue;
+    }
     const KeyRuns::Run* r = all + runs.rowStart[static_cast<size_t>(y)];
     const KeyRuns::Run* const end = all + runs.rowStart[static_cast<size_t>(y) + 1];
     if (wholeRows) {
@@ -479,18 +509,21 @@ void CopyByRunsOf(const KeyRuns& runs, IDirectDrawSurface7::Impl& dst, const REC
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(r->start) * bytes;
         CopyBytes(drow + at, srow + at, static_cast<size_t>(r->length) * static_cast<size_t>(bytes));
       }
-      continue;
+    } else {
+      for (; r != end; ++r) {
+        LONG a = r->start;
+        LONG b = a + r->length;
+        if (b <= left) continue;
+        if (a >= right) break;
+        if (a < left) a = left;
+        if (b > right) b = right;
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(a - left) * bytes;
+        CopyBytes(drow + at, srow + at, static_cast<size_t>(b - a) * static_cast<size_t>(bytes));
+      }
     }
-    for (; r != end; ++r) {
-      LONG a = r->start;
-      LONG b = a + r->length;
-      if (b <= left) continue;
-      if (a >= right) break;
-      if (a < left) a = left;
-      if (b > right) b = right;
-      const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(a - left) * bytes;
-      CopyBytes(drow + at, srow + at, static_cast<size_t>(b - a) * static_cast<size_t>(bytes));
-    }
+    ++y;
+    drow += dst.pitch;
+    srow += src.pitch;
   }
 }
 
@@ -515,24 +548,29 @@ void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface
   d.copiedPixels += int64_t{dw} * dh;
   Renumber(dst);
   const uint32_t keyMask = KeyMask(src.format);
-#if TILVARAN_KEYED_WIDE
-  const int lane = KeyedLaneFor(bytes);
-  if (keyed && sameSize && &dst != &src && lane != 0) {
-    uint8_t* const to = PixelAt(dst, dr.left, dr.top);
-    const uint8_t* const from = PixelAt(src, sr.left, sr.top);
-    if (lane == 64)
-      (bytes == 4 ? KeyedRows512<4> : KeyedRows512<2>)(to, dst.pitch, from, src.pitch, dw, dh, keyLow,
-                                                       keyHigh, keyMask);
-    else
-      KeyedRows256(to, dst.pitch, from, src.pitch, dw, dh, keyLow, keyHigh, keyMask);
-    return;
-  }
-#endif
   if (keyed && sameSize && &dst != &src) {
-    if (const KeyRuns* runs = KeyRunsFor(src, keyLow, keyHigh, keyMask)) {
+    // The 64-byte lanes, which store a row's pixels under a mask, are faster
+    // than copying its runs. Else a source blitted again with the same
+    // pixels and key goes by its runs, and the 32-byte lanes, which blend the
+    // pixels over the destination's, take only art of short runs.
+    const int lane = KeyedLaneFor(bytes);
+    const KeyRuns* runs = lane == 64 ? nullptr : KeyRunsFor(src, keyLow, keyHigh, keyMask, lane != 0);
+    if (runs != nullptr) {
       CopyByRuns(*runs, dst, dr, src, sr);
       return;
     }
+#if TILVARAN_KEYED_WIDE
+    if (lane != 0) {
+      uint8_t* const to = PixelAt(dst, dr.left, dr.top);
+      const uint8_t* const from = PixelAt(src, sr.left, sr.top);
+      if (lane == 64)
+        (bytes == 4 ? KeyedRows512<4> : KeyedRows512<2>)(to, dst.pitch, from, src.pitch, dw, dh, keyLow,
+                                                         keyHigh, keyMask);
+      else
+        KeyedRows256(to, dst.pitch, from, src.pitch, dw, dh, keyLow, keyHigh, keyMask);
+      return;
+    }
+#endif
   }
   // A copy within one surface goes through a scratch copy of the source.
   std::vector<uint8_t> scratch;

@@ -1,10 +1,11 @@
 // The display layer's copies (BltFast, Blt) held to a pixel-by-pixel
 // reference: plain copies of rows of every width from 1 to 48 at every
 // offset, and keyed copies, which go by the source's runs once a source is
-// blitted twice with the same pixels, or in 32- or 64-byte lanes where the
-// processor has them, with keys at every place in a row and keys that are
-// ranges; the runs follow every change of the source's pixels and key. Both
-// at 32 bits and RGB565, on padded pitches whose padding must stay as it was.
+// blitted twice with the same pixels (none where 64-byte lanes take them,
+// only art of long runs where 32-byte ones do; other art goes in the lanes),
+// with keys at every place in a row and keys that are ranges; the runs
+// follow every change of the source's pixels and key. At 32 bits and RGB565 (the keyed
+// copies also RGB555), on padded pitches whose padding must stay as it was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "DisplayTestSupport.h"
+#include "engine/display/BlitDispatch.h"
+#include "engine/display/PixelFormat.h"
 #include "platform/DirectDrawDC.h"
 
 using namespace platform;
@@ -210,7 +213,8 @@ TEST_F(Copies, WholeSurfacesOfRowsBackToBack) {
 // the pixels, the second and later by the runs, which the source then holds;
 // and the same in 32- and 64-byte lanes where the processor has them for
 // the pixels' size (rows shorter than a step, of whole steps and of a last
-// step that is shorter or overlaps the one before), which make no runs.
+// step that is shorter or overlaps the one before), with runs only for art
+// of long runs in the 32-byte lanes.
 TEST_F(Copies, KeyedByRunsOfEveryWidthAndOffset) {
   std::mt19937 random(11);
   for (const int lane : {0, 32, 64})
@@ -247,8 +251,8 @@ TEST_F(Copies, KeyedByRunsOfEveryWidthAndOffset) {
             ASSERT_EQ(ReadRaw(*dst).bytes, expected.bytes) << f.name << " width " << part.width << " from "
                                                            << part.sx << " to " << part.dx << " time " << time
                                                            << " lane " << ddraw::KeyedLaneInUse(f.bytes);
-            if (time == 1) {
-              ASSERT_EQ(ddraw::HasKeyRuns(s), ddraw::KeyedLaneInUse(f.bytes) == 0) << f.name << " width " << width;
+            if (time == 1 && ddraw::KeyedLaneInUse(f.bytes) == 0) {
+              ASSERT_TRUE(ddraw::HasKeyRuns(s)) << f.name << " width " << width;
             }
           }
         src->Release();
@@ -412,4 +416,112 @@ TEST_F(Copies, DitheredSourceKeepsThePixelCopy) {
     src->Release();
     dst->Release();
   }
+}
+
+namespace {
+
+// Art for the keyed copies in every lane width: `game` is button-like art,
+// rounded corners and a notch of key pixels at a row's end, most rows
+// without a key pixel, the notch at a row that `variant` moves, in slanted
+// bands of four colours; else noise of those colours, a third of the pixels
+// the key. A key taken from the colours leaves out pixels all over the
+// picture.
+std::vector<uint32_t> LaneArt(std::mt19937& random, const PixelFormat& format, int width, int height,
+                              bool game, int variant, uint32_t key) {
+  const uint32_t colours[] = {0x00F8F8F8u, 0x00102030u, 0x00C08040u, 0x0040C080u};
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      bool isKey;
+      if (game) {
+        const int edge = std::min(y, height - 1 - y);
+        const int corner = edge < 3 ? 3 - edge : 0;
+        const int notch = 4 + variant % (height - 8);
+        isKey = x < corner || x >= width - corner || (y == notch && x >= width - 12);
+      } else {
+        isKey = random() % 3 == 0;
+      }
+      const uint32_t colour = isKey ? key : colours[game ? (x / 16 + y / 4) % 4 : random() % 4];
+      pixels[static_cast<size_t>(y) * width + x] = ColorToPixel(colour, format);
+    }
+  return pixels;
+}
+
+}  // namespace
+
+// Keyed copies in each width of lanes (none, 32 and 64 bytes, as far as the
+// processor has them) and by the runs that a source blitted again with the
+// same pixels and key keeps, held to the pixel-by-pixel rule: game art and
+// noise at 32, 16 and 15 bits, whole pictures and parts of them, clipped at
+// the destination's edges, three times each; again after the source is
+// rewritten through a lock and after its key changes to another colour of
+// the art. Short of the 64-byte lanes, game art keeps runs, and noise only
+// without lanes.
+TEST_F(Copies, RunsAndLanesMatchThePixelRule) {
+  struct Depth {
+    const char* name;
+    PixelFormat format;
+    int bytes;
+    uint32_t keyMask;
+  };
+  const Depth depths[] = {{"xrgb8888", PixelFormat::Xrgb8888(), 4, 0x00FFFFFFu},
+                          {"rgb565", PixelFormat::Rgb565Format(), 2, 0xFFFFu},
+                          {"rgb555", PixelFormat::Rgb555Format(), 2, 0x7FFFu}};
+  struct Part {
+    int sx, sy, width, height, dx, dy;
+  };
+  std::mt19937 random(17);
+  for (const int widest : {0, 32, 64})
+    for (const Depth& f : depths)
+      for (const bool game : {true, false}) {
+        ddraw::SetWidestKeyedLane(widest);
+        const int lane = ddraw::KeyedLaneInUse(f.bytes);
+        const int sw = 150, sh = 40, dw = 200, dh = 60;
+        Bitmap* src = MakeBitmap(display.dd, sw, sh, f.format);
+        Bitmap* dst = MakeBitmap(display.dd, dw, dh, f.format);
+        uint32_t key = 0x00FF00FFu;
+        src->SetColorKey(key);
+        WritePixels(*src, LaneArt(random, f.format, sw, sh, game, 0, key), f.bytes);
+        const Part parts[] = {
+            {0, 0, sw, sh, 10, 5},               // the whole picture
+            {0, 10, sw, 10, 30, 0},              // a frame of it: whole rows
+            {7, 2, 61, 30, 1, 20},               // a part: runs cut at both ends
+            {0, 0, sw, sh, -9, -3},              // clipped at the left and top
+            {40, 5, 100, 30, dw - 60, dh - 12},  // clipped at the right and bottom
+        };
+        auto copyAll = [&](const char* after) {
+          const uint32_t keyPixel = ColorToPixel(key, f.format);
+          for (const Part& part : parts)
+            for (int time = 0; time < 3; ++time) {
+              std::vector<uint32_t> under(static_cast<size_t>(dw) * dh);
+              for (uint32_t& v : under) v = random() & (f.bytes == 4 ? 0xFFFFFFFFu : 0xFFFFu);
+              WritePixels(*dst, under, f.bytes);
+              Raw expected = ReadRaw(*dst);
+              const Raw pixels = ReadRaw(*src);
+              for (int y = 0; y < part.height; ++y)
+                for (int x = 0; x < part.width; ++x) {
+                  const int tx = part.dx + x, ty = part.dy + y;
+                  if (tx < 0 || ty < 0 || tx >= dw || ty >= dh) continue;
+                  ReferenceCopy(expected, pixels, f.bytes, part.sx + x, part.sy + y, 1, 1, tx, ty, true,
+                                keyPixel, f.keyMask);
+                }
+              const Rect from(part.sx, part.sy, part.width, part.height);
+              ASSERT_EQ(HardwareBlit(*src, from, *dst, part.dx, part.dy), DD_OK);
+              ASSERT_EQ(ReadRaw(*dst).bytes, expected.bytes)
+                  << f.name << (game ? " game art" : " noise") << " lane " << lane << " after " << after
+                  << " part from " << part.sx << "," << part.sy << " to " << part.dx << "," << part.dy
+                  << " time " << time;
+            }
+          EXPECT_EQ(ddraw::HasKeyRuns(src->GetDirectDrawSurface()), lane < 64 && (game || lane == 0))
+              << f.name << (game ? " game art" : " noise") << " after " << after << " lane " << lane;
+        };
+        copyAll("the first write");
+        WritePixels(*src, LaneArt(random, f.format, sw, sh, game, 7, key), f.bytes);
+        copyAll("a rewrite");
+        key = 0x00C08040u;
+        src->SetColorKey(key);
+        copyAll("a new key");
+        src->Release();
+        dst->Release();
+      }
 }
