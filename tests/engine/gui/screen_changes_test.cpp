@@ -17,7 +17,11 @@
 #include "engine/gui/Button.h"
 #include "engine/gui/Image.h"
 #include "engine/gui/ScreenChanges.h"
+#include "engine/gui/Tooltip.h"
+#include "engine/gui/WidgetHost.h"
+#include "engine/input/InputManager.h"
 #include "platform/DirectDrawDevice.h"
+#include "platform/WinTypes.h"
 
 namespace {
 
@@ -245,6 +249,47 @@ TEST_F(ScreenChangesTest, APulsingLabelDrawsItsGlyphsAloneAndOnlyWhenTheirAlphaC
     DrawFrame();
     EXPECT_EQ(DrawnArea(), 0);
   }
+  font->Release();
+}
+
+// A tooltip that shows while the pointer rests on its region is drawn once
+// and then stands: the frames after it draw nothing until the pointer moves
+// on, and every frame shows what a whole drawing shows.
+TEST_F(ScreenChangesTest, AShownTooltipDrawsNothingWhileThePointerRests) {
+  InputManager input;
+  widget_host::UseInputManager(&input);
+  auto mouse = [&](int32_t x, int32_t y) {
+    input.OnMessage(platform::WM_MOUSEMOVE, 0,
+                    static_cast<intptr_t>((static_cast<uint32_t>(y) << 16) | static_cast<uint32_t>(x)));
+  };
+  BitmapFont* font = gui_test::MakeTenPixelFont(display, "ab");
+  auto* region = new Container(30.0f, 2.0f, 10, 8);
+  region->SetTooltipText("ab");
+  scene->AddChild(region);
+  auto* tooltip = new Tooltip(font);
+  auto* manager = new TooltipManager(tooltip);
+  manager->AddRegion(region);
+  scene->AddChild(manager);
+  DrawFrame();
+  mouse(34, 5);
+  int frames = 0;
+  for (; frames < 100 && !tooltip->IsShowing(); ++frames) DrawFrame();
+  ASSERT_TRUE(tooltip->IsShowing());
+  const Rect box(tooltip->GetBoxX(), tooltip->GetBoxY(), tooltip->GetBoxWidth(), tooltip->GetBoxHeight());
+  DrawFrame();
+  EXPECT_TRUE(Drew(box));
+  for (int frame = 0; frame < 5; ++frame) {
+    DrawFrame();
+    EXPECT_EQ(DrawnArea(), 0) << frame;
+  }
+  mouse(60, 44);
+  DrawFrame();
+  EXPECT_FALSE(tooltip->IsShowing());
+  DrawFrame();
+  DrawFrame();
+  EXPECT_EQ(DrawnArea(), 0);
+  scene->RemoveChild(manager);
+  widget_host::UseInputManager(nullptr);
   font->Release();
 }
 
