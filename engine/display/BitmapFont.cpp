@@ -342,7 +342,7 @@ Rect BitmapFont::GetTextInk(int32_t x, int32_t y, const std::string& text) const
         const Rect& glyph = glyphs_[static_cast<size_t>(index)];
         const Rect at(static_cast<int32_t>(std::clamp(penX - GetLeftTrim(c), -far, far)),
                       static_cast<int32_t>(std::clamp(penY, -far, far)), glyph.width, glyph.height);
-        if (!IsEmptyRect(at)) ink = IsEmptyRect(ink) ? at : RectUnion(ink, at);
+        ink = RectUnion(ink, at);
       }
       penX += Advance(c);
     }
