@@ -323,6 +323,33 @@ void BitmapFont::DrawLoop(Variant variant, Bitmap* dst, Mask* dstMask, int32_t x
   }
 }
 
+Rect BitmapFont::GetTextInk(int32_t x, int32_t y, const std::string& text) const {
+  // The pen walks as DrawLoop's does.
+  int64_t penX = x;
+  int64_t penY = y;
+  Rect ink;
+  for (const char ch : text) {
+    const auto c = static_cast<uint8_t>(ch);
+    if (c == ' ') {
+      penX += spaceWidth_ + charSpace_;
+    } else if (c == '\n') {
+      penX = x;
+      penY += lineSpace_;
+    } else {
+      const int32_t index = IndexOf(c);
+      if (index >= 0 && image_ != nullptr) {
+        const int64_t far = int64_t(1) << 30;
+        const Rect& glyph = glyphs_[static_cast<size_t>(index)];
+        const Rect at(static_cast<int32_t>(std::clamp(penX - GetLeftTrim(c), -far, far)),
+                      static_cast<int32_t>(std::clamp(penY, -far, far)), glyph.width, glyph.height);
+        ink = RectUnion(ink, at);
+      }
+      penX += Advance(c);
+    }
+  }
+  return ink;
+}
+
 void BitmapFont::DrawChar(Bitmap* dst, int32_t x, int32_t y, uint8_t c, uint8_t alpha) {
   DrawOne(Variant::Alpha, dst, nullptr, x, y, c, 0, alpha, 0);
 }

@@ -68,6 +68,9 @@ class BitmapFont : public RefCounted, public Restorable {
   // Includes one char space after the last character; '\n' is not special.
   virtual int32_t GetTextWidth(const std::string& text) const;
   virtual int32_t GetTextHeight(const std::string& text) const;
+  // The rectangle that DrawText, DrawTextColor or DrawTextOpaque of the text
+  // with the pen at (x, y) can write: its glyphs' union (empty: none).
+  Rect GetTextInk(int32_t x, int32_t y, const std::string& text) const;
   virtual int32_t GetSpaceWidth() const { return spaceWidth_; }
   virtual void SetSpaceWidth(int32_t width) { spaceWidth_ = width; }
   virtual int32_t GetExtraValue() const { return extraValue_; }

@@ -1,8 +1,10 @@
 // SimpleLabel: setters, layout, the label buffer, rendering and drawing.
 #include "engine/gui/SimpleLabel.h"
 
+#include <functional>
 #include <typeinfo>
 
+#include "engine/display/BitmapFont.h"
 #include "engine/display/Graphic.h"
 #include "engine/gui/BoxLabel.h"
 #include "engine/gui/GuiDisplay.h"
@@ -330,7 +332,8 @@ bool SimpleLabel::GetAppearance(Appearance& out) const {
 
 bool SimpleLabel::AddLabelAppearance(Appearance& out) const {
   if (font_ == nullptr) return true;
-  if (IsChanged() || !bufferOptions_.buffered) return false;
+  if (IsChanged()) return false;
+  if (!bufferOptions_.buffered) return AddUnbufferedAppearance(out);
   const int32_t sx = GetScreenX(), sy = GetScreenY();
   out.area = Rect(sx, sy, GetWidth(), GetHeight());
   if (buffer_ != nullptr)
@@ -344,6 +347,33 @@ bool SimpleLabel::AddLabelAppearance(Appearance& out) const {
     out.Add(reinterpret_cast<uintptr_t>(font_));
     out.Add(uint64_t{shadow_.color} << 8 | shadow_.alpha);
     out.Add(Rect(o.x, o.y, 0, 0));
+  }
+  out.Add(out.area);
+  return true;
+}
+
+bool SimpleLabel::AddUnbufferedAppearance(Appearance& out) const {
+  // The glyphs straight onto the target: where they fall and everything
+  // their pixels take, the alpha as the blitter receives it included.
+  if (fontBlitStyle_ != FONTBLITSTYLE_BITMAP && fontBlitStyle_ != FONTBLITSTYLE_COLOR) return true;
+  const int32_t sx = GetScreenX(), sy = GetScreenY();
+  out.Add(reinterpret_cast<uintptr_t>(font_));
+  out.Add(font_->GetGraphic());
+  out.Add(uint64_t{static_cast<uint32_t>(font_->GetCharSpace())} << 32 | static_cast<uint32_t>(font_->GetSpaceWidth()));
+  out.Add(static_cast<uint64_t>(static_cast<uint32_t>(font_->GetLineSpace())));
+  out.Add(uint64_t{static_cast<uint32_t>(fontBlitStyle_)} << 40 | uint64_t{fontColor_} << 8 | alpha_);
+  out.Add(uint64_t{shadowActive_ != 0} << 40 | uint64_t{shadow_.color} << 8 | shadow_.alpha);
+  for (std::size_t i = 0; i < lines_.size() && i < lineOrigins_.size(); ++i) {
+    const int32_t x = Pen(sx, lineOrigins_[i].x), y = Pen(sy, lineOrigins_[i].y);
+    out.Add(std::hash<std::string>{}(lines_[i]));
+    out.Add(Rect(x, y, 0, 0));
+    out.area = RectUnion(out.area, font_->GetTextInk(x, y, lines_[i]));
+    if (shadowActive_) {
+      const Rect shadow = font_->GetTextInk(Pen(sx, lineOrigins_[i].x, shadow_.offset.x),
+                                            Pen(sy, lineOrigins_[i].y, shadow_.offset.y), lines_[i]);
+      out.Add(shadow);
+      out.area = RectUnion(out.area, shadow);
+    }
   }
   out.Add(out.area);
   return true;

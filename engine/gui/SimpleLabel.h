@@ -97,8 +97,7 @@ class SimpleLabel : public Widget {
   virtual void WordWrapLines();
 
   void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
-  // Known only for a label whose text is drawn, as it is, from its buffer
-  // (buffered, nothing to render anew).
+  // Known only for a label with nothing to lay out or render anew.
   bool GetAppearance(Appearance& out) const override;
   void SetWidth(int32_t width) override;
   void SetHeight(int32_t height) override;
@@ -116,6 +115,8 @@ class SimpleLabel : public Widget {
   void DrawShadowOnto(Graphic* target, int32_t sx, int32_t sy);
   // The appearance of what SimpleLabel::DrawSelf draws.
   bool AddLabelAppearance(Appearance& out) const;
+  // That of a label drawn without its buffer.
+  bool AddUnbufferedAppearance(Appearance& out) const;
 
   std::vector<Point> lineOrigins_;
   std::vector<std::string> lines_;

@@ -354,11 +354,12 @@ TooltipSource* TooltipManager::Candidate(int32_t mx, int32_t my) const {
 bool TooltipManager::GetAppearance(Appearance&) const {
   if (typeid(*this) != typeid(TooltipManager)) return false;
   // It draws nothing, but its DrawSelf hands the tooltip its source and
-  // place while the scene is drawn: while the pointer is on a region or a
-  // tooltip shows, not known (the whole screen is drawn).
+  // place while the scene is drawn: known only where that draw hands over
+  // nothing, the pointer on the region it was on and that region's tooltip
+  // (or none) shown. Otherwise (a wait under way, the pointer moved on) the
+  // whole screen is drawn.
   return tooltip_ == nullptr ||
-         (shown_ == nullptr && candidate_ == nullptr &&
-          Candidate(widget_host::MouseX(), widget_host::MouseY()) == nullptr);
+         (candidate_ == shown_ && Candidate(widget_host::MouseX(), widget_host::MouseY()) == candidate_);
 }
 
 void TooltipManager::DrawSelf(Graphic* /*target*/, const FrameInfo& frameInfo) {

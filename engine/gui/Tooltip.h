@@ -112,7 +112,7 @@ class TooltipManager : public Component, public InputListener {
 
   void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
   // It draws nothing (so its DrawSelf runs in every frame); not known while
-  // the pointer is on a region or a tooltip shows.
+  // that DrawSelf would hand the tooltip another source.
   bool GetAppearance(Appearance& out) const override;
 
   TooltipBase* GetTooltip() const { return tooltip_; }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/display/BitmapFont.h"
 #include "engine/display/Fills.h"
 #include "engine/display/PixelFormat.h"
 #include "engine/display/Surface.h"
@@ -78,6 +79,27 @@ std::vector<std::string> Picture(Graphic* graphic, int32_t x, int32_t y, int32_t
     rows.push_back(row);
   }
   return rows;
+}
+
+BitmapFont* MakeTenPixelFont(DrawFixture& display, const std::string& characters) {
+  const auto count = static_cast<int32_t>(characters.size());
+  Graphic* image = display.MakeGraphic(9 * count, 11, 0x000000);
+  auto* mask = new Mask(static_cast<uint32_t>(9 * count), 11);
+  mask->Fill(0);
+  for (int32_t i = 0; i < count; ++i) {
+    gui_test::Fill(image, 9 * i + 1, 1, 7, 8, 0xFFFFFF);
+    gui_test::Fill(image, 9 * i + 8, 10, 1, 1, 0xFFFFFF);
+    for (int32_t y = 1; y < 9; ++y) {
+      for (int32_t x = 1; x < 8; ++x) mask->GetBytes()[y * 9 * count + 9 * i + x] = 255;
+    }
+  }
+  image->SetMask(mask);
+  image->GetBlitOptions()->flags = 0x4;
+  auto* font = new BitmapFont(image, characters);
+  font->AddRef();
+  font->SetSpaceWidth(9);
+  image->Release();
+  return font;
 }
 
 }  // namespace gui_test

@@ -9,6 +9,8 @@
 #include "engine/display/Graphic.h"
 #include "platform/DirectDraw.h"
 
+class BitmapFont;
+
 namespace gui_test {
 
 // Creates the display object and makes it the active one for the widgets'
@@ -34,5 +36,11 @@ uint32_t PixelAt(Graphic* graphic, int32_t x, int32_t y);
 std::vector<std::string> Picture(Graphic* graphic, int32_t x, int32_t y, int32_t width,
                                  int32_t height,
                                  const std::vector<std::pair<uint32_t, char>>& legend);
+
+// A held font of the characters: glyphs of 9 x 10 pixels side by side, each
+// ending with a white pixel in the bottom row; the ink (and the mask's
+// coverage) is the glyph without its outermost row and column on every side.
+// Every character advances 10 pixels (char space included), ' ' as well.
+BitmapFont* MakeTenPixelFont(DrawFixture& display, const std::string& characters);
 
 }  // namespace gui_test

@@ -19,33 +19,9 @@ using gui_test::DrawFixture;
 using gui_test::Frame;
 using Lines = std::vector<std::string>;
 
-// Glyphs of 9 x 10 pixels side by side, each ending with a white pixel in the
-// bottom row; the ink (and the mask's coverage) is the glyph without its
-// outermost row and column on every side.
-BitmapFont* MakeTenPixelFont(DrawFixture& display, const std::string& characters) {
-  const auto count = static_cast<int32_t>(characters.size());
-  Graphic* image = display.MakeGraphic(9 * count, 11, 0x000000);
-  auto* mask = new Mask(static_cast<uint32_t>(9 * count), 11);
-  mask->Fill(0);
-  for (int32_t i = 0; i < count; ++i) {
-    gui_test::Fill(image, 9 * i + 1, 1, 7, 8, 0xFFFFFF);
-    gui_test::Fill(image, 9 * i + 8, 10, 1, 1, 0xFFFFFF);
-    for (int32_t y = 1; y < 9; ++y) {
-      for (int32_t x = 1; x < 8; ++x) mask->GetBytes()[y * 9 * count + 9 * i + x] = 255;
-    }
-  }
-  image->SetMask(mask);
-  image->GetBlitOptions()->flags = 0x4;
-  auto* font = new BitmapFont(image, characters);
-  font->AddRef();
-  font->SetSpaceWidth(9);
-  image->Release();
-  return font;
-}
-
 class FontLabelTest : public ::testing::Test {
  protected:
-  void SetUp() override { font = MakeTenPixelFont(display, "abcdefx."); }
+  void SetUp() override { font = gui_test::MakeTenPixelFont(display, "abcdefx."); }
   void TearDown() override { font->Release(); }
 
   SimpleLabel* Label(int32_t wrapStyle, int32_t width, int32_t height, const std::string& text) {

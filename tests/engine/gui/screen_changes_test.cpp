@@ -9,13 +9,19 @@
 
 #include "GuiDrawSupport.h"
 #include "GuiTestSupport.h"
+#include "engine/display/BitmapFont.h"
 #include "engine/display/BlitDispatch.h"
 #include "engine/display/Fills.h"
 #include "engine/display/Surface.h"
+#include "engine/gui/BoxLabel.h"
 #include "engine/gui/Button.h"
 #include "engine/gui/Image.h"
 #include "engine/gui/ScreenChanges.h"
+#include "engine/gui/Tooltip.h"
+#include "engine/gui/WidgetHost.h"
+#include "engine/input/InputManager.h"
 #include "platform/DirectDrawDevice.h"
+#include "platform/WinTypes.h"
 
 namespace {
 
@@ -149,6 +155,142 @@ TEST_F(ScreenChangesTest, EveryChangeIsDrawnWhereItLiesAndNothingElse) {
     EXPECT_EQ(DrawnArea(), 0);
   }
   strip->Release();
+}
+
+// A label drawn straight onto the target, without its buffer, through every
+// change of what its glyphs' pixels take: each frame shows what a whole
+// drawing shows, and the frame after it draws nothing.
+TEST_F(ScreenChangesTest, ALabelWithoutBufferIsDrawnAgainWhenWhatItsGlyphsTakeChanges) {
+  BitmapFont* font = gui_test::MakeTenPixelFont(display, "ab");
+  LabelBufferOptions unbuffered(0, 0, 1);
+  auto* label = new SimpleLabel(font, WRAPSTYLE_NONE, &unbuffered);
+  label->SetBounds(4, 20, 50, 20);
+  label->SetText("ab a");
+  label->SetFontBlitStyle(FONTBLITSTYLE_COLOR);
+  label->SetFontColor(0xFFFF00);
+  scene->AddChild(label);
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const std::vector<Case> cases = {
+      {"its alpha", [&] { label->SetAlpha(100); }},
+      {"its colour", [&] { label->SetFontColor(0x00FFFF); }},
+      {"its text", [&] { label->SetText("ba"); }},
+      {"it moves", [&] { label->SetPosition(6.0f, 24.0f); }},
+      {"its alignment", [&] { label->SetAlignH(ALIGNH_RIGHT); }},
+      {"its shadow shows", [&] { label->SetShadowActive(1); }},
+      {"the shadow's offset", [&] { label->GetShadow().offset = Point(-3, 4); }},
+      {"the shadow's colour", [&] { label->GetShadow().color = 0xFF00FF; }},
+      {"the shadow's alpha", [&] { label->GetShadow().alpha = 90; }},
+      {"the font's char space", [&] { font->SetCharSpace(4); }},
+      {"the font's space width", [&] { font->SetSpaceWidth(2); }},
+      {"drawn in the glyphs' own pixels", [&] { label->SetFontBlitStyle(FONTBLITSTYLE_BITMAP); }},
+      {"the glyphs' pixels written", [&] { gui_test::Fill(font->GetGraphic(), 0, 0, 18, 10, 0x3060C0); }},
+      {"the font's image gets blit options", [&] { font->GetGraphic()->GetBlitOptions()->flags = 0x0; }},
+  };
+  // A label laid out anew tells nothing in that frame: the frame after it
+  // draws its area once more.
+  auto settle = [&] {
+    DrawFrame();
+    DrawFrame();
+    EXPECT_EQ(DrawnArea(), 0);
+  };
+  DrawFrame();
+  settle();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    DrawFrame();
+    EXPECT_GT(DrawnArea(), 0);
+    settle();
+  }
+  font->Release();
+}
+
+// A pulsing label's alpha changes its glyphs' pixels, and those alone are
+// drawn again; once the alpha the glyphs are drawn with stays the same,
+// nothing is.
+TEST_F(ScreenChangesTest, APulsingLabelDrawsItsGlyphsAloneAndOnlyWhenTheirAlphaChanges) {
+  BitmapFont* font = gui_test::MakeTenPixelFont(display, "ab");
+  LabelBufferOptions unbuffered(0, 0, 1);
+  auto* label = new PulseLabel(font, 0, WRAPSTYLE_NONE, &unbuffered);
+  label->SetBounds(2, 20, 60, 26);
+  label->SetText("ab");
+  label->SetAlignH(ALIGNH_CENTER);
+  label->SetAlignV(ALIGNV_CENTER);
+  label->SetFontBlitStyle(FONTBLITSTYLE_COLOR);
+  label->SetRange(0.3f, 1.0f);
+  label->SetSpeed(2.0f);
+  scene->AddChild(label);
+  label->Update(nullptr, Frame(16));
+  DrawFrame();
+  DrawFrame();
+  const Rect ink = font->GetTextInk(label->GetScreenX() + label->GetLineOrigins()[0].x,
+                                    label->GetScreenY() + label->GetLineOrigins()[0].y, "ab");
+  ASSERT_EQ(ink.width * ink.height, 19 * 10);
+  int pulsed = 0;
+  for (int frame = 0; frame < 40; ++frame) {
+    const uint8_t alpha = label->GetAlpha();
+    label->Update(nullptr, Frame(16));
+    DrawFrame();
+    const bool changed = label->GetAlpha() != alpha;
+    pulsed += changed;
+    EXPECT_EQ(DrawnArea(), changed ? ink.width * ink.height : 0) << frame;
+    EXPECT_TRUE(!changed || Drew(ink)) << frame;
+  }
+  EXPECT_GT(pulsed, 20);
+  // The range held at one value: the alpha stays, and so do the pixels.
+  label->SetRange(0.5f, 0.5f);
+  label->Update(nullptr, Frame(16));
+  DrawFrame();
+  for (int frame = 0; frame < 3; ++frame) {
+    label->Update(nullptr, Frame(16));
+    DrawFrame();
+    EXPECT_EQ(DrawnArea(), 0);
+  }
+  font->Release();
+}
+
+// A tooltip that shows while the pointer rests on its region is drawn once
+// and then stands: the frames after it draw nothing until the pointer moves
+// on, and every frame shows what a whole drawing shows.
+TEST_F(ScreenChangesTest, AShownTooltipDrawsNothingWhileThePointerRests) {
+  InputManager input;
+  widget_host::UseInputManager(&input);
+  auto mouse = [&](int32_t x, int32_t y) {
+    input.OnMessage(platform::WM_MOUSEMOVE, 0,
+                    static_cast<intptr_t>((static_cast<uint32_t>(y) << 16) | static_cast<uint32_t>(x)));
+  };
+  BitmapFont* font = gui_test::MakeTenPixelFont(display, "ab");
+  auto* region = new Container(30.0f, 2.0f, 10, 8);
+  region->SetTooltipText("ab");
+  scene->AddChild(region);
+  auto* tooltip = new Tooltip(font);
+  auto* manager = new TooltipManager(tooltip);
+  manager->AddRegion(region);
+  scene->AddChild(manager);
+  DrawFrame();
+  mouse(34, 5);
+  int frames = 0;
+  for (; frames < 100 && !tooltip->IsShowing(); ++frames) DrawFrame();
+  ASSERT_TRUE(tooltip->IsShowing());
+  const Rect box(tooltip->GetBoxX(), tooltip->GetBoxY(), tooltip->GetBoxWidth(), tooltip->GetBoxHeight());
+  DrawFrame();
+  EXPECT_TRUE(Drew(box));
+  for (int frame = 0; frame < 5; ++frame) {
+    DrawFrame();
+    EXPECT_EQ(DrawnArea(), 0) << frame;
+  }
+  mouse(60, 44);
+  DrawFrame();
+  EXPECT_FALSE(tooltip->IsShowing());
+  DrawFrame();
+  DrawFrame();
+  EXPECT_EQ(DrawnArea(), 0);
+  scene->RemoveChild(manager);
+  widget_host::UseInputManager(nullptr);
+  font->Release();
 }
 
 // A restore renews what the picture's pixels are known by (their content
