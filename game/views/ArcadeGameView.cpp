@@ -47,16 +47,22 @@ float TimerBar::Fraction() const {
   return start != 0 ? static_cast<float>(remaining) / static_cast<float>(start) : 0.0f;
 }
 
+Rect TimerBar::DrawnRect() const {
+  if (image_ == nullptr || image_->GetSurface() == nullptr || visible_ <= 0) return Rect();
+  const int32_t x = GetScreenX();
+  const int32_t y = GetScreenY();
+  return RectIntersection(Rect(x, y, image_->GetWidth(), image_->GetHeight()),
+                          Rect(x, y + GetHeight() - visible_, GetWidth(), visible_));
+}
+
 bool TimerBar::GetAppearance(Appearance& out) const {
-  out.area = Rect(GetScreenX(), GetScreenY(), GetWidth(), GetHeight());
-  if (shown_ != Fraction()) return false;
+  out.area = DrawnRect();
   out.Add(image_);
   out.Add(out.area);
-  out.Add(static_cast<uint64_t>(visible_));
   return true;
 }
 
-void TimerBar::DrawSelf(Graphic* target, const FrameInfo& frameInfo) {
+void TimerBar::UpdateSelf(Graphic*, const FrameInfo& frameInfo) {
   const float fraction = Fraction();
   const float step = speed_ * frameInfo.timeStep;
   if (shown_ < fraction) {
@@ -67,12 +73,12 @@ void TimerBar::DrawSelf(Graphic* target, const FrameInfo& frameInfo) {
     if (shown_ < fraction) shown_ = fraction;
   }
   visible_ = TruncateToInt(static_cast<float>(GetHeight()) * shown_);
-  if (target == nullptr || image_ == nullptr || image_->GetSurface() == nullptr || visible_ <= 0) {
-    return;
-  }
-  const int32_t x = GetScreenX();
-  const int32_t y = GetScreenY();
-  BlitImageClippedWhole(*image_, *target, x, y, Rect(x, y + GetHeight() - visible_, GetWidth(), visible_));
+}
+
+void TimerBar::DrawSelf(Graphic* target, const FrameInfo&) {
+  const Rect drawn = DrawnRect();
+  if (target == nullptr || IsEmptyRect(drawn)) return;
+  BlitImageClippedWhole(*image_, *target, GetScreenX(), GetScreenY(), drawn);
 }
 
 void TimerBar::RestoreSelf() {

@@ -2,7 +2,8 @@
 // the animated score, the level and their captions, the button bar (menu,
 // hint, shuffle) and the game menu; the score update and the points and
 // combo pop-ups. TimerBar is the vertical time bar that glides toward the
-// countdown's remaining fraction and empties from the top.
+// countdown's remaining fraction and empties from the top: the glide moves
+// in the frame's update, the drawing only shows it.
 #pragma once
 
 #include "engine/gui/Container.h"
@@ -17,14 +18,16 @@ class TimerBar : public Container {
   TimerBar(CountdownTimer* countdown, Graphic* image, int32_t x, int32_t y);
   ~TimerBar() override;
 
+  // Glides the shown fraction one frame toward the countdown's.
+  void UpdateSelf(Graphic* target, const FrameInfo& frameInfo) override;
   void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override;
-  // Known while the bar shows the countdown's fraction (else it moves).
+  // The rows it draws and its picture: a glide within one row draws nothing.
   bool GetAppearance(Appearance& out) const override;
   virtual void SetSpeed(float speed) { speed_ = speed; }
   virtual float GetSpeed() const { return speed_; }
 
   float GetShownFraction() const { return shown_; }
-  // The rows drawn in the last frame.
+  // The rows the bar shows, from the bottom, since the last update.
   int32_t GetVisibleRows() const { return visible_; }
 
  protected:
@@ -33,6 +36,8 @@ class TimerBar : public Container {
  private:
   // The part of the countdown left, 0 to 1.
   float Fraction() const;
+  // Where the bar draws on the screen: the shown rows of its picture.
+  Rect DrawnRect() const;
 
   CountdownTimer* countdown_;
   Graphic* image_;

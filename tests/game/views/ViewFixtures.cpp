@@ -65,7 +65,7 @@ void Fill(Graphic* graphic, int32_t x, int32_t y, int32_t width, int32_t height,
 
 uint32_t PixelAt(Graphic* graphic, int32_t x, int32_t y) {
   Bitmap* bitmap = graphic->GetSurface();
-  EXPECT_EQ(bitmap->Lock(), 0);
+  EXPECT_EQ(bitmap->LockForReading(), 0);
   const SurfaceDescription& d = bitmap->GetDescription();
   const auto* row = static_cast<const uint8_t*>(bitmap->GetBits()) + y * d.pitch;
   uint32_t value = d.pixelFormat.bitsPerPixel == 32 ? reinterpret_cast<const uint32_t*>(row)[x]

@@ -706,15 +706,15 @@ TEST_F(ViewTest, TimerBarGlidesTowardTheRemainingFraction) {
   bar->AddRef();
   EXPECT_EQ(bar->GetHeight(), 100);
   // Fills from empty in one second at speed 1.0.
-  for (int i = 0; i < 30; ++i) bar->Draw(target_, Frame(17));
+  Run(bar, 30);
   EXPECT_GT(bar->GetShownFraction(), 0.4f);
   EXPECT_LT(bar->GetShownFraction(), 0.6f);
-  for (int i = 0; i < 40; ++i) bar->Draw(target_, Frame(17));
+  Run(bar, 40);
   EXPECT_FLOAT_EQ(bar->GetShownFraction(), 1.0f);
   EXPECT_EQ(bar->GetVisibleRows(), 100);
   // A quarter left: the bar shrinks from the top.
   countdown.SetRemaining(15000);
-  for (int i = 0; i < 60; ++i) bar->Draw(target_, Frame(17));
+  Run(bar, 60);
   EXPECT_FLOAT_EQ(bar->GetShownFraction(), 0.25f);
   Fill(target_, 20, 30, 10, 100, 0x102030);
   bar->Draw(target_, Frame(0));
@@ -724,13 +724,13 @@ TEST_F(ViewTest, TimerBarGlidesTowardTheRemainingFraction) {
   countdown.SetRemaining(45000);
   int frames = 0;
   while (bar->GetShownFraction() < 0.75f && frames < 100) {
-    bar->Draw(target_, Frame(1000 / 60));
+    Run(bar, 1, 1000 / 60);
     ++frames;
   }
   EXPECT_NEAR(frames, 30, 2);
   // Nothing left: the bar empties and draws no rows.
   countdown.SetRemaining(0);
-  for (int i = 0; i < 70; ++i) bar->Draw(target_, Frame(17));
+  Run(bar, 70);
   EXPECT_EQ(bar->GetVisibleRows(), 0);
   bar->Release();
   image->Release();
