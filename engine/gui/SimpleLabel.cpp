@@ -331,7 +331,8 @@ bool SimpleLabel::GetAppearance(Appearance& out) const {
 bool SimpleLabel::AddLabelAppearance(Appearance& out) const {
   if (font_ == nullptr) return true;
   if (IsChanged() || !bufferOptions_.buffered) return false;
-  const int32_t sx = GetScreenX(), sy = GetScreenY();
+  int32_t sx = 0, sy = 0;
+  GetScreenPosition(sx, sy);
   out.area = Rect(sx, sy, GetWidth(), GetHeight());
   if (buffer_ != nullptr)
     out.area = RectUnion(out.area, Rect(sx, sy, gui_display::Width(buffer_), gui_display::Height(buffer_)));
