@@ -136,15 +136,27 @@ tilvaran_yardstick() {
 
 # tilvaran_callgrind_difference LABEL A.OUT B.OUT A F: the instructions per
 # frame between two callgrind runs (B quitting F frames after A, at frame
-# A), and the functions whose self cost takes most of the difference.
+# A), less the pictures decoded meanwhile (the game's resources load while
+# the menu stands, at frames that vary from run to run), and the functions
+# whose self cost takes most of the difference.
 tilvaran_callgrind_difference() {
   local label=$1 ta tb
-  ta=$(sed -n 's/^summary: *\([0-9]*\).*/\1/p' "$2")
-  tb=$(sed -n 's/^summary: *\([0-9]*\).*/\1/p' "$3")
+  ta=$(($(tilvaran_callgrind_total "$2") - $(tilvaran_callgrind_decoding "$2")))
+  tb=$(($(tilvaran_callgrind_total "$3") - $(tilvaran_callgrind_decoding "$3")))
   printf '%s: %d instructions per idle frame (frames %d to %d)\n' "$label" $(((tb - ta) / $5)) "$4" $(($4 + $5))
   awk -F '\t' -v f="$5" 'FNR == NR { a[$2] += $1; next } { b[$2] += $1 }
     END { for (k in b) { d = (b[k] - a[k]) / f; if (d >= 1000) printf "  %7d  %s\n", d, k } }' \
     <(tilvaran_callgrind_self "$2") <(tilvaran_callgrind_self "$3") | sort -rn | head -12
+}
+
+tilvaran_callgrind_total() { sed -n 's/^summary: *\([0-9]*\).*/\1/p' "$1"; }
+
+# The instructions of a callgrind file spent decoding pictures.
+tilvaran_callgrind_decoding() {
+  local n
+  n=$(callgrind_annotate --inclusive=yes --threshold=100 "$1" 2>/dev/null |
+    sed -n 's/^ *\([0-9,][0-9,]*\) ([ 0-9.%]*)  *[^ ]*platform::ImageDecoder::Decode(.*/\1/p' | tr -d ',' | head -1)
+  echo "${n:-0}"
 }
 
 # The self cost of each function in a callgrind file: "count<TAB>name",

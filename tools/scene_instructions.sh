@@ -6,7 +6,8 @@
 # reaches the scene with the clicks of tools/scene_idle_cost.sh and puts the
 # pointer where it hovers over nothing; the run quits once at frame A and
 # once at A + F, the scene idle between; the difference over F is one idle
-# frame. The functions that take most of the difference are listed.
+# frame, on the main thread alone (the file of its first thread). The
+# functions that take most of the difference are listed.
 # Usage: tools/scene_instructions.sh menu|change_player|high_scores|help|settings [F, default 200] [build folder, default build/release]
 # With TILVARAN_CORE=N the runs are kept on that core (taskset).
 set -euo pipefail
@@ -39,7 +40,7 @@ run() {
   } >"$work/moves"
   env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TILVARAN_FIXED_STEP=1 TILVARAN_DATA="$work/run" \
     XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime" \
-    TILVARAN_SCRIPT="$work/moves" "${pin[@]}" valgrind --tool=callgrind --callgrind-out-file="$out" \
+    TILVARAN_SCRIPT="$work/moves" "${pin[@]}" valgrind --tool=callgrind --separate-threads=yes --callgrind-out-file="$out" \
     --toggle-collect='Application::FrameTick()' "$build/run/tilvaran" >"$work/out" 2>&1 ||
     { cat "$work/out" >&2; echo "the run to frame $quit failed" >&2; return 1; }
 }
@@ -47,4 +48,4 @@ run() {
 a=1600
 run "$a" "$work/a.out"
 run $((a + frames)) "$work/b.out"
-tilvaran_callgrind_difference "$scene" "$work/a.out" "$work/b.out" "$a" "$frames"
+tilvaran_callgrind_difference "$scene" "$work/a.out-01" "$work/b.out-01" "$a" "$frames"
