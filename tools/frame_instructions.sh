@@ -38,27 +38,11 @@ run() {
     { cat "$work/out" >&2; echo "the run to frame $2 failed" >&2; return 1; }
 }
 
-# The self cost of each function in a callgrind file: "count<TAB>name",
-# the name without its file and its parameters.
-self() {
-  callgrind_annotate --threshold=100 "$1" 2>/dev/null |
-    sed -n 's/^ *\([0-9,][0-9,]*\) ([ 0-9.%]*)  *\(.*\)$/\1\t\2/p' | grep -v 'PROGRAM TOTALS' | tr -d ',' |
-    sed -e 's/ \[[^]]*\]$//' -e 's/\t[^\t:]*:\([^:]\)/\t\1/' -e 's/(anonymous namespace)/{anonymous}/g' -e 's/(.*$//'
-}
-
-total() { sed -n 's/^summary: *\([0-9]*\).*/\1/p' "$1"; }
-
 measure() {
   local label=$1 moves=$2 a=$3
   run "$moves" "$a" "$work/a.out"
   run "$moves" $((a + frames)) "$work/b.out"
-  local ta tb
-  ta=$(total "$work/a.out")
-  tb=$(total "$work/b.out")
-  printf '%s: %d instructions per idle frame (frames %d to %d)\n' "$label" $(((tb - ta) / frames)) "$a" $((a + frames))
-  awk -F '\t' -v f="$frames" 'FNR == NR { a[$2] += $1; next } { b[$2] += $1 }
-    END { for (k in b) { d = (b[k] - a[k]) / f; if (d >= 5000) printf "  %7d  %s\n", d, k } }' \
-    <(self "$work/a.out") <(self "$work/b.out") | sort -rn | head -12
+  tilvaran_callgrind_difference "$label" "$work/a.out" "$work/b.out" "$a" "$frames"
 }
 
 measure "rgb565 full screen" tools/peak_memory.script 1300

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# What the measuring tools share (frame_cpu.sh, loading_frames.sh,
-# memory_breakdown.sh, peak_memory.sh, scene_idle_cost.sh, startup_time.sh);
+# What the measuring tools share (frame_cpu.sh, frame_instructions.sh, loading_frames.sh,
+# memory_breakdown.sh, peak_memory.sh, scene_idle_cost.sh, scene_instructions.sh,
+# startup_time.sh);
 # sourced, not run.
 
 # tilvaran_measure_setup NAME BUILD [targets...]: builds the targets (the
@@ -131,4 +132,37 @@ tilvaran_yardstick() {
   env -u SDL_VIDEODRIVER DISPLAY="$display" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
     timeout -s KILL 300 "${pin[@]}" build/release/"$program" "$@" --frames "$frames" 2>"$work/yardstick_errors" ||
     { cat "$work/yardstick_errors" >&2; echo "$program: the yardstick failed" >&2; return 1; }
+}
+
+# tilvaran_callgrind_difference LABEL A.OUT B.OUT A F: the instructions per
+# frame between two callgrind runs (B quitting F frames after A, at frame
+# A), less the pictures decoded meanwhile (the game's resources load while
+# the menu stands, at frames that vary from run to run), and the functions
+# whose self cost takes most of the difference.
+tilvaran_callgrind_difference() {
+  local label=$1 ta tb
+  ta=$(($(tilvaran_callgrind_total "$2") - $(tilvaran_callgrind_decoding "$2")))
+  tb=$(($(tilvaran_callgrind_total "$3") - $(tilvaran_callgrind_decoding "$3")))
+  printf '%s: %d instructions per idle frame (frames %d to %d)\n' "$label" $(((tb - ta) / $5)) "$4" $(($4 + $5))
+  awk -F '\t' -v f="$5" 'FNR == NR { a[$2] += $1; next } { b[$2] += $1 }
+    END { for (k in b) { d = (b[k] - a[k]) / f; if (d >= 1000) printf "  %7d  %s\n", d, k } }' \
+    <(tilvaran_callgrind_self "$2") <(tilvaran_callgrind_self "$3") | sort -rn | head -12
+}
+
+tilvaran_callgrind_total() { sed -n 's/^summary: *\([0-9]*\).*/\1/p' "$1"; }
+
+# The instructions of a callgrind file spent decoding pictures.
+tilvaran_callgrind_decoding() {
+  local n
+  n=$(callgrind_annotate --inclusive=yes --threshold=100 "$1" 2>/dev/null |
+    sed -n 's/^ *\([0-9,][0-9,]*\) ([ 0-9.%]*)  *[^ ]*platform::ImageDecoder::Decode(.*/\1/p' | tr -d ',' | head -1)
+  echo "${n:-0}"
+}
+
+# The self cost of each function in a callgrind file: "count<TAB>name",
+# the name without its file and its parameters.
+tilvaran_callgrind_self() {
+  callgrind_annotate --threshold=100 "$1" 2>/dev/null |
+    sed -n 's/^ *\([0-9,][0-9,]*\) ([ 0-9.%]*)  *\(.*\)$/\1\t\2/p' | grep -v 'PROGRAM TOTALS' | tr -d ',' |
+    sed -e 's/ \[[^]]*\]$//' -e 's/\t[^\t:]*:\([^:]\)/\t\1/' -e 's/(anonymous namespace)/{anonymous}/g' -e 's/(.*$//'
 }

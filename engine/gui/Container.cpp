@@ -99,6 +99,21 @@ int32_t Container::GetScreenY() const {
   return TruncateToInt(value);
 }
 
+void Container::GetScreenPosition(int32_t& x, int32_t& y) const {
+  double vx = static_cast<double>(position_.x) - anchor_.x;
+  double vy = static_cast<double>(position_.y) - anchor_.y;
+  if (relative_) {
+    if (const Container* parent = GetParent() != nullptr ? GetParent()->AsContainer() : nullptr) {
+      int32_t px = 0, py = 0;
+      parent->GetScreenPosition(px, py);
+      vx += px;
+      vy += py;
+    }
+  }
+  x = TruncateToInt(vx);
+  y = TruncateToInt(vy);
+}
+
 void Container::SetAnchor(int32_t alignH, int32_t alignV) {
   switch (alignH) {
     case 0: anchor_.x = 0; break;

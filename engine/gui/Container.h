@@ -80,6 +80,8 @@ class Container : public Component, public TooltipSource {
   // every level of a relative chain.
   virtual int32_t GetScreenX() const;
   virtual int32_t GetScreenY() const;
+  // Both at once, in one walk up the chain: (GetScreenX(), GetScreenY()).
+  void GetScreenPosition(int32_t& x, int32_t& y) const;
   // A plain container draws nothing itself.
   bool GetAppearance(Appearance& out) const override;
   Container* AsContainer() override { return this; }

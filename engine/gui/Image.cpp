@@ -171,7 +171,9 @@ bool Image::GetAppearance(Appearance& out) const {
 
 bool Image::AddFrameAppearance(Appearance& out) const {
   if (image_ == nullptr) return true;
-  out.area = Rect(GetScreenX(), GetScreenY(), GetWidth(), GetHeight());
+  int32_t x = 0, y = 0;
+  GetScreenPosition(x, y);
+  out.area = Rect(x, y, GetWidth(), GetHeight());
   if (clipActive_) out.area = RectIntersection(out.area, clipRect_);
   out.Add(image_);
   out.Add(uint64_t{static_cast<uint32_t>(currentFrameOffset_.x)} << 32 |

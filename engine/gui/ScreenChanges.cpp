@@ -58,8 +58,11 @@ void ScreenChanges::Walk(Component* c, const Rect& screen) {
     // Redrawn every frame: its rectangle, or the whole screen for a
     // component without one.
     const Container* container = c->AsContainer();
-    if (container != nullptr)
-      a.area = Rect(container->GetScreenX(), container->GetScreenY(), container->GetWidth(), container->GetHeight());
+    if (container != nullptr) {
+      int32_t x = 0, y = 0;
+      container->GetScreenPosition(x, y);
+      a.area = Rect(x, y, container->GetWidth(), container->GetHeight());
+    }
     if (IsEmptyRect(a.area)) a.area = screen;
   }
   a.area = RectIntersection(a.area, screen);

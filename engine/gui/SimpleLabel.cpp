@@ -334,7 +334,8 @@ bool SimpleLabel::AddLabelAppearance(Appearance& out) const {
   if (font_ == nullptr) return true;
   if (IsChanged()) return false;
   if (!bufferOptions_.buffered) return AddUnbufferedAppearance(out);
-  const int32_t sx = GetScreenX(), sy = GetScreenY();
+  int32_t sx = 0, sy = 0;
+  GetScreenPosition(sx, sy);
   out.area = Rect(sx, sy, GetWidth(), GetHeight());
   if (buffer_ != nullptr)
     out.area = RectUnion(out.area, Rect(sx, sy, gui_display::Width(buffer_), gui_display::Height(buffer_)));
@@ -356,7 +357,8 @@ bool SimpleLabel::AddUnbufferedAppearance(Appearance& out) const {
   // The glyphs straight onto the target: where they fall and everything
   // their pixels take, the alpha as the blitter receives it included.
   if (fontBlitStyle_ != FONTBLITSTYLE_BITMAP && fontBlitStyle_ != FONTBLITSTYLE_COLOR) return true;
-  const int32_t sx = GetScreenX(), sy = GetScreenY();
+  int32_t sx = 0, sy = 0;
+  GetScreenPosition(sx, sy);
   out.Add(reinterpret_cast<uintptr_t>(font_));
   out.Add(font_->GetGraphic());
   out.Add(uint64_t{static_cast<uint32_t>(font_->GetCharSpace())} << 32 | static_cast<uint32_t>(font_->GetSpaceWidth()));

@@ -7,10 +7,12 @@
 // mask and font. The game derives its own resource manager from this class.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/base/DynamicArray.h"
 #include "engine/display/Restorable.h"
@@ -35,6 +37,12 @@ void ResourceRelease(BitmapFont* object);
 inline void ResourceAddRef(ScriptText* object) { object->AddRef(); }
 inline void ResourceRelease(ScriptText* object) { object->Release(); }
 
+// Renewed whenever any table below gains, loses or replaces an entry: an
+// object looked up by name is still the one that name finds while this is
+// unchanged.
+inline std::atomic<uint64_t> g_resourceNamesVersion{1};
+inline uint64_t ResourceNamesVersion() { return g_resourceNamesVersion.load(std::memory_order_relaxed); }
+
 // A name-to-object table that holds one reference on every object. Insert
 // takes a reference on the new object before releasing the one it replaces;
 // destroying the table releases them all. Names are ordered byte-wise.
@@ -51,6 +59,7 @@ class ResourceMap {
     T*& slot = map_[name];
     T* old = slot;
     slot = object;
+    RenewNames();
     if (old != nullptr) ResourceRelease(old);
   }
   T* Lookup(const std::string& name) const {
@@ -64,10 +73,12 @@ class ResourceMap {
     if (it == map_.end()) return;
     T* object = it->second;
     map_.erase(it);
+    RenewNames();
     if (object != nullptr) ResourceRelease(object);
   }
   size_t Size() const { return map_.size(); }
   void Clear() {
+    RenewNames();
     while (!map_.empty()) {
       T* object = map_.begin()->second;
       map_.erase(map_.begin());
@@ -77,6 +88,8 @@ class ResourceMap {
   const std::map<std::string, T*>& Entries() const { return map_; }
 
  private:
+  static void RenewNames() { g_resourceNamesVersion.fetch_add(1, std::memory_order_relaxed); }
+
   std::map<std::string, T*> map_;
 };
 
@@ -179,3 +192,23 @@ Mask* GetMask(const std::string& name);
 BitmapFont* GetFont(const std::string& name);
 ScriptText* GetScript(const std::string& name);
 int32_t GetSoundIndex(const std::string& name);
+
+// An image found by its name through the global instance, looked up again
+// only after the names changed (for what asks for it in every frame).
+class NamedImage {
+ public:
+  explicit NamedImage(std::string name) : name_(std::move(name)) {}
+  Graphic* Get() const {
+    const uint64_t version = ResourceNamesVersion();
+    if (version != version_) {
+      image_ = GetImage(name_);
+      version_ = version;
+    }
+    return image_;
+  }
+
+ private:
+  std::string name_;
+  mutable Graphic* image_ = nullptr;
+  mutable uint64_t version_ = 0;
+};

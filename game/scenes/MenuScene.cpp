@@ -97,14 +97,14 @@ MenuScene::~MenuScene() {
 
 bool MenuScene::GetAppearance(Appearance& out) const {
   if (IsTransitionActive()) return false;
-  Graphic* background = GetImage("IMAGE_BACKGROUND_SELECT");
+  Graphic* background = background_.Get();
   out.area = Rect(0, 0, gui_display::Width(background), gui_display::Height(background));
   out.Add(background);
   return true;
 }
 
 void MenuScene::DrawSelf(Graphic* target, const FrameInfo&) {
-  gui_display::BlitBuffer(GetImage("IMAGE_BACKGROUND_SELECT"), target, 0, 0);
+  gui_display::BlitBuffer(background_.Get(), target, 0, 0);
 }
 
 void MenuScene::OnEnter() {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/gui/Transition.h"
+#include "engine/resources/ResourceManager.h"
 #include "game/persist/GameSetup.h"
 
 class ScriptContainer;
@@ -49,6 +50,7 @@ class MenuScene : public TransitionScene {
   void HandleClick(const std::string& name);
   void HandleDialogClosed(Component* dialog);
 
+  NamedImage background_{"IMAGE_BACKGROUND_SELECT"};
   ScriptContainer* page_ = nullptr;
   TooltipManager* tooltips_ = nullptr;
   int32_t showHighScores_ = 0;

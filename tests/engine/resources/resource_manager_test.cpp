@@ -9,6 +9,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/app/GameException.h"
 #include "engine/app/Logger.h"
+#include "engine/display/Graphic.h"
 #include "engine/resources/ScriptText.h"
 #include "platform/ContentBudget.h"
 
@@ -170,6 +171,44 @@ TEST(ResourceManager, GlobalInstanceAndLookupsOfUnknownNames) {
   }
   EXPECT_EQ(GetResourceManager(), nullptr);
   EXPECT_EQ(GetSoundIndex("SOUND_X"), -1);
+}
+
+// What asks for an image by name in every frame keeps the object it found
+// only while no table changed.
+TEST(ResourceManager, ANamedImageFindsWhatItsNameFindsAfterEveryChange) {
+  NamedImage named("IMAGE_BACK");
+  EXPECT_EQ(named.Get(), nullptr);
+  auto* first = new Graphic();
+  auto* second = new Graphic();
+  first->AddRef();
+  second->AddRef();
+  {
+    RecordingManager manager;
+    EXPECT_EQ(named.Get(), nullptr);
+    manager.Images().Insert("IMAGE_BACK", first);
+    EXPECT_EQ(named.Get(), first);
+    manager.Images().Insert("IMAGE_OTHER", second);
+    EXPECT_EQ(named.Get(), first);
+    manager.Images().Insert("IMAGE_BACK", second);
+    EXPECT_EQ(named.Get(), second);
+    manager.Images().Erase("IMAGE_BACK");
+    EXPECT_EQ(named.Get(), nullptr);
+    manager.Images().Insert("IMAGE_BACK", first);
+    EXPECT_EQ(named.Get(), first);
+    manager.Images().Clear();
+    EXPECT_EQ(named.Get(), nullptr);
+    manager.Images().Insert("IMAGE_BACK", first);
+    EXPECT_EQ(named.Get(), first);
+  }
+  // The manager is gone with its tables.
+  EXPECT_EQ(named.Get(), nullptr);
+  {
+    RecordingManager next;
+    next.Images().Insert("IMAGE_BACK", second);
+    EXPECT_EQ(named.Get(), second);
+  }
+  first->Release();
+  second->Release();
 }
 
 }  // namespace
