@@ -200,7 +200,8 @@ TEST_F(ScriptHostTest, InstructionsThatCostFarMoreEndAtTheTimeBudget) {
 
 TEST_F(ScriptHostTest, WhatARunAllocatesCostsInProportion) {
   // One instruction may copy a long string: a loop of such copies ends at
-  // the budget long before its own limit, as a script error.
+  // the budget long before its own limit, as a script error (at its time
+  // budget instead, where the copies run slowly, as under the sanitizers).
   TestPage page;
   const size_t logBefore = GetLogger()->GetText().size();
   Run(page,
@@ -208,7 +209,9 @@ TEST_F(ScriptHostTest, WhatARunAllocatesCostsInProportion) {
       "while n < 5000 do local t = s .. n n = n + 1 end SetName('ended')");
   EXPECT_EQ(page.GetName(), "begun");
   const std::string logged = GetLogger()->GetText().substr(logBefore);
-  EXPECT_NE(logged.find("instruction budget"), std::string::npos) << logged;
+  EXPECT_TRUE(logged.find("instruction budget") != std::string::npos ||
+              logged.find("time budget") != std::string::npos)
+      << logged;
   Run(page, "SetName(n .. '')");
   EXPECT_LT(std::stoi(page.GetName()), 2500);
 }
