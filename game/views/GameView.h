@@ -79,6 +79,9 @@ class GameView : public Component, public GameViewInterface, public GameEventLis
   void ShowStartLabel(const std::string& text) override;
   void HideStartLabel() override;
   virtual void SpawnDust(int32_t x, int32_t y);
+  // A picture of the tile fading out at `speed` over the board, with dust
+  // when asked; (x, y) is where the tile stands on the screen.
+  void FadeTileOut(Tile* tile, float speed, int32_t dust, int32_t& x, int32_t& y);
   virtual StateMachine<GameView>* GetStateMachine() const { return machine_; }
   virtual void BuildStateMachine();
   virtual void OnIdle() {}

@@ -111,20 +111,25 @@ void GameView::RemoveHintTile(Tile* tile) {
   }
 }
 
+void GameView::FadeTileOut(Tile* tile, float speed, int32_t dust, int32_t& x, int32_t& y) {
+  TileSet* set = boardView_->GetTileSet();
+  boardView_->GetTileViewPosition(tile, x, y);
+  auto* fade = new FadeOutLayer(boardView_, TruncateToInt(set->GetTileImageWidth()),
+                                TruncateToInt(set->GetTileImageHeight()), speed);
+  boardView_->BuildTileMask(tile, fade->GetMask());
+  boardView_->CopyTileImage(tile, fade->GetPicture());
+  fade->SetPosition(static_cast<float>(x), static_cast<float>(y));
+  fade->SetTile(tile);
+  effectLayer_->AddChild(fade);
+  if (dust != 0) SpawnDust(x, y);
+}
+
 void GameView::ShowTileRemoval(Tile* tile, int32_t flash, int32_t dust) {
   if (tile == nullptr) return;
   if (EffectsOn() && boardView_ != nullptr && boardView_->GetTileSet() != nullptr) {
     TileSet* set = boardView_->GetTileSet();
     int32_t x = 0, y = 0;
-    boardView_->GetTileViewPosition(tile, x, y);
-    auto* fade = new FadeOutLayer(boardView_, TruncateToInt(set->GetTileImageWidth()),
-                                  TruncateToInt(set->GetTileImageHeight()), 2.5f);
-    boardView_->BuildTileMask(tile, fade->GetMask());
-    boardView_->CopyTileImage(tile, fade->GetPicture());
-    fade->SetPosition(static_cast<float>(x), static_cast<float>(y));
-    fade->SetTile(tile);
-    effectLayer_->AddChild(fade);
-    if (dust != 0) SpawnDust(x, y);
+    FadeTileOut(tile, 2.5f, dust, x, y);
     if (flash != 0) {
       auto* glow = new FadeOutLayer(boardView_, TruncateToInt(set->GetTileWidth()),
                                     TruncateToInt(set->GetTileHeight()), 2.0f);
@@ -144,17 +149,8 @@ void GameView::ShowTileRemoval(Tile* tile, int32_t flash, int32_t dust) {
 void GameView::ShowTileEffect(Tile* tile, float speed, int32_t dust) {
   if (tile == nullptr) return;
   if (EffectsOn() && boardView_ != nullptr && boardView_->GetTileSet() != nullptr) {
-    TileSet* set = boardView_->GetTileSet();
     int32_t x = 0, y = 0;
-    boardView_->GetTileViewPosition(tile, x, y);
-    auto* fade = new FadeOutLayer(boardView_, TruncateToInt(set->GetTileImageWidth()),
-                                  TruncateToInt(set->GetTileImageHeight()), speed);
-    boardView_->BuildTileMask(tile, fade->GetMask());
-    boardView_->CopyTileImage(tile, fade->GetPicture());
-    fade->SetPosition(static_cast<float>(x), static_cast<float>(y));
-    fade->SetTile(tile);
-    effectLayer_->AddChild(fade);
-    if (dust != 0) SpawnDust(x, y);
+    FadeTileOut(tile, speed, dust, x, y);
   }
   ComponentIterator it(cursorLayer_);
   while (it.HasNext()) it.Next()->SetChanged(1);
