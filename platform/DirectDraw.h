@@ -374,4 +374,10 @@ class IDirectDraw {
 // Creates the display object (guid and outer must be null).
 HRESULT DirectDrawCreate(void* guid, IDirectDraw** directDraw, void* outer);
 
+// Content numbers come from one count for every surface: the newest number
+// given so far (unchanged: no surface's pixels may have changed since it
+// was read), and a new number for pixels kept elsewhere (a mask's bytes).
+uint64_t LastContentNumber();
+uint64_t NewContentNumber();
+
 }  // namespace platform

@@ -41,6 +41,9 @@ HRESULT Enter(Call call, DWORD caps) {
 
 }  // namespace ddraw_detail
 
+uint64_t LastContentNumber() { return ddraw_detail::State().contents; }
+uint64_t NewContentNumber() { return ++ddraw_detail::State().contents; }
+
 namespace ddraw {
 
 using namespace ddraw_detail;

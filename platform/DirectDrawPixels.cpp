@@ -696,7 +696,7 @@ bool MayShowInPlace(const IDirectDrawSurface7::Impl& dst, const RECT& dr,
 }
 
 void Renumber(IDirectDrawSurface7::Impl& s) {
-  s.content = ++State().contents;
+  s.content = NewContentNumber();
   s.keyRuns.reset();
 }
 

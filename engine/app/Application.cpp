@@ -191,6 +191,7 @@ void Application::FrameTick() {
   }
   ++framesInInterval_;
 
+  if (events_.Size() != 0) ScreenChanges::NoteChange();
   while (events_.Size() != 0) {
     AppEvent* event = events_.RemoveElementAt(0);
     DispatchEvent(event);

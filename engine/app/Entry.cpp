@@ -259,6 +259,8 @@ bool g_altReturnDown = false;
 }  // namespace
 
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Whatever the window is told may change what it shows.
+  ScreenChanges::NoteChange();
   Application* app = GetApplication();
   if (app && app->GetInput()) app->GetInput()->OnMessage(message, wParam, lParam);
   DisplayWindow* display = app ? app->GetDisplay() : nullptr;

@@ -302,7 +302,7 @@ void Mask::Allocate() {
 Mask::~Mask() { std::free(bytes_); }
 
 uint8_t* Mask::WritableBytes() {
-  ++content_;
+  content_ = platform::NewContentNumber();
   return bytes_;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/display/Graphic.h"
 #include "engine/display/Surface.h"
+#include "engine/gui/ScreenChanges.h"
 
 void ListenerList::AddIfAbsent(ComponentListener* listener) {
   if (!listeners_.Contains(listener)) listeners_.AddElement(listener);
@@ -34,6 +35,7 @@ void ListenerList::Post(ComponentEvent* event) {
 Component::Component() = default;
 
 Component::~Component() {
+  ScreenChanges::NoteChange();
   RemoveAllChildren();
   if (children_) children_->Release();
   children_ = nullptr;
@@ -154,6 +156,7 @@ void Component::AddChild(Component* child) {
 
 void Component::Detach(uint32_t index, bool hooks) {
   Component* child = children_->ElementAt(index);
+  ScreenChanges::NoteChange();
   if (hooks) {
     child->OnDetached();
     if (child->IsNotifying()) {
@@ -241,6 +244,11 @@ Component* Component::NextInTree(Component* from, Component* stop) {
   if (nextSibling_) return nextSibling_;
   if (!parent_) return nullptr;
   return parent_->NextInTree(this, stop);
+}
+
+void Component::SetDirty(int32_t flag) {
+  dirty_ = flag;
+  if (flag) ScreenChanges::NoteChange();
 }
 
 void Component::SetActive(int32_t flag) {

@@ -212,7 +212,9 @@ class Component : public RefCounted, public ComponentListener {
   virtual void SetEnabled(int32_t flag);
   virtual void SetVisible(int32_t flag);
   virtual void SetChanged(int32_t flag);
-  virtual void SetDirty(int32_t flag) { dirty_ = flag; }
+  // Setting it tells the screen that what the component shows may have
+  // changed (ScreenChanges::NoteChange).
+  virtual void SetDirty(int32_t flag);
   virtual void SetObsolete(int32_t flag);
   virtual void SetNotifying(int32_t flag) { notifying_ = flag; }
   virtual void SetID(int32_t id) { id_ = id; }

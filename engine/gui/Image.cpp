@@ -119,6 +119,12 @@ void Image::ReleaseImage() {
 }
 
 void Image::UpdateSelf(Graphic* /*target*/, const FrameInfo& frameInfo) {
+  const int32_t shown = currentFrame_;
+  UpdateAnimation(frameInfo);
+  if (currentFrame_ != shown) ScreenChanges::NoteChange();
+}
+
+void Image::UpdateAnimation(const FrameInfo& frameInfo) {
   elapsedTime_ += static_cast<int32_t>(frameInfo.elapsedMilliseconds);
   const int32_t speed = animationSpeed_ < 1 ? 1 : animationSpeed_;
   while (elapsedTime_ >= speed) {

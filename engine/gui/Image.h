@@ -74,6 +74,8 @@ class Image : public Widget {
   bool AddFrameAppearance(Appearance& out) const;
 
  private:
+  // Moves the frame on by the time elapsed.
+  void UpdateAnimation(const FrameInfo& frameInfo);
   Point stripOrigin_;
   Point currentFrameOffset_;
   int32_t stripDirection_ = IMAGESTRIP_DIRECTION_VERT;

@@ -63,7 +63,9 @@ void TextCursor::ResetBlink() {
 }
 
 void TextCursor::UpdateSelf(Graphic* /*target*/, const FrameInfo& frameInfo) {
+  const bool on = IsBlinkOn();
   blink_.Update(frameInfo.timeStep);
+  if (IsBlinkOn() != on) ScreenChanges::NoteChange();
 }
 
 bool TextCursor::GetAppearance(Appearance& out) const {

@@ -2,11 +2,15 @@
 // the scene there alone.
 #include "engine/gui/ScreenChanges.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <typeinfo>
 
 #include "engine/display/Graphic.h"
 #include "engine/display/Surface.h"
 #include "engine/gui/Container.h"
+#include "platform/DirectDraw.h"
 #include "platform/Window.h"
 
 void Appearance::Add(const Rect& r) {
@@ -66,11 +70,11 @@ void ScreenChanges::Walk(Component* c, const Rect& screen) {
     if (IsEmptyRect(a.area)) a.area = screen;
   }
   a.area = RectIntersection(a.area, screen);
-  now_.push_back(Entry{c, a.area, a.key, known});
   // A component that draws nothing or draws others in its own drawing is
   // drawn wherever asked (the others go by their own areas); its DrawSelf
   // may keep time (a tooltip's delay) in every frame.
   const bool anywhere = IsEmptyRect(a.area) || c->GetDrawnComponent(0) != nullptr;
+  now_.push_back(Entry{c, a.area, a.key, known, anywhere});
   c->SetDrawArea(anywhere ? nullptr : &a.area);
   walked_.push_back(c);
   for (uint32_t i = 0; Component* drawn = c->GetDrawnComponent(i); ++i) Walk(drawn, screen);
@@ -121,9 +125,41 @@ void ScreenChanges::JoinParts() {
   if (parts_.size() > kMaxParts) joinAll();
 }
 
+namespace {
+const Rect kNothing;
+}  // namespace
+
+ScreenChanges::ScreenChanges() {
+  const char* check = std::getenv("TILVARAN_CHECK_STILL_FRAMES");
+  checkStill_ = check != nullptr && *check != '\0';
+}
+
+void ScreenChanges::DrawStill(Component* scene, Bitmap* surface, Graphic* target, const FrameInfo& frameInfo) {
+  for (const Entry& e : last_) e.component->SetDrawArea(e.anywhere ? nullptr : &e.area);
+  surface->SetClip(&kNothing);
+  scene->Draw(target, frameInfo);
+  surface->SetClip(nullptr);
+  for (const Entry& e : last_) e.component->SetDrawArea(nullptr);
+}
+
+void ScreenChanges::ReportStillChanges() const {
+  // The first entry whose change nobody noted names its class and area.
+  for (size_t i = 0; i < now_.size(); ++i) {
+    const Entry& now = now_[i];
+    const bool same = i < last_.size() && last_[i].component == now.component && last_[i].known && now.known &&
+                      last_[i].key == now.key && SameRect(last_[i].area, now.area);
+    if (same) continue;
+    std::fprintf(stderr, "a frame taken as unchanged changed: %s at (%d, %d) %d x %d\n",
+                 typeid(*now.component).name(), now.area.x, now.area.y, now.area.width, now.area.height);
+    return;
+  }
+  std::fprintf(stderr, "a frame taken as unchanged changed: a component went\n");
+}
+
 void ScreenChanges::Draw(Component* scene, Graphic* target, const FrameInfo& frameInfo) {
   Bitmap* surface = target != nullptr ? target->GetSurface() : nullptr;
   parts_.clear();
+  lastStill_ = false;
   if (scene == nullptr) return;
   if (surface == nullptr) {
     // Nothing to keep: drawn as it is.
@@ -137,6 +173,18 @@ void ScreenChanges::Draw(Component* scene, Graphic* target, const FrameInfo& fra
   const uint64_t format = FormatOf(*surface);
   const bool all = repaintAll_ || platform::RepaintsEverything() || scene != lastScene_ ||
                    surface != lastSurface_ || format != lastFormat_ || surface->ContentNumber() != lastContent_;
+  // The notes and content numbers before this frame draws: what it draws
+  // itself makes the next frame walk once more.
+  const uint64_t notes = changeNotes_;
+  const uint64_t clock = platform::LastContentNumber();
+  const bool still = !all && notes == lastNotes_ && clock == lastClock_ && lastAllKnown_;
+  lastNotes_ = notes;
+  lastClock_ = clock;
+  if (still && !checkStill_) {
+    DrawStill(scene, surface, target, frameInfo);
+    lastStill_ = true;
+    return;
+  }
   now_.clear();
   walked_.clear();
   Walk(scene, screen);
@@ -146,9 +194,12 @@ void ScreenChanges::Draw(Component* scene, Graphic* target, const FrameInfo& fra
     FindChanges();
     JoinParts();
   }
+  if (still) {
+    lastStill_ = true;
+    if (!parts_.empty()) ReportStillChanges();
+  }
   // With nothing changed the scene is still drawn, clipped to nothing: what
   // draws nothing keeps its time.
-  static const Rect kNothing;
   if (parts_.empty()) {
     surface->SetClip(&kNothing);
     scene->Draw(target, frameInfo);
@@ -161,6 +212,7 @@ void ScreenChanges::Draw(Component* scene, Graphic* target, const FrameInfo& fra
   for (Component* c : walked_) c->SetDrawArea(nullptr);
   walked_.clear();
   std::swap(last_, now_);
+  lastAllKnown_ = std::all_of(last_.begin(), last_.end(), [](const Entry& e) { return e.known; });
   repaintAll_ = false;
   lastPaintedAll_ = all;
   lastScene_ = scene;

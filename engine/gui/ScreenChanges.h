@@ -18,6 +18,17 @@
 // it draws once in the frame. The rectangles drawn since the last present
 // are all the present hands the window.
 //
+// A frame in which nothing may have changed skips the walk: no input or
+// window message came, no event was handled, no surface or mask was
+// written (their content numbers come from one count: platform::
+// LastContentNumber) and nothing noted a change (NoteChange) since the last
+// walk. Whatever changes what a component draws in any other way notes it:
+// an update that moves, fades, counts or animates, a tooltip coming or
+// going. Such a still frame only lets the components that draw nothing or
+// draw others (see Walk) keep their time, as a walk that found no change
+// would (TILVARAN_CHECK_STILL_FRAMES walks still frames all the same and
+// logs every change found there, for the tests).
+//
 // Anything that makes the picture on the target or in the window unknown
 // (a display restore, a switch between window and full screen, a pixel
 // format or surface of another kind, another scene, TILVARAN_REPAINT_ALL)
@@ -31,6 +42,7 @@
 #include "engine/app/FrameInfo.h"
 #include "engine/base/Geometry.h"
 
+class Bitmap;
 class Component;
 class Graphic;
 
@@ -55,27 +67,39 @@ class ScreenChanges {
   // Past this many rectangles a frame's changes are drawn as one.
   static constexpr size_t kMaxParts = 8;
 
+  // Checks still frames (SetCheckStillFrames) when TILVARAN_CHECK_STILL_FRAMES
+  // is set and not empty.
+  ScreenChanges();
+
   // Draws the scene onto the target where its picture changed since the
   // last draw (everywhere after RepaintAll); nothing when nothing did.
   void Draw(Component* scene, Graphic* target, const FrameInfo& frameInfo);
   // The next draw paints the whole target and the next present hands the
   // whole picture.
   void RepaintAll() { repaintAll_ = presentAll_ = true; }
+  // What the scene shows may have changed in a way that no input, event or
+  // surface write tells: the next frame walks the tree.
+  static void NoteChange() { ++changeNotes_; }
   // The parts drawn since the last present, for the present to hand the
   // window, then forgotten; null: the whole picture.
   const std::vector<Rect>* TakePresentParts();
 
   // What the last draw drew (tests and tools): the rectangles, and whether
-  // it painted everything.
+  // it painted everything, or skipped the walk as a still frame.
   const std::vector<Rect>& LastParts() const { return parts_; }
   bool LastPaintedAll() const { return lastPaintedAll_; }
+  bool LastWasStill() const { return lastStill_; }
+  // Still frames are walked all the same and a change found there is logged
+  // (set from TILVARAN_CHECK_STILL_FRAMES).
+  void SetCheckStillFrames(bool check) { checkStill_ = check; }
 
  private:
   struct Entry {
-    const Component* component;
+    Component* component;
     Rect area;
     uint64_t key;
     bool known;
+    bool anywhere;  // drawn wherever asked (no draw area)
   };
 
   void Walk(Component* c, const Rect& screen);
@@ -84,6 +108,11 @@ class ScreenChanges {
   // Joins the marked parts into kMaxParts rectangles at most that share no
   // pixel.
   void JoinParts();
+  // A still frame: the last walk's areas, and the scene drawn clipped to
+  // nothing.
+  void DrawStill(Component* scene, Bitmap* surface, Graphic* target, const FrameInfo& frameInfo);
+  // Logs the changes a walk of a still frame found.
+  void ReportStillChanges() const;
 
   std::vector<Entry> last_;
   std::vector<Entry> now_;
@@ -94,6 +123,15 @@ class ScreenChanges {
   bool repaintAll_ = true;
   bool presentAll_ = true;
   bool lastPaintedAll_ = false;
+  bool lastStill_ = false;
+  bool checkStill_ = false;
+  // The change notes and the content number of the last walk.
+  static inline uint64_t changeNotes_ = 0;
+  uint64_t lastNotes_ = 0;
+  uint64_t lastClock_ = 0;
+  // Whether every component of the last walk could tell its key (one that
+  // cannot is redrawn in every frame, and so walked).
+  bool lastAllKnown_ = false;
   // What the last draw drew: a scene or target of another kind repaints.
   const Component* lastScene_ = nullptr;
   const void* lastSurface_ = nullptr;

@@ -246,7 +246,8 @@ bool Tooltip::GetAppearance(Appearance& out) const {
 
 void Tooltip::DrawSelf(Graphic* target, const FrameInfo& /*frameInfo*/) {
   if (source_ == nullptr) {
-    label_->SetEnabled(0);
+    // Set only when it changes: a setting tells the screen of a change.
+    if (label_->IsEnabled()) label_->SetEnabled(0);
     return;
   }
   if (IsChanged() || source_->IsTooltipChanged()) {

@@ -5,6 +5,7 @@
 
 #include "engine/base/Truncate.h"
 #include "engine/gui/GuiDisplay.h"
+#include "engine/gui/ScreenChanges.h"
 #include "engine/gui/WidgetHost.h"
 
 // --------------------------------------------------------------- Transition
@@ -45,6 +46,7 @@ int32_t FadeTransition::GetAlpha() const {
 }
 
 void FadeTransition::UpdateSelf(Graphic* /*target*/, const FrameInfo& frameInfo) {
+  ScreenChanges::NoteChange();
   if (duration_ > 0.0f) {
     progress_ += static_cast<double>(frameInfo.elapsedMilliseconds) * 0.001 /
                  static_cast<double>(duration_);
@@ -94,6 +96,7 @@ void TransitionScene::StopTransition() {
 }
 
 void TransitionScene::Update(Graphic* target, const FrameInfo& frameInfo) {
+  if (active_ && transition_ != nullptr) ScreenChanges::NoteChange();
   if (!active_ || transition_ == nullptr) {
     Scene::Update(target, frameInfo);
   } else if (stopPending_) {

@@ -95,6 +95,7 @@ void InputManager::Enqueue(uint32_t message, uintptr_t wParam, intptr_t lParam) 
 }
 
 void InputManager::Dispatch() {
+  if (!queue_.empty()) ScreenChanges::NoteChange();
   while (!queue_.empty()) {
     const Record r = queue_.front();
     queue_.pop_front();

@@ -56,6 +56,7 @@ Game::~Game() {
 }
 
 void Game::UpdateSelf(Graphic* target, const FrameInfo& frameInfo) {
+  ScreenChanges::NoteChange();  // the game moves on with time (its clock, its machine)
   timeStep_ = frameInfo.timeStep;
   if (machine_ != nullptr) machine_->Update();
   if (view_ != nullptr) view_->GetViewComponent()->Update(target, frameInfo);

@@ -122,6 +122,7 @@ void GameLoadingScene::RestoreSelf() { gui_display::CheckRestore(GetImage("IMAGE
 
 void GameLoadingScene::UpdateSelf(Graphic*, const FrameInfo& frameInfo) {
   if (loadingDone_) return;
+  ScreenChanges::NoteChange();  // the bar and the loading steps
   ResourceManager* manager = GetResourceManager();
   if (manager == nullptr) return;
   const float progress = manager->GetProgress();

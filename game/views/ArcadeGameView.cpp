@@ -72,7 +72,9 @@ void TimerBar::UpdateSelf(Graphic*, const FrameInfo& frameInfo) {
     shown_ -= step;
     if (shown_ < fraction) shown_ = fraction;
   }
-  visible_ = TruncateToInt(static_cast<float>(GetHeight()) * shown_);
+  const int32_t visible = TruncateToInt(static_cast<float>(GetHeight()) * shown_);
+  if (visible != visible_) ScreenChanges::NoteChange();
+  visible_ = visible;
 }
 
 void TimerBar::DrawSelf(Graphic* target, const FrameInfo&) {

@@ -147,6 +147,7 @@ void ClockView::UpdateSelf(Graphic* /*target*/, const FrameInfo& frameInfo) {
     if (shownTime_ < 0) shownTime_ = 0;
   }
   RecomputeShown();
+  ScreenChanges::NoteChange();
   stepCountdown_ = stepInterval_;
 }
 

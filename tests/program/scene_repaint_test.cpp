@@ -8,7 +8,9 @@
 // program plays it and once with TILVARAN_REPAINT_ALL (every copy written,
 // every present naming the whole picture, the window's surface written
 // whole), and every capture of the one is the capture of the other, pixel
-// for pixel. The scenes are those of tools/scene_idle_cost.sh, in its order
+// for pixel; and no frame that the played run takes as still (nothing noted,
+// no input, nothing written) shows a change when walked all the same
+// (TILVARAN_CHECK_STILL_FRAMES). The scenes are those of tools/scene_idle_cost.sh, in its order
 // and with its names; each runs in a window with the 32-bit picture, the
 // Classic board also from full screen (16 bits), the game menu also with
 // the 15-bit picture (TILVARAN_DEPTH=15).
@@ -360,7 +362,11 @@ TEST_P(SceneRepaint, EveryFrameShowsWhatAFullRepaintShows) {
   // Both runs side by side; what the window shows is captured.
   setenv("TILVARAN_CAPTURE_SHOWN", "1", 1);
   setenv("TILVARAN_DEPTH", std::to_string(start.depth).c_str(), 1);
+  // The played run walks the frames it takes as still all the same and says
+  // where one changed.
+  setenv("TILVARAN_CHECK_STILL_FRAMES", "1", 1);
   const pid_t playing = played.Spawn(path);
+  unsetenv("TILVARAN_CHECK_STILL_FRAMES");
   setenv("TILVARAN_REPAINT_ALL", "1", 1);
   const pid_t repainting = repainted.Spawn(path);
   unsetenv("TILVARAN_REPAINT_ALL");
@@ -370,6 +376,7 @@ TEST_P(SceneRepaint, EveryFrameShowsWhatAFullRepaintShows) {
   const int repaintedStatus = ProgramFolder::Wait(repainting, kHangSeconds * 1000);
   ASSERT_EQ(playedStatus, 0) << played.Errors();
   ASSERT_EQ(repaintedStatus, 0) << repainted.Errors();
+  EXPECT_EQ(played.Errors().find("a frame taken as unchanged changed"), std::string::npos) << played.Errors();
 
   std::vector<uint32_t> last;
   int changes = 0, wrong = 0;
