@@ -2,7 +2,6 @@
 // the scene there alone.
 #include "engine/gui/ScreenChanges.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <typeinfo>
@@ -52,7 +51,7 @@ uint64_t FormatOf(const Bitmap& s) {
 
 }  // namespace
 
-void ScreenChanges::Walk(Component* c, const Rect& screen) {
+void ScreenChanges::Walk(Component* c, const Rect& screen, bool byParent) {
   if (!c->IsEnabled() || !c->IsVisible()) return;
   Appearance a;
   // Two classes at one address never share a key.
@@ -74,12 +73,13 @@ void ScreenChanges::Walk(Component* c, const Rect& screen) {
   // drawn wherever asked (the others go by their own areas); its DrawSelf
   // may keep time (a tooltip's delay) in every frame.
   const bool anywhere = IsEmptyRect(a.area) || c->GetDrawnComponent(0) != nullptr;
-  now_.push_back(Entry{c, a.area, a.key, known, anywhere});
+  now_.push_back(Entry{c, a.area, a.key, known, anywhere, byParent});
   c->SetDrawArea(anywhere ? nullptr : &a.area);
   walked_.push_back(c);
-  for (uint32_t i = 0; Component* drawn = c->GetDrawnComponent(i); ++i) Walk(drawn, screen);
+  for (uint32_t i = 0; Component* drawn = c->GetDrawnComponent(i); ++i) Walk(drawn, screen, true);
   CountedDynamicArray<Component*>* children = c->GetChildren();
-  for (uint32_t i = 0; children != nullptr && i < children->Size(); ++i) Walk(children->ElementAt(i), screen);
+  for (uint32_t i = 0; children != nullptr && i < children->Size(); ++i)
+    Walk(children->ElementAt(i), screen, byParent);
 }
 
 void ScreenChanges::FindChanges() {
@@ -134,12 +134,17 @@ ScreenChanges::ScreenChanges() {
   checkStill_ = check != nullptr && *check != '\0';
 }
 
-void ScreenChanges::DrawStill(Component* scene, Bitmap* surface, Graphic* target, const FrameInfo& frameInfo) {
-  for (const Entry& e : last_) e.component->SetDrawArea(e.anywhere ? nullptr : &e.area);
+void ScreenChanges::DrawStill(Bitmap* surface, Graphic* target, const FrameInfo& frameInfo) {
+  // In the tree's order, as Component::Draw would run them; what another
+  // draws goes by its area from the last walk, as then.
+  for (const Entry& e : last_)
+    if (e.byParent) e.component->SetDrawArea(e.anywhere ? nullptr : &e.area);
   surface->SetClip(&kNothing);
-  scene->Draw(target, frameInfo);
+  for (const Entry& e : last_)
+    if (e.anywhere && !e.byParent) e.component->DrawSelf(target, frameInfo);
   surface->SetClip(nullptr);
-  for (const Entry& e : last_) e.component->SetDrawArea(nullptr);
+  for (const Entry& e : last_)
+    if (e.byParent) e.component->SetDrawArea(nullptr);
 }
 
 void ScreenChanges::ReportStillChanges() const {
@@ -177,17 +182,17 @@ void ScreenChanges::Draw(Component* scene, Graphic* target, const FrameInfo& fra
   // itself makes the next frame walk once more.
   const uint64_t notes = changeNotes_;
   const uint64_t clock = platform::LastContentNumber();
-  const bool still = !all && notes == lastNotes_ && clock == lastClock_ && lastAllKnown_;
+  const bool still = !all && notes == lastNotes_ && clock == lastClock_;
   lastNotes_ = notes;
   lastClock_ = clock;
   if (still && !checkStill_) {
-    DrawStill(scene, surface, target, frameInfo);
+    DrawStill(surface, target, frameInfo);
     lastStill_ = true;
     return;
   }
   now_.clear();
   walked_.clear();
-  Walk(scene, screen);
+  Walk(scene, screen, false);
   if (all) {
     parts_.push_back(screen);
   } else {
@@ -212,7 +217,6 @@ void ScreenChanges::Draw(Component* scene, Graphic* target, const FrameInfo& fra
   for (Component* c : walked_) c->SetDrawArea(nullptr);
   walked_.clear();
   std::swap(last_, now_);
-  lastAllKnown_ = std::all_of(last_.begin(), last_.end(), [](const Entry& e) { return e.known; });
   repaintAll_ = false;
   lastPaintedAll_ = all;
   lastScene_ = scene;

@@ -24,7 +24,9 @@
 // LastContentNumber) and nothing noted a change (NoteChange) since the last
 // walk. Whatever changes what a component draws in any other way notes it:
 // an update that moves, fades, counts or animates, a tooltip coming or
-// going. Such a still frame only lets the components that draw nothing or
+// going. (A component that cannot tell its key is drawn in every walked
+// frame, and that drawing writes the target: the next frame walks too.)
+// Such a still frame only lets the components that draw nothing or
 // draw others (see Walk) keep their time, as a walk that found no change
 // would (TILVARAN_CHECK_STILL_FRAMES walks still frames all the same and
 // logs every change found there, for the tests).
@@ -100,17 +102,18 @@ class ScreenChanges {
     uint64_t key;
     bool known;
     bool anywhere;  // drawn wherever asked (no draw area)
+    bool byParent;  // drawn by another's DrawSelf (Component::GetDrawnComponent)
   };
 
-  void Walk(Component* c, const Rect& screen);
+  void Walk(Component* c, const Rect& screen, bool byParent);
   // Compares this frame's entries with the last frame's.
   void FindChanges();
   // Joins the marked parts into kMaxParts rectangles at most that share no
   // pixel.
   void JoinParts();
-  // A still frame: the last walk's areas, and the scene drawn clipped to
-  // nothing.
-  void DrawStill(Component* scene, Bitmap* surface, Graphic* target, const FrameInfo& frameInfo);
+  // A still frame: what a draw clipped to nothing after the last walk would
+  // run, the DrawSelf of each component drawn wherever asked.
+  void DrawStill(Bitmap* surface, Graphic* target, const FrameInfo& frameInfo);
   // Logs the changes a walk of a still frame found.
   void ReportStillChanges() const;
 
@@ -129,9 +132,6 @@ class ScreenChanges {
   static inline uint64_t changeNotes_ = 0;
   uint64_t lastNotes_ = 0;
   uint64_t lastClock_ = 0;
-  // Whether every component of the last walk could tell its key (one that
-  // cannot is redrawn in every frame, and so walked).
-  bool lastAllKnown_ = false;
   // What the last draw drew: a scene or target of another kind repaints.
   const Component* lastScene_ = nullptr;
   const void* lastSurface_ = nullptr;

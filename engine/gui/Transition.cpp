@@ -5,7 +5,6 @@
 
 #include "engine/base/Truncate.h"
 #include "engine/gui/GuiDisplay.h"
-#include "engine/gui/ScreenChanges.h"
 #include "engine/gui/WidgetHost.h"
 
 // --------------------------------------------------------------- Transition
@@ -46,7 +45,6 @@ int32_t FadeTransition::GetAlpha() const {
 }
 
 void FadeTransition::UpdateSelf(Graphic* /*target*/, const FrameInfo& frameInfo) {
-  ScreenChanges::NoteChange();
   if (duration_ > 0.0f) {
     progress_ += static_cast<double>(frameInfo.elapsedMilliseconds) * 0.001 /
                  static_cast<double>(duration_);
@@ -96,7 +94,6 @@ void TransitionScene::StopTransition() {
 }
 
 void TransitionScene::Update(Graphic* target, const FrameInfo& frameInfo) {
-  if (active_ && transition_ != nullptr) ScreenChanges::NoteChange();
   if (!active_ || transition_ == nullptr) {
     Scene::Update(target, frameInfo);
   } else if (stopPending_) {

@@ -7,7 +7,6 @@
 #include "engine/base/Truncate.h"
 #include "engine/display/DisplayWindow.h"
 #include "engine/gui/Button.h"
-#include "engine/gui/ScreenChanges.h"
 #include "engine/gui/Slider.h"
 #include "engine/io/RegistrySettings.h"
 #include "engine/resources/PropertyManager.h"
@@ -72,7 +71,6 @@ void SettingsDialog::FollowDisplayMode() {
   const int32_t windowed = IsWindowed() ? 1 : 0;
   if (windowed == boxWindowed_) return;
   boxWindowed_ = windowed;
-  ScreenChanges::NoteChange();
   auto* toggle = dynamic_cast<ToggleButton*>(FindComponentByName(this, "CHECKBOX_FULLSCREEN"));
   if (toggle == nullptr) return;
   toggle->SetToggleButtonOn(windowed ? 0 : 1);

@@ -355,6 +355,48 @@ TEST_F(ScreenChangesTest, WhatCannotTellIsDrawnEveryFrameAndWhatDrawsNothingStil
   EXPECT_EQ(counter->drawn, 2 * 6);
 }
 
+// A frame in which nothing noted a change, nothing was written and every
+// component tells its key skips the walk; what draws nothing still runs
+// there, and neither an animation's next frame nor a component that cannot
+// tell is missed.
+TEST_F(ScreenChangesTest, StillFramesSkipTheWalkAndMissNoChange) {
+  auto* counter = new Counter();
+  scene->AddChild(counter);
+  image->SetAnimationSpeed(100);
+  image->SetAnimationDirection(ANIMATIONDIRECTION_UP);
+  DrawFrame();
+  // The frame after a drawing walks once more (the drawing wrote the target).
+  changes.Draw(scene, target, Frame(16));
+  EXPECT_FALSE(changes.LastWasStill());
+  changes.Draw(scene, target, Frame(16));
+  ASSERT_TRUE(changes.LastWasStill());
+  const int drawn = counter->drawn;
+  changes.Draw(scene, target, Frame(16));
+  EXPECT_TRUE(changes.LastWasStill());
+  EXPECT_EQ(counter->drawn, drawn + 1);
+
+  // Updates move the animation to its next frame after 100 ms.
+  const int32_t shown = image->GetCurrentFrame();
+  for (int i = 0; i < 8 && image->GetCurrentFrame() == shown; ++i) {
+    image->Update(target, Frame(16));
+    changes.Draw(scene, target, Frame(16));
+  }
+  ASSERT_NE(image->GetCurrentFrame(), shown);
+  EXPECT_FALSE(changes.LastWasStill());
+  DrawFrame();
+
+  // One that cannot tell keeps every frame walked and drawn.
+  auto* flicker = new Flicker();
+  scene->AddChild(flicker);
+  DrawFrame();
+  for (uint32_t frame = 1; frame <= 3; ++frame) {
+    flicker->color = 0x102030u * frame;
+    changes.Draw(scene, target, Frame(16));
+    EXPECT_FALSE(changes.LastWasStill());
+    EXPECT_EQ(gui_test::PixelAt(target, 41, 31), 0x102030u * frame);
+  }
+}
+
 // What the present hands over: the parts drawn since the last present, all
 // of them, then none; the whole picture after a whole drawing.
 TEST_F(ScreenChangesTest, ThePresentTakesEveryPartDrawnSinceTheLast) {
