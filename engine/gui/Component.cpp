@@ -35,7 +35,7 @@ void ListenerList::Post(ComponentEvent* event) {
 Component::Component() = default;
 
 Component::~Component() {
-  ScreenChanges::NoteChange();
+  ScreenChanges::NoteRemoval();
   RemoveAllChildren();
   if (children_) children_->Release();
   children_ = nullptr;
@@ -156,7 +156,7 @@ void Component::AddChild(Component* child) {
 
 void Component::Detach(uint32_t index, bool hooks) {
   Component* child = children_->ElementAt(index);
-  ScreenChanges::NoteChange();
+  ScreenChanges::NoteRemoval();
   if (hooks) {
     child->OnDetached();
     if (child->IsNotifying()) {

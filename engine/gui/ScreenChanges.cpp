@@ -136,13 +136,16 @@ ScreenChanges::ScreenChanges() {
 
 void ScreenChanges::DrawStill(Bitmap* surface, Graphic* target, const FrameInfo& frameInfo) {
   // In the tree's order, as Component::Draw would run them; what another
-  // draws goes by its area from the last walk, as then.
+  // draws goes by its area from the last walk, as then. Once a component
+  // left or went, the rest of the entries may be gone: the next frame walks.
+  const uint64_t removals = removals_;
   for (const Entry& e : last_)
     if (e.byParent) e.component->SetDrawArea(e.anywhere ? nullptr : &e.area);
   surface->SetClip(&kNothing);
-  for (const Entry& e : last_)
-    if (e.anywhere && !e.byParent) e.component->DrawSelf(target, frameInfo);
+  for (size_t i = 0; i < last_.size() && removals_ == removals; ++i)
+    if (last_[i].anywhere && !last_[i].byParent) last_[i].component->DrawSelf(target, frameInfo);
   surface->SetClip(nullptr);
+  if (removals_ != removals) return;
   for (const Entry& e : last_)
     if (e.byParent) e.component->SetDrawArea(nullptr);
 }

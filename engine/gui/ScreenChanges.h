@@ -82,6 +82,12 @@ class ScreenChanges {
   // What the scene shows may have changed in a way that no input, event or
   // surface write tells: the next frame walks the tree.
   static void NoteChange() { ++changeNotes_; }
+  // A component leaves a tree or goes: a change, and the last walk's
+  // entries may no longer be there.
+  static void NoteRemoval() {
+    ++changeNotes_;
+    ++removals_;
+  }
   // The parts drawn since the last present, for the present to hand the
   // window, then forgotten; null: the whole picture.
   const std::vector<Rect>* TakePresentParts();
@@ -130,6 +136,7 @@ class ScreenChanges {
   bool checkStill_ = false;
   // The change notes and the content number of the last walk.
   static inline uint64_t changeNotes_ = 0;
+  static inline uint64_t removals_ = 0;
   uint64_t lastNotes_ = 0;
   uint64_t lastClock_ = 0;
   // What the last draw drew: a scene or target of another kind repaints.

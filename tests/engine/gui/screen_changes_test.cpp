@@ -397,6 +397,44 @@ TEST_F(ScreenChangesTest, StillFramesSkipTheWalkAndMissNoChange) {
   }
 }
 
+// A component that draws nothing and, once, removes another from the scene
+// in its DrawSelf.
+class Remover : public Component {
+ public:
+  void DrawSelf(Graphic*, const FrameInfo&) override {
+    if (armed && victim != nullptr) {
+      Component* gone = victim;
+      victim = nullptr;
+      gone->GetParent()->RemoveChild(gone);
+    }
+  }
+  bool GetAppearance(Appearance&) const override { return true; }
+  bool armed = false;
+  Component* victim = nullptr;
+};
+
+// What draws nothing after it in a still frame may be gone once a DrawSelf
+// removed a component: the frame stops there (the sanitizer build checks
+// that nothing gone is touched) and the next frame walks.
+TEST_F(ScreenChangesTest, AStillFrameStopsWhereAComponentWent) {
+  auto* remover = new Remover();
+  scene->AddChild(remover);
+  auto* counter = new Counter();
+  scene->AddChild(counter);
+  remover->victim = counter;
+  DrawFrame();
+  changes.Draw(scene, target, Frame(16));
+  changes.Draw(scene, target, Frame(16));
+  ASSERT_TRUE(changes.LastWasStill());
+  remover->armed = true;
+  changes.Draw(scene, target, Frame(16));
+  EXPECT_TRUE(changes.LastWasStill());
+  EXPECT_EQ(remover->victim, nullptr);
+  changes.Draw(scene, target, Frame(16));
+  EXPECT_FALSE(changes.LastWasStill());
+  DrawFrame();
+}
+
 // What the present hands over: the parts drawn since the last present, all
 // of them, then none; the whole picture after a whole drawing.
 TEST_F(ScreenChangesTest, ThePresentTakesEveryPartDrawnSinceTheLast) {
