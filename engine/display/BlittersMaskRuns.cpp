@@ -174,9 +174,10 @@ template <class P>
 TILVARAN_AVX2 inline void BlendFactors(uint8_t* d, const uint8_t* s, const uint16_t* f, int32_t n) {
   constexpr int32_t kStep = 32 / P::kBytes;
   const int32_t last = n - kStep;
-  const __m256i end = P::Factored(d + last * P::kBytes, s + last * P::kBytes, f + last);
-  for (int32_t x = 0; x < last; x += kStep) Store256(d + x * P::kBytes, P::Factored(d + x * P::kBytes, s + x * P::kBytes, f + x));
-  Store256(d + last * P::kBytes, end);
+  constexpr int32_t B = P::kBytes;
+  const __m256i end = P::Factored(d + last * B, s + last * B, f + last);
+  for (int32_t x = 0; x < last; x += kStep) Store256(d + x * B, P::Factored(d + x * B, s + x * B, f + x));
+  Store256(d + last * B, end);
 }
 
 // The rows of a blit whose mask has runs for its phase. A blit of whole
