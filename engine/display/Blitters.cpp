@@ -315,10 +315,12 @@ HRESULT RunBlit(Op op, bool vector, Bitmap& source, int32_t sx, int32_t sy, int3
   if (width <= 0 || height <= 0) return 0;
   const SurfaceDescription& dd = dest.GetDescription();
   const SurfaceDescription& sd = source.GetDescription();
-  // Rows are cut to the surface only, as a drawing of the whole surface cuts
-  // them: the blitters treat a pixel by its place in its row (in pairs, in
-  // steps), so a row cut by the clip (Surface::SetClip) would blend some
-  // pixels otherwise. It is blitted whole into a copy, and only its part
+  // Rows are cut to the surface as a drawing of the whole surface cuts them.
+  // The blitters treat a pixel by its place in its row (in pairs, in groups
+  // of four from its first pixel, the pixels after its last whole group by
+  // themselves), so a row cut by the clip (Surface::SetClip) would blend
+  // some pixels otherwise: only its groups of four that the clip reaches are
+  // blitted, into a copy, as the whole row blits them, and only their part
   // inside the clip goes onto the surface.
   if (ClipBlit(dx, dy, width, height, sx, sy, static_cast<int32_t>(dd.width), static_cast<int32_t>(dd.height)))
     return 0;
@@ -341,6 +343,13 @@ HRESULT RunBlit(Op op, bool vector, Bitmap& source, int32_t sx, int32_t sy, int3
       return E_FAIL;
   }
   if (sd.pixelFormat.kind != dd.pixelFormat.kind) return DDERR_INVALIDPIXELFORMAT;
+  if (cut) {
+    const int32_t from = (left - dx) & ~3;
+    const int32_t to = std::min(width, (right - dx + 3) & ~3);
+    sx += from;
+    dx += from;
+    width = to - from;
+  }
 
   RECT drect{dx, dy, dx + width, dy + height};
   RECT srect{sx, sy, sx + width, sy + height};
@@ -366,7 +375,8 @@ HRESULT RunBlit(Op op, bool vector, Bitmap& source, int32_t sx, int32_t sy, int3
     j.dst = static_cast<uint8_t*>(dlock.lpSurface);
     j.src = static_cast<const uint8_t*>(slock.lpSurface);
     j.dpitch = dlock.lPitch;
-    // A cut row: the whole row is blitted into a copy of what lies there.
+    // A cut row: its groups the clip reaches are blitted into a copy of what
+    // lies there.
     const std::ptrdiff_t bytes = dd.pixelFormat.bitsPerPixel / 8;
     const std::ptrdiff_t rowBytes = bytes * width;
     static std::vector<uint8_t> copy;

@@ -4,8 +4,9 @@
 // eight 32-bit pixels a step and fewer at a run's end, each pixel with E and
 // its own mask byte (0 and 255 included), as the group rules say for the
 // pixels of a mixed pair or group; the pixels after a blit's last whole
-// group each by itself (0 skip, 255 copy, else E). Also the making of the
-// runs. And the mask rows of 32-bit pixels in 32-byte lanes for masks that
+// group each by itself (0 skip, 255 copy, else E); short RGB565 rows of
+// several runs blended whole by their factors. Also the making of the runs.
+// And the mask rows of 32-bit pixels in 32-byte lanes for masks that
 // have no runs.
 #include <algorithm>
 #include <cstddef>
@@ -80,6 +81,8 @@ template <int kRedShift, int kGreenShift, int kRedBits, int kGreenBits>
 struct Pixels16 {
   static constexpr int kGroup = 4;
   static constexpr int kBytes = 2;
+  // E by 256 gives the source back only where every bit is a colour's.
+  static constexpr bool kFactors = kRedShift + kRedBits == 16;
   // E of sixteen pixels, each with its mask byte.
   TILVARAN_AVX2 static inline __m256i Lanes(__m256i sv, __m256i dv, __m128i bytes) {
     return Exact16Avx2<kRedShift, kGreenShift, kRedBits, kGreenBits>(sv, dv, _mm256_cvtepu8_epi16(bytes));
@@ -101,6 +104,11 @@ struct Pixels16 {
     for (int32_t k = 0; k < n; ++k)
       Store16(d + k * 2, BlendPixel16<kRedShift, kGreenShift, kRedBits, kGreenBits>(Load16(s + k * 2),
                                                                                     Load16(d + k * 2), m[k], 0));
+  }
+  // E of sixteen pixels, each with its factor (0 to 256).
+  TILVARAN_AVX2 static inline __m256i Factored(const uint8_t* d, const uint8_t* s, const uint16_t* f) {
+    return Exact16Avx2<kRedShift, kGreenShift, kRedBits, kGreenBits>(Load256(s), Load256(d),
+                                                                     Load256(reinterpret_cast<const uint8_t*>(f)));
   }
 };
 
@@ -137,6 +145,7 @@ TILVARAN_AVX2 inline __m256i Blend32Lanes(__m256i sv, __m256i dv, __m128i bytes)
 struct Pixels32 {
   static constexpr int kGroup = 2;
   static constexpr int kBytes = 4;
+  static constexpr bool kFactors = false;  // runs only (MaskRunsFor)
   // Blends the n pixels from d, s, m (n even, or the row's last one).
   TILVARAN_AVX2 static void Blend(uint8_t* d, const uint8_t* s, const uint8_t* m, int32_t n) {
     for (; n >= 8; n -= 8, d += 32, s += 32, m += 8) Store256(d, Blend32Lanes(Load256(s), Load256(d), Load64(m)));
@@ -156,6 +165,21 @@ struct Pixels32 {
   }
 };
 
+// E of the n pixels from d, s (n at least a step of P), each with its
+// factor in f, in full steps; the last step ends at the last pixel, over
+// pixels of the step before where n is not a whole number of steps: it is
+// made from the pixels before any store, so that those take the same values
+// again.
+template <class P>
+TILVARAN_AVX2 inline void BlendFactors(uint8_t* d, const uint8_t* s, const uint16_t* f, int32_t n) {
+  constexpr int32_t kStep = 32 / P::kBytes;
+  const int32_t last = n - kStep;
+  constexpr int32_t B = P::kBytes;
+  const __m256i end = P::Factored(d + last * B, s + last * B, f + last);
+  for (int32_t x = 0; x < last; x += kStep) Store256(d + x * B, P::Factored(d + x * B, s + x * B, f + x));
+  Store256(d + last * B, end);
+}
+
 // The rows of a blit whose mask has runs for its phase. A blit of whole
 // mask rows takes the runs as they are, the pixels after the last group
 // included; any other takes the runs' part within its groups and its last
@@ -173,6 +197,7 @@ TILVARAN_AVX2 void RunRows(const Job& j, const MaskRuns::Form& form, int32_t mas
   const uint32_t* rowStart = form.rowStart.data() + j.sy;
   if (from == 0 && width == maskWidth) {
     const uint32_t* copiedRows = form.copiedRows.data() + j.sy;
+    const uint32_t* factorStart = form.factorStart.data() + j.sy;
     const size_t rowBytes = static_cast<size_t>(width) * B;
     for (int32_t y = 0; y < height;) {
       // Rows copied whole go in a loop of their own, a row's copy the same
@@ -181,6 +206,13 @@ TILVARAN_AVX2 void RunRows(const Job& j, const MaskRuns::Form& form, int32_t mas
       if (copied > 0) {
         for (y += copied; copied > 0; --copied, d += dpitch, s += spitch, m += maskPitch) CopyRun(d, s, rowBytes);
         continue;
+      }
+      if constexpr (P::kFactors) {
+        if (factorStart[y] != MaskRuns::kNoFactors) {
+          BlendFactors<P>(d, s, form.factors.data() + factorStart[y], width);
+          ++y, d += dpitch, s += spitch, m += maskPitch;
+          continue;
+        }
       }
       const MaskRuns::Run* const end = runs + rowStart[y + 1];
       for (const MaskRuns::Run* r = runs + rowStart[y]; r != end; ++r) {
@@ -290,6 +322,11 @@ namespace {
 // kMostPixelsARun pixels, keeps none.
 constexpr size_t kRunsARow = 8;
 constexpr size_t kMostPixelsARun = 16;
+// A row of several runs of 16-bit pixels blends them in full by factors
+// where that takes at most this many steps of sixteen for each of its runs
+// (a run's start costs about as much as a step, not knowing its kind and
+// length before; 32-bit pixels blend eight a step, slower than their runs).
+constexpr size_t kFactorStepsARun = 2;
 }  // namespace
 
 const MaskRuns::Form* MaskRunsFor(const Mask& mask, int group, int phase) {
@@ -338,6 +375,8 @@ const MaskRuns::Form* MaskRunsFor(const Mask& mask, int group, int phase) {
     form.runs.clear();
     form.runs.shrink_to_fit();
     form.copiedRows.clear();
+    form.factorStart.clear();
+    form.factors.clear();
     return nullptr;
   }
   form.copiedRows.assign(static_cast<size_t>(height) + 1, 0);
@@ -346,6 +385,23 @@ const MaskRuns::Form* MaskRunsFor(const Mask& mask, int group, int phase) {
     const bool whole = form.rowStart[static_cast<size_t>(y) + 1] - form.rowStart[static_cast<size_t>(y)] == 1 &&
                        r->copy && r->start == 0 && r->length == width;
     if (whole) form.copiedRows[static_cast<size_t>(y)] = form.copiedRows[static_cast<size_t>(y) + 1] + 1;
+  }
+  // The factor rows of 16-bit pixels, for rows at least a step wide.
+  form.factorStart.assign(static_cast<size_t>(height), MaskRuns::kNoFactors);
+  form.factors.clear();
+  const size_t steps = (static_cast<size_t>(width) + 15) / 16;
+  for (int32_t y = 0; group == 4 && phase == 0 && width >= 16 && y < height; ++y) {
+    const size_t first = form.rowStart[static_cast<size_t>(y)], end = form.rowStart[static_cast<size_t>(y) + 1];
+    if (end - first < 2 || steps > kFactorStepsARun * (end - first)) continue;
+    form.factorStart[static_cast<size_t>(y)] = static_cast<uint32_t>(form.factors.size());
+    const size_t at = form.factors.size();
+    form.factors.resize(at + static_cast<size_t>(width), 0);
+    const uint8_t* const row = bytes + static_cast<std::ptrdiff_t>(y) * width;
+    for (size_t i = first; i < end; ++i) {
+      const MaskRuns::Run& r = form.runs[i];
+      for (int32_t x = r.start; x < r.start + r.length; ++x)
+        form.factors[at + static_cast<size_t>(x)] = r.copy ? 256 : row[x];
+    }
   }
   return &form;
 }

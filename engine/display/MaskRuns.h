@@ -34,7 +34,16 @@ struct MaskRuns {
     // Per row, how many rows from it on are one copied run of the whole row
     // (phase 0 only); one more at the end.
     std::vector<uint32_t> copiedRows;
+    // Groups of four at phase 0 only: per row, where its factors begin in
+    // `factors`, or kNoFactors. A short row of several runs keeps, beside its
+    // runs, a factor for each pixel as its runs have it (256 copied, 0 left
+    // out, the mask byte blended), which a blit of whole RGB565 rows blends
+    // in full steps with no run to pick: E by 256 gives the source and by 0
+    // the destination.
+    std::vector<uint32_t> factorStart;
+    std::vector<uint16_t> factors;
   };
+  static constexpr uint32_t kNoFactors = UINT32_MAX;
   // Forms by group size and phase: pairs at 0 and 1, groups of four at 2 to 5.
   Form forms[6];
 };

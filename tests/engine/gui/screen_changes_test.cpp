@@ -481,8 +481,9 @@ TEST_F(ScreenChangesTest, PartsShareNoPixelAndStayFew) {
 namespace {
 
 // A blit cut by the clip puts there the pixels the whole blit puts there,
-// whatever the row's pairs and steps: for every kind of blend, at both
-// depths and every start of the clip.
+// whatever the row's pairs, groups and steps: for every kind of blend, at
+// both depths, every start of the clip and ends of it at every place in a
+// group of four, past the blit, at its last pixel and inside it.
 TEST(ClippedBlit, APartOfABlitShowsWhatTheWholeBlitShowsThere) {
   for (auto format : {platform::ddraw::Format::Xrgb8888, platform::ddraw::Format::Rgb565}) {
     for (uint32_t flags : {0x0u, kBlitMaskAlpha, kBlitConstantAlpha, kBlitMaskAlpha | kBlitConstantAlpha}) {
@@ -492,7 +493,13 @@ TEST(ClippedBlit, APartOfABlitShowsWhatTheWholeBlitShowsThere) {
       Graphic* picture = display.MakeGraphic(40, 10, 0);
       for (int x = 0; x < 40; ++x) gui_test::Fill(picture, x, 0, 1, 10, 0x010203u * static_cast<uint32_t>(x * 5 + 7));
       auto* mask = new Mask(40, 10);
-      for (int i = 0; i < 400; ++i) mask->GetBytes()[i] = static_cast<uint8_t>((i * 37) % 256);
+      // Runs of five bytes of 255, of 0 and of others, starting two columns on
+      // from row to row: whole pairs and groups of four of 255 (copied) and
+      // of 0 (left out) at every place, and mixed ones.
+      for (int i = 0; i < 400; ++i) {
+        const int kind = (i % 40 + 2 * (i / 40)) / 5 % 3;
+        mask->GetBytes()[i] = static_cast<uint8_t>(kind == 0 ? 255 : kind == 1 ? 0 : (i * 37) % 256);
+      }
       picture->SetMask(mask);
       picture->GetBlitOptions()->flags = flags;
       picture->GetBlitOptions()->alpha = 100;
@@ -505,19 +512,20 @@ TEST(ClippedBlit, APartOfABlitShowsWhatTheWholeBlitShowsThere) {
       backdrop(whole);
       backdrop(plain);
       BlitImageAt(*picture, *whole->GetSurface(), 5, 3);
-      for (int left = 5; left < 14; ++left) {
-        backdrop(cut);
-        const Rect clip(left, 4, 47 - left, 7);
-        cut->GetSurface()->SetClip(&clip);
-        BlitImageAt(*picture, *cut->GetSurface(), 5, 3);
-        cut->GetSurface()->SetClip(nullptr);
-        for (int x = 0; x < 64; ++x)
-          for (int y = 0; y < 20; ++y) {
-            const bool inside = x >= left && x < 47 && y >= 4 && y < 11;
-            ASSERT_EQ(gui_test::PixelAt(cut, x, y), gui_test::PixelAt(inside ? whole : plain, x, y))
-                << "clip from " << left << ", at " << x << "," << y;
-          }
-      }
+      for (int left = 5; left < 14; ++left)
+        for (int right : {47, 45, 44, 43, 42, 41, 30}) {
+          backdrop(cut);
+          const Rect clip(left, 4, right - left, 7);
+          cut->GetSurface()->SetClip(&clip);
+          BlitImageAt(*picture, *cut->GetSurface(), 5, 3);
+          cut->GetSurface()->SetClip(nullptr);
+          for (int x = 0; x < 64; ++x)
+            for (int y = 0; y < 20; ++y) {
+              const bool inside = x >= left && x < right && y >= 4 && y < 11;
+              ASSERT_EQ(gui_test::PixelAt(cut, x, y), gui_test::PixelAt(inside ? whole : plain, x, y))
+                  << "clip from " << left << " to " << right << ", at " << x << "," << y;
+            }
+        }
       for (Graphic* g : {picture, whole, cut, plain}) g->Release();
     }
   }
