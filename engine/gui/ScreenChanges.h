@@ -29,7 +29,7 @@
 // Such a still frame only lets the components that draw nothing or
 // draw others (see Walk) keep their time, as a walk that found no change
 // would (TILVARAN_CHECK_STILL_FRAMES walks still frames all the same and
-// logs every change found there, for the tests).
+// prints every change found there, for the tests).
 //
 // Anything that makes the picture on the target or in the window unknown
 // (a display restore, a switch between window and full screen, a pixel
@@ -69,8 +69,8 @@ class ScreenChanges {
   // Past this many rectangles a frame's changes are drawn as one.
   static constexpr size_t kMaxParts = 8;
 
-  // Checks still frames (SetCheckStillFrames) when TILVARAN_CHECK_STILL_FRAMES
-  // is set and not empty.
+  // With TILVARAN_CHECK_STILL_FRAMES set and not empty, still frames are
+  // walked all the same and a change found there is printed.
   ScreenChanges();
 
   // Draws the scene onto the target where its picture changed since the
@@ -97,9 +97,6 @@ class ScreenChanges {
   const std::vector<Rect>& LastParts() const { return parts_; }
   bool LastPaintedAll() const { return lastPaintedAll_; }
   bool LastWasStill() const { return lastStill_; }
-  // Still frames are walked all the same and a change found there is logged
-  // (set from TILVARAN_CHECK_STILL_FRAMES).
-  void SetCheckStillFrames(bool check) { checkStill_ = check; }
 
  private:
   struct Entry {
@@ -120,7 +117,7 @@ class ScreenChanges {
   // A still frame: what a draw clipped to nothing after the last walk would
   // run, the DrawSelf of each component drawn wherever asked.
   void DrawStill(Bitmap* surface, Graphic* target, const FrameInfo& frameInfo);
-  // Logs the changes a walk of a still frame found.
+  // Prints the first change a walk of a still frame found.
   void ReportStillChanges() const;
 
   std::vector<Entry> last_;
@@ -134,7 +131,8 @@ class ScreenChanges {
   bool lastPaintedAll_ = false;
   bool lastStill_ = false;
   bool checkStill_ = false;
-  // The change notes and the content number of the last walk.
+  // The change notes and the newest content number when the last frame
+  // began to draw.
   static inline uint64_t changeNotes_ = 0;
   static inline uint64_t removals_ = 0;
   uint64_t lastNotes_ = 0;

@@ -72,9 +72,7 @@ void TimerBar::UpdateSelf(Graphic*, const FrameInfo& frameInfo) {
     shown_ -= step;
     if (shown_ < fraction) shown_ = fraction;
   }
-  const int32_t visible = TruncateToInt(static_cast<float>(GetHeight()) * shown_);
-  if (visible != visible_) ScreenChanges::NoteChange();
-  visible_ = visible;
+  visible_ = TruncateToInt(static_cast<float>(GetHeight()) * shown_);
 }
 
 void TimerBar::DrawSelf(Graphic* target, const FrameInfo&) {

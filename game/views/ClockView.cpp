@@ -147,7 +147,6 @@ void ClockView::UpdateSelf(Graphic* /*target*/, const FrameInfo& frameInfo) {
     if (shownTime_ < 0) shownTime_ = 0;
   }
   RecomputeShown();
-  ScreenChanges::NoteChange();
   stepCountdown_ = stepInterval_;
 }
 

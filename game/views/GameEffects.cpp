@@ -49,7 +49,6 @@ bool GameLayer::GetAppearance(Appearance& out) const {
 }
 
 void GameLayer::UpdateSelf(Graphic* target, const FrameInfo& frameInfo) {
-  ScreenChanges::NoteChange();  // its pulse
   Image::UpdateSelf(target, frameInfo);
   intensity_ += 3.0f * frameInfo.timeStep;
   SetAlpha(static_cast<uint8_t>(TruncateToInt((std::cos(intensity_) + 1.0f) / 2.0f * 255.0f)));
@@ -89,7 +88,6 @@ FadeLayer::FadeLayer(RefCounted* source, int32_t width, int32_t height)
 }
 
 void FadeLayer::UpdateSelf(Graphic* /*target*/, const FrameInfo& frameInfo) {
-  ScreenChanges::NoteChange();
   float intensity = GetIntensity();
   if (GetMode() == LAYERMODE_FADE_IN) {
     if (intensity < 1.0f) {
@@ -119,7 +117,6 @@ FadeOutLayer::FadeOutLayer(RefCounted* source, int32_t width, int32_t height, fl
 }
 
 void FadeOutLayer::UpdateSelf(Graphic* /*target*/, const FrameInfo& frameInfo) {
-  ScreenChanges::NoteChange();
   float intensity = GetIntensity() - speed_ * frameInfo.timeStep;
   if (intensity <= 0.0f) {
     intensity = 0.0f;
