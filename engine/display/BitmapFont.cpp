@@ -285,22 +285,16 @@ void BitmapFont::DrawOne(Variant variant, Bitmap* dst, Mask* dstMask, int32_t x,
   }
 }
 
-void BitmapFont::DrawLoop(Variant variant, Bitmap* dst, Mask* dstMask, int32_t x, int32_t y,
-                          const std::string& text, uint32_t colour, uint8_t alpha, int32_t op,
-                          bool codes, bool stripCodes) {
+template <typename OnCode, typename OnGlyph>
+void BitmapFont::WalkPen(int32_t x, int32_t y, const std::string& text, bool codes, OnCode onCode,
+                         OnGlyph onGlyph) const {
   int64_t penX = x;
   int64_t penY = y;
   for (size_t i = 0; i < text.size(); ++i) {
-    uint8_t c = static_cast<uint8_t>(text[i]);
-    if ((codes || stripCodes) && c == '^') {
-      size_t close = text.find('^', i + 1);
-      if (codes) {
-        std::string code = text.substr(i + 1, close == std::string::npos ? std::string::npos
-                                                                          : close - i - 1);
-        uint32_t value = HexToInt(code);
-        if (dst != nullptr) colour = ColorToPixel(value, dst->GetDescription().pixelFormat);
-        if ((value >> 24) != 0) alpha = static_cast<uint8_t>(value >> 24);
-      }
+    const auto c = static_cast<uint8_t>(text[i]);
+    if (codes && c == '^') {
+      const size_t close = text.find('^', i + 1);
+      onCode(text, i + 1, close);
       if (close == std::string::npos) return;
       i = close;
       continue;
@@ -314,39 +308,38 @@ void BitmapFont::DrawLoop(Variant variant, Bitmap* dst, Mask* dstMask, int32_t x
       // Far past any surface the pen draws nothing; the blits' own sums
       // stay within range.
       const int64_t far = int64_t(1) << 30;
-      const int64_t left = std::clamp(penX - GetLeftTrim(c), -far, far);
-      const int64_t top = std::clamp(penY, -far, far);
-      DrawOne(variant, dst, dstMask, static_cast<int32_t>(left), static_cast<int32_t>(top), c,
-              colour, alpha, op);
+      onGlyph(c, static_cast<int32_t>(std::clamp(penX - GetLeftTrim(c), -far, far)),
+              static_cast<int32_t>(std::clamp(penY, -far, far)));
       penX += Advance(c);
     }
   }
 }
 
+void BitmapFont::DrawLoop(Variant variant, Bitmap* dst, Mask* dstMask, int32_t x, int32_t y,
+                          const std::string& text, uint32_t colour, uint8_t alpha, int32_t op,
+                          bool codes, bool stripCodes) {
+  WalkPen(
+      x, y, text, codes || stripCodes,
+      [&](const std::string& t, size_t from, size_t close) {
+        if (!codes) return;
+        const uint32_t value = HexToInt(t.substr(from, close == std::string::npos ? std::string::npos : close - from));
+        if (dst != nullptr) colour = ColorToPixel(value, dst->GetDescription().pixelFormat);
+        if ((value >> 24) != 0) alpha = static_cast<uint8_t>(value >> 24);
+      },
+      [&](uint8_t c, int32_t left, int32_t top) { DrawOne(variant, dst, dstMask, left, top, c, colour, alpha, op); });
+}
+
 Rect BitmapFont::GetTextInk(int32_t x, int32_t y, const std::string& text) const {
-  // The pen walks as DrawLoop's does.
-  int64_t penX = x;
-  int64_t penY = y;
   Rect ink;
-  for (const char ch : text) {
-    const auto c = static_cast<uint8_t>(ch);
-    if (c == ' ') {
-      penX += spaceWidth_ + charSpace_;
-    } else if (c == '\n') {
-      penX = x;
-      penY += lineSpace_;
-    } else {
-      const int32_t index = IndexOf(c);
-      if (index >= 0 && image_ != nullptr) {
-        const int64_t far = int64_t(1) << 30;
+  if (image_ == nullptr) return ink;
+  WalkPen(
+      x, y, text, false, [](const std::string&, size_t, size_t) {},
+      [&](uint8_t c, int32_t left, int32_t top) {
+        const int32_t index = IndexOf(c);
+        if (index < 0) return;
         const Rect& glyph = glyphs_[static_cast<size_t>(index)];
-        const Rect at(static_cast<int32_t>(std::clamp(penX - GetLeftTrim(c), -far, far)),
-                      static_cast<int32_t>(std::clamp(penY, -far, far)), glyph.width, glyph.height);
-        ink = RectUnion(ink, at);
-      }
-      penX += Advance(c);
-    }
-  }
+        ink = RectUnion(ink, Rect(left, top, glyph.width, glyph.height));
+      });
   return ink;
 }
 

@@ -93,7 +93,13 @@ class BitmapFont : public RefCounted, public Restorable {
 
  private:
   enum class Variant { Alpha, Color, Opaque, ToMask };
-  struct Pen;
+  // Walks the pen over the text from (x, y): each glyph's character and the
+  // place it is drawn at, clamped far past any surface. With codes, a "^...^"
+  // colour code is handed to onCode (its text between the carets) and drawn
+  // as nothing; an unclosed one ends the text.
+  template <typename OnCode, typename OnGlyph>
+  void WalkPen(int32_t x, int32_t y, const std::string& text, bool codes, OnCode onCode,
+               OnGlyph onGlyph) const;
   // The glyph index of c, or -1 when the font has no glyph for it.
   int32_t IndexOf(uint8_t c) const;
   int32_t Advance(uint8_t c) const;
