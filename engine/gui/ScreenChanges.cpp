@@ -38,6 +38,12 @@ bool SameRect(const Rect& a, const Rect& b) {
   return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
+// Whether a component's entries of two frames draw the same.
+template <typename Entry>
+bool SameDrawing(const Entry& then, const Entry& now) {
+  return then.known && now.known && then.key == now.key && SameRect(then.area, now.area);
+}
+
 // What makes a target's pixels unlike another's: its surface, size and format.
 uint64_t FormatOf(const Bitmap& s) {
   const SurfaceDescription& d = s.GetDescription();
@@ -94,7 +100,7 @@ void ScreenChanges::FindChanges() {
   for (size_t i = 0; i < same; ++i) {
     const Entry& then = last_[i];
     const Entry& now = now_[i];
-    if (then.known && now.known && then.key == now.key && SameRect(then.area, now.area)) continue;
+    if (SameDrawing(then, now)) continue;
     mark(then.area);
     mark(now.area);
   }
@@ -154,9 +160,7 @@ void ScreenChanges::ReportStillChanges() const {
   // The first entry whose change nobody noted names its class and area.
   for (size_t i = 0; i < now_.size(); ++i) {
     const Entry& now = now_[i];
-    const bool same = i < last_.size() && last_[i].component == now.component && last_[i].known && now.known &&
-                      last_[i].key == now.key && SameRect(last_[i].area, now.area);
-    if (same) continue;
+    if (i < last_.size() && last_[i].component == now.component && SameDrawing(last_[i], now)) continue;
     std::fprintf(stderr, "a frame taken as unchanged changed: %s at (%d, %d) %d x %d\n",
                  typeid(*now.component).name(), now.area.x, now.area.y, now.area.width, now.area.height);
     return;
