@@ -11,9 +11,13 @@
 // --sound an audio device plays silence through its own thread (as the
 // game's mixer runs beside its frames). After 60 frames it measures the CPU
 // time of the next --frames frames, of the main thread (the frame's own
-// work) and of the whole process, and prints both per frame.
+// work) and of the whole process, and prints both per frame. With
+// --no-update the picture is handed to the window once and never again:
+// what a frame costs that only polls and sleeps, so that the difference to
+// a run without it is what one window update costs (SDL's update waits for
+// the X server's answer, XSync).
 //
-// Usage: present_unchanged [--fullscreen] [--sound] [--frames N]
+// Usage: present_unchanged [--fullscreen] [--sound] [--no-update] [--frames N]
 #include <SDL.h>
 
 #include <cstdio>
@@ -46,17 +50,19 @@ void Silence(void*, Uint8* stream, int length) { std::memset(stream, 0, static_c
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool fullscreen = false, sound = false;
+  bool fullscreen = false, sound = false, update = true;
   long frames = 1000;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--fullscreen") == 0) {
       fullscreen = true;
     } else if (std::strcmp(argv[i], "--sound") == 0) {
       sound = true;
+    } else if (std::strcmp(argv[i], "--no-update") == 0) {
+      update = false;
     } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
       frames = std::strtol(argv[++i], nullptr, 10);
     } else {
-      std::fprintf(stderr, "usage: %s [--fullscreen] [--sound] [--frames N]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--fullscreen] [--sound] [--no-update] [--frames N]\n", argv[0]);
       return 2;
     }
   }
@@ -112,7 +118,7 @@ int main(int argc, char** argv) {
       Paint(screen, at);
       SDL_UpdateWindowSurface(window);
       painted = true;
-    } else {
+    } else if (update) {
       SDL_UpdateWindowSurfaceRects(window, &at, 1);
     }
     next += tick;

@@ -26,7 +26,10 @@
 # scene is set against the idle Classic board of the same run and against
 # the mean of the two yardstick runs. Past the goals: a scene over 1.5 times
 # the idle Classic board, or the idle Classic board over 1.5 times the
-# update-only program.
+# update-only program. The same program once more with --no-update (it
+# polls and sleeps, handing nothing) tells what one window update costs: a
+# scene whose picture changes in every frame (a pulsing label) pays it in
+# every frame, the idle board in none.
 #
 # Usage: tools/scene_idle_cost.sh [--silent] [seconds per scene, default 3] [build folder, default build/release]
 # (the game of that build folder; the yardstick is always built in build/release)
@@ -100,7 +103,8 @@ new_player() { awk '/^@/ { split($1, f, "@"); if (f[2] + 0 > 824) exit } /^@/' t
 returning() { awk '/^@/ { split($1, f, "@"); if (f[2] + 0 > 601) exit } /^@/' tools/peak_memory_returning.script; }
 
 # run MODE WAY START MENU-FRAME: one run through the scenes; prints a line
-# "scene ms" for each scene.
+# "scene ms changing" for each scene (changing 1 when its last two captures
+# differ).
 run() {
   local mode=$1 way=$2 start=$3 menu=$4
   { "$start"; walk "$menu"; } >"$work/script"
@@ -114,7 +118,10 @@ run() {
       cat "$work/out" >&2
       return 1
     }
-    echo "$scene $(tilvaran_main_ms "$a" "$b" "$c" "$frames")"
+    # Frames B and B + 1 of a scene whose picture changes in every frame differ.
+    local changing=0
+    cmp -s "$work/captures/${scene}_b.png" "$work/captures/${scene}_c.png" || changing=1
+    echo "$scene $(tilvaran_main_ms "$a" "$b" "$c" "$frames") $changing"
   done
   wait "$game_runner" || true
 }
@@ -122,13 +129,14 @@ run() {
 # The update-only program's main-thread milliseconds per frame.
 update_only() { tilvaran_yardstick present_unchanged "$frames" "$@" | awk '{ print $3 }'; }
 
-# table TITLE FIGURES BEFORE AFTER: the table of one run.
+# table TITLE FIGURES BEFORE AFTER NO-UPDATE: the table of one run.
 table() {
   echo
-  echo "$1: the update-only program $3 ms before the game's run, $4 ms after"
+  echo "$1: the update-only program $3 ms before the game's run, $4 ms after;" \
+    "without its update $5 ms (one window update $(awk -v a="$3" -v b="$4" -v n="$5" 'BEGIN { printf "%.3f", (a + b) / 2 - n }') ms)"
   awk -v before="$3" -v after="$4" -v titles="$(for s in "${scenes[@]}"; do printf '%s=%s;' "$s" "${titles[$s]}"; done)" '
     BEGIN { n = split(titles, t, ";"); for (i = 1; i < n; i++) { split(t[i], kv, "="); title[kv[1]] = kv[2] } }
-    { order[NR] = $1; ms[$1] = $2 }
+    { order[NR] = $1; ms[$1] = $2; changing[$1] = $3 }
     END {
       yard = (before + after) / 2; board = ms["classic_board"]
       printf "  %-26s %9s %9s %13s\n", "scene", "ms/frame", "/ board", "/ update-only"
@@ -137,6 +145,7 @@ table() {
         s = order[i]; note = ""
         if (s == "classic_board" && ms[s] > 1.5 * yard) { note = "  past the goal (1.5 x the update-only program)"; past++ }
         if (s != "classic_board" && ms[s] > 1.5 * board) { note = "  past the goal (1.5 x the board)"; past++ }
+        if (changing[s]) note = note "  (changes from frame to frame)"
         printf "  %-26s %9.3f %9.2f %13.2f%s\n", title[s], ms[s], ms[s] / board, ms[s] / yard, note
       }
       printf "  %d of %d past the goals\n", past, NR
@@ -161,7 +170,8 @@ for way in "${ways[@]}"; do
   before=$(update_only --fullscreen "${sound[@]}")
   run "full screen" "$way" new_player 900 >"$work/full_screen"
   after=$(update_only --fullscreen "${sound[@]}")
-  table "RGB565 full screen, $label" "$work/full_screen" "$before" "$after"
+  none=$(update_only --fullscreen --no-update "${sound[@]}")
+  table "RGB565 full screen, $label" "$work/full_screen" "$before" "$after" "$none"
 
   registry="$work/config/tilvaran/registry"
   [ -f "$registry" ] || { echo "the first run wrote no registry store" >&2; exit 1; }
@@ -170,7 +180,8 @@ for way in "${ways[@]}"; do
   before=$(update_only "${sound[@]}")
   run "window" "$way" returning 660 >"$work/window"
   after=$(update_only "${sound[@]}")
-  table "32-bit window, $label" "$work/window" "$before" "$after"
+  none=$(update_only --no-update "${sound[@]}")
+  table "32-bit window, $label" "$work/window" "$before" "$after" "$none"
 done
 echo
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -8,7 +8,7 @@
 # once at A + F, the scene idle between; the difference over F is one idle
 # frame, on the main thread alone (the file of its first thread). The
 # functions that take most of the difference are listed.
-# Usage: tools/scene_instructions.sh menu|change_player|high_scores|help|settings [F, default 200] [build folder, default build/release]
+# Usage: tools/scene_instructions.sh menu|change_player|arcade_start_dialog|high_scores|help|settings [F, default 200] [build folder, default build/release]
 # With TILVARAN_CORE=N the runs are kept on that core (taskset).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +16,7 @@ scene=$1
 frames=${2:-200}
 build=${3:-build/release}
 # The menu button that opens each scene (the menu stands from frame 900).
-declare -A buttons=([menu]="" [change_player]="416 110" [high_scores]="320 249" [help]="320 295"
+declare -A buttons=([menu]="" [change_player]="416 110" [arcade_start_dialog]="320 203" [high_scores]="320 249" [help]="320 295"
   [settings]="320 341")
 [ -n "${buttons[$scene]+set}" ] || { echo "unknown scene: $scene" >&2; exit 2; }
 

@@ -112,6 +112,10 @@ void BitmapFont::DiscoverGlyphs() {
   }
   leftTrims_.assign(glyphs_.size(), 0);
   rightTrims_.assign(glyphs_.size(), 0);
+  // Each byte's glyph is the one of its first place in the character list.
+  indices_.fill(-1);
+  const size_t count = characters_.size() < glyphs_.size() ? characters_.size() : glyphs_.size();
+  for (size_t i = count; i-- > 0;) indices_[static_cast<uint8_t>(characters_[i])] = static_cast<int32_t>(i);
 }
 
 void BitmapFont::DiscoverByBottomRow(int32_t width, int32_t height) {
@@ -190,11 +194,7 @@ void BitmapFont::ComputeTrims(int32_t baseline, int32_t charHeight) {
 
 // ---------------------------------------------------------------- metrics
 
-int32_t BitmapFont::IndexOf(uint8_t c) const {
-  size_t index = characters_.find(static_cast<char>(c));
-  if (index == std::string::npos || index >= glyphs_.size()) return -1;
-  return static_cast<int32_t>(index);
-}
+int32_t BitmapFont::IndexOf(uint8_t c) const { return indices_[c]; }
 
 int32_t BitmapFont::GetCharHeight() const { return glyphs_.empty() ? 0 : glyphs_[0].height; }
 

@@ -15,6 +15,7 @@
 // metrics.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -120,5 +121,6 @@ class BitmapFont : public RefCounted, public Restorable {
   std::vector<Rect> glyphs_;
   std::vector<int32_t> leftTrims_;
   std::vector<int32_t> rightTrims_;
+  std::array<int32_t, 256> indices_;  // IndexOf of every byte
   int32_t extraValue_ = 0;
 };

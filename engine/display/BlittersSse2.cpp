@@ -179,7 +179,6 @@ void ScaledMask16Sse(uint8_t* dst, int32_t dpitch, const uint8_t* src, int32_t s
                      uint32_t color, const uint8_t* mask, int32_t maskPitch, int32_t width,
                      int32_t height, uint32_t alpha) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i full = _mm_set1_epi16(256);
   const __m128i three = _mm_set1_epi16(3);
   const __m128i scale = _mm_set1_epi16(static_cast<short>(alpha));
   const __m128i redMask = _mm_set1_epi16((1 << kRedBits) - 1);
@@ -210,16 +209,16 @@ void ScaledMask16Sse(uint8_t* dst, int32_t dpitch, const uint8_t* src, int32_t s
                                             _MM_SHUFFLE(2, 3, 0, 1));
       __m128i equal = _mm_cmpeq_epi16(a, swapped);
       __m128i bias = _mm_and_si128(equal, _mm_slli_epi16(_mm_and_si128(a, three), 6));
-      __m128i inv = _mm_sub_epi16(full, a);
       auto load = [&](const uint8_t* p) {
         return four ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))
                     : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       };
       __m128i dv = load(d + x * 2);
       __m128i sv = kConstant ? constant : load(s + x * 2);
+      // (d x (256 - a) + s x a + bias) >> 8 = d + ((s - d) x a + bias) >> 8,
+      // the shift rounding down; (s - d) x a + bias fits in 16 signed bits.
       auto blend = [&](__m128i sc, __m128i dc) {
-        return _mm_srli_epi16(
-            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(dc, inv), _mm_mullo_epi16(sc, a)), bias), 8);
+        return _mm_add_epi16(dc, _mm_srai_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(sc, dc), a), bias), 8));
       };
       __m128i out = _mm_or_si128(
           _mm_or_si128(_mm_slli_epi16(blend(red(sv), red(dv)), kRedShift),

@@ -73,6 +73,15 @@ TEST(BitmapFont, BottomRowLayout) {
   EXPECT_EQ(image->GetRefCount(), 2);
   font->Release();
   EXPECT_EQ(image->GetRefCount(), 1);
+
+  // A character listed twice has the glyph of its first place; a byte past
+  // 127 is a character like any other.
+  BitmapFont* twice = new BitmapFont(image, "a\xE9" "a");
+  twice->AddRef();
+  EXPECT_EQ(twice->GetCharWidth('a'), 5);
+  EXPECT_EQ(twice->GetCharWidth(0xE9), 6);
+  EXPECT_EQ(twice->GetTextWidth("a\xE9" "a"), 6 + 7 + 6);
+  twice->Release();
   image->Release();
 }
 
