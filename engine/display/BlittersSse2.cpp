@@ -218,7 +218,8 @@ void ScaledMask16Sse(uint8_t* dst, int32_t dpitch, const uint8_t* src, int32_t s
       // (d x (256 - a) + s x a + bias) >> 8 = d + ((s - d) x a + bias) >> 8,
       // the shift rounding down; (s - d) x a + bias fits in 16 signed bits.
       auto blend = [&](__m128i sc, __m128i dc) {
-        return _mm_add_epi16(dc, _mm_srai_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(sc, dc), a), bias), 8));
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(sc, dc), a), bias);
+        return _mm_add_epi16(dc, _mm_srai_epi16(t, 8));
       };
       __m128i out = _mm_or_si128(
           _mm_or_si128(_mm_slli_epi16(blend(red(sv), red(dv)), kRedShift),
