@@ -47,6 +47,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -551,12 +552,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
+      if (run.error_occurred) failed.insert(run.run_name.function_name);
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       for (const auto& [counter, value] : run.counters)
         values[run.run_name.function_name][counter] = value.value;
     }
   }
   std::map<std::string, std::map<std::string, double>> values;
+  std::set<std::string> failed;  // cases that stopped with an error
 };
 
 // The lead over SDL's faster path every case is held to.
@@ -582,9 +585,14 @@ int main(int argc, char** argv) {
     std::printf("%-30s %11.0f %11.0f %11s %9.2f%s\n", name.c_str(), counters["ours"], counters["sdl"], rleText,
                 ratio, ratio < kLead ? "  under 1.1" : "");
   }
-  if (behind.empty()) {
+  if (!reporter.failed.empty()) {
+    std::printf("%zu case(s) did not run:", reporter.failed.size());
+    for (const std::string& name : reporter.failed) std::printf(" %s", name.c_str());
+    std::printf("\n");
+  }
+  if (behind.empty() && reporter.failed.empty()) {
     std::printf("every case at least 1.1 times as fast as SDL's faster path\n");
-  } else {
+  } else if (!behind.empty()) {
     std::printf("%zu case(s) under 1.1 times SDL's faster path:", behind.size());
     for (const std::string& name : behind) std::printf(" %s", name.c_str());
     std::printf("\n");
@@ -610,5 +618,5 @@ int main(int argc, char** argv) {
   if (copy != reporter.values.end())
     std::printf("%-34s %12.0f\n", "memcpy of the frame", copy->second["Mpix/s"]);
   benchmark::Shutdown();
-  return 0;
+  return reporter.failed.empty() ? 0 : 1;
 }
