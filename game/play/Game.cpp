@@ -56,7 +56,10 @@ Game::~Game() {
 }
 
 void Game::UpdateSelf(Graphic* target, const FrameInfo& frameInfo) {
-  ScreenChanges::NoteChange();  // the game moves on with time (its clock, its machine)
+  // The game and its views move on with time in ways of their own (its
+  // clock and machine, the board's animations, the hints' pulse): every
+  // frame of a game is walked.
+  ScreenChanges::NoteChange();
   timeStep_ = frameInfo.timeStep;
   if (machine_ != nullptr) machine_->Update();
   if (view_ != nullptr) view_->GetViewComponent()->Update(target, frameInfo);

@@ -16,7 +16,6 @@
 #include "engine/gui/Button.h"
 #include "engine/gui/Effect.h"
 #include "engine/gui/InputContainer.h"
-#include "engine/gui/ScreenChanges.h"
 #include "engine/gui/Tooltip.h"
 #include "engine/resources/PropertyManager.h"
 #include "engine/resources/ResourceManager.h"
@@ -200,9 +199,6 @@ void GameView::OnHideLevel() {
 }
 
 void GameView::UpdateSelf(Graphic* target, const FrameInfo& frameInfo) {
-  // The game's views move on with time in ways of their own (the board's
-  // animations, the hints' pulse, the state machine): every frame is walked.
-  ScreenChanges::NoteChange();
   if (boardView_ != nullptr) boardView_->Update(target, frameInfo);
   pulse_.Update(frameInfo.timeStep);
   if (CountedDynamicArray<Component*>* hints = hintLayer_->GetChildren()) {
