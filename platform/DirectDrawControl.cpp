@@ -20,14 +20,7 @@ Format FormatFromEnvironment() {
   return Format::Xrgb8888;
 }
 
-Device& State() {
-  static Device* device = new Device();  // lives for the process: surfaces may outlive statics
-  return *device;
-}
-
-HRESULT Enter(Call call, DWORD caps) {
-  Device& d = State();
-  ++d.counts[static_cast<int>(call)];
+HRESULT InjectedResult(Device& d, Call call, DWORD caps) {
   for (size_t i = 0; i < d.faults.size(); ++i) {
     Fault& f = d.faults[i];
     if (f.call != call) continue;

@@ -149,17 +149,32 @@ struct Device {
   std::vector<uint32_t> picture;
 };
 
-Device& State();
+// Inline, with Enter, Settle, Renumber and RectInside: every lock, blit and
+// unlock takes them, a small one several times.
+inline Device& State() {
+  static Device* device = new Device();  // lives for the process: surfaces may outlive statics
+  return *device;
+}
+
+// The injected result for a call (the faults are not empty), or DD_OK.
+HRESULT InjectedResult(Device& d, Call call, DWORD caps);
 
 // Counts the call and returns the injected result for it, or DD_OK.
-HRESULT Enter(Call call, DWORD caps = 0);
+inline HRESULT Enter(Call call, DWORD caps = 0) {
+  Device& d = State();
+  ++d.counts[static_cast<int>(call)];
+  return d.faults.empty() ? DD_OK : InjectedResult(d, call, caps);
+}
 
 // ---------------------------------------------------------------------------
 // Pixels, presenting and copying (DirectDrawPixels.cpp).
 
 DDPIXELFORMAT CurrentModeFormat();
 inline int BytesPerPixel(const DDPIXELFORMAT& f) { return static_cast<int>(f.dwRGBBitCount / 8); }
-bool RectInside(const RECT& r, DWORD width, DWORD height);
+inline bool RectInside(const RECT& r, DWORD width, DWORD height) {
+  return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom &&
+         static_cast<DWORD>(r.right) <= width && static_cast<DWORD>(r.bottom) <= height;
+}
 RECT WholeRect(const IDirectDrawSurface7::Impl& s);
 inline uint8_t* PixelAt(const IDirectDrawSurface7::Impl& s, LONG x, LONG y) {
   return s.pixels + static_cast<std::ptrdiff_t>(y) * s.pitch +
@@ -189,7 +204,10 @@ void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface
 // Makes the copy that a present deferred (see Impl::shows): the primary
 // takes the pixels it shows into its own. Every call that reads or writes the
 // pixels of either surface of the pair settles it first.
-void Settle(IDirectDrawSurface7::Impl& s);
+void SettleShown(IDirectDrawSurface7::Impl& s);  // one of the pair
+inline void Settle(IDirectDrawSurface7::Impl& s) {
+  if (s.shows != nullptr || s.shownBy != nullptr) SettleShown(s);
+}
 
 // Settles a surface before a write into its rectangle r. When the write
 // replaces every pixel of a surface that a primary shows, the primary takes
@@ -206,7 +224,10 @@ bool MayShowInPlace(const IDirectDrawSurface7::Impl& dst, const RECT& dr,
 void FillRectPixels(IDirectDrawSurface7::Impl& s, const RECT& r, uint32_t value);
 
 // Gives the surface a new content number: its pixels have changed.
-void Renumber(IDirectDrawSurface7::Impl& s);
+inline void Renumber(IDirectDrawSurface7::Impl& s) {
+  s.content = ++State().contents;
+  s.keyRuns.reset();
+}
 
 
 void FillDesc(const IDirectDrawSurface7::Impl& s, DDSURFACEDESC2* desc);

@@ -103,11 +103,6 @@ DDPIXELFORMAT CurrentModeFormat() {
   return ddraw::DescribeFormat(d.modeSet ? d.mode : d.desktop);
 }
 
-bool RectInside(const RECT& r, DWORD width, DWORD height) {
-  return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom &&
-         static_cast<DWORD>(r.right) <= width && static_cast<DWORD>(r.bottom) <= height;
-}
-
 RECT WholeRect(const IDirectDrawSurface7::Impl& s) {
   RECT r;
   r.right = static_cast<LONG>(s.width);
@@ -661,9 +656,8 @@ void CopyRect(IDirectDrawSurface7::Impl& dst, const RECT& dr, IDirectDrawSurface
   }
 }
 
-void Settle(IDirectDrawSurface7::Impl& s) {
+void SettleShown(IDirectDrawSurface7::Impl& s) {
   IDirectDrawSurface7::Impl* primary = s.shows != nullptr ? &s : s.shownBy;
-  if (primary == nullptr) return;
   IDirectDrawSurface7::Impl& source = *primary->shows;
   primary->shows = nullptr;
   source.shownBy = nullptr;
@@ -693,11 +687,6 @@ bool MayShowInPlace(const IDirectDrawSurface7::Impl& dst, const RECT& dr,
          Covers(sr, src) && a.dwRGBBitCount == b.dwRGBBitCount && a.dwRBitMask == b.dwRBitMask &&
          a.dwGBitMask == b.dwGBitMask && a.dwBBitMask == b.dwBBitMask &&
          a.dwRGBAlphaBitMask == b.dwRGBAlphaBitMask;
-}
-
-void Renumber(IDirectDrawSurface7::Impl& s) {
-  s.content = NewContentNumber();
-  s.keyRuns.reset();
 }
 
 void FillRectPixels(IDirectDrawSurface7::Impl& s, const RECT& r, uint32_t value) {

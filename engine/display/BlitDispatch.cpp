@@ -53,66 +53,6 @@ bool IsDisplayFormatMismatch() {
 }
 void SetDisplayFormatMismatchTest(bool (*test)()) { g_mismatchTest = test; }
 
-bool ClipBlit(int32_t& dx, int32_t& dy, int32_t& width, int32_t& height, int32_t& sx,
-              int32_t& sy, int32_t destWidth, int32_t destHeight) {
-  return ClipBlit(dx, dy, width, height, sx, sy, Rect(0, 0, destWidth, destHeight));
-}
-
-// Edges are computed in 64 bits, so that no position or size overflows.
-bool ClipBlit(int32_t& dx, int32_t& dy, int32_t& width, int32_t& height, int32_t& sx,
-              int32_t& sy, const Rect& bounds) {
-  int64_t x = dx, y = dy, w = width, h = height;
-  const int64_t left = bounds.x, top = bounds.y;
-  const int64_t right = left + bounds.width, bottom = top + bounds.height;
-  if (x >= right || y >= bottom || x + w <= left || y + h <= top) return true;
-  int64_t srcX = sx, srcY = sy;
-  if (x < left) {
-    w -= left - x;
-    srcX += left - x;
-    x = left;
-  }
-  if (y < top) {
-    h -= top - y;
-    srcY += top - y;
-    y = top;
-  }
-  if (x + w > right) w = right - x;
-  if (y + h > bottom) h = bottom - y;
-  if (w <= 0 || h <= 0 || srcX > INT32_MAX || srcY > INT32_MAX) return true;
-  dx = static_cast<int32_t>(x);
-  dy = static_cast<int32_t>(y);
-  width = static_cast<int32_t>(w);
-  height = static_cast<int32_t>(h);
-  sx = static_cast<int32_t>(srcX);
-  sy = static_cast<int32_t>(srcY);
-  return false;
-}
-
-bool ClipBlitSource(int32_t& sx, int32_t& sy, int32_t& width, int32_t& height, int32_t& dx,
-                    int32_t& dy, int32_t sourceWidth, int32_t sourceHeight) {
-  int64_t x = sx, y = sy, w = width, h = height, destX = dx, destY = dy;
-  if (x < 0) {
-    w += x;
-    destX -= x;
-    x = 0;
-  }
-  if (y < 0) {
-    h += y;
-    destY -= y;
-    y = 0;
-  }
-  if (x + w > sourceWidth) w = sourceWidth - x;
-  if (y + h > sourceHeight) h = sourceHeight - y;
-  if (w <= 0 || h <= 0 || destX > INT32_MAX || destY > INT32_MAX) return true;
-  sx = static_cast<int32_t>(x);
-  sy = static_cast<int32_t>(y);
-  width = static_cast<int32_t>(w);
-  height = static_cast<int32_t>(h);
-  dx = static_cast<int32_t>(destX);
-  dy = static_cast<int32_t>(destY);
-  return false;
-}
-
 // ---------------------------------------------------------------------------
 // Building blocks.
 

@@ -419,13 +419,16 @@ HRESULT RunBlit(Op op, bool vector, Bitmap& source, int32_t sx, int32_t sy, int3
 
 bool FillColorThroughMaskRows(PixelKind kind, uint8_t* dst, int32_t dpitch, const uint8_t* mask,
                               int32_t maskPitch, int32_t width, int32_t height, uint32_t color,
-                              uint8_t alpha) {
+                              uint8_t alpha, int32_t destRoom, int32_t maskRoom) {
 #if TILVARAN_SSE2
+  if (!g_vectorScalar &&
+      NarrowColorMask16(kind, dst, dpitch, color, mask, maskPitch, width, height, alpha, destRoom, maskRoom))
+    return true;
   return ScaledMaskSse<true>(kind, dst, dpitch, nullptr, 0, color, mask, maskPitch, width, height,
                              alpha);
 #else
   (void)kind, (void)dst, (void)dpitch, (void)mask, (void)maskPitch, (void)width,
-      (void)height, (void)color, (void)alpha;
+      (void)height, (void)color, (void)alpha, (void)destRoom, (void)maskRoom;
   return false;
 #endif
 }

@@ -52,9 +52,13 @@ HRESULT BlitMaskAlphaVector(Bitmap& source, int32_t sx, int32_t sy, int32_t widt
 // The rows of FillColorThroughMask (the locked destination rectangle of that
 // kind, the mask byte of its first pixel) on SSE2 for 32 bits, RGB565 and RGB555;
 // false when they have no such form here and the caller's scalar loop runs.
+// destRoom is how many pixels the destination's row has from the
+// rectangle's first one, maskRoom how many bytes the mask has from the first
+// byte of the rectangle's last row: narrow rectangles are drawn in steps
+// that read past their right edge where those hold enough.
 bool FillColorThroughMaskRows(PixelKind kind, uint8_t* dst, int32_t dpitch, const uint8_t* mask,
                               int32_t maskPitch, int32_t width, int32_t height, uint32_t color,
-                              uint8_t alpha);
+                              uint8_t alpha, int32_t destRoom, int32_t maskRoom);
 
 // The vector variants, the scaled mask blit and the fills run on SSE2 where
 // the processor has it; setting this makes them use their scalar form (the

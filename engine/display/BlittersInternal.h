@@ -131,6 +131,17 @@ bool VectorMaskRunsAvx2(const Job& j);
 void VectorMask32Avx2(const Job& j);
 // One 32-bit mask row's pixels from x on in 16-byte steps (BlittersSse2.cpp).
 void Mask32RowSse(uint8_t* d, const uint8_t* s, const uint8_t* m, int32_t x, int32_t width);
+// The colour fill through a mask on RGB565 or RGB555 rectangles of at most
+// 16 pixels a row in 32-byte lanes (BlittersNarrow.cpp), only where
+// UseWideLanes(): it reads and writes up to 16 pixels from each row's first
+// one (giving back those after the rectangle as they were) and up to 16 mask
+// bytes, so destRoom is how many pixels the destination's row has from the
+// rectangle's first one and maskRoom how many bytes the mask has from the
+// first byte of the rectangle's last row. False, having drawn nothing, where
+// it does not run.
+bool NarrowColorMask16(PixelKind kind, uint8_t* dst, int32_t dpitch, uint32_t color, const uint8_t* mask,
+                       int32_t maskPitch, int32_t width, int32_t height, uint32_t alpha, int32_t destRoom,
+                       int32_t maskRoom);
 // The plain 32-bit constant blit is E on every pixel, which the SSE2 lanes
 // compute exactly as well.
 void PlainConstant32Sse(const Job& j, bool keyed);

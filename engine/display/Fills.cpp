@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/display/BlitDispatch.h"
@@ -69,6 +70,76 @@ uint16_t BlendColor16(uint32_t color, uint32_t d, uint32_t a, const PixelFormat&
   return static_cast<uint16_t>(out);
 }
 
+// The scalar rows of FillColorThroughMask (the rules its vector forms
+// keep) on the locked rectangle from base; -1 for a pixel kind it refuses.
+// Out of line: the vector rows run in nearly every call.
+[[gnu::noinline]] HRESULT ColorThroughMaskScalar(PixelKind kind, const DDPIXELFORMAT& format, uint8_t* base, int32_t pitch,
+                               const uint8_t* bytes, int32_t maskWidth, int32_t width, int32_t height,
+                               uint32_t color, uint8_t alpha) {
+  auto alphaAt = [&](int32_t row, int32_t col) -> uint32_t {
+    return (static_cast<uint32_t>(bytes[row * maskWidth + col]) * alpha) >> 8;
+  };
+  if (kind == Bits32) {
+    for (int32_t row = 0; row < height; ++row) {
+      uint8_t* line = base + static_cast<std::ptrdiff_t>(row) * pitch;
+      for (int32_t col = 0; col < width; ++col) {
+        uint32_t a = alphaAt(row, col);
+        if (a == 0) continue;
+        uint32_t d;
+        std::memcpy(&d, line + col * 4, 4);
+        uint32_t out = color;
+        if (a != 255) {
+          out = 0;
+          for (int shift = 0; shift < 32; shift += 8)
+            out |= BlendExact((color >> shift) & 0xFF, (d >> shift) & 0xFF, a) << shift;
+        }
+        std::memcpy(line + col * 4, &out, 4);
+      }
+    }
+    return 0;
+  }
+  if (kind != Rgb565 && kind != Rgb555 && kind != Other16) return -1;
+  PixelFormat f;
+  f.SetFromDirectDraw(format);
+  const bool paired = kind != Other16;
+  for (int32_t row = 0; row < height; ++row) {
+    auto* line = base + static_cast<std::ptrdiff_t>(row) * pitch;
+    auto get = [&](int32_t col) {
+      uint16_t v;
+      std::memcpy(&v, line + col * 2, 2);
+      return static_cast<uint32_t>(v);
+    };
+    auto put = [&](int32_t col, uint16_t v) { std::memcpy(line + col * 2, &v, 2); };
+    int32_t col = 0;
+    if (paired) {
+      for (; col + 1 < width; col += 2) {
+        uint32_t a0 = alphaAt(row, col), a1 = alphaAt(row, col + 1);
+        if (a0 == a1) {
+          if (a0 == 0) continue;
+          if (a0 == 255) {
+            put(col, static_cast<uint16_t>(color));
+            put(col + 1, static_cast<uint16_t>(color));
+            continue;
+          }
+          put(col, BlendColor16<BlendPaired>(color, get(col), a0, f));
+          put(col + 1, BlendColor16<BlendPaired>(color, get(col + 1), a0, f));
+        } else {
+          put(col, BlendColor16<BlendExact>(color, get(col), a0, f));
+          put(col + 1, BlendColor16<BlendExact>(color, get(col + 1), a1, f));
+        }
+      }
+      if (col < width) put(col, BlendColor16<BlendExact>(color, get(col), alphaAt(row, col), f));
+    } else {
+      for (; col < width; ++col) {
+        uint32_t a = alphaAt(row, col);
+        if (a == 0) continue;
+        put(col, a == 255 ? static_cast<uint16_t>(color) : BlendColor16<BlendExact>(color, get(col), a, f));
+      }
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 HRESULT FillColorThroughMask(Bitmap& dest, const Mask& mask, int32_t mx, int32_t my,
@@ -91,79 +162,18 @@ HRESULT FillColorThroughMask(Bitmap& dest, const Mask& mask, int32_t mx, int32_t
   HRESULT hr = surface->Lock(&r, &lock, DDLOCK_WAIT, nullptr);
   if (hr != DD_OK) return hr;
   const PixelKind kind = PixelFormat::KindOf(lock.ddpfPixelFormat);
-  HRESULT result = 0;
   auto* base = static_cast<uint8_t*>(lock.lpSurface);
-  const uint8_t* bytes = mask.GetBytes();
   const int32_t maskWidth = static_cast<int32_t>(md.width);
-  auto alphaAt = [&](int32_t row, int32_t col) -> uint32_t {
-    return (static_cast<uint32_t>(bytes[(my + row) * maskWidth + mx + col]) * alpha) >> 8;
-  };
-  const bool vectorDone =
-      FillColorThroughMaskRows(kind, base, lock.lPitch,
-                               bytes + static_cast<std::ptrdiff_t>(my) * maskWidth + mx, maskWidth,
-                               width, height, color, alpha);
-  PixelFormat f;  // the channels of the scalar 16-bit rows
-  if (!vectorDone && kind != Bits32) f.SetFromDirectDraw(lock.ddpfPixelFormat);
-  if (vectorDone) {
-    result = 0;
-  } else if (kind == Bits32) {
-    for (int32_t row = 0; row < height; ++row) {
-      uint8_t* line = base + static_cast<std::ptrdiff_t>(row) * lock.lPitch;
-      for (int32_t col = 0; col < width; ++col) {
-        uint32_t a = alphaAt(row, col);
-        if (a == 0) continue;
-        uint32_t d;
-        std::memcpy(&d, line + col * 4, 4);
-        uint32_t out = color;
-        if (a != 255) {
-          out = 0;
-          for (int shift = 0; shift < 32; shift += 8)
-            out |= BlendExact((color >> shift) & 0xFF, (d >> shift) & 0xFF, a) << shift;
-        }
-        std::memcpy(line + col * 4, &out, 4);
-      }
-    }
-  } else if (kind == Rgb565 || kind == Rgb555 || kind == Other16) {
-    bool paired = kind != Other16;
-    for (int32_t row = 0; row < height; ++row) {
-      auto* line = reinterpret_cast<uint8_t*>(base + static_cast<std::ptrdiff_t>(row) * lock.lPitch);
-      auto get = [&](int32_t col) {
-        uint16_t v;
-        std::memcpy(&v, line + col * 2, 2);
-        return static_cast<uint32_t>(v);
-      };
-      auto put = [&](int32_t col, uint16_t v) { std::memcpy(line + col * 2, &v, 2); };
-      int32_t col = 0;
-      if (paired) {
-        for (; col + 1 < width; col += 2) {
-          uint32_t a0 = alphaAt(row, col), a1 = alphaAt(row, col + 1);
-          if (a0 == a1) {
-            if (a0 == 0) continue;
-            if (a0 == 255) {
-              put(col, static_cast<uint16_t>(color));
-              put(col + 1, static_cast<uint16_t>(color));
-              continue;
-            }
-            put(col, BlendColor16<BlendPaired>(color, get(col), a0, f));
-            put(col + 1, BlendColor16<BlendPaired>(color, get(col + 1), a0, f));
-          } else {
-            put(col, BlendColor16<BlendExact>(color, get(col), a0, f));
-            put(col + 1, BlendColor16<BlendExact>(color, get(col + 1), a1, f));
-          }
-        }
-        if (col < width) put(col, BlendColor16<BlendExact>(color, get(col), alphaAt(row, col), f));
-      } else {
-        for (; col < width; ++col) {
-          uint32_t a = alphaAt(row, col);
-          if (a == 0) continue;
-          put(col, a == 255 ? static_cast<uint16_t>(color)
-                            : BlendColor16<BlendExact>(color, get(col), a, f));
-        }
-      }
-    }
-  } else {
-    result = -1;
-  }
+  const uint8_t* bytes = mask.GetBytes() + static_cast<std::ptrdiff_t>(my) * maskWidth + mx;
+  // What the narrow rows may read after the rectangle's right edge.
+  const int32_t destRoom = static_cast<int32_t>(lock.dwWidth) - dx;
+  const int64_t maskLeft = static_cast<int64_t>(md.height - static_cast<uint32_t>(my + height - 1)) * maskWidth - mx;
+  const auto maskRoom = static_cast<int32_t>(std::min<int64_t>(maskLeft, INT32_MAX));
+  HRESULT result = 0;
+  if (!FillColorThroughMaskRows(kind, base, lock.lPitch, bytes, maskWidth, width, height, color, alpha, destRoom,
+                                maskRoom))
+    result = ColorThroughMaskScalar(kind, lock.ddpfPixelFormat, base, lock.lPitch, bytes, maskWidth, width, height,
+                                    color, alpha);
   surface->Unlock(&r);
   return result;
 }

@@ -41,21 +41,8 @@ void PixelFormat::DeriveShiftsAndLosses() {
 }
 
 PixelKind PixelFormat::KindOf(const platform::DDPIXELFORMAT& format) {
-  PixelFormat f;
-  f.redMask = format.dwRBitMask;
-  f.greenMask = format.dwGBitMask;
-  f.blueMask = format.dwBBitMask;
-  f.bitsPerPixel = static_cast<int32_t>(format.dwRGBBitCount);
-  return f.Classify();
-}
-
-PixelKind PixelFormat::Classify() const {
-  if (bitsPerPixel == 32) return Bits32;
-  if (bitsPerPixel == 24) return Bits24;
-  if (bitsPerPixel != 16) return Other;
-  if (redMask == 0xF800 && greenMask == 0x07E0 && blueMask == 0x001F) return Rgb565;
-  if (redMask == 0x7C00 && greenMask == 0x03E0 && blueMask == 0x001F) return Rgb555;
-  return Other16;
+  return KindOfMasks(static_cast<int32_t>(format.dwRGBBitCount), format.dwRBitMask, format.dwGBitMask,
+                     format.dwBBitMask);
 }
 
 PixelFormat PixelFormat::Argb8888() {

@@ -35,10 +35,19 @@ class PixelFormat {
   // than 8, 16, 24 and 32 become 0.
   void SetFromDirectDraw(const platform::DDPIXELFORMAT& format);
   void DeriveShiftsAndLosses();
-  PixelKind Classify() const;
+  PixelKind Classify() const { return KindOfMasks(bitsPerPixel, redMask, greenMask, blueMask); }
   // The kind of a display pixel-format record (what SetFromDirectDraw and
   // Classify give), without the rest.
   static PixelKind KindOf(const platform::DDPIXELFORMAT& format);
+  // The kind of a bit count and colour masks.
+  static PixelKind KindOfMasks(int32_t bits, uint32_t red, uint32_t green, uint32_t blue) {
+    if (bits == 32) return Bits32;
+    if (bits == 24) return Bits24;
+    if (bits != 16) return Other;
+    if (red == 0xF800 && green == 0x07E0 && blue == 0x001F) return Rgb565;
+    if (red == 0x7C00 && green == 0x03E0 && blue == 0x001F) return Rgb555;
+    return Other16;
+  }
 
   // The formats that recur: decoded images, masks, and the display formats.
   static PixelFormat Argb8888();

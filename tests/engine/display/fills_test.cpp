@@ -435,6 +435,79 @@ uint8_t MaskRule(int32_t op, int32_t d, int32_t s) {
 
 }  // namespace
 
+// The colour fill through a mask on narrow rectangles, as text draws its
+// glyphs: RGB565 and RGB555 take whole rows a step where the destination's
+// row and the mask hold the step's pixels after the rectangle. Every width
+// from 1 to 20 at odd and even columns, odd and even heights, away from the
+// edges and against the right edges of the destination and of the mask
+// (where a step would reach past them), cut by the destination's clip, at
+// alpha 255 and others, onto pixels with every bit at random (RGB555's top
+// bit too), gives the scalar rules' pixels and changes nothing outside the
+// rectangle, the rows' padding included.
+TEST(Fills, NarrowColorFillsMatchTheScalarRules) {
+  DisplayFixture display;
+  std::mt19937 random(51);
+  constexpr int kDestWidth = 40, kDestHeight = 10, kMaskWidth = 36, kMaskHeight = 9;
+  // Rows like a glyph strip's: some empty, the others 0, 255, soft bytes
+  // and equal pairs.
+  Mask mask(kMaskWidth, kMaskHeight);
+  for (int y = 0; y < kMaskHeight; ++y) {
+    uint8_t* row = mask.GetBytes() + y * kMaskWidth;
+    for (int x = 0; x < kMaskWidth; ++x) {
+      const uint32_t kind = random() % 4;
+      row[x] = y % 4 == 0 || kind == 0 ? 0
+               : kind == 1             ? 255
+               : kind == 2 && x > 0    ? row[x - 1]
+                                       : static_cast<uint8_t>(random());
+    }
+  }
+  auto setRaw = [](Bitmap& b, const std::vector<uint8_t>& bytes) {
+    ASSERT_EQ(b.Lock(), 0);
+    std::memcpy(b.GetBits(), bytes.data(), bytes.size());
+    b.Unlock();
+  };
+  for (const PixelFormat& format : {PixelFormat::Rgb565Format(), PixelFormat::Rgb555Format()}) {
+    Bitmap* dstA = MakeBitmap(display.dd, kDestWidth, kDestHeight, format);
+    Bitmap* dstB = MakeBitmap(display.dd, kDestWidth, kDestHeight, format);
+    std::vector<uint8_t> start = RawBytes(*dstA);
+    for (int width = 1; width <= 20; ++width)
+      for (int height : {1, 4, 5})
+        for (int place = 0; place < 4; ++place)
+          for (bool clipped : {false, true})
+            for (bool opaque : {true, false}) {
+              // Away from the edges at an odd and an even column; short of
+              // the destination's right edge by less than a step, from the
+              // mask's last row; against both right edges.
+              const int dx = place == 0 ? 3 : place == 1 ? 4 : place == 2 ? kDestWidth - width - 3 : kDestWidth - width;
+              const int dy = place == 3 ? kDestHeight - height : place;
+              const int mx = place == 0 ? 1 : place == 1 ? 2 : place == 2 ? 5 : kMaskWidth - width;
+              const int my = place >= 2 ? kMaskHeight - height : place;
+              const uint8_t alpha = opaque ? 255 : static_cast<uint8_t>(1 + random() % 254);
+              const uint32_t color = random() & 0xFFFFu;
+              for (uint8_t& b : start) b = static_cast<uint8_t>(random());
+              const Rect clip(dx + 1, dy + 1, std::max(width - 2, 1), height);
+              auto run = [&](Bitmap& dst, bool scalar) {
+                setRaw(dst, start);
+                dst.SetClip(clipped ? &clip : nullptr);
+                SetVectorBlittersUseScalar(scalar);
+                EXPECT_EQ(FillColorThroughMask(dst, mask, mx, my, width, height, dx, dy, color, alpha), 0);
+                SetVectorBlittersUseScalar(false);
+                dst.SetClip(nullptr);
+              };
+              run(*dstA, false);
+              run(*dstB, true);
+              const std::vector<uint8_t> a = RawBytes(*dstA), b = RawBytes(*dstB);
+              const auto at = std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin();
+              ASSERT_EQ(static_cast<size_t>(at), a.size())
+                  << "red " << format.redMask << " width " << width << " height " << height << " at " << dx << ","
+                  << dy << " from " << mx << "," << my << " clipped " << clipped << " alpha " << int{alpha}
+                  << ": byte " << at << " of the pitch " << dstA->GetDescription().pitch;
+            }
+    dstA->Release();
+    dstB->Release();
+  }
+}
+
 // Every unscaled mask operation, the inversion and the subtraction from a
 // shape give each byte its rule
 // once, on random masks of widths either side of the 8- and 16-byte groups:
