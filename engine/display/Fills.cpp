@@ -73,9 +73,9 @@ uint16_t BlendColor16(uint32_t color, uint32_t d, uint32_t a, const PixelFormat&
 // The scalar rows of FillColorThroughMask (the rules its vector forms
 // keep) on the locked rectangle from base; -1 for a pixel kind it refuses.
 // Out of line: the vector rows run in nearly every call.
-[[gnu::noinline]] HRESULT ColorThroughMaskScalar(PixelKind kind, const DDPIXELFORMAT& format, uint8_t* base, int32_t pitch,
-                               const uint8_t* bytes, int32_t maskWidth, int32_t width, int32_t height,
-                               uint32_t color, uint8_t alpha) {
+[[gnu::noinline]] HRESULT ColorThroughMaskScalar(PixelKind kind, const DDPIXELFORMAT& format, uint8_t* base,
+                                                 int32_t pitch, const uint8_t* bytes, int32_t maskWidth,
+                                                 int32_t width, int32_t height, uint32_t color, uint8_t alpha) {
   auto alphaAt = [&](int32_t row, int32_t col) -> uint32_t {
     return (static_cast<uint32_t>(bytes[row * maskWidth + col]) * alpha) >> 8;
   };

@@ -472,16 +472,20 @@ TEST(Fills, NarrowColorFillsMatchTheScalarRules) {
     std::vector<uint8_t> start = RawBytes(*dstA);
     for (int width = 1; width <= 20; ++width)
       for (int height : {1, 4, 5})
-        for (int place = 0; place < 4; ++place)
+        for (int place = 0; place < 5; ++place)
           for (bool clipped : {false, true})
             for (bool opaque : {true, false}) {
               // Away from the edges at an odd and an even column; short of
               // the destination's right edge by less than a step, from the
-              // mask's last row; against both right edges.
-              const int dx = place == 0 ? 3 : place == 1 ? 4 : place == 2 ? kDestWidth - width - 3 : kDestWidth - width;
-              const int dy = place == 3 ? kDestHeight - height : place;
-              const int mx = place == 0 ? 1 : place == 1 ? 2 : place == 2 ? 5 : kMaskWidth - width;
-              const int my = place >= 2 ? kMaskHeight - height : place;
+              // mask's last row; against the destination's right and bottom
+              // edges; from the end of the mask's last row.
+              const int dx = place == 0 || place == 4 ? 3
+                             : place == 1           ? 4
+                             : place == 2           ? kDestWidth - width - 3
+                                                    : kDestWidth - width;
+              const int dy = place == 3 ? kDestHeight - height : place % 2;
+              const int mx = place == 2 ? 5 : place == 4 ? kMaskWidth - width : place % 2 + 1;
+              const int my = place == 2 || place == 4 ? kMaskHeight - height : place % 2;
               const uint8_t alpha = opaque ? 255 : static_cast<uint8_t>(1 + random() % 254);
               const uint32_t color = random() & 0xFFFFu;
               for (uint8_t& b : start) b = static_cast<uint8_t>(random());
