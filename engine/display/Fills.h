@@ -28,6 +28,9 @@ enum MaskOperation : int32_t {
 // The colour (a pixel value of the destination's format) drawn through the
 // mask with alpha a' = floor(m x alpha / 256), blended like the scaled mask
 // blit. Returns 0, -1 for a pixel kind it refuses, or the lock's code.
+// Narrow rectangles (text's glyphs) on RGB565 and RGB555 may read the pixels
+// after the rectangle's right edge in its rows, inside the surface's row,
+// and write them back as they were.
 HRESULT FillColorThroughMask(Bitmap& dest, const Mask& mask, int32_t mx, int32_t my,
                              int32_t width, int32_t height, int32_t dx, int32_t dy,
                              uint32_t color, uint8_t alpha);
