@@ -78,8 +78,10 @@ struct IDirectDrawSurface7::Impl {
   Impl* shows = nullptr;
   Impl* shownBy = nullptr;
   // The number of the surface's content, new at every write and never given
-  // twice; `writeLocked`: a lock for writing is held.
+  // twice, and how many numbers it has taken; `writeLocked`: a lock for
+  // writing is held.
   uint64_t content = 0;
+  uint64_t writes = 0;
   bool writeLocked = false;
   // The run-length form of the pixels for keyed blits, kept while the
   // content number stays (Renumber drops it); `keyRunsAsked`: the content

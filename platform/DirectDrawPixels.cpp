@@ -697,6 +697,7 @@ bool MayShowInPlace(const IDirectDrawSurface7::Impl& dst, const RECT& dr,
 
 void Renumber(IDirectDrawSurface7::Impl& s) {
   s.content = NewContentNumber();
+  ++s.writes;
   s.keyRuns.reset();
 }
 
