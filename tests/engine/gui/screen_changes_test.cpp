@@ -101,6 +101,21 @@ class ScreenChangesTest : public ::testing::Test {
     }
     return covered == int64_t{r.width} * r.height;
   }
+  // A label pulsing between 30 % and 100 % once a second, drawn without its
+  // buffer, "ab" in the middle of (2, 20) 60 x 26, added to the scene.
+  PulseLabel* AddPulsingLabel(BitmapFont* font) {
+    LabelBufferOptions unbuffered(0, 0, 1);
+    auto* label = new PulseLabel(font, 0, WRAPSTYLE_NONE, &unbuffered);
+    label->SetBounds(2, 20, 60, 26);
+    label->SetText("ab");
+    label->SetAlignH(ALIGNH_CENTER);
+    label->SetAlignV(ALIGNV_CENTER);
+    label->SetFontBlitStyle(FONTBLITSTYLE_COLOR);
+    label->SetRange(0.3f, 1.0f);
+    label->SetSpeed(2.0f);
+    scene->AddChild(label);
+    return label;
+  }
 
   DrawFixture display;
   ScreenChanges changes;
@@ -218,16 +233,7 @@ TEST_F(ScreenChangesTest, ALabelWithoutBufferIsDrawnAgainWhenWhatItsGlyphsTakeCh
 // nothing is.
 TEST_F(ScreenChangesTest, APulsingLabelDrawsItsGlyphsAloneAndOnlyWhenTheirAlphaChanges) {
   BitmapFont* font = gui_test::MakeTenPixelFont(display, "ab");
-  LabelBufferOptions unbuffered(0, 0, 1);
-  auto* label = new PulseLabel(font, 0, WRAPSTYLE_NONE, &unbuffered);
-  label->SetBounds(2, 20, 60, 26);
-  label->SetText("ab");
-  label->SetAlignH(ALIGNH_CENTER);
-  label->SetAlignV(ALIGNV_CENTER);
-  label->SetFontBlitStyle(FONTBLITSTYLE_COLOR);
-  label->SetRange(0.3f, 1.0f);
-  label->SetSpeed(2.0f);
-  scene->AddChild(label);
+  PulseLabel* label = AddPulsingLabel(font);
   label->Update(nullptr, Frame(16));
   DrawFrame();
   DrawFrame();
@@ -302,16 +308,7 @@ class NotedAloneTest : public ScreenChangesTest {
   void SetUp() override {
     ScreenChangesTest::SetUp();
     font = gui_test::MakeTenPixelFont(display, "ab");
-    LabelBufferOptions unbuffered(0, 0, 1);
-    label = new PulseLabel(font, 0, WRAPSTYLE_NONE, &unbuffered);
-    label->SetBounds(2, 20, 60, 26);
-    label->SetText("ab");
-    label->SetAlignH(ALIGNH_CENTER);
-    label->SetAlignV(ALIGNV_CENTER);
-    label->SetFontBlitStyle(FONTBLITSTYLE_COLOR);
-    label->SetRange(0.3f, 1.0f);
-    label->SetSpeed(2.0f);
-    scene->AddChild(label);
+    label = AddPulsingLabel(font);
     for (int i = 0; i < 5; ++i) {
       swatches[i] = new Swatch(20.0f + 5.0f * static_cast<float>(i), 1.0f);
       scene->AddChild(swatches[i]);
@@ -591,57 +588,37 @@ class Remover : public Component {
   Component* victim = nullptr;
 };
 
-// What draws nothing after it in a still frame may be gone once a DrawSelf
-// removed a component: the frame stops there (the sanitizer build checks
-// that nothing gone is touched) and the next frame walks.
-TEST_F(ScreenChangesTest, AStillFrameStopsWhereAComponentWent) {
-  auto* remover = new Remover();
-  scene->AddChild(remover);
-  auto* counter = new Counter();
-  scene->AddChild(counter);
-  remover->victim = counter;
-  DrawFrame();
-  changes.Draw(scene, target, Frame(16));
-  changes.Draw(scene, target, Frame(16));
-  ASSERT_TRUE(changes.LastWasStill());
-  remover->armed = true;
-  changes.Draw(scene, target, Frame(16));
-  EXPECT_TRUE(changes.LastWasStill());
-  EXPECT_EQ(remover->victim, nullptr);
-  changes.Draw(scene, target, Frame(16));
-  EXPECT_FALSE(changes.LastWasStill());
-  DrawFrame();
-}
-
-// The same in a frame drawn from a pulsing label alone: the part is left
-// half drawn, and the next frame paints everything.
-TEST_F(ScreenChangesTest, ALabelsFrameStopsWhereAComponentWent) {
+// What draws nothing after it in a still frame, or in a frame drawn from a
+// pulsing label alone, may be gone once a DrawSelf removed a component: the
+// frame stops there (the sanitizer build checks that nothing gone is
+// touched) and the next frame walks; a part left half drawn makes it paint
+// everything.
+TEST_F(ScreenChangesTest, AFrameFromTheLastWalkStopsWhereAComponentWent) {
   BitmapFont* font = gui_test::MakeTenPixelFont(display, "ab");
-  LabelBufferOptions unbuffered(0, 0, 1);
-  auto* label = new PulseLabel(font, 0, WRAPSTYLE_NONE, &unbuffered);
-  label->SetBounds(2, 20, 60, 26);
-  label->SetText("ab");
-  label->SetSpeed(2.0f);
-  scene->AddChild(label);
-  auto* remover = new Remover();
-  scene->AddChild(remover);
-  auto* counter = new Counter();
-  scene->AddChild(counter);
-  remover->victim = counter;
-  DrawFrame();
-  auto tick = [&] {
-    label->Update(nullptr, Frame(16));
-    changes.Draw(scene, target, Frame(16));
-  };
-  tick();
-  tick();
-  ASSERT_TRUE(changes.LastWasAlone());
-  remover->armed = true;
-  tick();
-  EXPECT_EQ(remover->victim, nullptr);
-  tick();
-  EXPECT_TRUE(changes.LastPaintedAll());
-  ExpectWhole();
+  for (bool pulsing : {false, true}) {
+    SCOPED_TRACE(pulsing ? "a pulsing label's frame" : "a still frame");
+    PulseLabel* label = pulsing ? AddPulsingLabel(font) : nullptr;
+    auto* remover = new Remover();
+    scene->AddChild(remover);
+    auto* counter = new Counter();
+    scene->AddChild(counter);
+    remover->victim = counter;
+    DrawFrame();
+    auto tick = [&] {
+      if (label != nullptr) label->Update(nullptr, Frame(16));
+      changes.Draw(scene, target, Frame(16));
+    };
+    tick();
+    tick();
+    ASSERT_TRUE(pulsing ? changes.LastWasAlone() : changes.LastWasStill());
+    remover->armed = true;
+    tick();
+    EXPECT_EQ(remover->victim, nullptr);
+    tick();
+    EXPECT_FALSE(changes.LastWasStill() || changes.LastWasAlone());
+    EXPECT_EQ(changes.LastPaintedAll(), pulsing);
+    DrawFrame();
+  }
   font->Release();
 }
 
