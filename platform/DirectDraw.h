@@ -308,6 +308,9 @@ class IDirectDrawSurface7 {
   // A number that changes whenever the surface's pixels may have changed
   // (a write, a lock for writing, a restore) and is never given twice.
   uint64_t ContentNumber() const;
+  // How many content numbers the surface has taken: with LastContentNumber,
+  // whether anything else was written meanwhile.
+  uint64_t ContentWrites() const;
   HRESULT Restore();
   // The display object that made the surface, with one added reference.
   HRESULT GetDDInterface(void** directDraw);

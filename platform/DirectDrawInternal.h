@@ -78,8 +78,10 @@ struct IDirectDrawSurface7::Impl {
   Impl* shows = nullptr;
   Impl* shownBy = nullptr;
   // The number of the surface's content, new at every write and never given
-  // twice; `writeLocked`: a lock for writing is held.
+  // twice, and how many numbers it has taken; `writeLocked`: a lock for
+  // writing is held.
   uint64_t content = 0;
+  uint64_t writes = 0;
   bool writeLocked = false;
   // The run-length form of the pixels for keyed blits, kept while the
   // content number stays (Renumber drops it); `keyRunsAsked`: the content
@@ -226,6 +228,7 @@ void FillRectPixels(IDirectDrawSurface7::Impl& s, const RECT& r, uint32_t value)
 // Gives the surface a new content number: its pixels have changed.
 inline void Renumber(IDirectDrawSurface7::Impl& s) {
   s.content = ++State().contents;
+  ++s.writes;
   s.keyRuns.reset();
 }
 

@@ -163,6 +163,7 @@ HRESULT IDirectDrawSurface7::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* sour
 }
 
 uint64_t IDirectDrawSurface7::ContentNumber() const { return impl_->content; }
+uint64_t IDirectDrawSurface7::ContentWrites() const { return impl_->writes; }
 
 HRESULT IDirectDrawSurface7::BltParts(IDirectDrawSurface7* source, const RECT* parts, int count) {
   if (HRESULT hr = Enter(Call::Blt); hr != DD_OK) return hr;

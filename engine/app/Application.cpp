@@ -218,6 +218,7 @@ void Application::FrameTick() {
   switch (appState_) {
     case APP_STATE_ACTIVE:
       if (display_ && display_->Present(screenChanges_.TakePresentParts()) < 0) RestoreSurfaces();
+      screenChanges_.Presented();
       break;
     case APP_STATE_DISPLAY_LOST:
       RestoreSurfaces();

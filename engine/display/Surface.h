@@ -144,6 +144,8 @@ class Bitmap : public Surface {
   platform::IDirectDrawSurface7* GetDirectDrawSurface() const { return surface_; }
   // Changes whenever the pixels may have changed (0 without a surface).
   uint64_t ContentNumber() const { return surface_ != nullptr ? surface_->ContentNumber() : 0; }
+  // How many content numbers the surface has taken.
+  uint64_t ContentWrites() const { return surface_ != nullptr ? surface_->ContentWrites() : 0; }
   bool HasSurface() const { return surface_ != nullptr; }
   // The result of the last creation (0 when the surface exists).
   HRESULT GetCreateResult() const { return createResult_; }

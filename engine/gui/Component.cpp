@@ -248,7 +248,7 @@ Component* Component::NextInTree(Component* from, Component* stop) {
 
 void Component::SetDirty(int32_t flag) {
   dirty_ = flag;
-  if (flag) ScreenChanges::NoteChange();
+  if (flag) ScreenChanges::NoteChange(this);
 }
 
 void Component::SetActive(int32_t flag) {

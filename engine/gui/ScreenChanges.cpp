@@ -57,8 +57,18 @@ uint64_t FormatOf(const Bitmap& s) {
 
 }  // namespace
 
-void ScreenChanges::Walk(Component* c, const Rect& screen, bool byParent) {
-  if (!c->IsEnabled() || !c->IsVisible()) return;
+void ScreenChanges::NoteChange(const Component* component) {
+  ++changeNotes_;
+  for (size_t i = 0; i < notedCount_; ++i)
+    if (notedNow_[i] == component) return;
+  if (notedCount_ == kMaxNoted) {
+    ++notesOfNone_;
+    return;
+  }
+  notedNow_[notedCount_++] = component;
+}
+
+ScreenChanges::Entry ScreenChanges::EntryOf(Component* c, const Rect& screen, bool byParent) {
   Appearance a;
   // Two classes at one address never share a key.
   a.Add(reinterpret_cast<uintptr_t>(&typeid(*c)));
@@ -79,8 +89,13 @@ void ScreenChanges::Walk(Component* c, const Rect& screen, bool byParent) {
   // drawn wherever asked (the others go by their own areas); its DrawSelf
   // may keep time (a tooltip's delay) in every frame.
   const bool anywhere = IsEmptyRect(a.area) || c->GetDrawnComponent(0) != nullptr;
-  now_.push_back(Entry{c, a.area, a.key, known, anywhere, byParent});
-  c->SetDrawArea(anywhere ? nullptr : &a.area);
+  return Entry{c, a.area, a.key, known, anywhere, byParent};
+}
+
+void ScreenChanges::Walk(Component* c, const Rect& screen, bool byParent) {
+  if (!c->IsEnabled() || !c->IsVisible()) return;
+  const Entry& e = now_.emplace_back(EntryOf(c, screen, byParent));
+  c->SetDrawArea(e.anywhere ? nullptr : &e.area);
   walked_.push_back(c);
   for (uint32_t i = 0; Component* drawn = c->GetDrawnComponent(i); ++i) Walk(drawn, screen, true);
   CountedDynamicArray<Component*>* children = c->GetChildren();
@@ -140,27 +155,38 @@ ScreenChanges::ScreenChanges() {
   checkStill_ = check != nullptr && *check != '\0';
 }
 
-void ScreenChanges::DrawStill(Bitmap* surface, Graphic* target, const FrameInfo& frameInfo) {
+bool ScreenChanges::DrawEntries(Bitmap* surface, Graphic* target, const FrameInfo& frameInfo) {
   // In the tree's order, as Component::Draw would run them; what another
   // draws goes by its area from the last walk, as then. Once a component
-  // left or went, the rest of the entries may be gone: the next frame walks.
+  // left or went, the rest of the entries may be gone: a part left half
+  // drawn makes the next frame paint everything, and the next frame walks.
   const uint64_t removals = removals_;
   for (const Entry& e : last_)
     if (e.byParent) e.component->SetDrawArea(e.anywhere ? nullptr : &e.area);
-  surface->SetClip(&kNothing);
-  for (size_t i = 0; i < last_.size() && removals_ == removals; ++i)
-    if (last_[i].anywhere && !last_[i].byParent) last_[i].component->DrawSelf(target, frameInfo);
+  auto drawPart = [&](const Rect& part) {
+    surface->SetClip(&part);
+    for (size_t i = 0; i < last_.size() && removals_ == removals; ++i) {
+      const Entry& e = last_[i];
+      if (!e.byParent && (e.anywhere || RectsOverlap(e.area, part))) e.component->DrawSelf(target, frameInfo);
+    }
+  };
+  if (parts_.empty()) drawPart(kNothing);
+  for (const Rect& part : parts_) drawPart(part);
   surface->SetClip(nullptr);
-  if (removals_ != removals) return;
+  if (removals_ != removals) {
+    if (!parts_.empty()) RepaintAll();
+    return false;
+  }
   for (const Entry& e : last_)
     if (e.byParent) e.component->SetDrawArea(nullptr);
+  return true;
 }
 
-void ScreenChanges::ReportStillChanges() const {
+void ScreenChanges::ReportStillChanges(const std::vector<Entry>& expected) const {
   // The first entry whose change nobody noted names its class and area.
   for (size_t i = 0; i < now_.size(); ++i) {
     const Entry& now = now_[i];
-    if (i < last_.size() && last_[i].component == now.component && SameDrawing(last_[i], now)) continue;
+    if (i < expected.size() && expected[i].component == now.component && SameDrawing(expected[i], now)) continue;
     std::fprintf(stderr, "a frame taken as unchanged changed: %s at (%d, %d) %d x %d\n",
                  typeid(*now.component).name(), now.area.x, now.area.y, now.area.width, now.area.height);
     return;
@@ -168,10 +194,65 @@ void ScreenChanges::ReportStillChanges() const {
   std::fprintf(stderr, "a frame taken as unchanged changed: a component went\n");
 }
 
+bool ScreenChanges::WalkAgrees(Component* scene, const Rect& screen) {
+  now_.clear();
+  walked_.clear();
+  Walk(scene, screen, false);
+  for (Component* c : walked_) c->SetDrawArea(nullptr);
+  walked_.clear();
+  std::vector<Entry> expected = last_;
+  for (const auto& [i, e] : restated_) expected[i] = e;
+  bool agrees = now_.size() == expected.size();
+  for (size_t i = 0; agrees && i < now_.size(); ++i)
+    agrees = expected[i].component == now_[i].component && SameDrawing(expected[i], now_[i]);
+  if (!agrees) ReportStillChanges(expected);
+  return agrees;
+}
+
+bool ScreenChanges::DrawNotedAlone(Component* scene, Bitmap* surface, Graphic* target,
+                                   const FrameInfo& frameInfo, const Rect& screen) {
+  if (lastUnknown_) return false;
+  restated_.clear();
+  for (const Component* noted : noted_) {
+    size_t i = 0;
+    while (i < last_.size() && last_[i].component != noted) ++i;
+    if (i == last_.size()) return false;
+    const Entry& then = last_[i];
+    Component* c = then.component;
+    if (then.byParent || then.anywhere || !then.known || c->GetChildCount() != 0 || !c->IsEnabled() ||
+        !c->IsVisible())
+      return false;
+    Entry now = EntryOf(c, screen, false);
+    if (!now.known || now.anywhere) return false;
+    restated_.emplace_back(i, now);
+  }
+  if (checkStill_ && !WalkAgrees(scene, screen)) return false;
+  for (const auto& [i, now] : restated_) {
+    Entry& then = last_[i];
+    if (SameDrawing(then, now)) continue;
+    if (!IsEmptyRect(then.area)) parts_.push_back(then.area);
+    if (!IsEmptyRect(now.area)) parts_.push_back(now.area);
+    then = now;
+  }
+  JoinParts();
+  if (!DrawEntries(surface, target, frameInfo)) return true;
+  for (const auto& [i, now] : restated_) now.component->SetDirty(0);
+  unpresented_.insert(unpresented_.end(), parts_.begin(), parts_.end());
+  return true;
+}
+
 void ScreenChanges::Draw(Component* scene, Graphic* target, const FrameInfo& frameInfo) {
   Bitmap* surface = target != nullptr ? target->GetSurface() : nullptr;
   parts_.clear();
-  lastStill_ = false;
+  lastStill_ = lastAlone_ = false;
+  const bool wasOwn = ownValid_;
+  ownValid_ = false;
+  // Who noted since the last frame, and whether any note came from none;
+  // what this frame's drawing notes is the next frame's.
+  noted_.assign(notedNow_, notedNow_ + notedCount_);
+  notedCount_ = 0;
+  const bool notedByComponents = notesOfNone_ == lastNotesOfNone_;
+  lastNotesOfNone_ = notesOfNone_;
   if (scene == nullptr) return;
   if (surface == nullptr) {
     // Nothing to keep: drawn as it is.
@@ -186,55 +267,71 @@ void ScreenChanges::Draw(Component* scene, Graphic* target, const FrameInfo& fra
   const bool all = repaintAll_ || platform::RepaintsEverything() || scene != lastScene_ ||
                    surface != lastSurface_ || format != lastFormat_ || surface->ContentNumber() != lastContent_;
   // The notes and content numbers before this frame draws: what it draws
-  // itself makes the next frame walk once more.
+  // itself makes the next frame walk once more, unless it wrote the target
+  // alone (below).
   const uint64_t notes = changeNotes_;
   const uint64_t clock = platform::LastContentNumber();
+  const uint64_t targetWrites = surface->ContentWrites();
   const bool still = !all && notes == lastNotes_ && clock == lastClock_;
   lastNotes_ = notes;
   lastClock_ = clock;
+  // Whether this frame's entries are the last walk's, or those the
+  // components that noted state again.
+  bool kept = false;
   if (still && !checkStill_) {
-    DrawStill(surface, target, frameInfo);
-    lastStill_ = true;
-    return;
+    DrawEntries(surface, target, frameInfo);
+    lastStill_ = kept = true;
+  } else if (!all && !still && notedByComponents && wasOwn && clock == ownClock_) {
+    kept = lastAlone_ = DrawNotedAlone(scene, surface, target, frameInfo, screen);
   }
-  now_.clear();
-  walked_.clear();
-  Walk(scene, screen, false);
-  if (all) {
-    parts_.push_back(screen);
-  } else {
-    FindChanges();
-    JoinParts();
+  if (!kept) {
+    now_.clear();
+    walked_.clear();
+    Walk(scene, screen, false);
+    if (all) {
+      parts_.push_back(screen);
+    } else {
+      FindChanges();
+      JoinParts();
+    }
+    if (still) {
+      lastStill_ = true;
+      if (!parts_.empty()) ReportStillChanges(last_);
+    }
+    // With nothing changed the scene is still drawn, clipped to nothing:
+    // what draws nothing keeps its time.
+    if (parts_.empty()) {
+      surface->SetClip(&kNothing);
+      scene->Draw(target, frameInfo);
+    }
+    for (const Rect& part : parts_) {
+      if (!all) surface->SetClip(&part);
+      scene->Draw(target, frameInfo);
+    }
+    surface->SetClip(nullptr);
+    for (Component* c : walked_) c->SetDrawArea(nullptr);
+    walked_.clear();
+    std::swap(last_, now_);
+    lastUnknown_ = false;
+    for (const Entry& e : last_) lastUnknown_ = lastUnknown_ || !e.known;
+    if (all) presentAll_ = true;
+    else unpresented_.insert(unpresented_.end(), parts_.begin(), parts_.end());
+    repaintAll_ = false;
+    lastScene_ = scene;
+    lastSurface_ = surface;
+    lastFormat_ = format;
   }
-  if (still) {
-    lastStill_ = true;
-    if (!parts_.empty()) ReportStillChanges();
-  }
-  // With nothing changed the scene is still drawn, clipped to nothing: what
-  // draws nothing keeps its time.
-  if (parts_.empty()) {
-    surface->SetClip(&kNothing);
-    scene->Draw(target, frameInfo);
-  }
-  for (const Rect& part : parts_) {
-    if (!all) surface->SetClip(&part);
-    scene->Draw(target, frameInfo);
-  }
-  surface->SetClip(nullptr);
-  for (Component* c : walked_) c->SetDrawArea(nullptr);
-  walked_.clear();
-  std::swap(last_, now_);
-  repaintAll_ = false;
   lastPaintedAll_ = all;
-  lastScene_ = scene;
-  lastSurface_ = surface;
-  lastFormat_ = format;
   lastContent_ = surface->ContentNumber();
-  if (all) presentAll_ = true;
-  else unpresented_.insert(unpresented_.end(), parts_.begin(), parts_.end());
+  // The entries hold as long as nothing but the target is written; a
+  // drawing that wrote anything else (a label's buffer, a tint's picture)
+  // may have changed what an entry drawn before it shows.
+  ownClock_ = platform::LastContentNumber();
+  ownValid_ = ownClock_ - clock == surface->ContentWrites() - targetWrites;
 }
 
 const std::vector<Rect>* ScreenChanges::TakePresentParts() {
+  presentClock_ = platform::LastContentNumber();
   presented_.swap(unpresented_);
   unpresented_.clear();
   if (presentAll_) {
@@ -242,4 +339,10 @@ const std::vector<Rect>* ScreenChanges::TakePresentParts() {
     return nullptr;
   }
   return &presented_;
+}
+
+void ScreenChanges::Presented() {
+  // The present writes the window's picture alone.
+  ownValid_ = ownValid_ && presentClock_ == ownClock_;
+  ownClock_ = platform::LastContentNumber();
 }

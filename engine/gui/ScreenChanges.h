@@ -28,8 +28,17 @@
 // frame, and that drawing writes the target: the next frame walks too.)
 // Such a still frame only lets the components that draw nothing or
 // draw others (see Walk) keep their time, as a walk that found no change
-// would (TILVARAN_CHECK_STILL_FRAMES walks still frames all the same and
-// prints every change found there, for the tests).
+// would.
+//
+// The same holds when nothing but this drawing and its present wrote since
+// the last walk (the target and the window's picture; no other surface or
+// mask) and no note came but from a few components that draw nothing else
+// (no children, none drawn for them) through SetDirty: the walk is left out,
+// those components alone state their appearance again, and the parts drawn
+// are their old and new areas, with the last walk's components that meet
+// them (a pulsing label's frame walks nothing). TILVARAN_CHECK_STILL_FRAMES
+// walks these frames and the still ones all the same and prints every
+// change found there that they would have missed, for the tests.
 //
 // Anything that makes the picture on the target or in the window unknown
 // (a display restore, a switch between window and full screen, a pixel
@@ -39,6 +48,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/app/FrameInfo.h"
@@ -81,22 +91,33 @@ class ScreenChanges {
   void RepaintAll() { repaintAll_ = presentAll_ = true; }
   // What the scene shows may have changed in a way that no input, event or
   // surface write tells: the next frame walks the tree.
-  static void NoteChange() { ++changeNotes_; }
+  static void NoteChange() {
+    ++changeNotes_;
+    ++notesOfNone_;
+  }
+  // The same for what one component draws itself (Component::SetDirty):
+  // the next frame may state that component's appearance alone.
+  static void NoteChange(const Component* component);
   // A component leaves a tree or goes: a change, and the last walk's
   // entries may no longer be there.
   static void NoteRemoval() {
     ++changeNotes_;
+    ++notesOfNone_;
     ++removals_;
   }
   // The parts drawn since the last present, for the present to hand the
   // window, then forgotten; null: the whole picture.
   const std::vector<Rect>* TakePresentParts();
+  // The present of those parts is done: what it wrote is this drawing's.
+  void Presented();
 
   // What the last draw drew (tests and tools): the rectangles, and whether
-  // it painted everything, or skipped the walk as a still frame.
+  // it painted everything, skipped the walk as a still frame, or stated only
+  // the appearance of the components that noted a change.
   const std::vector<Rect>& LastParts() const { return parts_; }
   bool LastPaintedAll() const { return lastPaintedAll_; }
   bool LastWasStill() const { return lastStill_; }
+  bool LastWasAlone() const { return lastAlone_; }
 
  private:
   struct Entry {
@@ -108,20 +129,34 @@ class ScreenChanges {
     bool byParent;  // drawn by another's DrawSelf (Component::GetDrawnComponent)
   };
 
+  // The component's entry, as a walk makes it.
+  static Entry EntryOf(Component* c, const Rect& screen, bool byParent);
   void Walk(Component* c, const Rect& screen, bool byParent);
+  // A frame in which the components that noted a change alone state their
+  // appearance, when they may (see the top); false: the tree is walked.
+  bool DrawNotedAlone(Component* scene, Bitmap* surface, Graphic* target, const FrameInfo& frameInfo,
+                      const Rect& screen);
+  // Whether a walk of the scene finds what the last walk's entries with the
+  // restated ones in their places say; prints the first difference.
+  bool WalkAgrees(Component* scene, const Rect& screen);
   // Compares this frame's entries with the last frame's.
   void FindChanges();
   // Joins the marked parts into kMaxParts rectangles at most that share no
   // pixel.
   void JoinParts();
-  // A still frame: what a draw clipped to nothing after the last walk would
-  // run, the DrawSelf of each component drawn wherever asked.
-  void DrawStill(Bitmap* surface, Graphic* target, const FrameInfo& frameInfo);
-  // Prints the first change a walk of a still frame found.
-  void ReportStillChanges() const;
+  // Draws the parts (none: a still frame) from the last walk's entries, as
+  // the tree's Draw would: the DrawSelf of each component that meets a part
+  // or is drawn wherever asked. False when a component went meanwhile.
+  bool DrawEntries(Bitmap* surface, Graphic* target, const FrameInfo& frameInfo);
+  // Prints the first entry of this walk that differs from what a frame
+  // taken as unchanged (but for its restated components) expected.
+  void ReportStillChanges(const std::vector<Entry>& expected) const;
 
   std::vector<Entry> last_;
   std::vector<Entry> now_;
+  // A frame's restated entries: their index in last_ and the new entry.
+  std::vector<std::pair<size_t, Entry>> restated_;
+  std::vector<const Component*> noted_;  // the frame's (see notedNow_)
   std::vector<Component*> walked_;
   std::vector<Rect> parts_;
   std::vector<Rect> unpresented_;
@@ -130,13 +165,30 @@ class ScreenChanges {
   bool presentAll_ = true;
   bool lastPaintedAll_ = false;
   bool lastStill_ = false;
+  bool lastAlone_ = false;
   bool checkStill_ = false;
+  // Whether the last walk found a component that cannot tell its key.
+  bool lastUnknown_ = false;
   // The change notes and the newest content number when the last frame
   // began to draw.
   static inline uint64_t changeNotes_ = 0;
   static inline uint64_t removals_ = 0;
   uint64_t lastNotes_ = 0;
   uint64_t lastClock_ = 0;
+  // The notes not made through NoteChange(component), and the components
+  // that made the others since the last frame began to draw (past
+  // kMaxNoted of them count as notes of none).
+  static constexpr size_t kMaxNoted = 4;
+  static inline uint64_t notesOfNone_ = 0;
+  static inline const Component* notedNow_[kMaxNoted] = {};
+  static inline size_t notedCount_ = 0;
+  uint64_t lastNotesOfNone_ = 0;
+  // The newest content number while nothing but this drawing and its
+  // present wrote since the last walk (ownValid_), and the newest when the
+  // present began.
+  bool ownValid_ = false;
+  uint64_t ownClock_ = 0;
+  uint64_t presentClock_ = 0;
   // What the last draw drew: a scene or target of another kind repaints.
   const Component* lastScene_ = nullptr;
   const void* lastSurface_ = nullptr;

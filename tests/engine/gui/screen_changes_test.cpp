@@ -76,6 +76,11 @@ class ScreenChangesTest : public ::testing::Test {
   // drawn from nothing shows.
   void DrawFrame() {
     changes.Draw(scene, target, Frame(16));
+    ExpectWhole();
+  }
+  // The target shows what the tree drawn from nothing shows (drawing it
+  // writes a picture of its own: the next frame walks).
+  void ExpectWhole() {
     gui_test::Fill(fresh, 0, 0, kWidth, kHeight, 0x5A5A5A);
     scene->Draw(fresh, Frame(0));
     for (int32_t y = 0; y < kHeight; ++y)
@@ -95,6 +100,21 @@ class ScreenChangesTest : public ::testing::Test {
       covered += int64_t{in.width} * in.height;
     }
     return covered == int64_t{r.width} * r.height;
+  }
+  // A label pulsing between 30 % and 100 % once a second, drawn without its
+  // buffer, "ab" in the middle of (2, 20) 60 x 26, added to the scene.
+  PulseLabel* AddPulsingLabel(BitmapFont* font) {
+    LabelBufferOptions unbuffered(0, 0, 1);
+    auto* label = new PulseLabel(font, 0, WRAPSTYLE_NONE, &unbuffered);
+    label->SetBounds(2, 20, 60, 26);
+    label->SetText("ab");
+    label->SetAlignH(ALIGNH_CENTER);
+    label->SetAlignV(ALIGNV_CENTER);
+    label->SetFontBlitStyle(FONTBLITSTYLE_COLOR);
+    label->SetRange(0.3f, 1.0f);
+    label->SetSpeed(2.0f);
+    scene->AddChild(label);
+    return label;
   }
 
   DrawFixture display;
@@ -213,16 +233,7 @@ TEST_F(ScreenChangesTest, ALabelWithoutBufferIsDrawnAgainWhenWhatItsGlyphsTakeCh
 // nothing is.
 TEST_F(ScreenChangesTest, APulsingLabelDrawsItsGlyphsAloneAndOnlyWhenTheirAlphaChanges) {
   BitmapFont* font = gui_test::MakeTenPixelFont(display, "ab");
-  LabelBufferOptions unbuffered(0, 0, 1);
-  auto* label = new PulseLabel(font, 0, WRAPSTYLE_NONE, &unbuffered);
-  label->SetBounds(2, 20, 60, 26);
-  label->SetText("ab");
-  label->SetAlignH(ALIGNH_CENTER);
-  label->SetAlignV(ALIGNV_CENTER);
-  label->SetFontBlitStyle(FONTBLITSTYLE_COLOR);
-  label->SetRange(0.3f, 1.0f);
-  label->SetSpeed(2.0f);
-  scene->AddChild(label);
+  PulseLabel* label = AddPulsingLabel(font);
   label->Update(nullptr, Frame(16));
   DrawFrame();
   DrawFrame();
@@ -250,6 +261,170 @@ TEST_F(ScreenChangesTest, APulsingLabelDrawsItsGlyphsAloneAndOnlyWhenTheirAlphaC
     EXPECT_EQ(DrawnArea(), 0);
   }
   font->Release();
+}
+
+// A component that states its appearance: one colour over its rectangle.
+class Swatch : public Container {
+ public:
+  Swatch(float x, float y) : Container(x, y, 4, 4) {}
+  void DrawSelf(Graphic* target, const FrameInfo&) override {
+    FillRect(*target->GetSurface(), GetScreenX(), GetScreenY(), GetWidth(), GetHeight(), color);
+  }
+  bool GetAppearance(Appearance& a) const override {
+    ++asked;
+    a.area = Rect(GetScreenX(), GetScreenY(), GetWidth(), GetHeight());
+    a.Add(color);
+    return true;
+  }
+  void SetColor(uint32_t c) {
+    color = c;
+    SetDirty(1);
+  }
+  uint32_t color = 0x00C0C0;
+  mutable int asked = 0;
+};
+
+// A component whose drawing writes a picture before it draws its own
+// rectangle (as a tint copies what lies under it), once armed.
+class Writer : public Swatch {
+ public:
+  Writer(float x, float y, Graphic* written) : Swatch(x, y), written_(written) {}
+  void DrawSelf(Graphic* target, const FrameInfo& frameInfo) override {
+    if (armed_) gui_test::Fill(written_, 0, 0, 12, 8, 0xFFFFFF);
+    armed_ = false;
+    Swatch::DrawSelf(target, frameInfo);
+  }
+  void Arm() { armed_ = true; SetColor(color ^ 0x010101); }
+
+ private:
+  Graphic* written_;
+  bool armed_ = false;
+};
+
+// A pulsing label beside other components, run as the application runs a
+// frame: the last drawing presented, the update, the drawing.
+class NotedAloneTest : public ScreenChangesTest {
+ public:
+  void SetUp() override {
+    ScreenChangesTest::SetUp();
+    font = gui_test::MakeTenPixelFont(display, "ab");
+    label = AddPulsingLabel(font);
+    for (int i = 0; i < 5; ++i) {
+      swatches[i] = new Swatch(20.0f + 5.0f * static_cast<float>(i), 1.0f);
+      scene->AddChild(swatches[i]);
+    }
+    // A swatch holding another: what it notes moves its child too.
+    holder = new Swatch(50.0f, 8.0f);
+    holder->AddChild(new Swatch(2.0f, 2.0f));
+    scene->AddChild(holder);
+    writer = new Writer(56.0f, 40.0f, picture);
+    scene->AddChild(writer);
+    DrawFrame();
+  }
+  void TearDown() override {
+    font->Release();
+    ScreenChangesTest::TearDown();
+  }
+  // One frame; `inUpdate` runs beside the label's update.
+  void Tick(const std::function<void()>& inUpdate = {}) {
+    changes.TakePresentParts();
+    changes.Presented();
+    label->Update(nullptr, Frame(16));
+    if (inUpdate) inUpdate();
+    changes.Draw(scene, target, Frame(16));
+  }
+  Rect Ink() const {
+    return font->GetTextInk(label->GetScreenX() + label->GetLineOrigins()[0].x,
+                            label->GetScreenY() + label->GetLineOrigins()[0].y, "ab");
+  }
+
+  BitmapFont* font = nullptr;
+  PulseLabel* label = nullptr;
+  Swatch* swatches[5] = {};
+  Swatch* holder = nullptr;
+  Writer* writer = nullptr;
+};
+
+// While only the label pulses, its frames walk nothing: the label alone
+// states its appearance again and its glyphs alone are drawn, frame after
+// frame, and the picture stays what a whole drawing shows.
+TEST_F(NotedAloneTest, APulsingLabelsFramesStateItAlone) {
+  Tick();
+  EXPECT_FALSE(changes.LastWasAlone());  // the whole drawing above wrote a picture of its own
+  const Rect ink = Ink();
+  int alone = 0;
+  for (int frame = 0; frame < 30; ++frame) {
+    const uint8_t alpha = label->GetAlpha();
+    const int asked = swatches[0]->asked;
+    Tick();
+    if (label->GetAlpha() == alpha) continue;
+    ++alone;
+    EXPECT_TRUE(changes.LastWasAlone()) << frame;
+    EXPECT_EQ(swatches[0]->asked, asked) << frame;
+    EXPECT_EQ(DrawnArea(), ink.width * ink.height) << frame;
+    EXPECT_TRUE(Drew(ink)) << frame;
+    EXPECT_FALSE(label->IsDirty()) << frame;
+  }
+  EXPECT_GT(alone, 20);
+  ExpectWhole();
+}
+
+// Whatever else changed beside the pulse, or may have, makes the frame
+// walk, and the change is drawn: a picture written before the present or
+// in the update, a note that names no component, a component with
+// children, one hidden, more components than are kept, a drawing that
+// wrote another picture before the frame.
+TEST_F(NotedAloneTest, WhatElseChangedMakesTheFrameWalk) {
+  struct Case {
+    const char* name;
+    std::function<void()> beforePresent, inUpdate;
+    bool nextWalks;  // the frame after the change walks, not the one it comes in
+  };
+  const std::vector<Case> cases = {
+      {"a picture written before the present", [&] { gui_test::Fill(picture, 1, 1, 2, 2, 0xFFFFFF); }, {}, false},
+      {"a picture written in the update", {}, [&] { gui_test::Fill(picture, 3, 1, 2, 2, 0x0000FF); }, false},
+      {"a note that names no component", {},
+       [&] {
+         swatches[0]->color = 0xFF00FF;
+         ScreenChanges::NoteChange();
+       },
+       false},
+      {"a component with children moved", {}, [&] { holder->SetPosition(48.0f, 10.0f); }, false},
+      {"more components than are kept", {},
+       [&] {
+         for (Swatch* s : swatches) s->SetColor(s->color + 0x100000);
+       },
+       false},
+      {"a component hidden", {}, [&] { swatches[1]->SetVisible(0); }, false},
+      {"a drawing wrote a picture drawn before it", [&] { writer->Arm(); }, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < 3; ++i) Tick();
+    ASSERT_TRUE(changes.LastWasAlone());
+    if (c.beforePresent) c.beforePresent();
+    Tick(c.inUpdate);
+    EXPECT_TRUE(c.nextWalks || !changes.LastWasAlone());
+    Tick();
+    EXPECT_TRUE(!c.nextWalks || !changes.LastWasAlone());
+    ExpectWhole();
+  }
+}
+
+// With TILVARAN_CHECK_STILL_FRAMES set, a frame drawn from the label alone
+// is walked all the same, and a change it would have missed (one that no
+// note tells) is printed and drawn.
+TEST_F(NotedAloneTest, TheCheckOfStillFramesCatchesAChangeTheLabelsFrameWouldMiss) {
+  setenv("TILVARAN_CHECK_STILL_FRAMES", "1", 1);
+  changes = ScreenChanges();
+  unsetenv("TILVARAN_CHECK_STILL_FRAMES");
+  for (int i = 0; i < 3; ++i) Tick();
+  testing::internal::CaptureStderr();
+  Tick([&] { swatches[2]->color = 0x123456; });
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_NE(printed.find("a frame taken as unchanged changed: "), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Swatch"), std::string::npos) << printed;
+  ExpectWhole();
 }
 
 // A tooltip that shows while the pointer rests on its region is drawn once
@@ -413,26 +588,38 @@ class Remover : public Component {
   Component* victim = nullptr;
 };
 
-// What draws nothing after it in a still frame may be gone once a DrawSelf
-// removed a component: the frame stops there (the sanitizer build checks
-// that nothing gone is touched) and the next frame walks.
-TEST_F(ScreenChangesTest, AStillFrameStopsWhereAComponentWent) {
-  auto* remover = new Remover();
-  scene->AddChild(remover);
-  auto* counter = new Counter();
-  scene->AddChild(counter);
-  remover->victim = counter;
-  DrawFrame();
-  changes.Draw(scene, target, Frame(16));
-  changes.Draw(scene, target, Frame(16));
-  ASSERT_TRUE(changes.LastWasStill());
-  remover->armed = true;
-  changes.Draw(scene, target, Frame(16));
-  EXPECT_TRUE(changes.LastWasStill());
-  EXPECT_EQ(remover->victim, nullptr);
-  changes.Draw(scene, target, Frame(16));
-  EXPECT_FALSE(changes.LastWasStill());
-  DrawFrame();
+// What draws nothing after it in a still frame, or in a frame drawn from a
+// pulsing label alone, may be gone once a DrawSelf removed a component: the
+// frame stops there (the sanitizer build checks that nothing gone is
+// touched) and the next frame walks; a part left half drawn makes it paint
+// everything.
+TEST_F(ScreenChangesTest, AFrameFromTheLastWalkStopsWhereAComponentWent) {
+  BitmapFont* font = gui_test::MakeTenPixelFont(display, "ab");
+  for (bool pulsing : {false, true}) {
+    SCOPED_TRACE(pulsing ? "a pulsing label's frame" : "a still frame");
+    PulseLabel* label = pulsing ? AddPulsingLabel(font) : nullptr;
+    auto* remover = new Remover();
+    scene->AddChild(remover);
+    auto* counter = new Counter();
+    scene->AddChild(counter);
+    remover->victim = counter;
+    DrawFrame();
+    auto tick = [&] {
+      if (label != nullptr) label->Update(nullptr, Frame(16));
+      changes.Draw(scene, target, Frame(16));
+    };
+    tick();
+    tick();
+    ASSERT_TRUE(pulsing ? changes.LastWasAlone() : changes.LastWasStill());
+    remover->armed = true;
+    tick();
+    EXPECT_EQ(remover->victim, nullptr);
+    tick();
+    EXPECT_FALSE(changes.LastWasStill() || changes.LastWasAlone());
+    EXPECT_EQ(changes.LastPaintedAll(), pulsing);
+    DrawFrame();
+  }
+  font->Release();
 }
 
 // What the present hands over: the parts drawn since the last present, all
