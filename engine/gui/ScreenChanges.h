@@ -25,7 +25,7 @@
 // walk. Whatever changes what a component draws in any other way notes it:
 // an update that moves, fades, counts or animates, a tooltip coming or
 // going. (A component that cannot tell its key is drawn in every walked
-// frame, and that drawing writes the target: the next frame walks too.)
+// frame, and it keeps every frame walked.)
 // Such a still frame only lets the components that draw nothing or
 // draw others (see Walk) keep their time, as a walk that found no change
 // would.
