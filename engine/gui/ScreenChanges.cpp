@@ -103,24 +103,25 @@ void ScreenChanges::Walk(Component* c, const Rect& screen, bool byParent) {
     Walk(children->ElementAt(i), screen, byParent);
 }
 
+void ScreenChanges::Mark(const Rect& r) {
+  if (!IsEmptyRect(r)) parts_.push_back(r);
+}
+
+void ScreenChanges::MarkIfChanged(const Entry& then, const Entry& now) {
+  if (SameDrawing(then, now)) return;
+  Mark(then.area);
+  Mark(now.area);
+}
+
 void ScreenChanges::FindChanges() {
-  auto mark = [this](const Rect& r) {
-    if (!IsEmptyRect(r)) parts_.push_back(r);
-  };
   // Up to the first entry of another component the tree is drawn in the same
   // order: an entry there changed alone. From there on, everything drawn
   // then and now may lie in another order.
   size_t same = 0;
   while (same < last_.size() && same < now_.size() && last_[same].component == now_[same].component) ++same;
-  for (size_t i = 0; i < same; ++i) {
-    const Entry& then = last_[i];
-    const Entry& now = now_[i];
-    if (SameDrawing(then, now)) continue;
-    mark(then.area);
-    mark(now.area);
-  }
-  for (size_t i = same; i < last_.size(); ++i) mark(last_[i].area);
-  for (size_t i = same; i < now_.size(); ++i) mark(now_[i].area);
+  for (size_t i = 0; i < same; ++i) MarkIfChanged(last_[i], now_[i]);
+  for (size_t i = same; i < last_.size(); ++i) Mark(last_[i].area);
+  for (size_t i = same; i < now_.size(); ++i) Mark(now_[i].area);
 }
 
 void ScreenChanges::JoinParts() {
@@ -182,16 +183,18 @@ bool ScreenChanges::DrawEntries(Bitmap* surface, Graphic* target, const FrameInf
   return true;
 }
 
-void ScreenChanges::ReportStillChanges(const std::vector<Entry>& expected) const {
+bool ScreenChanges::ReportStillChanges(const std::vector<Entry>& expected) const {
   // The first entry whose change nobody noted names its class and area.
   for (size_t i = 0; i < now_.size(); ++i) {
     const Entry& now = now_[i];
     if (i < expected.size() && expected[i].component == now.component && SameDrawing(expected[i], now)) continue;
     std::fprintf(stderr, "a frame taken as unchanged changed: %s at (%d, %d) %d x %d\n",
                  typeid(*now.component).name(), now.area.x, now.area.y, now.area.width, now.area.height);
-    return;
+    return true;
   }
+  if (now_.size() == expected.size()) return false;
   std::fprintf(stderr, "a frame taken as unchanged changed: a component went\n");
+  return true;
 }
 
 bool ScreenChanges::WalkAgrees(Component* scene, const Rect& screen) {
@@ -202,11 +205,7 @@ bool ScreenChanges::WalkAgrees(Component* scene, const Rect& screen) {
   walked_.clear();
   std::vector<Entry> expected = last_;
   for (const auto& [i, e] : restated_) expected[i] = e;
-  bool agrees = now_.size() == expected.size();
-  for (size_t i = 0; agrees && i < now_.size(); ++i)
-    agrees = expected[i].component == now_[i].component && SameDrawing(expected[i], now_[i]);
-  if (!agrees) ReportStillChanges(expected);
-  return agrees;
+  return !ReportStillChanges(expected);
 }
 
 bool ScreenChanges::DrawNotedAlone(Component* scene, Bitmap* surface, Graphic* target,
@@ -228,11 +227,8 @@ bool ScreenChanges::DrawNotedAlone(Component* scene, Bitmap* surface, Graphic* t
   }
   if (checkStill_ && !WalkAgrees(scene, screen)) return false;
   for (const auto& [i, now] : restated_) {
-    Entry& then = last_[i];
-    if (SameDrawing(then, now)) continue;
-    if (!IsEmptyRect(then.area)) parts_.push_back(then.area);
-    if (!IsEmptyRect(now.area)) parts_.push_back(now.area);
-    then = now;
+    MarkIfChanged(last_[i], now);
+    last_[i] = now;
   }
   JoinParts();
   if (!DrawEntries(surface, target, frameInfo)) return true;

@@ -139,6 +139,10 @@ class ScreenChanges {
   // Whether a walk of the scene finds what the last walk's entries with the
   // restated ones in their places say; prints the first difference.
   bool WalkAgrees(Component* scene, const Rect& screen);
+  // Marks a part of the screen as changed (nothing for an empty one), and
+  // an entry's old and new areas when its drawing changed.
+  void Mark(const Rect& r);
+  void MarkIfChanged(const Entry& then, const Entry& now);
   // Compares this frame's entries with the last frame's.
   void FindChanges();
   // Joins the marked parts into kMaxParts rectangles at most that share no
@@ -149,8 +153,9 @@ class ScreenChanges {
   // or is drawn wherever asked. False when a component went meanwhile.
   bool DrawEntries(Bitmap* surface, Graphic* target, const FrameInfo& frameInfo);
   // Prints the first entry of this walk that differs from what a frame
-  // taken as unchanged (but for its restated components) expected.
-  void ReportStillChanges(const std::vector<Entry>& expected) const;
+  // taken as unchanged (but for its restated components) expected; false
+  // when none does.
+  bool ReportStillChanges(const std::vector<Entry>& expected) const;
 
   std::vector<Entry> last_;
   std::vector<Entry> now_;
