@@ -4,6 +4,8 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include "platform/BoxDisplayWatch.h"
 #include "platform/SdlBackendInternal.h"
 
@@ -51,6 +53,13 @@ void CatchLostXConnection() {
   void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
   if (!x11) return;
   g_xOwner = getpid();
+  // A request written after the X server went away (a present between two
+  // reads of the connection) would end the process by SIGPIPE, the game
+  // unsaved; ignored, the write fails and Xlib calls the I/O error handler.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
   using IoErrorHandler = int (*)(void*);
   using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
   if (auto set = reinterpret_cast<SetIoErrorHandler>(dlsym(x11, "XSetIOErrorHandler")))

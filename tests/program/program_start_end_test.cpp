@@ -25,6 +25,18 @@
 using namespace program_run;
 namespace fs = std::filesystem;
 
+namespace {
+
+// Whether the process ignores SIGPIPE (its SigIgn mask in /proc).
+bool IgnoresSigpipe(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigIgn:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGPIPE - 1) & 1) != 0;
+  return false;
+}
+
+}  // namespace
+
 TEST(ProgramRun, WithoutADisplayItSaysSoAndEndsAtOnceWithoutKeepingTheLock) {
   ProgramFolder folder;
   const auto started = std::chrono::steady_clock::now();
@@ -121,6 +133,9 @@ TEST(ProgramRun, WhenTheXServerOrTheWindowGoesAwayTheGameIsSavedAndTheProgramEnd
     const pid_t pid = folder.Spawn(DataScript("deal.script"), false, false, server.Display());
     ASSERT_TRUE(WaitForFile(folder.Captures() + "/board.png", pid, kHangSeconds)) << folder.Errors();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // A present written to the connection after the server ended must fail
+    // into Xlib's error handler, not end the program by SIGPIPE unsaved.
+    EXPECT_TRUE(IgnoresSigpipe(pid));
 
     if (c.windowDestroyed) {
       const std::string window = GameWindow(server.Display(), pid);
